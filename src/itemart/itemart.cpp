@@ -1,0 +1,1 @@
+#include "itemart/itemart.h"

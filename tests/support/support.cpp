@@ -1,0 +1,70 @@
+#include "support/support.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace testsupport {
+
+std::string winPath(const std::string& unixPath) {
+  std::string s = "Z:" + unixPath;
+  for (auto& c : s)
+    if (c == '/') c = '\\';
+  return s;
+}
+
+std::string exePath() { return winPath(ORVISK_EXE_UNIX); }
+std::string sourcePath(const std::string& rel) { return winPath(std::string(ORVISK_SOURCE_UNIX) + (rel.empty() ? "" : "/" + rel)); }
+std::string buildPath(const std::string& rel) { return winPath(std::string(ORVISK_BUILD_UNIX) + (rel.empty() ? "" : "/" + rel)); }
+
+TempDir::TempDir() {
+  static std::atomic<int> seq{0};
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::filesystem::path base(tmp);
+  for (;;) {
+    auto p = base / ("orvisk-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(seq++));
+    std::error_code ec;
+    if (std::filesystem::create_directory(p, ec)) {
+      path = p.string();
+      break;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path, ec);
+}
+
+std::string TempDir::file(const std::string& name) const { return path + "\\" + name; }
+
+std::string readFile(const std::string& path) {
+  std::ifstream f(std::filesystem::u8path(path), std::ios::binary);
+  if (!f) return "";
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+bool writeFile(const std::string& path, const std::string& data) {
+  std::ofstream f(std::filesystem::u8path(path), std::ios::binary | std::ios::trunc);
+  if (!f) return false;
+  f << data;
+  return bool(f);
+}
+
+bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound) {
+  auto end = std::chrono::steady_clock::now() + bound;
+  for (;;) {
+    if (cond()) return true;
+    if (std::chrono::steady_clock::now() >= end) return cond();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+}  // namespace testsupport

@@ -1,0 +1,34 @@
+// Shared test helpers: paths between Linux and Wine, temp folders, bounded waits.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "test_paths.h"
+
+namespace testsupport {
+
+// A Linux path as Wine sees it (drive Z:), with backslashes.
+std::string winPath(const std::string& unixPath);
+// Paths of this checkout and build, in Wine form.
+std::string exePath();     // orvisk.exe
+std::string sourcePath(const std::string& rel = "");
+std::string buildPath(const std::string& rel = "");
+
+// A fresh folder under %TEMP%, removed with everything in it on destruction.
+struct TempDir {
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  std::string path;                                   // no trailing backslash
+  std::string file(const std::string& name) const;    // path + "\\" + name
+};
+
+std::string readFile(const std::string& path);        // "" when missing
+bool writeFile(const std::string& path, const std::string& data);
+
+// Polls cond every few ms until it is true or the bound passes; returns the last result.
+bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(10));
+
+}  // namespace testsupport
