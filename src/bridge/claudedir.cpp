@@ -1,0 +1,41 @@
+#include "bridge/claudedir.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include "app/win32.h"
+
+namespace {
+
+// GetEnvironmentVariableW sees changes made with SetEnvironmentVariableW, unlike the CRT's copy.
+std::string envVar(const wchar_t* name) {
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring w(n, L'\0');
+  DWORD got = GetEnvironmentVariableW(name, w.data(), n);
+  if (got == 0 || got >= n) return {};
+  w.resize(got);
+  return u8(w);
+}
+
+std::string joinPath(std::string dir, const std::string& name) {
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  return dir + name;
+}
+
+}  // namespace
+
+std::string userHomeDir() {
+  std::string home = envVar(L"USERPROFILE");
+  if (!home.empty()) return home;
+  PWSTR p = nullptr;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Profile, 0, nullptr, &p)) && p) home = u8(p);
+  CoTaskMemFree(p);
+  return home;
+}
+
+std::string claudeConfigDir() {
+  std::string dir = envVar(L"CLAUDE_CONFIG_DIR");
+  if (!dir.empty()) return dir;
+  return joinPath(userHomeDir(), ".claude");
+}
