@@ -1,0 +1,34 @@
+// Sessions found in Claude Code's transcript files, and the small transcript readers
+// that the session table shares (working folder, scratch-folder test, title lookup).
+#pragma once
+#include <chrono>
+#include <string>
+#include <vector>
+
+// A session id as it may appear in a file name or search pattern: [A-Za-z0-9_-], not empty.
+bool safeSessionId(const std::string& id);
+// Only a regular file whose name ends in ".jsonl" is read as a transcript.
+bool isTranscriptFile(const std::string& path);
+
+// First "*\<id>.jsonl" under the projects folder (folders in name order); "" when none.
+std::string transcriptPath(const std::string& id);
+// Newest modification time among all transcripts of the id; the zero time_point when none.
+std::chrono::system_clock::time_point transcriptMod(const std::string& id);
+// True when the last user/assistant line of the file's last 64 KiB says the turn goes on.
+bool transcriptState(const std::string& path);
+// First non-empty "cwd" among the first 200 lines; "" when none.
+std::string firstCwd(const std::string& path);
+// A scratch, temporary or tool folder rather than a real project.
+bool genericFolder(const std::string& folder);
+// Starts a background title lookup (at most once per 30 s per id); returns at once.
+// Callers may hold the session table's lock.
+void lookupTitle(const std::string& id, const std::string& path);
+// Custom title, else AI title, else summary, as one line of at most 60 characters.
+std::string titleFromTranscript(const std::string& path);
+// First element that is not blank, trimmed; "" when none.
+std::string firstNonEmpty(const std::vector<std::string>& texts);
+
+// One pass over the transcripts; calls changed() once when the table changed.
+void discoverRunning();
+// Body of the "discover" task: never returns.
+void startupDiscovery();
