@@ -1,0 +1,210 @@
+// The session table: every Claude Code session the program knows, the held permission requests
+// and the newest toasts, behind one lock.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bridge/live.h"
+
+struct Config;
+
+using Time = std::chrono::system_clock::time_point;
+using Duration = std::chrono::system_clock::duration;
+
+// Wall clock of the table; tests replace it to run day- and minute-long rules instantly.
+Time bridgeNow();
+void setBridgeClock(std::function<Time()> clock);  // empty restores the system clock
+
+enum Status : int {
+  stReady = 0,
+  stWorking = 1,
+  stTool = 2,
+  stPermission = 3,
+  stInput = 4,
+  stDone = 5,
+  stError = 6,
+  stEnded = 7,
+};
+
+struct Session {
+  std::string ID;
+  std::string Project;
+  std::string Title;
+  ::Status Status = stReady;
+  std::string Label;
+  std::string Detail;
+  Time Updated{};
+  int Subagents = 0;
+  std::string Mode;
+  bool Cloud = false;
+  std::string Tool;
+  std::string ToolCmd;
+  Time WorkStart{};
+  std::string Base;
+  std::string Cwd;
+  bool Generic = false;
+  bool Remote = false;
+  int BgTasks = 0;
+  bool BgWait = false;
+  bool Hooked = false;
+};
+
+struct Toast {
+  std::string Text;
+  uint32_t Color = 0;  // COLORREF 0x00BBGGRR
+  Time Expires{};
+};
+
+struct QOption {
+  std::string Label;
+  std::string Description;
+};
+
+struct Question {
+  std::string Text;  // JSON "question"
+  std::string Header;
+  bool MultiSelect = false;
+  std::vector<QOption> Options;
+};
+
+// One reply travelling from respond() to the connection that holds the request.
+// put() never blocks and only the first value counts; the waiter runs once, on the putting thread.
+class ReplySlot {
+ public:
+  using Reply = std::optional<std::string>;  // nullopt: no decision, empty body
+  bool put(Reply reply);
+  void onReady(std::function<void(Reply)> fn);  // runs at once when already filled
+  std::optional<Reply> peek();
+  std::optional<Reply> wait(std::chrono::milliseconds bound);
+
+ private:
+  std::mutex mu_;
+  std::condition_variable cv_;
+  bool full_ = false;
+  Reply value_;
+  std::function<void(Reply)> waiter_;
+};
+
+struct Pending {
+  int64_t ID = 0;
+  std::string SessionID;
+  std::string Project;
+  std::string Tool;
+  std::string Summary;
+  std::string ToolInput;    // raw JSON text as received, "" when absent
+  std::string Suggestions;  // raw JSON text as received, "" when absent
+  Time Created{};
+  Time Deadline{};
+  ReplySlot resp;
+  std::vector<Question> Questions;
+  int QIndex = 0;
+  std::map<std::string, std::string> Answers;  // question text -> answer
+  std::map<int, bool> MultiSel;
+  std::string Plan;
+};
+
+struct backgroundTask {
+  std::string type;
+  std::string status;
+  std::string description;
+};
+
+// One hook event as decoded from Claude Code's JSON; raw fields keep the received bytes.
+struct hookIn {
+  std::string SessionID;
+  std::string Cwd;
+  std::string Event;
+  std::string PermissionMode;
+  std::string ToolName;
+  std::string ToolInput;  // raw
+  std::string Prompt;
+  std::string Message;
+  std::string Title;
+  std::string NotificationType;
+  std::string LastAssistantMessage;
+  std::string PermissionSuggestion;  // raw
+  std::string ToolUseID;
+  std::string ToolResponse;  // raw
+  std::string SessionTitle;
+  std::string TranscriptPath;
+  std::string AgentType;
+  std::string Error;
+  std::string Source;
+  std::vector<backgroundTask> BackgroundTasks;
+};
+
+struct Snapshot {
+  std::vector<Session> sessions;                   // copies, display order
+  std::vector<std::shared_ptr<Pending>> pending;   // the table's own records, arrival order
+  std::vector<Toast> toasts;                       // copies, oldest first
+};
+
+using PendingRef = std::shared_ptr<Pending>;
+
+struct State {
+  std::mutex mu;
+  std::map<std::string, Session> sessions;
+  std::vector<PendingRef> pending;
+  std::vector<Toast> toasts;
+  int64_t nextID = 0;
+  std::function<void()> onChange;
+  std::function<void(const std::string&)> onCue;
+  std::map<std::string, std::vector<liveEntry>> liveFeed;
+  std::set<std::string> endedSessions;
+  std::map<std::string, Time> dismissedAt;
+
+  // --- with mu held
+  Session& session(const hookIn& in);
+  void toast(const std::string& text, uint32_t color, Duration lifetime);
+  bool hasPending(const std::string& sessionID) const;
+  void liveAppend(const std::string& sessionID, liveEntry e);
+  void liveOutput(const std::string& sessionID, const std::string& toolUseID, std::string_view rawResponse,
+                  bool failed);
+
+  // --- without mu
+  void changed();
+  Snapshot snapshot();
+  void dismissSession(const std::string& id);
+  void clearFinished();
+  void clearLocalSessions();
+
+  void handleEvent(const hookIn& in);
+  // Records a held request and returns it; nullptr when the Claude functions are off
+  // (the caller then answers an empty JSON reply at once). The caller waits on resp.
+  PendingRef handlePermission(const hookIn& in, Duration wait);
+  // Finishes a request once; true when this call removed it from the open list.
+  bool respond(const PendingRef& p, std::optional<std::string> reply, const std::string& label);
+  void Allow(const PendingRef& p, bool always);
+  void Deny(const PendingRef& p);
+  void AnswerQuestions(const PendingRef& p);
+  // Every open request answered without a decision (shutdown).
+  void releaseAll();
+};
+
+extern State sessionState;
+extern std::atomic<bool> sessionsDirty;
+
+struct toolDesc {
+  std::string verb;
+  std::string detail;
+};
+
+std::string projectName(std::string_view path);
+std::string oneLine(std::string_view text, int n);
+std::string shortPath(std::string_view path);
+toolDesc describeTool(std::string_view toolName, std::string_view rawInput);
+std::string sessionName(const Config& c, const Session& s);
+
+// Helpers of the reply texts
+std::string jsonQuote(std::string_view s);
