@@ -1,0 +1,146 @@
+#include "app/worldmon.h"
+
+#include <windows.h>
+
+#include <random>
+
+namespace {
+
+// Filled by the enumeration callback; emptied at the start of every worldMonitors() call.
+std::vector<monRect> enumBuf;
+
+BOOL CALLBACK worldMonProc(HMONITOR mon, HDC, LPRECT, LPARAM) {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof(mi);
+  if (GetMonitorInfoW(mon, &mi)) enumBuf.push_back(monRect{mi.rcMonitor, mi.rcWork});
+  return TRUE;
+}
+
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+int64_t absDiff(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
+
+// The overlay's monitor work area when enumeration yields nothing.
+RECT fallbackWork() {
+  RECT r{};
+  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) r = RECT{0, 0, 1024, 768};
+  return r;
+}
+
+}  // namespace
+
+std::vector<monRect> worldMonitors() {
+  enumBuf.clear();
+  EnumDisplayMonitors(nullptr, nullptr, worldMonProc, 0);
+  if (enumBuf.empty()) {
+    RECT r = fallbackWork();
+    return {monRect{r, r}};
+  }
+  return enumBuf;
+}
+
+RECT worldBounds(const std::vector<monRect>& mons) {
+  if (mons.empty()) return RECT{};
+  RECT b = mons[0].work;
+  for (const auto& m : mons) {
+    b.left = std::min(b.left, m.work.left);
+    b.top = std::min(b.top, m.work.top);
+    b.right = std::max(b.right, m.work.right);
+    b.bottom = std::max(b.bottom, m.work.bottom);
+  }
+  return b;
+}
+
+monRect monAt(const std::vector<monRect>& mons, int x, int y) {
+  if (mons.empty()) return monRect{};
+  for (const auto& m : mons)
+    if (m.full.left <= x && x < m.full.right && m.full.top <= y && y < m.full.bottom) return m;
+  size_t best = 0;
+  int64_t bestD = -1;
+  for (size_t i = 0; i < mons.size(); i++) {
+    const RECT& f = mons[i].full;
+    int64_t dx = std::max<int64_t>({int64_t(f.left) - x, int64_t(x) - f.right, 0});
+    int64_t dy = std::max<int64_t>({int64_t(f.top) - y, int64_t(y) - f.bottom, 0});
+    int64_t d = dx * dx + dy * dy;
+    if (bestD < 0 || d < bestD) {
+      bestD = d;
+      best = i;
+    }
+  }
+  return mons[best];
+}
+
+bool neighbour(const std::vector<monRect>& mons, const monRect& cur, std::string_view side, int pos) {
+  for (const auto& m : mons) {
+    if (sameRect(m.full, cur.full)) continue;
+    const RECT& o = m.full;
+    const RECT& c = cur.full;
+    if (side == "l") {
+      if (absDiff(o.right, c.left) <= 3 && pos >= o.top && pos < o.bottom) return true;
+    } else if (side == "r") {
+      if (absDiff(o.left, c.right) <= 3 && pos >= o.top && pos < o.bottom) return true;
+    } else if (side == "t") {
+      if (absDiff(o.bottom, c.top) <= 3 && pos >= o.left && pos < o.right) return true;
+    } else if (side == "b") {
+      if (absDiff(o.top, c.bottom) <= 3 && pos >= o.left && pos < o.right) return true;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::pair<monRect, bool> neighbourAny(const std::vector<monRect>& mons, std::string_view side,
+                                      const monRect& cur) {
+  if (side != "l" && side != "r") return {monRect{}, false};
+  const RECT& c = cur.full;
+  for (const auto& m : mons) {
+    const RECT& o = m.full;
+    if (sameRect(o, c)) continue;
+    if (!(c.top < o.bottom && o.top < c.bottom)) continue;
+    bool touch = side == "r" ? absDiff(o.left, c.right) <= 3 : absDiff(o.right, c.left) <= 3;
+    if (touch) return {m, true};
+  }
+  return {monRect{}, false};
+}
+
+POINT randomWorldPointWith(const std::vector<monRect>& mons, int w, int h, int margin, bool floor,
+                           int unit, const std::function<int64_t(int64_t)>& randBelow) {
+  if (mons.empty()) return POINT{0, 0};
+  const monRect* pick = &mons[0];
+  int64_t total = 0;
+  for (const auto& m : mons)
+    total += int64_t(m.work.right - m.work.left) * int64_t(m.work.bottom - m.work.top);
+  if (total > 0) {
+    int64_t r = randBelow(total);
+    for (const auto& m : mons) {
+      int64_t wgt = int64_t(m.work.right - m.work.left) * int64_t(m.work.bottom - m.work.top);
+      if (r < wgt) {
+        pick = &m;
+        break;
+      }
+      r -= wgt;
+    }
+  }
+  const RECT& a = pick->work;
+  int64_t xLo = int64_t(a.left) + margin;
+  int64_t xHi = int64_t(a.right) - w - margin;
+  if (xHi <= xLo) xHi = xLo + 1;
+  int64_t yLo = int64_t(a.top) + margin + 3 * int64_t(unit);
+  int64_t yHi = int64_t(a.bottom) - h - margin;
+  if (yHi <= yLo) yHi = yLo + 1;
+  int64_t ry = randBelow(yHi - yLo);
+  int64_t rx = randBelow(xHi - xLo);
+  return POINT{LONG(xLo + rx), LONG(floor ? yHi : yLo + ry)};
+}
+
+POINT randomWorldPoint(const std::vector<monRect>& mons, int w, int h, int margin, bool floor) {
+  static std::mt19937_64 gen{std::random_device{}()};
+  auto below = [](int64_t n) -> int64_t {
+    if (n <= 0) return 0;
+    return std::uniform_int_distribution<int64_t>(0, n - 1)(gen);
+  };
+  return randomWorldPointWith(mons, w, h, margin, floor, 3, below);
+}
