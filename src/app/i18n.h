@@ -1,0 +1,24 @@
+// German-to-English texts. Every shown text is written in German and passed through L when shown.
+#pragma once
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct trHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using trMap = std::unordered_map<std::string, std::string, trHash, std::equal_to<>>;
+
+// German text -> English text; complete before any second thread exists, then only read.
+extern const trMap trEnglish;
+
+// True exactly when the configured language is "en"; set on each overlay refresh.
+extern std::atomic<bool> uiEnglish;
+
+// The English text of de when uiEnglish is set and the table holds it, else de itself.
+// The const char* form allocates nothing (returns de or a pointer into the table).
+const char* L(const char* de);
+std::string L(const std::string& de);
+std::string L(std::string_view de);
