@@ -206,5 +206,13 @@ std::string shortPath(std::string_view path);
 toolDesc describeTool(std::string_view toolName, std::string_view rawInput);
 std::string sessionName(const Config& c, const Session& s);
 
-// Helpers of the reply texts
+// A JSON string literal of s (invalid UTF-8 replaced).
 std::string jsonQuote(std::string_view s);
+
+// UTF-8 text helpers: bytes of the code point at i (1 for a stray byte), Unicode white space,
+// trimming, and lower case for ASCII and Latin-1 letters.
+size_t utf8Len(std::string_view s, size_t i);
+bool isUnicodeSpace(std::string_view ch);
+std::string trimSpace(std::string_view s);
+std::string lowerText(std::string_view s);
+size_t codePoints(std::string_view s);

@@ -1,0 +1,436 @@
+#include "bridge/state.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "bridge/discover.h"
+
+State sessionState;
+std::atomic<bool> sessionsDirty{false};
+
+// ---------------------------------------------------------------- clock
+
+namespace {
+std::mutex clockMu;
+std::function<Time()> clockFn;
+}  // namespace
+
+Time bridgeNow() {
+  {
+    std::lock_guard<std::mutex> lk(clockMu);
+    if (clockFn) return clockFn();
+  }
+  return std::chrono::system_clock::now();
+}
+
+void setBridgeClock(std::function<Time()> clock) {
+  std::lock_guard<std::mutex> lk(clockMu);
+  clockFn = std::move(clock);
+}
+
+// ---------------------------------------------------------------- reply slot
+
+bool ReplySlot::put(Reply reply) {
+  std::function<void(Reply)> w;
+  {
+    std::lock_guard<std::mutex> lk(mu_);
+    if (full_) return false;
+    full_ = true;
+    value_ = std::move(reply);
+    w = std::move(waiter_);
+    waiter_ = nullptr;
+  }
+  cv_.notify_all();
+  if (w) w(value_);
+  return true;
+}
+
+void ReplySlot::onReady(std::function<void(Reply)> fn) {
+  std::unique_lock<std::mutex> lk(mu_);
+  if (!full_) {
+    waiter_ = std::move(fn);
+    return;
+  }
+  Reply v = value_;
+  lk.unlock();
+  fn(std::move(v));
+}
+
+std::optional<ReplySlot::Reply> ReplySlot::peek() {
+  std::lock_guard<std::mutex> lk(mu_);
+  if (!full_) return std::nullopt;
+  return value_;
+}
+
+std::optional<ReplySlot::Reply> ReplySlot::wait(std::chrono::milliseconds bound) {
+  std::unique_lock<std::mutex> lk(mu_);
+  if (!cv_.wait_for(lk, bound, [&] { return full_; })) return std::nullopt;
+  return value_;
+}
+
+// ---------------------------------------------------------------- table
+
+Session& State::session(const hookIn& in) {
+  std::string id = in.SessionID.empty() ? "default" : in.SessionID;
+  auto it = sessions.find(id);
+  if (it == sessions.end()) {
+    Session s;
+    s.ID = id;
+    s.Status = stReady;
+    s.Label = "Bereit";
+    it = sessions.emplace(id, std::move(s)).first;
+  }
+  Session& s = it->second;
+  // A transcript path comes from outside: only a regular ".jsonl" file is ever opened.
+  bool transcriptOK = !in.TranscriptPath.empty() && isTranscriptFile(in.TranscriptPath);
+  if (!in.Cwd.empty() && s.Cwd.empty()) {
+    std::string folder;
+    if (transcriptOK) folder = firstCwd(in.TranscriptPath);
+    if (folder.empty()) folder = in.Cwd;
+    s.Project = projectName(folder);
+    s.Cwd = folder;
+    s.Generic = genericFolder(folder);
+  }
+  if (transcriptOK && s.Title.empty()) lookupTitle(id, in.TranscriptPath);
+  if (s.Project.empty()) s.Project = "Claude";
+  if (!in.SessionTitle.empty()) s.Title = in.SessionTitle;
+  if (!in.PermissionMode.empty()) s.Mode = in.PermissionMode;
+  s.Updated = bridgeNow();
+  s.BgWait = false;
+  s.Hooked = true;
+  return s;
+}
+
+void State::toast(const std::string& text, uint32_t color, Duration lifetime) {
+  toasts.push_back(Toast{text, color, bridgeNow() + lifetime});
+  if (toasts.size() > 4) toasts.erase(toasts.begin(), toasts.end() - 4);
+}
+
+bool State::hasPending(const std::string& sessionID) const {
+  for (auto& p : pending)
+    if (p->SessionID == sessionID) return true;
+  return false;
+}
+
+void State::changed() {
+  sessionsDirty.store(true);
+  std::function<void()> cb;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    cb = onChange;
+  }
+  if (cb) cb();
+}
+
+namespace {
+
+int statusGroup(int st) {
+  switch (st) {
+    case stPermission:
+    case stError: return 0;
+    case stInput:
+    case stDone: return 1;
+    case stWorking:
+    case stTool: return 2;
+    default: return 3;
+  }
+}
+
+// A memory observer helper session: kept in the table, never shown on its own.
+bool observerFolder(const std::string& cwd) {
+  std::string q = cwd;
+  for (auto& c : q) {
+    if (c == '\\') c = '/';
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  }
+  auto wt = q.find("/.claude/worktrees/");
+  if (wt != std::string::npos && wt > 0) return false;
+  static const std::string tail = "/observer-sessions";
+  bool ends = q.size() >= tail.size() && q.compare(q.size() - tail.size(), tail.size(), tail) == 0;
+  return ends || q.find("/.claude-mem") != std::string::npos;
+}
+
+}  // namespace
+
+Snapshot State::snapshot() {
+  Snapshot out;
+  std::lock_guard<std::mutex> lk(mu);
+  Time now = bridgeNow();
+  for (auto it = sessions.begin(); it != sessions.end();) {
+    const Session& s = it->second;
+    bool old = (s.Status == stEnded && now - s.Updated > std::chrono::seconds(8)) ||
+               now - s.Updated > std::chrono::seconds(10800);
+    if (!s.Cloud && old && !hasPending(s.ID))
+      it = sessions.erase(it);
+    else
+      ++it;
+  }
+  toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [&](const Toast& t) { return !(t.Expires > now); }),
+               toasts.end());
+  for (auto& [id, s] : sessions) {
+    if (observerFolder(s.Cwd) && s.Status != stPermission && !hasPending(id)) continue;
+    out.sessions.push_back(s);
+  }
+  std::sort(out.sessions.begin(), out.sessions.end(), [](const Session& a, const Session& b) {
+    int ga = statusGroup(a.Status), gb = statusGroup(b.Status);
+    if (ga != gb) return ga < gb;
+    return a.Updated > b.Updated;
+  });
+  std::map<std::string, int> count;
+  for (auto& s : out.sessions) {
+    if (s.Base.empty()) s.Base = s.Project;
+    count[s.Project]++;
+  }
+  for (auto& s : out.sessions)
+    if (count[s.Project] >= 2 && s.ID.size() >= 4) s.Project += " #" + s.ID.substr(0, 4);
+  out.pending = pending;
+  out.toasts = toasts;
+  return out;
+}
+
+void State::dismissSession(const std::string& id) {
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    auto it = sessions.find(id);
+    if (it != sessions.end()) {
+      Session& s = it->second;
+      if (s.Status == stInput || s.Status == stDone || s.Status == stError) {
+        s.Status = stReady;
+        s.Label = "Bereit";
+        s.Detail.clear();
+        dismissedAt[id] = bridgeNow();
+      }
+    }
+  }
+  changed();
+}
+
+void State::clearFinished() {
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    Time now = bridgeNow();
+    for (auto& [id, s] : sessions) {
+      if (s.Status == stReady || s.Status == stInput || s.Status == stDone || s.Status == stError) {
+        s.Status = stReady;
+        s.Label = "Bereit";
+        dismissedAt[id] = now;
+      }
+    }
+    toasts.clear();
+  }
+  changed();
+}
+
+void State::clearLocalSessions() {
+  std::vector<PendingRef> open;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    open = pending;
+    for (auto it = sessions.begin(); it != sessions.end();) {
+      if (!it->second.Cloud)
+        it = sessions.erase(it);
+      else
+        ++it;
+    }
+  }
+  for (auto& p : open) respond(p, std::nullopt, "");
+  changed();
+}
+
+void State::releaseAll() {
+  std::vector<PendingRef> open;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    open = pending;
+  }
+  for (auto& p : open) respond(p, std::nullopt, "");
+}
+
+// ---------------------------------------------------------------- text helpers
+
+std::string projectName(std::string_view path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  auto cut = path.find_last_of("\\/");
+  std::string_view last = cut == std::string_view::npos ? path : path.substr(cut + 1);
+  if (last.empty()) return "Claude";
+  return std::string(last);
+}
+
+std::string oneLine(std::string_view text, int n) {
+  std::string joined;
+  bool pendingSpace = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t len = utf8Len(text, i);
+    std::string_view ch = text.substr(i, len);
+    i += len;
+    if (isUnicodeSpace(ch)) {
+      pendingSpace = !joined.empty();
+      continue;
+    }
+    if (pendingSpace) {
+      joined += ' ';
+      pendingSpace = false;
+    }
+    joined += ch;
+  }
+  if (n < 1) n = 1;
+  size_t count = 0, pos = 0, cutAt = std::string::npos;
+  while (pos < joined.size()) {
+    if (count == size_t(n - 1)) cutAt = pos;
+    pos += utf8Len(joined, pos);
+    count++;
+  }
+  if (count <= size_t(n)) return joined;
+  return joined.substr(0, cutAt) + "\xE2\x80\xA6";
+}
+
+std::string shortPath(std::string_view path) {
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); i++) {
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      if (i > start) parts.push_back(path.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  if (parts.empty()) return "";
+  if (parts.size() == 1) return std::string(parts[0]);
+  return std::string(parts[parts.size() - 2]) + "/" + std::string(parts.back());
+}
+
+toolDesc describeTool(std::string_view toolName, std::string_view rawInput) {
+  nlohmann::json in = nlohmann::json::parse(rawInput.begin(), rawInput.end(), nullptr, false);
+  auto str = [&](const char* key) -> std::string {
+    if (!in.is_object()) return "";
+    auto it = in.find(key);
+    if (it == in.end() || !it->is_string()) return "";
+    return it->get<std::string>();
+  };
+  std::string t(toolName);
+  if (t == "Bash" || t == "PowerShell") {
+    std::string d = str("description");
+    if (!d.empty()) return {"Führt aus", d + " — " + oneLine(str("command"), 200)};
+    return {"Führt aus", oneLine(str("command"), 240)};
+  }
+  if (t == "Read") return {"Liest", shortPath(str("file_path"))};
+  if (t == "Edit" || t == "MultiEdit") return {"Bearbeitet", shortPath(str("file_path"))};
+  if (t == "Write") return {"Schreibt", shortPath(str("file_path"))};
+  if (t == "NotebookEdit") return {"Bearbeitet", shortPath(str("notebook_path"))};
+  if (t == "Glob") return {"Sucht Dateien", str("pattern")};
+  if (t == "Grep") return {"Sucht", str("pattern")};
+  if (t == "Task" || t == "Agent") return {"Subagent", str("description")};
+  if (t == "WebFetch") return {"Ruft ab", str("url")};
+  if (t == "WebSearch") return {"Websuche", str("query")};
+  if (t == "TodoWrite" || t == "TaskCreate" || t == "TaskUpdate") return {"Plant", "Aufgabenliste"};
+  if (t == "ExitPlanMode") return {"Plan fertig", ""};
+  if (t == "AskUserQuestion") return {"Hat eine Frage", ""};
+  if (t.rfind("mcp__", 0) == 0) {
+    std::string rest = t.substr(5);
+    auto sep = rest.find("__");
+    if (sep != std::string::npos) return {"Tool", rest.substr(0, sep) + " › " + rest.substr(sep + 2)};
+    return {"Tool", t};
+  }
+  return {"Tool", t};
+}
+
+std::string sessionName(const Config& c, const Session& s) {
+  if (!s.Title.empty() && (c.useSessionTitle || s.Generic)) return s.Title;
+  if (s.Generic && !s.Cloud) return L("Neuer Chat");
+  std::string alias;
+  auto it = c.projects->find(s.Base);
+  if (it != c.projects->end()) alias = it->second.alias;
+  if (alias.empty()) return s.Project;
+  if (s.Cloud) return alias + " · " + s.Project;
+  if (s.Project.compare(0, s.Base.size(), s.Base) == 0) return alias + s.Project.substr(s.Base.size());
+  return alias + s.Project;
+}
+
+std::string jsonQuote(std::string_view s) {
+  return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// ---------------------------------------------------------------- UTF-8
+
+size_t utf8Len(std::string_view s, size_t i) {
+  unsigned char c = (unsigned char)s[i];
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (i + n > s.size()) return 1;
+  for (size_t k = 1; k < n; k++)
+    if (((unsigned char)s[i + k] & 0xC0) != 0x80) return 1;
+  return n;
+}
+
+namespace {
+uint32_t decodeCP(std::string_view ch) {
+  unsigned char c = (unsigned char)ch[0];
+  if (ch.size() == 1) return c;
+  uint32_t cp = ch.size() == 2 ? (c & 0x1F) : ch.size() == 3 ? (c & 0x0F) : (c & 0x07);
+  for (size_t k = 1; k < ch.size(); k++) cp = (cp << 6) | ((unsigned char)ch[k] & 0x3F);
+  return cp;
+}
+}  // namespace
+
+bool isUnicodeSpace(std::string_view ch) {
+  if (ch.empty()) return false;
+  uint32_t cp = decodeCP(ch);
+  if (ch.size() == 1 && cp >= 0x80) return false;  // stray byte
+  switch (cp) {
+    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
+    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
+      return true;
+    default:
+      return cp >= 0x2000 && cp <= 0x200A;
+  }
+}
+
+std::string trimSpace(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e) {
+    size_t n = utf8Len(s, b);
+    if (!isUnicodeSpace(s.substr(b, n))) break;
+    b += n;
+  }
+  // Walk back to the start of the last code point each time.
+  while (e > b) {
+    size_t st = e - 1;
+    while (st > b && ((unsigned char)s[st] & 0xC0) == 0x80 && e - st < 4) st--;
+    size_t n = utf8Len(s, st);
+    if (st + n != e) st = e - 1, n = 1;
+    if (!isUnicodeSpace(s.substr(st, n))) break;
+    e = st;
+  }
+  return std::string(s.substr(b, e - b));
+}
+
+std::string lowerText(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    size_t n = utf8Len(s, i);
+    std::string_view ch = s.substr(i, n);
+    i += n;
+    uint32_t cp = decodeCP(ch);
+    if (n == 1 && cp >= 'A' && cp <= 'Z') {
+      out += char(cp + 32);
+    } else if (n == 2 && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
+      cp += 0x20;
+      out += char(0xC0 | (cp >> 6));
+      out += char(0x80 | (cp & 0x3F));
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+size_t codePoints(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); i += utf8Len(s, i)) n++;
+  return n;
+}
