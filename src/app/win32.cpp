@@ -1,6 +1,12 @@
 #include "app/win32.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <mutex>
+
+HINSTANCE hInstance = nullptr;
+std::string exePath;
 
 std::wstring u16(std::string_view s) {
   if (s.empty()) return {};
@@ -16,4 +22,159 @@ std::string u8(std::wstring_view w) {
   std::string s(n, '\0');
   WideCharToMultiByte(CP_UTF8, 0, w.data(), (int)w.size(), s.data(), n, nullptr, nullptr);
   return s;
+}
+
+std::optional<std::wstring> u16z(std::string_view s) {
+  if (s.find('\0') != std::string_view::npos) return std::nullopt;
+  return u16(s);
+}
+
+void copyU16(wchar_t* field, size_t cap, std::string_view s) {
+  if (!field || cap == 0) return;
+  auto w = u16z(s);
+  if (!w) return;
+  if (w->size() + 1 > cap) {
+    std::copy_n(w->data(), cap - 1, field);
+    field[cap - 1] = 0;
+  } else {
+    std::copy(w->begin(), w->end(), field);
+    field[w->size()] = 0;
+  }
+}
+
+void registerClass(const std::string& name, WNDPROC proc) {
+  static std::mutex mu;  // the names must outlive the class
+  static std::vector<std::unique_ptr<std::wstring>> names;
+  std::lock_guard lk(mu);
+  names.push_back(std::make_unique<std::wstring>(u16(name)));
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = hInstance;
+  wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+  wc.lpszClassName = names.back()->c_str();
+  RegisterClassExW(&wc);
+}
+
+namespace {
+std::mutex hookMu;
+messageBoxFn boxHook;
+openURLFn urlHook;
+}  // namespace
+
+void setMessageBoxHook(messageBoxFn fn) {
+  std::lock_guard lk(hookMu);
+  boxHook = std::move(fn);
+}
+
+int messageBox(const std::string& text, const std::string& caption, UINT flags) {
+  messageBoxFn hook;
+  {
+    std::lock_guard lk(hookMu);
+    hook = boxHook;
+  }
+  if (hook) return hook(text, caption, flags);
+  auto t = u16z(text), c = u16z(caption);
+  return MessageBoxW(nullptr, t ? t->c_str() : nullptr, c ? c->c_str() : nullptr, flags | MB_TOPMOST);
+}
+
+void setOpenURLHook(openURLFn fn) {
+  std::lock_guard lk(hookMu);
+  urlHook = std::move(fn);
+}
+
+void openURL(const std::string& target) {
+  openURLFn hook;
+  {
+    std::lock_guard lk(hookMu);
+    hook = urlHook;
+  }
+  if (hook) return hook(target);
+  auto t = u16z(target);
+  if (!t || t->empty()) return;
+  ShellExecuteW(nullptr, L"open", t->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+std::string itoa(int64_t v) { return std::to_string(v); }
+
+void drawText(HDC dc, const std::string& text, RECT* r, UINT format) {
+  // Cut at a NUL instead of refusing the text: the rest of the frame draws as usual.
+  std::wstring w = u16(std::string_view(text.data(), std::min(text.size(), text.find('\0'))));
+  DrawTextW(dc, w.c_str(), (int)w.size(), r, format);
+}
+
+void fillRect(HDC dc, const RECT& r, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth) {
+  HBRUSH br = fill == 0xFFFFFFFF ? nullptr : CreateSolidBrush(fill);
+  HPEN pen = (border != 0xFFFFFFFF && borderWidth != 0) ? CreatePen(PS_SOLID, borderWidth, border) : nullptr;
+  HGDIOBJ ob = SelectObject(dc, br ? (HGDIOBJ)br : GetStockObject(NULL_BRUSH));
+  HGDIOBJ op = SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(NULL_PEN));
+  RoundRect(dc, l, t, r, b, radius, radius);
+  SelectObject(dc, ob);
+  SelectObject(dc, op);
+  if (pen) DeleteObject(pen);
+  if (br) DeleteObject(br);
+}
+
+void ellipse(HDC dc, int x, int y, int d, COLORREF c) {
+  HBRUSH br = CreateSolidBrush(c);
+  HGDIOBJ ob = SelectObject(dc, br);
+  HGDIOBJ op = SelectObject(dc, GetStockObject(NULL_PEN));
+  Ellipse(dc, x, y, x + d, y + d);
+  SelectObject(dc, ob);
+  SelectObject(dc, op);
+  DeleteObject(br);
+}
+
+HFONT createFont(int px, int weight, const std::string& face) {
+  auto f = u16z(face);
+  return CreateFontW(-px, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH, f ? f->c_str() : nullptr);
+}
+
+void setClickThrough(HWND w, bool on) {
+  LONG_PTR ex = GetWindowLongPtrW(w, GWL_EXSTYLE);
+  ex = on ? (ex | WS_EX_TRANSPARENT) : (ex & ~(LONG_PTR)WS_EX_TRANSPARENT);
+  SetWindowLongPtrW(w, GWL_EXSTYLE, ex);
+}
+
+void waitForPid(DWORD pid, DWORD ms) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (!h) return;
+  WaitForSingleObject(h, ms);
+  CloseHandle(h);
+}
+
+std::string clipboardText(HWND owner) {
+  if (!OpenClipboard(owner)) return "";
+  std::string out;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = (const wchar_t*)GlobalLock(h)) {
+      size_t cap = GlobalSize(h) / sizeof(wchar_t), n = 0;
+      while (n < cap && n < 4096 && p[n]) n++;
+      std::wstring w(p, n);
+      // A surrogate pair split by the cut: the lone half becomes U+FFFD.
+      if (!w.empty() && w.back() >= 0xD800 && w.back() <= 0xDBFF) w.back() = 0xFFFD;
+      out = u8(w);
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return out;
+}
+
+RECT workAreaOf(HWND w) {
+  RECT r{};
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  HMONITOR m = MonitorFromWindow(w, MONITOR_DEFAULTTONEAREST);
+  if (m && GetMonitorInfoW(m, &mi)) return mi.rcWork;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
+  return r;
 }

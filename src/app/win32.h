@@ -1,8 +1,63 @@
 // Win32 helpers shared by every window of the program.
 #pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // UTF-8 <-> UTF-16 at Windows calls; invalid input is replaced, never thrown.
 std::wstring u16(std::string_view s);
 std::string u8(std::wstring_view s);
+
+// A NUL-terminated UTF-16 copy for a Windows call, or nullopt when the text holds a NUL
+// (Windows would silently cut it there).
+std::optional<std::wstring> u16z(std::string_view s);
+
+// Copies s with its NUL into a fixed field of cap units; a longer text keeps cap-1 units and a
+// NUL; the rest of the field is left as it was. A text that holds a NUL copies nothing.
+void copyU16(wchar_t* field, size_t cap, std::string_view s);
+template <size_t N> void copyU16(wchar_t (&field)[N], std::string_view s) { copyU16(field, N, s); }
+
+// The program's module, the running executable's absolute path.
+extern HINSTANCE hInstance;
+extern std::string exePath;
+
+// Registers a window class of hInstance: CS_DBLCLKS, arrow cursor, no background brush.
+void registerClass(const std::string& name, WNDPROC proc);
+
+// MessageBoxW without owner, always topmost; returns the button id (0 when it failed).
+int messageBox(const std::string& text, const std::string& caption, UINT flags);
+// Tests replace the box; an empty function restores the real one.
+using messageBoxFn = std::function<int(const std::string& text, const std::string& caption, UINT flags)>;
+void setMessageBoxHook(messageBoxFn fn);
+
+// Opens a URL or a file in its default handler (ShellExecuteW "open"); result ignored.
+void openURL(const std::string& target);
+using openURLFn = std::function<void(const std::string& target)>;
+void setOpenURLHook(openURLFn fn);
+
+// Decimal text of a 64-bit integer.
+std::string itoa(int64_t v);
+
+// DrawTextW of a UTF-8 text; a text holding a NUL is drawn up to the NUL.
+void drawText(HDC dc, const std::string& text, RECT* r, UINT format);
+// Filled rectangle, GDI objects made and freed within the call.
+void fillRect(HDC dc, const RECT& r, COLORREF c);
+// Rounded rectangle: fill 0xFFFFFFFF = no fill; border 0xFFFFFFFF or width 0 = no border.
+void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth);
+// Filled circle of the given diameter with its top-left at (x, y).
+void ellipse(HDC dc, int x, int y, int d, COLORREF c);
+// A font of that character height in pixels; the caller deletes it.
+HFONT createFont(int px, int weight, const std::string& face);
+
+// Sets or clears WS_EX_TRANSPARENT.
+void setClickThrough(HWND w, bool on);
+// Waits up to ms for a process to end; returns at once when it cannot be opened.
+void waitForPid(DWORD pid, DWORD ms);
+// Unicode text on the clipboard, at most 4,096 UTF-16 units; "" when none.
+std::string clipboardText(HWND owner);
+// Work area of the monitor nearest to w (primary work area when that fails).
+RECT workAreaOf(HWND w);

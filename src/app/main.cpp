@@ -1,0 +1,306 @@
+#include "app/main.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/secrets.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/persist.h"
+#include "bridge/state.h"
+#include "game/play.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/species.h"
+#include "mascot/walker.h"
+#include "media/mediaosd.h"
+#include "media/mediawin.h"
+#include "media/music.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "pet/ball.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/lucky.h"
+#include "pet/petbubble.h"
+#include "pet/ufofly.h"
+#include "settings/settings.h"
+#include "team/prank.h"
+#include "team/team.h"
+#include "team/teamwin.h"
+#include "web/account.h"
+#include "web/mobile.h"
+#include "web/news.h"
+#include "web/sitebridge.h"
+#include "web/sitepoll.h"
+#include "web/sitevisit.h"
+#include "web/update.h"
+#include "web/version.h"
+
+bool crashed = false;
+
+namespace {
+
+const char* kCaption = "Brelvo Desktop Overlay";
+
+bool hasArg(const std::vector<std::string>& args, const char* a) {
+  return std::find(args.begin(), args.end(), a) != args.end();
+}
+
+std::string absoluteExePath() {
+  std::wstring buf(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), (DWORD)buf.size());
+    if (n == 0) return "";
+    if (n < buf.size()) {
+      buf.resize(n);
+      break;
+    }
+    buf.resize(buf.size() * 2);
+  }
+  std::error_code ec;
+  auto p = std::filesystem::absolute(std::filesystem::path(buf), ec);
+  return u8(ec ? buf : p.wstring());
+}
+
+int installMode(bool quiet) {
+  // The hook installer lands with the session bridge; until then installing reports failure.
+  errStr err("Hook-Installation ist in diesem Build noch nicht verfügbar");
+  logf("Hooks installieren fehlgeschlagen: %s", err.message().c_str());
+  if (!quiet) messageBox(err.message(), kCaption, MB_ICONERROR);
+  return 1;
+}
+
+int uninstallMode(bool quiet) {
+  errStr err("Hook-Entfernung ist in diesem Build noch nicht verfügbar");
+  logf("Hooks entfernen fehlgeschlagen: %s", err.message().c_str());
+  if (!quiet) messageBox(err.message(), kCaption, MB_ICONERROR);
+  return 1;
+}
+
+void setDpiAwareness() {
+  using setCtx = BOOL(WINAPI*)(HANDLE);
+  HMODULE u = GetModuleHandleW(L"user32.dll");
+  auto fn = u ? (setCtx)(void*)GetProcAddress(u, "SetProcessDpiAwarenessContext") : nullptr;
+  if (fn && fn((HANDLE)(intptr_t)-4)) return;
+  SetProcessDPIAware();
+}
+
+void registerClasses() {
+  registerClass("OrviskWnd", ovWndProc);
+  registerClass("OrviskMsg", msgWndProc);
+  registerClass("OrviskWalker", walkWndProc);
+  registerClass("OrviskLadder", ladderWndProc);
+  registerClass("OrviskBubble", bubbleWndProc);
+  registerClass("OrviskVisit", visitWndProc);
+  registerClass("OrviskFX", fxWndProc);
+  registerClass("OrviskPrank", prankWndProc);
+  registerClass("OrviskMedia", mediaWndProc);
+  registerClass("OrviskBall", ballWndProc);
+  registerClass("OrviskUFO", ufoWndProc);
+  registerClass("OrviskLucky", luckyWndProc);
+}
+
+// The old single-team keys become an entry of the team list.
+void migrateTeam() {
+  Config c = getCfg();
+  if (c.teamId.empty()) return;
+  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
+  std::vector<TeamEntry> list = *c.teams;
+  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
+  if (it != list.end())
+    *it = e;
+  else
+    list.push_back(e);
+  c.teams = list;
+  setCfg(c);
+}
+
+void startToast(const std::pair<std::string, std::string>& update) {
+  std::string newVer = update.first, oldVer = update.second;
+  std::lock_guard lk(sessionState.mu);
+  Config c = getCfg();
+  if (newVer.empty() && !c.updatedFrom.empty() && c.updatedFrom != appVersion) {
+    newVer = appVersion;
+    oldVer = c.updatedFrom;
+  }
+  if (!c.updatedFrom.empty()) {
+    c.updatedFrom.clear();
+    setCfg(c);
+  }
+  using namespace std::chrono_literals;
+  if (!newVer.empty()) {
+    sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
+    logf("Update installiert: %s -> %s", oldVer.c_str(), newVer.c_str());
+    goSafe("news", [oldVer] {
+      Sleep(3000);
+      fetchNews(oldVer, false);
+    });
+  } else if (crashed) {
+    sessionState.toast("Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn, 10s);
+  } else {
+    sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
+  }
+}
+
+void shutdown() {
+  // START-UP/SHUTDOWN: tray icon removal goes here (tray)
+  setWinOSDHidden(false);
+  // START-UP/SHUTDOWN: release shields and mouse here (menu)
+  saveConfig(getCfg());
+  for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
+}
+
+int child(const std::vector<std::string>& args) {
+  crashed = hasArg(args, "--crashed");
+  auto update = afterUpdateStartup(args);
+
+  HANDLE mutex = CreateMutexW(nullptr, FALSE, L"Local\\OrviskSingleInstance");
+  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+    messageBox("Brelvo Desktop Overlay läuft bereits (siehe Tray-Icon unten rechts).", kCaption,
+               MB_ICONINFORMATION);
+    return 0;
+  }
+  (void)mutex;  // held for the life of the process
+
+  setDpiAwareness();
+  if (HDC dc = GetDC(nullptr)) {
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    if (dpi != 0) dpiScale = dpi / 96.0;
+  }
+  saveConfig(getCfg());
+  hInstance = GetModuleHandleW(nullptr);
+  registerClasses();
+
+  msgHwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"OrviskMsg", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 0, 0,
+                            nullptr, nullptr, hInstance, nullptr);
+  if (!msgHwnd) logf("Nachrichtenfenster konnte nicht erstellt werden: Fehler %lu", GetLastError());
+  overlayHwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED |
+                                    WS_EX_NOACTIVATE,
+                                L"OrviskWnd", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                hInstance, nullptr);
+  if (overlayHwnd) DragAcceptFiles(overlayHwnd, TRUE);
+
+  sessionState.onChange = [] {
+    if (msgHwnd) PostMessageW(msgHwnd, wmRefresh, 0, 0);
+  };
+  sessionState.onCue = onCue;
+  migrateAutostart(exePath);
+  migrateTeam();
+  loadSessions();
+
+  goSafe("sessions", sessionSaveLoop);
+  // START-UP: task "discover" goes here (disk)
+  goSafe("sitepoll", sitePollLoop);
+  goSafe("account", accountLoop);
+  goSafe("play", playSyncLoop);
+  goSafe("site", siteWatchLoop);
+  goSafe("bridge", siteBridge);
+
+  // START-UP: hook server start goes here (bridge); on failure: box, then `return 0;`
+
+  makeFonts();
+  createWalker();
+  createLadder();
+  createBubble();
+  createVisitWindow();
+  createFXWindow();
+  createPrankWindow();
+  createMediaWindow();
+  createBallWindow();
+  createUFOWindow();
+  createLuckyWindow();
+  // START-UP: shield windows go here (menu)
+
+  if (autostartEnabled()) setAutostart(true, exePath);
+  // START-UP: tray icon (makeIcon, refreshTrayIcon) goes here (tray)
+  taskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
+  // START-UP: addTray goes here (tray)
+  // START-UP: main hotkey registration and its "taken" box go here (menu)
+  // START-UP: hooksOK and the one-time hook offer go here (bridge / overlay)
+
+  startToast(update);
+
+  // START-UP: tasks "cloud" and "chats" go here (account)
+  goSafe("pets", petsLoop);
+  goSafe("music", musicLoop);
+  // START-UP: task "net" goes here (tray)
+  goSafe("teampush", teamPushLoop);
+  goSafe("volume", volumeLoop);
+  syncMediaOverlay();
+  // START-UP: task "usage" goes here (account)
+  goSafe("team", teamLoop);
+  goSafe("mobile", mobileLoop);
+
+  if (msgHwnd) SetTimer(msgHwnd, tickTimer, 250, nullptr);
+  refresh();
+
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (settingsHwnd && IsDialogMessageW(settingsHwnd, &msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  shutdown();
+  return 0;
+}
+
+}  // namespace
+
+std::vector<std::string> commandArgs() {
+  std::vector<std::string> out;
+  int n = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &n);
+  if (!argv) return out;
+  for (int i = 1; i < n; i++) out.push_back(u8(argv[i]));
+  LocalFree(argv);
+  return out;
+}
+
+int cueEvent(const std::string& cue) {
+  if (cue == "done") return msgDone;
+  if (cue == "done_long") return msgDoneLong;
+  if (cue == "prompt") return msgPrompt;
+  if (cue == "oops") return msgOops;
+  if (cue == "thanks") return msgThanks;
+  return 0;
+}
+
+std::string cueSound(const std::string& cue) {
+  if (cue == "done" || cue == "done_long") return "done";
+  if (cue == "prompt" || cue == "oops" || cue == "thanks") return "";
+  return cue;
+}
+
+void onCue(const std::string& cue) {
+  onGUI([cue] { petAnnounce(cue); });
+  if (int code = cueEvent(cue)) postEvent(code, 0);
+  std::string sound = cueSound(cue);
+  if (!sound.empty()) playSoundOpt(sound, false);
+}
+
+int orviskMain(const std::vector<std::string>& args) {
+  installFaultHandlers();
+  initTables();
+  exePath = absoluteExePath();
+  cfg = loadConfig();
+
+  if (!args.empty() && (args[0] == "/install" || args[0] == "--install")) return installMode(hasArg(args, "--quiet"));
+  if (!args.empty() && (args[0] == "/uninstall" || args[0] == "--uninstall"))
+    return uninstallMode(hasArg(args, "--quiet"));
+
+  if (!hasArg(args, "--child")) {
+    supervise(args);
+    return 0;
+  }
+  int code = 0;
+  guard("main", true, [&] { code = child(args); });
+  return code;
+}

@@ -1,0 +1,248 @@
+#include "app/msgwin.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <vector>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/tables.h"
+#include "game/adventure.h"
+#include "game/play.h"
+#include "game/secrets.h"
+#include "mascot/feelings.h"
+#include "mascot/fx.h"
+#include "mascot/walker.h"
+#include "media/mediaosd.h"
+#include "media/mediawin.h"
+#include "overlay/ui.h"
+#include "pet/ball.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "pet/trashbin.h"
+#include "settings/settings.h"
+#include "team/courier.h"
+#include "team/prank.h"
+#include "team/teamcmd.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
+#include "web/news.h"
+#include "web/sitebridge.h"
+#include "web/sitepoll.h"
+#include "web/sitevisit.h"
+#include "web/update.h"
+
+HWND msgHwnd = nullptr;
+HWND overlayHwnd = nullptr;
+UINT taskbarCreatedMsg = 0;
+
+namespace {
+std::mutex guiMu;
+std::vector<std::function<void()>> guiQueue;
+
+using namespace std::chrono_literals;
+
+void repaintSettings() {
+  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
+}
+
+// Code 1 and the tail of code 2: walk when free, else hold up the sign.
+void onDone() {
+  bool ufoAway = adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5;
+  if (!petWalking && !petGrabbed && !petFlying && awayAtMate.empty() && !ufoAway && binGagPhase.empty())
+    startWalk(false);
+  else
+    importantWhileAway();
+}
+}  // namespace
+
+void postEvent(int code, LPARAM arg) {
+  if (msgHwnd) PostMessageW(msgHwnd, wmEvent, (WPARAM)code, arg);
+}
+
+void onGUI(std::function<void()> fn) {
+  {
+    std::lock_guard lk(guiMu);
+    guiQueue.push_back(std::move(fn));
+  }
+  postEvent(msgGUIQueue, 0);
+}
+
+void runGUIQueue() {
+  std::vector<std::function<void()>> batch;
+  {
+    std::lock_guard lk(guiMu);
+    batch.swap(guiQueue);
+  }
+  // Each closure under its own guard: one that throws is logged and the rest of the batch
+  // still runs, so no queued work is silently lost.
+  for (auto& fn : batch)
+    if (fn) guard("onGUI", false, fn);
+  repaintSettings();
+}
+
+void kickAnim() {
+  if (animTimerOn && animInterval == 33) return;
+  if (msgHwnd) SetTimer(msgHwnd, animTimer, 33, nullptr);
+  animTimerOn = true;
+  animInterval = 33;
+}
+
+void dispatchEvent(int code, LPARAM arg) {
+  switch (code) {
+    case msgDone: onDone(); break;
+    case msgDoneLong:
+      confetti();
+      onDone();
+      break;
+    case msgPrompt: nod(); break;
+    case msgOops: startle(); break;
+    case msgThanks: thanks(); break;
+    case msgUsageReset:
+      confetti();
+      say("Wieder volle Power!", 4s);
+      updToast("Dein 5-Stunden-Limit ist zurückgesetzt ♥", colOk);
+      break;
+    case msgUsageWarn:
+      startle();
+      say("Das Limit wird knapp!", 4s);
+      updToast("5-Stunden-Limit bei " + std::to_string((long long)arg) + " %", colWarn);
+      break;
+    case msgNewsCheer:
+      hopAt = std::chrono::steady_clock::now();
+      if (!getCfg().petMode) say("Ich hab was Neues gelernt!", 4s);
+      spawnHearts(3);
+      break;
+    case msgItemBought:
+      hopAt = std::chrono::steady_clock::now();
+      say("Juhu, was Neues zum Anziehen!", 3500ms);
+      spawnHearts(5);
+      break;
+    case msgAchievement:
+      setEmotion("sparkle", 3s);
+      confetti();
+      say("Ein neuer Erfolg!", 3500ms);
+      playSoundOpt("achievement", false);
+      break;
+    case msgTeamSynced: repaintSettings(); break;
+    case msgVisitQueued: startNextVisit(); break;
+    case msgTeamChanged:
+      onTeamChanged();
+      refresh();
+      break;
+    case msgPlaneQueued: startNextPlane(); break;
+    case msgFireworks: launchFireworks(); break;
+    case msgPrank: startPrank(); break;
+    case msgMediaKey: onMediaKey((int)arg); break;
+    case msgHideFlyout: {
+      Config c = getCfg();
+      if (c.mediaOverlay && c.hideWinMediaOsd) setWinOSDHidden(true);
+      break;
+    }
+    case msgMediaCard: showMediaCard(4s); break;
+    case msgSiteSeen: onSiteSeen((HWND)arg); break;
+    case msgSiteComment: siteComment(siteLastSection()); break;
+    case msgNewsToPet: {
+      newsItem n;
+      if (getNews(n) && getCfg().petMode) petQueueNews(n.tag, n.lines);
+      break;
+    }
+    case msgPetCmds: runPetCmds(); break;
+    case msgBridgeEvents: runBridgeEvents(); break;
+    case msgSiteLeft: onSiteLeft(); break;
+    case msgSiteNotice: onSiteNotice(); break;
+    case msgMobileState: repaintSettings(); break;
+    case msgCelebrate: onCelebrate(); break;
+    case msgGUIQueue: runGUIQueue(); break;
+    case msgSecretKey: secretKey((int)arg); break;
+    default: break;  // unknown codes are ignored
+  }
+}
+
+namespace {
+
+void onHotkey(int id) {
+  switch (id) {
+    case 150: emote("wave"); break;
+    case 151: emote("dance"); break;
+    case 152: emote("heart"); break;
+    // 1 (main hotkey), 160..163 (direct keys) and the menu's keys: wired by the menu.
+    default: break;
+  }
+}
+
+LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_ENDSESSION: saveConfig(getCfg()); return 0;
+    case WM_TIMER:
+      if (wp == animTimer)
+        onAnimTick();
+      else if (wp == holdTimer)
+        ;  // hold keys: wired by the menu
+      else
+        ;  // the overlay's tick: wired by the overlay
+      return 0;
+    case WM_HOTKEY: onHotkey((int)wp); return 0;
+    case wmRefresh: refresh(); return 0;
+    case wmTray: {
+      UINT mouse = LOWORD(lp);
+      if (mouse == WM_LBUTTONUP || mouse == WM_RBUTTONUP) {
+        // the tray menu: wired by the tray
+      }
+      return 0;
+    }
+    case wmCaptured: return 0;  // hotkey capture result: wired by the menu
+    case wmEvent: dispatchEvent((int)wp, lp); return 0;
+    default: break;
+  }
+  if (taskbarCreatedMsg && m == taskbarCreatedMsg) {
+    // the tray icon again after Explorer restarted: wired by the tray
+    return 0;
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  switch (m) {
+    case WM_PAINT: {
+      // the panel's paint: wired by the overlay
+      PAINTSTRUCT ps;
+      BeginPaint(w, &ps);
+      EndPaint(w, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;
+    case WM_SETCURSOR:
+      if (onOverlaySetCursor(lp)) return 1;
+      return DefWindowProcW(w, m, wp, lp);
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+      if (petGrabbed || cookieDragging || ballHeld() || visitMode == "held") {
+        onOverlayMouse(m, lp);
+        return 0;
+      }
+      return DefWindowProcW(w, m, wp, lp);
+    case WM_DROPFILES: onDropFiles((HDROP)wp); return 0;
+    default: return DefWindowProcW(w, m, wp, lp);
+  }
+}
+
+}  // namespace
+
+LRESULT CALLBACK msgWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("msgWndProc", false, [&] { r = msgDispatch(w, m, wp, lp); });
+  return r;
+}
+
+LRESULT CALLBACK ovWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("ovWndProc", false, [&] { r = ovDispatch(w, m, wp, lp); });
+  return r;
+}

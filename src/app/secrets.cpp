@@ -1,0 +1,71 @@
+#include "app/secrets.h"
+
+#include <windows.h>
+#include <wincrypt.h>
+
+#include "app/win32.h"
+
+std::wstring autostartRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+namespace {
+
+const wchar_t* valueName = L"BrelvoDesktopOverlay";
+const wchar_t* oldValueName = L"Orvisk";
+
+template <class F>
+std::optional<std::string> crypt(const std::string& in, F call) {
+  if (in.empty()) return std::nullopt;
+  DATA_BLOB src{(DWORD)in.size(), (BYTE*)in.data()}, out{};
+  if (!call(&src, &out)) return std::nullopt;
+  std::string r((const char*)out.pbData, out.cbData);
+  LocalFree(out.pbData);
+  if (r.empty()) return std::nullopt;
+  return r;
+}
+
+bool hasValue(HKEY k, const wchar_t* name) {
+  return RegQueryValueExW(k, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::optional<std::string> dpapiProtect(const std::string& plain) {
+  return crypt(plain, [](DATA_BLOB* in, DATA_BLOB* out) {
+    return CryptProtectData(in, nullptr, nullptr, nullptr, nullptr, 0, out);
+  });
+}
+
+std::optional<std::string> dpapiUnprotect(const std::string& sealed) {
+  return crypt(sealed, [](DATA_BLOB* in, DATA_BLOB* out) {
+    return CryptUnprotectData(in, nullptr, nullptr, nullptr, nullptr, 0, out);
+  });
+}
+
+bool autostartEnabled() {
+  HKEY k;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, autostartRunKey.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  bool on = hasValue(k, valueName) || hasValue(k, oldValueName);
+  RegCloseKey(k);
+  return on;
+}
+
+void migrateAutostart(const std::string& exe) {
+  HKEY k;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, autostartRunKey.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return;
+  bool old = hasValue(k, oldValueName);
+  RegCloseKey(k);
+  if (old) setAutostart(true, exe);
+}
+
+void setAutostart(bool on, const std::string& exe) {
+  HKEY k;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, autostartRunKey.c_str(), 0, KEY_WRITE, &k) != ERROR_SUCCESS) return;
+  RegDeleteValueW(k, oldValueName);
+  if (on) {
+    std::wstring v = L"\"" + u16(exe) + L"\"";
+    RegSetValueExW(k, valueName, 0, REG_SZ, (const BYTE*)v.c_str(), DWORD((v.size() + 1) * sizeof(wchar_t)));
+  } else {
+    RegDeleteValueW(k, valueName);
+  }
+  RegCloseKey(k);
+}

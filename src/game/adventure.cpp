@@ -1,0 +1,6 @@
+#include "game/adventure.h"
+
+std::string adventureKind;
+int adventurePhase = 0;
+
+void startAdventure(const std::string&) {}

@@ -1,0 +1,9 @@
+// Adventures of the mascot (the UFO trip).
+#pragma once
+#include <string>
+
+extern std::string adventureKind;  // "ufo" or ""
+extern int adventurePhase;         // 1..5 while the mascot is away in the UFO
+
+// Starts that adventure at once ("ufo" from the menu).
+void startAdventure(const std::string& kind);

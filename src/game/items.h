@@ -1,0 +1,21 @@
+// Code-drawn world items and lookups of what the mascot wears.
+#pragma once
+#include <map>
+#include <string>
+
+struct Config;
+
+struct wItem {
+  std::string id, slot, key, name, rarity, earn;
+  int tier = 0;
+  std::string ref;
+};
+// Item id ("head:tophat") to its row of the built-in table.
+extern std::map<std::string, wItem> worldItems;
+
+// Key of the item worn in that slot, "" when none (or locked).
+std::string wornIn(const std::string& slot, const Config& c);
+// Display name of a fur key ("Orange" for an unknown key).
+std::string furName(const std::string& key);
+// Applies fur, species and pixel body of the configuration to the mascot.
+void applyFur(const Config& c);

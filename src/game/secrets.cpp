@@ -1,0 +1,4 @@
+#include "game/secrets.h"
+
+void secretKey(int) {}
+void hubTickSecondly() {}

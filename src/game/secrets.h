@@ -1,0 +1,7 @@
+// Hidden secrets: key sequences and timed counters.
+#pragma once
+
+// Adds a pressed key to the last twelve and checks the hidden sequences.
+void secretKey(int vk);
+// Once per tick: hub-in-front flag, secret hook upkeep, secret counters every 5 s.
+void hubTickSecondly();

@@ -1,0 +1,4 @@
+#include "hub/hub.h"
+
+void openHub(const std::string&) {}
+std::string myTitleText(const Config&) { return ""; }

@@ -1,0 +1,4 @@
+#include "mascot/deco.h"
+
+void drawDeco(HDC, int, int) {}
+bool decoActive() { return false; }

@@ -1,0 +1,4 @@
+#include "mascot/events.h"
+
+void drawEvent(HDC, int, int) {}
+void maybeEvent() {}

@@ -1,0 +1,7 @@
+#include "mascot/feelings.h"
+
+void setEmotion(const std::string&, std::chrono::milliseconds) {}
+std::string currentEmotion(int, const std::vector<Session>&, const std::vector<PendingRef>&) { return ""; }
+void drawEmotion(HDC, int, int, int, const std::string&, int) {}
+void emote(const std::string&) {}
+void emoteFx(petFX&) {}

@@ -1,0 +1,3 @@
+#include "mascot/windowplay.h"
+
+std::string winPlayMode;

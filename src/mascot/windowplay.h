@@ -1,0 +1,6 @@
+// The mascot playing on other windows.
+#pragma once
+#include <string>
+
+// "climb", "hang", "perch", "move", "fall"; "" when none.
+extern std::string winPlayMode;

@@ -1,0 +1,12 @@
+// Media keys, the Windows media flyout and the output volume.
+#pragma once
+
+// The task "volume". Never returns.
+void volumeLoop();
+// Installs or removes the media-key hook to match the mediaOverlay setting. GUI thread.
+void syncMediaOverlay();
+void onMediaKey(int vk);
+// Minimises (true) or restores (false) the Windows media flyout.
+void setWinOSDHidden(bool hidden);
+// Sends a media key press and release.
+void sendMediaKey(int vk);

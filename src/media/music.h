@@ -1,0 +1,19 @@
+// What Windows plays, and the mascot's dance to it.
+#pragma once
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+#include "mascot/mascot.h"
+
+extern std::mutex musicMu;
+extern std::string musicTitle;  // under musicMu; "" when nothing plays
+extern bool musicDancing;
+
+// The task "music". Never returns.
+void musicLoop();
+// While the mascot dances: mood 3, bounce and pose.
+void danceFx(petFX& fx, int& mood, int tick);
+// Music notes right of the mascot while it dances.
+void drawNotes(HDC dc, int x, int y, int unit);

@@ -1,0 +1,21 @@
+#include "pet/ball.h"
+
+#include "app/guard.h"
+
+HWND ballWnd = nullptr;
+int ballState = 0;
+
+LRESULT CALLBACK ballWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("ballWndProc", false, [&] {
+    switch (m) {
+      case WM_ERASEBKGND: r = 1; break;
+      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      default: r = DefWindowProcW(w, m, wp, lp);
+    }
+  });
+  return r;
+}
+
+void createBallWindow() {}
+bool ballHeld() { return false; }

@@ -1,0 +1,3 @@
+#include "pet/fun.h"
+
+void playSoundOpt(const std::string&, bool) {}

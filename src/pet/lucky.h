@@ -1,0 +1,6 @@
+// The lucky charm.
+#pragma once
+#include <windows.h>
+
+LRESULT CALLBACK luckyWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+void createLuckyWindow();

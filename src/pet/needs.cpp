@@ -1,0 +1,3 @@
+#include "pet/needs.h"
+
+void needsTick() {}

@@ -1,0 +1,5 @@
+// The mascot's needs: hunger, energy, fun.
+#pragma once
+
+// Decays the needs for the minutes passed (every 10 ticks).
+void needsTick();

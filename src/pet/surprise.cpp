@@ -1,0 +1,3 @@
+#include "pet/surprise.h"
+
+void rollSurprise() {}

@@ -1,0 +1,3 @@
+#include "pet/trashbin.h"
+
+std::string binGagPhase;

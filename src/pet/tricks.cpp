@@ -1,0 +1,4 @@
+#include "pet/tricks.h"
+
+bool trickActive() { return false; }
+void drawTrickFrame(HDC, int, int, int) {}

@@ -1,0 +1,17 @@
+#include "pet/ufofly.h"
+
+#include "app/guard.h"
+
+LRESULT CALLBACK ufoWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("ufoWndProc", false, [&] {
+    switch (m) {
+      case WM_ERASEBKGND: r = 1; break;
+      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      default: r = DefWindowProcW(w, m, wp, lp);
+    }
+  });
+  return r;
+}
+
+void createUFOWindow() {}

@@ -1,0 +1,3 @@
+#include "settings/tour.h"
+
+void featTick() {}

@@ -1,0 +1,34 @@
+// The courier: notes, fireworks and files between team mates.
+#pragma once
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct painter;
+
+struct inboxItem {
+  std::string fileID, from, note, name;
+  int64_t size = 0;
+  bool loaded = false, saving = false;
+  int prog = 0;
+  std::string err;
+  int64_t arrived = 0;  // unix ms
+};
+
+// The first dropped file becomes the next parcel; always DragFinish.
+void onDropFiles(HDROP drop);
+std::vector<inboxItem> inboxCopy();
+std::optional<inboxItem> promptItem();
+bool acceptPrompt();
+bool declinePrompt();
+// Declines unanswered parcels while the user is active (every tick).
+void expireInbox();
+int renderInboxPrompt(const painter& p, int x, int y, int w);
+int renderUploadStatus(const painter& p, int x, int y, int w);
+int renderDownloadStatus(const painter& p, int x, int y, int w);
+// The parcel the mascot carries, if any.
+void drawMyCarry(HDC dc, POINT body, int px);

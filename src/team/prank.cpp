@@ -1,0 +1,18 @@
+#include "team/prank.h"
+
+#include "app/guard.h"
+
+LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("prankWndProc", false, [&] {
+    switch (m) {
+      case WM_ERASEBKGND: r = 1; break;
+      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      default: r = DefWindowProcW(w, m, wp, lp);
+    }
+  });
+  return r;
+}
+
+void createPrankWindow() {}
+void startPrank() {}

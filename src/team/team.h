@@ -1,0 +1,17 @@
+// The team client: status sharing, sync and the push channel.
+#pragma once
+#include <mutex>
+#include <string>
+
+// Lock of the team state and of the queues of visits, planes, pranks and pet commands.
+extern std::mutex teamMu;
+
+// Queues a team event ("done", ...) for the next sync; "throw" and "prank" are sent at once.
+// Nothing when the user is in no team.
+void teamQueueEventTo(const std::string& type, const std::string& text, const std::string& project,
+                      const std::string& target);
+// The tasks "team" and "teampush". Never return.
+void teamLoop();
+void teamPushLoop();
+// Sends the own status and takes in the team's state.
+void teamSync();

@@ -1,0 +1,3 @@
+#include "team/teamboard.h"
+
+int renderTeamBar(const painter&, int, int, int) { return 0; }

@@ -1,0 +1,7 @@
+// The bar of team mates in the panel.
+#pragma once
+
+struct painter;
+
+// The team bar; its height, or 0.
+int renderTeamBar(const painter& p, int x, int y, int w);

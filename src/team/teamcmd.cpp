@@ -1,0 +1,3 @@
+#include "team/teamcmd.h"
+
+void runPetCmds() {}

@@ -1,0 +1,3 @@
+#include "team/teamthrow.h"
+
+std::string awayAtMate;

@@ -1,0 +1,21 @@
+#include "team/teamwin.h"
+
+#include "app/guard.h"
+
+HWND visitWnd = nullptr;
+std::string visitMode;
+
+LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  guard("visitWndProc", false, [&] {
+    switch (m) {
+      case WM_ERASEBKGND: r = 1; break;
+      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      default: r = DefWindowProcW(w, m, wp, lp);
+    }
+  });
+  return r;
+}
+
+void createVisitWindow() {}
+void startNextVisit() {}

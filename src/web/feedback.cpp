@@ -1,0 +1,3 @@
+#include "web/feedback.h"
+
+void openFeedback() {}

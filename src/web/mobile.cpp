@@ -1,0 +1,8 @@
+#include "web/mobile.h"
+
+#include <chrono>
+#include <thread>
+
+void mobileLoop() {
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+}

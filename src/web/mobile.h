@@ -1,0 +1,5 @@
+// The phone link.
+#pragma once
+
+// The task "mobile". Never returns.
+void mobileLoop();

@@ -1,0 +1,6 @@
+#include "web/news.h"
+
+int renderNews(const painter&, int, int, int) { return 0; }
+void hideNews() {}
+void fetchNews(const std::string&, bool) {}
+bool getNews(newsItem&) { return false; }

@@ -1,0 +1,19 @@
+// Release news shown in the panel.
+#pragma once
+#include <string>
+#include <vector>
+
+struct painter;
+
+struct newsItem {
+  std::string tag;
+  std::vector<std::string> lines;
+};
+
+// The news card; its height, or 0.
+int renderNews(const painter& p, int x, int y, int w);
+void hideNews();
+// Fetches and shows the notes of that version ("" = running one). Runs in a background task.
+void fetchNews(const std::string& version, bool report);
+// The news being shown and whether it shows now.
+bool getNews(newsItem& out);

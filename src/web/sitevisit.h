@@ -1,0 +1,14 @@
+// The mascot's visits to the maker's website in the foreground browser.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The task "site". Never returns.
+void siteWatchLoop();
+void onSiteSeen(HWND browser);
+void onSiteLeft();
+// A random line for that website section.
+void siteComment(const std::string& section);
+// The section the watcher saw last.
+std::string siteLastSection();

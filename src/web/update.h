@@ -1,0 +1,26 @@
+// Self-update from signed releases.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// German-to-English texts of the release-channel and update page.
+extern const std::map<std::string, std::string> updateTexts;
+// Lock of the update state.
+extern std::mutex updateMu;
+
+// Reads "--updated", "--from", "--wait-pid" of the child's arguments and tidies up after an
+// update; returns (new version, old version), both "" unless handed over by the installer.
+std::pair<std::string, std::string> afterUpdateStartup(const std::vector<std::string>& args);
+// A toast (10 s) that is also flashed in the settings window and spoken in pet mode. Any thread.
+void updToast(const std::string& text, uint32_t color);
+// The stored GitHub token ("" when none or unreadable), and storing it.
+std::string githubToken();
+void setGitHubToken(const std::string& token);
+// Looks for a newer release; userAsked reports "all current" too.
+void checkUpdate(bool userAsked);
+// Starts a downloaded installer when nothing is in the way and ends the message loop.
+void tryApplyUpdate();

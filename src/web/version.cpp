@@ -1,0 +1,5 @@
+#include "web/version.h"
+
+const std::string appVersion = "dev";
+
+std::string versionLabel() { return appVersion; }
