@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/config.h"
 #include "app/crash.h"
 #include "app/win32.h"
 #include "web/version.h"
@@ -19,14 +20,7 @@ namespace {
 
 std::mutex logMu;
 
-// The configuration folder, %APPDATA%\Orvisk.
-std::wstring configFolder() {
-  std::wstring buf(32768, L'\0');
-  DWORD n = GetEnvironmentVariableW(L"APPDATA", buf.data(), (DWORD)buf.size());
-  if (n == 0 || n >= buf.size()) return L"Orvisk";
-  buf.resize(n);
-  return buf + L"\\Orvisk";
-}
+std::wstring configFolder() { return u16(configDir()); }
 
 std::string timeStamp() {
   std::time_t t = std::time(nullptr);

@@ -12,8 +12,12 @@
 #include "app/secrets.h"
 #include "app/tables.h"
 #include "app/win32.h"
+#include "bridge/install.h"
+#include "bridge/chats.h"
+#include "bridge/cloud.h"
 #include "bridge/persist.h"
 #include "bridge/state.h"
+#include "bridge/usage.h"
 #include "game/play.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
@@ -70,18 +74,48 @@ std::string absoluteExePath() {
 }
 
 int installMode(bool quiet) {
-  // The hook installer lands with the session bridge; until then installing reports failure.
-  errStr err("Hook-Installation ist in diesem Build noch nicht verfügbar");
-  logf("Hooks installieren fehlgeschlagen: %s", err.message().c_str());
-  if (!quiet) messageBox(err.message(), kCaption, MB_ICONERROR);
-  return 1;
+  if (auto err = installHooks(cfg)) {
+    logf("Hooks installieren fehlgeschlagen: %s", err->message().c_str());
+    if (!quiet) messageBox(err->message(), kCaption, MB_ICONERROR);
+    return 1;
+  }
+  Config c = cfg;  // the live record stays as loaded
+  c.hooksAsked = true;
+  saveConfig(c);
+  if (!quiet) messageBox("Hooks wurden in\n" + claudeSettingsPath() + "\neingetragen.", kCaption, MB_ICONINFORMATION);
+  return 0;
 }
 
 int uninstallMode(bool quiet) {
-  errStr err("Hook-Entfernung ist in diesem Build noch nicht verfügbar");
-  logf("Hooks entfernen fehlgeschlagen: %s", err.message().c_str());
-  if (!quiet) messageBox(err.message(), kCaption, MB_ICONERROR);
-  return 1;
+  if (auto err = uninstallHooks()) {
+    logf("Hooks entfernen fehlgeschlagen: %s", err->message().c_str());
+    if (!quiet) messageBox(err->message(), kCaption, MB_ICONERROR);
+    return 1;
+  }
+  setAutostart(false, exePath);
+  if (!quiet) messageBox("Hooks und Autostart wurden entfernt.", kCaption, MB_ICONINFORMATION);
+  return 0;
+}
+
+// Says in the log when the configuration folder is not where it should be or cannot be written.
+void checkConfigDir() {
+  wchar_t buf[8];
+  if (GetEnvironmentVariableW(L"APPDATA", buf, 8) == 0)
+    logf("APPDATA ist nicht gesetzt – Konfigurationsordner: %s", configDir().c_str());
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(u16(configDir())), ec);
+  std::wstring probe = u16(configDir()) + L"\\.write-test";
+  HANDLE h = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    // The log lives in the same folder: say it where a user can still find it.
+    std::string msg = "Konfigurationsordner nicht beschreibbar: " + configDir() + " (Fehler " +
+                      std::to_string(GetLastError()) + ")";
+    logf("%s", msg.c_str());
+    OutputDebugStringW(u16(msg).c_str());
+  } else {
+    CloseHandle(h);
+  }
 }
 
 void setDpiAwareness() {
@@ -158,6 +192,7 @@ void shutdown() {
 }
 
 int child(const std::vector<std::string>& args) {
+  checkConfigDir();
   crashed = hasArg(args, "--crashed");
   auto update = afterUpdateStartup(args);
 
@@ -228,14 +263,15 @@ int child(const std::vector<std::string>& args) {
 
   startToast(update);
 
-  // START-UP: tasks "cloud" and "chats" go here (account)
+  goSafe("cloud", cloudPollLoop);
+  goSafe("chats", chatPollLoop);
   goSafe("pets", petsLoop);
   goSafe("music", musicLoop);
   // START-UP: task "net" goes here (tray)
   goSafe("teampush", teamPushLoop);
   goSafe("volume", volumeLoop);
   syncMediaOverlay();
-  // START-UP: task "usage" goes here (account)
+  goSafe("usage", usageLoop);
   goSafe("team", teamLoop);
   goSafe("mobile", mobileLoop);
 

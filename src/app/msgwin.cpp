@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/tables.h"
+#include "app/tray.h"
 #include "game/adventure.h"
 #include "game/play.h"
 #include "game/secrets.h"
@@ -188,9 +189,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case wmRefresh: refresh(); return 0;
     case wmTray: {
       UINT mouse = LOWORD(lp);
-      if (mouse == WM_LBUTTONUP || mouse == WM_RBUTTONUP) {
-        // the tray menu: wired by the tray
-      }
+      if (mouse == WM_LBUTTONUP || mouse == WM_RBUTTONUP) showTrayMenu();
       return 0;
     }
     case wmCaptured: return 0;  // hotkey capture result: wired by the menu
@@ -198,7 +197,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     default: break;
   }
   if (taskbarCreatedMsg && m == taskbarCreatedMsg) {
-    // the tray icon again after Explorer restarted: wired by the tray
+    addTray();  // Explorer restarted: the icon again
     return 0;
   }
   return DefWindowProcW(w, m, wp, lp);

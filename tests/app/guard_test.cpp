@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <regex>
+
+#include "app/guard.h"
+#include "app/win32.h"
+#include "support/support.h"
+
+using testsupport::TempDir;
+using testsupport::readFile;
+using testsupport::waitFor;
+using testsupport::writeFile;
+
+namespace {
+
+// Points APPDATA at a temp folder for one test; the log lands in <tmp>\Orvisk.
+struct TempAppData {
+  TempDir dir;
+  std::wstring old;
+  bool had = false;
+  TempAppData() {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
+    had = n > 0;
+    if (had) old.assign(buf, n);
+    SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
+  }
+  ~TempAppData() { SetEnvironmentVariableW(L"APPDATA", had ? old.c_str() : nullptr); }
+  std::string log() const { return dir.path + "\\Orvisk\\overlay.log"; }
+};
+
+}  // namespace
+
+TEST(ErrStr, EmptyTextReadsUnknown) {
+  EXPECT_EQ(errStr("").message(), "Unbekannter Fehler");
+  EXPECT_EQ(errStr().message(), "Unbekannter Fehler");
+  EXPECT_EQ(errStr("Port belegt").message(), "Port belegt");
+}
+
+TEST(Log, LineFormatAndOneLineFeed) {
+  TempAppData env;
+  EXPECT_EQ(logPath(), env.log());
+  logf("eins %d", 1);
+  logf("zwei\n");
+  logf("drei\nvier\n");
+  std::string s = readFile(env.log());
+  std::regex line(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \[[^\]]+\] )");
+  std::vector<std::string> lines;
+  size_t at = 0;
+  while (at < s.size()) {
+    size_t nl = s.find('\n', at);
+    ASSERT_NE(nl, std::string::npos) << "every message ends with a line feed";
+    lines.push_back(s.substr(at, nl - at));
+    at = nl + 1;
+  }
+  // "zwei\n" gets a second line feed: the line feed is always added.
+  ASSERT_EQ(lines.size(), 6u) << s;
+  EXPECT_TRUE(std::regex_search(lines[0], line));
+  EXPECT_EQ(lines[0].substr(lines[0].size() - 7), " eins 1");
+  EXPECT_EQ(lines[2], "");
+  EXPECT_EQ(lines[4], "vier");
+}
+
+TEST(Log, RotatesOnlyPastOneMiB) {
+  TempAppData env;
+  CreateDirectoryW(u16(env.dir.path + "\\Orvisk").c_str(), nullptr);
+  std::string big(1048576, 'x');
+  ASSERT_TRUE(writeFile(env.log(), big));
+  writeFile(env.log() + ".old", "older");
+  logf("first");  // exactly 1 MiB: no rotation
+  std::string s = readFile(env.log());
+  EXPECT_EQ(s.size() > 1048576u, true);
+  EXPECT_EQ(s.compare(0, big.size(), big), 0);
+  EXPECT_EQ(readFile(env.log() + ".old"), "older");
+  logf("second");  // now past 1 MiB: moved to ".old", a new file with one line
+  EXPECT_EQ(readFile(env.log() + ".old"), s);
+  std::string fresh = readFile(env.log());
+  EXPECT_NE(fresh.find("second\n"), std::string::npos);
+  EXPECT_EQ(std::count(fresh.begin(), fresh.end(), '\n'), 1);
+}
+
+TEST(Log, UnwritableFolderLosesLineSilently) {
+  TempAppData env;
+  // A file where the folder should be: nothing can be created, nothing may crash.
+  writeFile(env.dir.path + "\\Orvisk", "not a folder");
+  logf("lost");
+  EXPECT_EQ(readFile(env.dir.path + "\\Orvisk"), "not a folder");
+}
+
+TEST(Guard, ThrowingTaskIsLoggedAndEndsAlone) {
+  TempAppData env;
+  std::atomic<bool> otherRan{false};
+  std::atomic<bool> afterThrow{false};
+  goSafe("boom", [&] {
+    std::vector<int> v;
+    (void)v.at(3);
+    afterThrow = true;
+  });
+  goSafe("calm", [&] { otherRan = true; });
+  ASSERT_TRUE(waitFor([&] { return readFile(env.log()).find("PANIC in boom: ") != std::string::npos; }));
+  EXPECT_TRUE(waitFor([&] { return otherRan.load(); }));
+  EXPECT_FALSE(afterThrow);
+  std::string s = readFile(env.log());
+  EXPECT_EQ(s.find("PANIC in calm"), std::string::npos);
+  // The panic's value and at least one stack line follow the name.
+  size_t at = s.find("PANIC in boom: ");
+  EXPECT_NE(s.find("vector", at), std::string::npos);
+  EXPECT_NE(s.find("\n  ", at), std::string::npos);
+}
+
+TEST(Guard, KindsOfThrownValues) {
+  TempAppData env;
+  static const struct {
+    const char* name;
+    std::function<void()> fn;
+    const char* value;
+  } cases[] = {
+      {"a", [] { throw std::runtime_error("kaputt"); }, "kaputt"},
+      {"b", [] { throw errStr(""); }, "Unbekannter Fehler"},
+      {"c", [] { throw 42; }, "unbekannter Fehler"},
+  };
+  for (auto& c : cases) EXPECT_FALSE(guard(c.name, false, c.fn)) << c.name;
+  EXPECT_TRUE(guard("d", false, [] {}));
+  std::string s = readFile(env.log());
+  for (auto& c : cases)
+    EXPECT_NE(s.find(std::string("PANIC in ") + c.name + ": " + c.value), std::string::npos) << c.name;
+  EXPECT_EQ(s.find("PANIC in d"), std::string::npos);
+}
+
+// ---- supervisor ----
+
+namespace {
+
+// A scripted child: each run returns the next exit code (or fails to start), on a fake clock.
+struct fakeChild {
+  std::vector<std::optional<uint32_t>> codes;  // nullopt: cannot start
+  std::vector<std::chrono::seconds> runFor;     // how long each run takes (default 1 s)
+  std::vector<std::vector<std::string>> starts;
+  std::vector<std::chrono::milliseconds> sleeps;
+  std::chrono::steady_clock::time_point now{};
+  std::vector<std::string> boxes;
+
+  superviseEnv env() {
+    superviseEnv e;
+    e.run = [this](const std::vector<std::string>& args, uint32_t& code, std::string& err) {
+      size_t i = starts.size();
+      starts.push_back(args);
+      now += i < runFor.size() ? runFor[i] : std::chrono::seconds(1);
+      if (i >= codes.size()) {
+        code = 0;
+        return true;
+      }
+      if (!codes[i]) {
+        err = "Datei nicht gefunden";
+        return false;
+      }
+      code = *codes[i];
+      return true;
+    };
+    e.now = [this] { return now; };
+    e.sleep = [this](std::chrono::milliseconds d) {
+      sleeps.push_back(d);
+      now += d;
+    };
+    return e;
+  }
+};
+
+struct boxCapture {
+  std::vector<std::string> texts;
+  boxCapture() {
+    setMessageBoxHook([this](const std::string& t, const std::string& c, UINT) {
+      texts.push_back(c + "|" + t);
+      return IDOK;
+    });
+  }
+  ~boxCapture() { setMessageBoxHook({}); }
+};
+
+}  // namespace
+
+TEST(Supervisor, RestartPolicy) {
+  using std::chrono::seconds;
+  using V = std::vector<std::string>;
+  static const struct {
+    const char* name;
+    std::vector<std::optional<uint32_t>> codes;
+    std::vector<seconds> runFor;
+    size_t starts;     // runs of the child
+    bool box;          // the give-up box
+  } cases[] = {
+      {"clean exit", {0}, {}, 1, false},
+      {"crash then clean", {3, 0}, {}, 2, false},
+      {"five crashes then clean", {3, 3, 3, 3, 3, 0}, {}, 6, false},
+      {"sixth crash gives up", {3, 3, 3, 3, 3, 3, 3}, {}, 6, true},
+      {"access violation counts", {0xC0000005u, 0xC0000005u, 0xC0000005u, 0xC0000005u, 0xC0000005u, 0xC0000005u}, {}, 6, true},
+      {"crashes far apart restart forever",
+       {3, 3, 3, 3, 3, 3, 3, 3, 0},
+       {seconds(200), seconds(200), seconds(200), seconds(200), seconds(200), seconds(200), seconds(200),
+        seconds(200), seconds(200)},
+       9, false},
+      {"cannot start", {std::nullopt}, {}, 1, false},
+      {"cannot start after crash", {3, std::nullopt, 0}, {}, 2, false},
+  };
+  for (auto& c : cases) {
+    TempAppData env;
+    boxCapture boxes;
+    fakeChild f;
+    f.codes = c.codes;
+    f.runFor = c.runFor;
+    supervise({"--updated", "v1.2.3"}, f.env());
+    ASSERT_EQ(f.starts.size(), c.starts) << c.name;
+    EXPECT_EQ(f.starts[0], (V{"--child", "--updated", "v1.2.3"})) << c.name;
+    for (size_t i = 1; i < f.starts.size(); i++) EXPECT_EQ(f.starts[i], (V{"--child", "--crashed"})) << c.name;
+    for (auto d : f.sleeps) EXPECT_EQ(d, std::chrono::milliseconds(2000)) << c.name;
+    EXPECT_EQ(f.sleeps.size(), c.starts - 1) << c.name;
+    if (c.box) {
+      ASSERT_EQ(boxes.texts.size(), 1u) << c.name;
+      EXPECT_EQ(boxes.texts[0],
+                "Brelvo Desktop Overlay|Brelvo Desktop Overlay ist mehrfach abgestürzt und wurde nicht erneut "
+                "gestartet.\n\nDie Logdatei liegt unter:\n" +
+                    logPath())
+          << c.name;
+      EXPECT_NE(readFile(env.log()).find("Supervisor: zu viele Abstürze in 10 Minuten – gebe auf"), std::string::npos);
+    } else {
+      EXPECT_TRUE(boxes.texts.empty()) << c.name;
+    }
+  }
+}
+
+TEST(Supervisor, LogsCrashesAndStartFailures) {
+  TempAppData env;
+  boxCapture boxes;
+  fakeChild f;
+  f.codes = {3, 0xC0000005u, std::nullopt};
+  f.runFor = {std::chrono::seconds(65), std::chrono::seconds(7203)};
+  supervise({}, f.env());
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("Supervisor: Overlay beendet mit Code 3 nach 1m5s – starte neu"), std::string::npos) << s;
+  EXPECT_NE(s.find("Supervisor: Overlay beendet mit Code 3221225477 nach 2h0m3s – starte neu"), std::string::npos) << s;
+  EXPECT_NE(s.find("Supervisor: konnte Overlay nicht starten: Datei nicht gefunden"), std::string::npos) << s;
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+TEST(Supervisor, CompactDuration) {
+  static const struct { long long s; const char* want; } cases[] = {
+      {0, "0s"}, {45, "45s"}, {60, "1m0s"}, {65, "1m5s"}, {3600, "1h0m0s"}, {7203, "2h0m3s"},
+  };
+  for (auto& c : cases) EXPECT_EQ(compactDuration(std::chrono::seconds(c.s)), c.want) << c.s;
+}

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "pet/interact.h"
+#include "support/support.h"
+
+using testsupport::waitFor;
+
+namespace {
+
+// A real "OrviskMsg" window on this thread, set as msgHwnd for one test.
+struct MsgWindow {
+  MsgWindow() {
+    hInstance = GetModuleHandleW(nullptr);
+    registerClass("OrviskMsg", msgWndProc);
+    msgHwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"OrviskMsg", L"test", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              hInstance, nullptr);
+  }
+  ~MsgWindow() {
+    DestroyWindow(msgHwnd);
+    msgHwnd = nullptr;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  void pump() {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  }
+};
+
+}  // namespace
+
+TEST(GuiQueue, ThrowingClosureKeepsTheRest) {
+  std::vector<int> ran;
+  onGUI([&] { ran.push_back(1); });
+  onGUI([&] {
+    ran.push_back(2);
+    throw std::runtime_error("closure failed");
+  });
+  onGUI([&] { ran.push_back(3); });
+  runGUIQueue();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+  runGUIQueue();  // the list is empty now: nothing runs twice
+  EXPECT_EQ(ran.size(), 3u);
+}
+
+TEST(GuiQueue, ClosuresFromTasksRunInOrderOnTheGuiThread) {
+  MsgWindow w;
+  DWORD gui = GetCurrentThreadId();
+  std::vector<int> order;
+  std::atomic<bool> wrongThread{false};
+  std::thread t([&] {
+    for (int i = 0; i < 50; i++)
+      onGUI([&, i] {
+        if (GetCurrentThreadId() != gui) wrongThread = true;
+        order.push_back(i);
+      });
+  });
+  t.join();
+  ASSERT_TRUE(waitFor([&] {
+    w.pump();
+    return order.size() == 50;
+  }));
+  EXPECT_FALSE(wrongThread);
+  for (int i = 0; i < 50; i++) EXPECT_EQ(order[i], i);
+}
+
+TEST(GuiQueue, ClosureQueuedInsideAClosureRunsLater) {
+  std::vector<int> ran;
+  onGUI([&] {
+    ran.push_back(1);
+    onGUI([&] { ran.push_back(2); });
+  });
+  runGUIQueue();
+  EXPECT_EQ(ran, (std::vector<int>{1}));
+  runGUIQueue();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+}
+
+TEST(MsgWindow, UnknownCodesAndMessagesAreHarmless) {
+  MsgWindow w;
+  static const int codes[] = {0, 6, 9, 12, 19, 23, 29, 33, 39, 53, 59, 62, 65, 69, 72, 100, -1};
+  for (int c : codes) EXPECT_EQ(SendMessageW(msgHwnd, wmEvent, (WPARAM)c, 0), 0) << c;
+  // Tray mouse messages other than button-up, a capture result, an unknown hotkey.
+  EXPECT_EQ(SendMessageW(msgHwnd, wmTray, 1, WM_RBUTTONDOWN), 0);
+  EXPECT_EQ(SendMessageW(msgHwnd, wmTray, 1, WM_LBUTTONDBLCLK), 0);
+  EXPECT_EQ(SendMessageW(msgHwnd, WM_HOTKEY, 999, 0), 0);
+  EXPECT_TRUE(IsWindow(msgHwnd));
+}
+
+TEST(MsgWindow, KickAnimStartsTheTimerOnce) {
+  MsgWindow w;
+  animTimerOn = false;
+  animInterval = 0;
+  kickAnim();
+  EXPECT_TRUE(animTimerOn);
+  EXPECT_EQ(animInterval, 33);
+  animInterval = 80;  // slowed by the animation tick: a kick speeds it up again
+  kickAnim();
+  EXPECT_EQ(animInterval, 33);
+  KillTimer(msgHwnd, animTimer);
+  animTimerOn = false;
+}

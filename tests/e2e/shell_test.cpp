@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "support/process.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Waits for the child's exit and returns its code (nullopt on time-out).
+std::optional<DWORD> waitPid(DWORD pid, std::chrono::milliseconds bound) {
+  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!h) return std::nullopt;
+  std::optional<DWORD> r;
+  if (WaitForSingleObject(h, (DWORD)bound.count()) == WAIT_OBJECT_0) {
+    DWORD c = 0;
+    GetExitCodeProcess(h, &c);
+    r = c;
+  }
+  CloseHandle(h);
+  return r;
+}
+
+}  // namespace
+
+TEST(Shell, StartsAndQuitsCleanly) {
+  OrviskProcess p;
+  ASSERT_TRUE(p.start());
+  HWND msg = p.waitMsgWindow();
+  ASSERT_NE(msg, nullptr) << "no message window; log:\n" << p.log();
+  DWORD child = p.childPid();
+  ASSERT_NE(child, 0u);
+  EXPECT_FALSE(IsWindowVisible(msg));
+  EXPECT_FALSE(windowsOf(child, "OrviskWnd").empty());
+  // The loaded configuration is written back once, into the temp folder.
+  EXPECT_TRUE(waitFor([&] { return !readFile(p.configDir() + "\\config.json").empty(); }));
+
+  HANDLE ch = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, child);
+  ASSERT_TRUE(p.quit());
+  auto code = p.waitExit(60s);
+  ASSERT_TRUE(code.has_value()) << "supervisor still runs";
+  EXPECT_EQ(*code, 0u);
+  ASSERT_EQ(WaitForSingleObject(ch, 10000), WAIT_OBJECT_0);
+  DWORD cc = 99;
+  GetExitCodeProcess(ch, &cc);
+  CloseHandle(ch);
+  EXPECT_EQ(cc, 0u);
+  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+}
+
+TEST(Shell, SecondInstanceSaysSoAndEndsWithZero) {
+  OrviskProcess first;
+  ASSERT_TRUE(first.start());
+  ASSERT_NE(first.waitMsgWindow(), nullptr) << first.log();
+
+  OrviskProcess second;
+  ASSERT_TRUE(second.start({}, &first));
+  // The second child shows the "already running" box; press its button.
+  HWND box = nullptr;
+  DWORD secondChild = 0;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        secondChild = second.childPid();
+        if (!secondChild) return false;
+        auto w = windowsOf(secondChild, "#32770");
+        if (w.empty()) return false;
+        box = w.front();
+        return true;
+      },
+      60s));
+  EXPECT_NE(dialogText(box).find("läuft bereits (siehe Tray-Icon unten rechts)."), std::string::npos)
+      << dialogText(box);
+  EXPECT_TRUE(windowsOf(secondChild, "OrviskMsg").empty());
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  auto code = second.waitExit(60s);
+  ASSERT_TRUE(code.has_value());
+  EXPECT_EQ(*code, 0u);
+  EXPECT_TRUE(waitPid(secondChild, 10s).value_or(99) == 0u);
+
+  // The first copy is undisturbed and still quits cleanly.
+  ASSERT_TRUE(IsWindow(first.waitMsgWindow(5s)));
+  ASSERT_TRUE(first.quit());
+  EXPECT_EQ(first.waitExit(60s).value_or(99), 0u);
+}

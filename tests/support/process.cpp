@@ -1,0 +1,199 @@
+#include "support/process.h"
+
+#include <winsock2.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/win32.h"
+
+namespace testsupport {
+
+int freePort() {
+  WSADATA wd;
+  WSAStartup(MAKEWORD(2, 2), &wd);
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = 0;
+  int port = 0;
+  if (bind(s, (sockaddr*)&a, sizeof a) == 0) {
+    int len = sizeof a;
+    getsockname(s, (sockaddr*)&a, &len);
+    port = ntohs(a.sin_port);
+  }
+  closesocket(s);
+  return port;
+}
+
+std::vector<DWORD> childPids(DWORD pid) {
+  std::vector<DWORD> out;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return out;
+  PROCESSENTRY32W pe{};
+  pe.dwSize = sizeof pe;
+  for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
+    if (pe.th32ParentProcessID == pid && pe.th32ProcessID != pid) out.push_back(pe.th32ProcessID);
+  CloseHandle(snap);
+  return out;
+}
+
+namespace {
+struct enumCtx {
+  DWORD pid;
+  std::wstring cls;
+  std::vector<HWND> out;
+};
+BOOL CALLBACK enumTop(HWND w, LPARAM lp) {
+  auto* c = (enumCtx*)lp;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(w, &pid);
+  if (pid != c->pid) return TRUE;
+  wchar_t cls[256];
+  GetClassNameW(w, cls, 256);
+  if (c->cls.empty() || c->cls == cls) c->out.push_back(w);
+  return TRUE;
+}
+BOOL CALLBACK enumStatic(HWND w, LPARAM lp) {
+  wchar_t cls[64];
+  GetClassNameW(w, cls, 64);
+  if (_wcsicmp(cls, L"Static") == 0) {
+    wchar_t text[2048];
+    int n = GetWindowTextW(w, text, 2048);
+    auto* s = (std::string*)lp;
+    if (n > 0) {
+      if (!s->empty()) *s += "\n";
+      *s += u8(std::wstring(text, n));
+    }
+  }
+  return TRUE;
+}
+
+std::wstring quote(const std::wstring& a) {
+  if (!a.empty() && a.find_first_of(L" \t\"") == std::wstring::npos) return a;
+  std::wstring o = L"\"";
+  for (wchar_t c : a) {
+    if (c == L'"') o += L'\\';
+    o += c;
+  }
+  return o + L"\"";
+}
+
+// The current environment with the overrides replaced (names compared without case).
+std::wstring envBlock(const std::map<std::string, std::string>& over) {
+  std::vector<std::wstring> vars;
+  if (LPWCH env = GetEnvironmentStringsW()) {
+    for (LPWCH p = env; *p; p += wcslen(p) + 1) {
+      std::wstring v(p);
+      auto eq = v.find(L'=', 1);
+      std::wstring name = v.substr(0, eq);
+      bool replaced = false;
+      for (auto& [k, _] : over)
+        if (_wcsicmp(name.c_str(), u16(k).c_str()) == 0) replaced = true;
+      if (!replaced) vars.push_back(v);
+    }
+    FreeEnvironmentStringsW(env);
+  }
+  for (auto& [k, v] : over)
+    if (!v.empty()) vars.push_back(u16(k) + L"=" + u16(v));  // empty: removed
+  std::sort(vars.begin(), vars.end(), [](const std::wstring& a, const std::wstring& b) {
+    return _wcsicmp(a.c_str(), b.c_str()) < 0;
+  });
+  std::wstring block;
+  for (auto& v : vars) block += v + L'\0';
+  block += L'\0';
+  return block;
+}
+}  // namespace
+
+std::vector<HWND> windowsOf(DWORD pid, const std::string& cls) {
+  enumCtx c{pid, u16(cls), {}};
+  EnumWindows(enumTop, (LPARAM)&c);
+  return c.out;
+}
+
+std::string dialogText(HWND dlg) {
+  std::string s;
+  EnumChildWindows(dlg, enumStatic, (LPARAM)&s);
+  return s;
+}
+
+OrviskProcess::OrviskProcess() {
+  port = freePort();
+  std::filesystem::create_directories(std::filesystem::u8path(configDir()));
+  std::filesystem::create_directories(std::filesystem::u8path(claudeDir()));
+  // hooksAsked: no first-start question box in tests that do not ask for it.
+  writeFile(configDir() + "\\config.json",
+            "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(port) + "\n}\n");
+  env = {{"APPDATA", appData()}, {"USERPROFILE", home.path}, {"CLAUDE_CONFIG_DIR", claudeDir()}};
+}
+
+OrviskProcess::~OrviskProcess() {
+  kill();
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+}
+
+bool OrviskProcess::start(const std::vector<std::string>& args, const OrviskProcess* other) {
+  std::wstring exe = u16(exePath());
+  std::wstring cmd = quote(exe);
+  for (auto& a : args) cmd += L" " + quote(u16(a));
+  std::wstring block = envBlock(other ? other->env : env);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
+                        nullptr, &si, &pi);
+}
+
+DWORD OrviskProcess::childPid() const {
+  auto kids = childPids(pi.dwProcessId);
+  return kids.empty() ? 0 : kids.front();
+}
+
+HWND OrviskProcess::waitMsgWindow(std::chrono::milliseconds bound) {
+  HWND found = nullptr;
+  waitFor(
+      [&] {
+        DWORD c = childPid();
+        if (!c) return false;
+        auto w = windowsOf(c, "OrviskMsg");
+        if (w.empty()) return false;
+        found = w.front();
+        return true;
+      },
+      bound);
+  return found;
+}
+
+std::optional<DWORD> OrviskProcess::waitExit(std::chrono::milliseconds bound) {
+  if (!pi.hProcess) return std::nullopt;
+  if (WaitForSingleObject(pi.hProcess, (DWORD)bound.count()) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(pi.hProcess, &code);
+  return code;
+}
+
+bool OrviskProcess::quit() {
+  HWND w = waitMsgWindow(std::chrono::seconds(5));
+  return w && PostMessageW(w, WM_QUIT, 0, 0);
+}
+
+void OrviskProcess::kill() {
+  if (!pi.hProcess || WaitForSingleObject(pi.hProcess, 0) == WAIT_OBJECT_0) return;
+  // The supervisor first, so it cannot restart the child it is about to lose.
+  auto kids = childPids(pi.dwProcessId);
+  TerminateProcess(pi.hProcess, 1);
+  WaitForSingleObject(pi.hProcess, 10000);
+  for (DWORD c : kids) {
+    if (HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, c)) {
+      TerminateProcess(h, 1);
+      WaitForSingleObject(h, 10000);
+      CloseHandle(h);
+    }
+  }
+}
+
+}  // namespace testsupport
