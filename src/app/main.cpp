@@ -10,12 +10,16 @@
 #include "app/guard.h"
 #include "app/msgwin.h"
 #include "app/secrets.h"
+#include "app/netwatch.h"
 #include "app/tables.h"
+#include "app/tray.h"
 #include "app/win32.h"
 #include "bridge/install.h"
 #include "bridge/chats.h"
 #include "bridge/cloud.h"
+#include "bridge/discover.h"
 #include "bridge/persist.h"
+#include "bridge/server.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"
 #include "game/play.h"
@@ -141,54 +145,13 @@ void registerClasses() {
   registerClass("OrviskLucky", luckyWndProc);
 }
 
-// The old single-team keys become an entry of the team list.
-void migrateTeam() {
-  Config c = getCfg();
-  if (c.teamId.empty()) return;
-  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
-  std::vector<TeamEntry> list = *c.teams;
-  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
-  if (it != list.end())
-    *it = e;
-  else
-    list.push_back(e);
-  c.teams = list;
-  setCfg(c);
-}
-
-void startToast(const std::pair<std::string, std::string>& update) {
-  std::string newVer = update.first, oldVer = update.second;
-  std::lock_guard lk(sessionState.mu);
-  Config c = getCfg();
-  if (newVer.empty() && !c.updatedFrom.empty() && c.updatedFrom != appVersion) {
-    newVer = appVersion;
-    oldVer = c.updatedFrom;
-  }
-  if (!c.updatedFrom.empty()) {
-    c.updatedFrom.clear();
-    setCfg(c);
-  }
-  using namespace std::chrono_literals;
-  if (!newVer.empty()) {
-    sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
-    logf("Update installiert: %s -> %s", oldVer.c_str(), newVer.c_str());
-    goSafe("news", [oldVer] {
-      Sleep(3000);
-      fetchNews(oldVer, false);
-    });
-  } else if (crashed) {
-    sessionState.toast("Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn, 10s);
-  } else {
-    sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
-  }
-}
-
 void shutdown() {
-  // START-UP/SHUTDOWN: tray icon removal goes here (tray)
+  removeTray();
   setWinOSDHidden(false);
   // START-UP/SHUTDOWN: release shields and mouse here (menu)
   saveConfig(getCfg());
   for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
+  saveSessionsAtExit();
 }
 
 int child(const std::vector<std::string>& args) {
@@ -232,14 +195,21 @@ int child(const std::vector<std::string>& args) {
   loadSessions();
 
   goSafe("sessions", sessionSaveLoop);
-  // START-UP: task "discover" goes here (disk)
+  goSafe("discover", startupDiscovery);
   goSafe("sitepoll", sitePollLoop);
   goSafe("account", accountLoop);
   goSafe("play", playSyncLoop);
   goSafe("site", siteWatchLoop);
   goSafe("bridge", siteBridge);
 
-  // START-UP: hook server start goes here (bridge); on failure: box, then `return 0;`
+  {
+    Config c = getCfg();
+    if (auto err = startServer((int)c.port, getCfg)) {
+      messageBox("Port " + std::to_string(c.port) + " ist belegt – läuft das Overlay schon?\n\n" + err->message(),
+                 kCaption, MB_ICONERROR);
+      return 0;
+    }
+  }
 
   makeFonts();
   createWalker();
@@ -255,19 +225,27 @@ int child(const std::vector<std::string>& args) {
   // START-UP: shield windows go here (menu)
 
   if (autostartEnabled()) setAutostart(true, exePath);
-  // START-UP: tray icon (makeIcon, refreshTrayIcon) goes here (tray)
+  trayIcon = makeIcon();
+  refreshTrayIcon();
   taskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
-  // START-UP: addTray goes here (tray)
+  addTray();
   // START-UP: main hotkey registration and its "taken" box go here (menu)
-  // START-UP: hooksOK and the one-time hook offer go here (bridge / overlay)
+  hooksOK = hooksInstalled(getCfg());
+  if (!hooksOK && !getCfg().hooksAsked) {
+    updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once
+    if (messageBox("Brelvo Desktop Overlay muss sich einmalig in Claude Code eintragen (Hooks in\n" +
+                       claudeSettingsPath() + ").\n\nJetzt einrichten?",
+                   kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+      doInstall();
+  }
 
-  startToast(update);
+  startToast(update.first, update.second);
 
   goSafe("cloud", cloudPollLoop);
   goSafe("chats", chatPollLoop);
   goSafe("pets", petsLoop);
   goSafe("music", musicLoop);
-  // START-UP: task "net" goes here (tray)
+  goSafe("net", netLoop);
   goSafe("teampush", teamPushLoop);
   goSafe("volume", volumeLoop);
   syncMediaOverlay();
@@ -289,6 +267,47 @@ int child(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+// The old single-team keys become an entry of the team list.
+void migrateTeam() {
+  Config c = getCfg();
+  if (c.teamId.empty()) return;
+  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
+  std::vector<TeamEntry> list = *c.teams;
+  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
+  if (it != list.end())
+    *it = e;
+  else
+    list.push_back(e);
+  c.teams = list;
+  setCfg(c);
+}
+
+void startToast(std::string newVer, std::string oldVer) {
+  std::lock_guard lk(sessionState.mu);
+  Config c = getCfg();
+  if (newVer.empty() && !c.updatedFrom.empty() && c.updatedFrom != appVersion) {
+    newVer = appVersion;
+    oldVer = c.updatedFrom;
+  }
+  if (!c.updatedFrom.empty()) {
+    c.updatedFrom.clear();
+    setCfg(c);
+  }
+  using namespace std::chrono_literals;
+  if (!newVer.empty()) {
+    sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
+    logf("Update installiert: %s -> %s", oldVer.c_str(), newVer.c_str());
+    goSafe("news", [oldVer] {
+      Sleep(3000);
+      fetchNews(oldVer, false);
+    });
+  } else if (crashed) {
+    sessionState.toast("Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn, 10s);
+  } else {
+    sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
+  }
+}
 
 std::vector<std::string> commandArgs() {
   std::vector<std::string> out;

@@ -17,6 +17,8 @@
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"
 #include "pet/fun.h"
@@ -166,10 +168,17 @@ namespace {
 
 void onHotkey(int id) {
   switch (id) {
+    case 1:
+      // hold mode (keyMode "hold"): wired by the menu together with its hold timer
+      if (menuOpen)
+        closeMenu();
+      else
+        openMenu();
+      break;
     case 150: emote("wave"); break;
     case 151: emote("dance"); break;
     case 152: emote("heart"); break;
-    // 1 (main hotkey), 160..163 (direct keys) and the menu's keys: wired by the menu.
+    // 160..163 (direct keys) and the menu's own keys: wired by the menu.
     default: break;
   }
 }
@@ -183,7 +192,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       else if (wp == holdTimer)
         ;  // hold keys: wired by the menu
       else
-        ;  // the overlay's tick: wired by the overlay
+        onTick();
       return 0;
     case WM_HOTKEY: onHotkey((int)wp); return 0;
     case wmRefresh: refresh(); return 0;
@@ -205,13 +214,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   switch (m) {
-    case WM_PAINT: {
-      // the panel's paint: wired by the overlay
-      PAINTSTRUCT ps;
-      BeginPaint(w, &ps);
-      EndPaint(w, &ps);
-      return 0;
-    }
+    case WM_PAINT: paint(w); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_SETCURSOR:
       if (onOverlaySetCursor(lp)) return 1;
@@ -222,7 +225,7 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
-      if (petGrabbed || cookieDragging || ballHeld() || visitMode == "held") {
+      if (mouseMode || menuOpen || petGrabbed || ovDragging || cookieDragging || ballHeld() || visitMode == "held") {
         onOverlayMouse(m, lp);
         return 0;
       }

@@ -32,7 +32,7 @@ TEST(Shell, StartsAndQuitsCleanly) {
   ASSERT_NE(msg, nullptr) << "no message window; log:\n" << p.log();
   DWORD child = p.childPid();
   ASSERT_NE(child, 0u);
-  EXPECT_FALSE(IsWindowVisible(msg));
+  EXPECT_FALSE(IsWindowVisible(msg)) << std::hex << GetWindowLongW(msg, GWL_STYLE) << " " << GetWindowLongW(msg, GWL_EXSTYLE);
   EXPECT_FALSE(windowsOf(child, "OrviskWnd").empty());
   // The loaded configuration is written back once, into the temp folder.
   EXPECT_TRUE(waitFor([&] { return !readFile(p.configDir() + "\\config.json").empty(); }));
@@ -83,4 +83,56 @@ TEST(Shell, SecondInstanceSaysSoAndEndsWithZero) {
   ASSERT_TRUE(IsWindow(first.waitMsgWindow(5s)));
   ASSERT_TRUE(first.quit());
   EXPECT_EQ(first.waitExit(60s).value_or(99), 0u);
+}
+
+TEST(Shell, InstallAndUninstallQuietly) {
+  OrviskProcess p;
+  writeFile(p.configDir() + "\\config.json", "{\n  \"port\": " + std::to_string(p.port) + "\n}\n");
+  ASSERT_TRUE(p.start({"--install", "--quiet"}));
+  ASSERT_EQ(p.waitExit(60s).value_or(99), 0u) << p.log();
+  EXPECT_TRUE(childPids(p.pid()).empty());
+  std::string settings = readFile(p.claudeDir() + "\\settings.json");
+  EXPECT_NE(settings.find("/orvisk/hook"), std::string::npos) << settings;
+  EXPECT_NE(settings.find(std::to_string(p.port)), std::string::npos);
+  std::string config = readFile(p.configDir() + "\\config.json");
+  EXPECT_NE(config.find("\"hooksAsked\": true"), std::string::npos) << config;
+
+  OrviskProcess u;
+  u.env = p.env;
+  ASSERT_TRUE(u.start({"/uninstall", "--quiet"}, &p));
+  ASSERT_EQ(u.waitExit(60s).value_or(99), 0u) << p.log();
+  EXPECT_EQ(readFile(p.claudeDir() + "\\settings.json").find("/orvisk/hook"), std::string::npos);
+}
+
+TEST(Shell, InstallWordMustComeFirst) {
+  OrviskProcess p;
+  // "--quiet --install": no install; the program starts as usual under its supervisor.
+  ASSERT_TRUE(p.start({"--quiet", "--install"}));
+  ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
+  EXPECT_EQ(readFile(p.claudeDir() + "\\settings.json").find("/orvisk/hook"), std::string::npos);
+  ASSERT_TRUE(p.quit());
+  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+}
+
+TEST(Shell, CrashedChildIsRestarted) {
+  OrviskProcess p;
+  ASSERT_TRUE(p.start());
+  ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
+  DWORD first = p.childPid();
+  HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
+  ASSERT_NE(h, nullptr);
+  TerminateProcess(h, 3);
+  WaitForSingleObject(h, 10000);
+  CloseHandle(h);
+  // A new child with its own message window, and the restart in the log.
+  ASSERT_TRUE(waitFor(
+      [&] {
+        DWORD c = p.childPid();
+        return c && c != first && !windowsOf(c, "OrviskMsg").empty();
+      },
+      60s))
+      << p.log();
+  EXPECT_NE(p.log().find("Supervisor: Overlay beendet mit Code 3 nach "), std::string::npos) << p.log();
+  ASSERT_TRUE(p.quit());
+  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
 }

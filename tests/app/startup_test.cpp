@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "app/config.h"
+#include "app/main.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/state.h"
+#include "support/support.h"
+#include "web/version.h"
+
+using testsupport::TempDir;
+
+namespace {
+
+// APPDATA in a temp folder, so setCfg writes there; the live record is restored afterwards.
+struct TempConfig {
+  TempDir dir;
+  Config saved = getCfg();
+  std::wstring oldAppData;
+  TempConfig() {
+    wchar_t buf[32768];
+    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
+    oldAppData.assign(buf, n);
+    SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
+  }
+  ~TempConfig() {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg = saved;
+    }
+    SetEnvironmentVariableW(L"APPDATA", oldAppData.empty() ? nullptr : oldAppData.c_str());
+  }
+};
+
+std::vector<Toast> takeToasts() {
+  std::lock_guard lk(sessionState.mu);
+  auto t = sessionState.toasts;
+  sessionState.toasts.clear();
+  return t;
+}
+
+}  // namespace
+
+TEST(Startup, CueSink) {
+  static const struct {
+    const char* cue;
+    int event;
+    const char* sound;
+  } cases[] = {
+      {"done", 1, "done"},      {"done_long", 2, "done"},       {"prompt", 3, ""},
+      {"oops", 4, ""},          {"thanks", 5, ""},              {"permission", 0, "permission"},
+      {"question", 0, "question"}, {"error", 0, "error"},       {"hello", 0, "hello"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(cueEvent(c.cue), c.event) << c.cue;
+    EXPECT_EQ(cueSound(c.cue), c.sound) << c.cue;
+  }
+}
+
+TEST(Startup, TeamMigration) {
+  TempConfig tc;
+  static const struct {
+    const char* name;
+    std::vector<TeamEntry> before;
+    std::vector<TeamEntry> after;
+  } cases[] = {
+      {"no entry yet: appended", {{"other", "m0", "", "Andere"}},
+       {{"other", "m0", "", "Andere"}, {"t1", "m1", "tok", "Team Eins"}}},
+      {"entry exists: updated in place", {{"t1", "old", "", "alt"}, {"other", "m0", "", "Andere"}},
+       {{"t1", "m1", "tok", "Team Eins"}, {"other", "m0", "", "Andere"}}},
+      {"only the first matching entry", {{"t1", "a", "", ""}, {"t1", "b", "", ""}},
+       {{"t1", "m1", "tok", "Team Eins"}, {"t1", "b", "", ""}}},
+  };
+  for (auto& c : cases) {
+    Config in = defaultConfig();
+    in.teamId = "t1";
+    in.teamMemberId = "m1";
+    in.teamTokenProtected = "tok";
+    in.teamName = "Team Eins";
+    in.teams = c.before;
+    setCfg(in);
+    migrateTeam();
+    Config out = getCfg();
+    EXPECT_EQ(*out.teams, c.after) << c.name;
+    EXPECT_EQ(out.teamId, "t1") << "the old keys stay";
+  }
+  Config none = defaultConfig();
+  none.teams = std::vector<TeamEntry>{{"x", "y", "", ""}};
+  setCfg(none);
+  migrateTeam();
+  EXPECT_EQ(getCfg().teams->size(), 1u);
+}
+
+TEST(Startup, StartToast) {
+  TempConfig tc;
+  static const struct {
+    const char* name;
+    std::string newVer, oldVer, updatedFrom;
+    bool crashed;
+    std::string text;
+    COLORREF color;
+  } cases[] = {
+      {"normal", "", "", "", false, "Overlay läuft – Menü mit Ctrl+Alt+P", colAccent},
+      {"after a crash", "", "", "", true, "Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn},
+      {"handed over by the installer, even with --crashed", "v2.0.0", "v1.0.0", "", true,
+       "Update auf v2.0.0 installiert ♥", colOk},
+      {"recorded in updatedFrom", "", "", "v0.1.0", false, "Update auf " + appVersion + " installiert ♥", colOk},
+      {"updatedFrom equal to this version", "", "", appVersion, false, "Overlay läuft – Menü mit Ctrl+Alt+P",
+       colAccent},
+  };
+  for (auto& c : cases) {
+    Config in = defaultConfig();
+    in.hotkey = "Ctrl+Alt+P";
+    in.updatedFrom = c.updatedFrom;
+    setCfg(in);
+    takeToasts();
+    crashed = c.crashed;
+    startToast(c.newVer, c.oldVer);
+    crashed = false;
+    auto t = takeToasts();
+    ASSERT_EQ(t.size(), 1u) << c.name;
+    EXPECT_EQ(t[0].Text, c.text) << c.name;
+    EXPECT_EQ(t[0].Color, c.color) << c.name;
+    EXPECT_EQ(getCfg().updatedFrom, "") << c.name << ": always cleared";
+  }
+}
+
+TEST(Startup, TablesRandomFirstTimes) {
+  for (int i = 0; i < 50; i++) {
+    initTables();
+    auto adv = std::chrono::duration_cast<std::chrono::minutes>(nextAdventureAt - startTime).count();
+    auto ev = std::chrono::duration_cast<std::chrono::minutes>(nextEventAt - startTime).count();
+    EXPECT_GE(adv, 60);
+    EXPECT_LE(adv, 149);
+    EXPECT_GE(ev, 4);
+    EXPECT_LE(ev, 11);
+  }
+  EXPECT_EQ(ownPid, GetCurrentProcessId());
+}
+
+TEST(Startup, SeededGeneratorRepeats) {
+  seedRng(7);
+  std::vector<int64_t> a, b;
+  for (int i = 0; i < 20; i++) a.push_back(randBelow(1000));
+  seedRng(7);
+  for (int i = 0; i < 20; i++) b.push_back(randBelow(1000));
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(randBelow(0), 0);
+  EXPECT_EQ(randBelow(-5), 0);
+}
+
+TEST(Startup, WakeSignalHoldsOneSend) {
+  wakeSignal s;
+  EXPECT_FALSE(s.take());
+  s.send();
+  s.send();  // dropped: capacity one
+  EXPECT_TRUE(s.wait(std::chrono::milliseconds(1)));
+  EXPECT_FALSE(s.wait(std::chrono::milliseconds(1)));
+}
