@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/config.h"
 #include "app/guard.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
@@ -108,4 +109,20 @@ TEST(MsgWindow, KickAnimStartsTheTimerOnce) {
   EXPECT_EQ(animInterval, 33);
   KillTimer(msgHwnd, animTimer);
   animTimerOn = false;
+}
+
+TEST(MsgWindow, EndSessionSavesTheConfiguration) {
+  testsupport::TempDir dir;
+  wchar_t old[32768];
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", old, 32768);
+  SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
+  CreateDirectoryW(u16(dir.path + "\\Orvisk").c_str(), nullptr);
+  MsgWindow w;
+  // Saved whatever wParam says: a cancelled log-off saves too.
+  for (WPARAM ending : {FALSE, TRUE}) {
+    DeleteFileW(u16(configPath()).c_str());
+    EXPECT_EQ(SendMessageW(msgHwnd, WM_ENDSESSION, ending, 0), 0);
+    EXPECT_FALSE(testsupport::readFile(configPath()).empty()) << ending;
+  }
+  SetEnvironmentVariableW(L"APPDATA", n ? old : nullptr);
 }
