@@ -360,8 +360,9 @@ std::string configPath();          // configDir() + "\config.json"
 Config loadConfig();               // defaults overlaid by the file, load rules applied; never fails
 void saveConfig(const Config& c);  // ".tmp" then atomic replace; silent on failure
 
-// Set by the panel: told (on the GUI thread) the name a damaged config.json was moved to.
-extern std::function<void(const std::string& keptAs)> onConfigKeptAside;
+// When the last load found config.json damaged, the name it was moved to (once; then empty).
+// The panel shows it as a toast: "Die Einstellungsdatei war beschädigt und wurde als %s aufbewahrt."
+std::string takeConfigKeptAside();
 
 Config getCfg();
 void setCfg(const Config& c);

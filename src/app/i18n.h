@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 struct trHash {
   using is_transparent = void;
@@ -16,6 +17,11 @@ extern const trMap trEnglish;
 
 // True exactly when the configured language is "en"; set on each overlay refresh.
 extern std::atomic<bool> uiEnglish;
+// Sets uiEnglish from the configured language: only exactly "en" (not "EN", not "en-US").
+void setUiLanguage(std::string_view language);
+
+// Adds rows {German, English} (ended by a null German text); a later row replaces an earlier one.
+void mergeEnglish(trMap& m, const std::pair<const char*, const char*>* rows);
 
 // The English text of de when uiEnglish is set and the table holds it, else de itself.
 // The const char* form allocates nothing (returns de or a pointer into the table).

@@ -1,0 +1,721 @@
+#include "app/config.h"
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <ctime>
+
+#include "app/guard.h"
+#include "app/hotkeys.h"
+#include "app/msgwin.h"
+#include "app/secrets.h"
+#include "app/win32.h"
+#include "overlay/ui.h"
+#include "settings/settings.h"
+
+using ojson = nlohmann::ordered_json;
+
+Config cfg;
+std::mutex cfgMu;
+double dpiScale = 1.0;
+
+// ---------------------------------------------------------------------------------------------
+// Stamps: every copy is newer than everything copied before it.
+
+static std::atomic<uint64_t> stampClock{0};
+cfgStamp::cfgStamp() : v(++stampClock) {}
+cfgStamp::cfgStamp(const cfgStamp&) : v(++stampClock) {}
+cfgStamp& cfgStamp::operator=(const cfgStamp&) {
+  v = ++stampClock;
+  return *this;
+}
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Reading single values. A reader changes its target only when the JSON has the right type, so
+// a key of the wrong type keeps its default.
+
+bool readVal(int64_t& v, const ojson& j) {
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (u > uint64_t(INT64_MAX)) return false;
+    v = int64_t(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    v = j.get<int64_t>();
+    return true;
+  }
+  return false;
+}
+
+bool readVal(int32_t& v, const ojson& j) {
+  int64_t w = 0;
+  if (!readVal(w, j) || w < INT32_MIN || w > INT32_MAX) return false;
+  v = int32_t(w);
+  return true;
+}
+
+bool readVal(bool& v, const ojson& j) {
+  if (!j.is_boolean()) return false;
+  v = j.get<bool>();
+  return true;
+}
+
+bool readVal(std::string& v, const ojson& j) {
+  if (!j.is_string()) return false;
+  v = j.get<std::string>();
+  return true;
+}
+
+std::string lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return r;
+}
+
+// Members of an object in file order, matched to known keys exactly or ignoring letter case.
+template <class F>
+void eachMember(const ojson& obj, std::initializer_list<const char*> keys, F&& f) {
+  for (auto it = obj.begin(); it != obj.end(); ++it) {
+    const std::string& k = it.key();
+    int hit = -1, i = 0;
+    for (const char* want : keys) {
+      if (k == want) {
+        hit = i;
+        break;
+      }
+      i++;
+    }
+    if (hit < 0) {
+      std::string lk = lower(k);
+      i = 0;
+      for (const char* want : keys) {
+        if (lk == lower(want)) {
+          hit = i;
+          break;
+        }
+        i++;
+      }
+    }
+    if (hit >= 0 && !it.value().is_null()) f(hit, it.value());
+  }
+}
+
+bool readVal(ProjectCfg& p, const ojson& j) {
+  if (!j.is_object()) return false;
+  eachMember(j, {"alias", "color", "hidden", "cloud", "lastSeen"}, [&](int k, const ojson& v) {
+    switch (k) {
+      case 0: readVal(p.alias, v); break;
+      case 1: readVal(p.color, v); break;
+      case 2: readVal(p.hidden, v); break;
+      case 3: readVal(p.cloud, v); break;
+      case 4: readVal(p.lastSeen, v); break;
+    }
+  });
+  return true;
+}
+
+bool readVal(TeamEntry& t, const ojson& j) {
+  if (!j.is_object()) return false;
+  eachMember(j, {"id", "memberId", "tokenProtected", "name"}, [&](int k, const ojson& v) {
+    switch (k) {
+      case 0: readVal(t.id, v); break;
+      case 1: readVal(t.memberId, v); break;
+      case 2: readVal(t.tokenProtected, v); break;
+      case 3: readVal(t.name, v); break;
+    }
+  });
+  return true;
+}
+
+bool readVal(std::map<std::string, int64_t>& m, const ojson& j) {
+  if (!j.is_object()) return false;
+  m.clear();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    int64_t n = 0;
+    if (readVal(n, it.value())) m[it.key()] = n;
+  }
+  return true;
+}
+
+bool readVal(playBatch& b, const ojson& j) {
+  if (!j.is_object()) return false;
+  eachMember(j, {"seq", "counts", "day"}, [&](int k, const ojson& v) {
+    switch (k) {
+      case 0: readVal(b.seq, v); break;
+      case 1: readVal(b.counts, v); break;
+      case 2: readVal(b.day, v); break;
+    }
+  });
+  return true;
+}
+
+bool readVal(hubOutfit& o, const ojson& j) {
+  if (!j.is_object()) return false;
+  std::string* f[] = {&o.name, &o.sp,   &o.fur,   &o.head,  &o.neck,  &o.face,
+                      &o.back, &o.trail, &o.aura, &o.emote, &o.frame, &o.title};
+  eachMember(j, {"name", "sp", "fur", "head", "neck", "face", "back", "trail", "aura", "emote", "frame", "title"},
+             [&](int k, const ojson& v) { readVal(*f[k], v); });
+  return true;
+}
+
+// Lists keep the elements of the right type and skip the others.
+template <class T>
+bool readVal(std::vector<T>& out, const ojson& j) {
+  if (!j.is_array()) return false;
+  out.clear();
+  for (const auto& e : j) {
+    T v{};
+    if (readVal(v, e)) out.push_back(std::move(v));
+  }
+  return true;
+}
+
+bool readVal(std::map<std::string, ProjectCfg>& m, const ojson& j) {
+  if (!j.is_object()) return false;
+  m.clear();
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    ProjectCfg p;
+    if (it.value().is_null() || readVal(p, it.value())) m[it.key()] = p;
+  }
+  return true;
+}
+
+bool readVal(nlohmann::json& v, const ojson& j) {
+  v = nlohmann::json::parse(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), nullptr, false);
+  return !v.is_discarded();
+}
+
+template <class T>
+bool readVal(cow<T>& v, const ojson& j) {
+  T t{};
+  if (!readVal(t, j)) return false;
+  v = cow<T>(std::move(t));
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing single values, and what counts as empty for the omit rule.
+
+ojson writeVal(int64_t v) { return v; }
+ojson writeVal(int32_t v) { return v; }
+ojson writeVal(bool v) { return v; }
+ojson writeVal(const std::string& v) { return v; }
+
+ojson writeVal(const ProjectCfg& p) {
+  ojson o = ojson::object();
+  if (!p.alias.empty()) o["alias"] = p.alias;
+  if (!p.color.empty()) o["color"] = p.color;
+  if (p.hidden) o["hidden"] = true;
+  if (p.cloud) o["cloud"] = true;
+  if (p.lastSeen) o["lastSeen"] = p.lastSeen;
+  return o;
+}
+
+ojson writeVal(const TeamEntry& t) {
+  ojson o = ojson::object();
+  o["id"] = t.id;
+  o["memberId"] = t.memberId;
+  o["tokenProtected"] = t.tokenProtected;
+  o["name"] = t.name;
+  return o;
+}
+
+template <class V>
+ojson writeVal(const std::map<std::string, V>& m) {
+  ojson o = ojson::object();  // std::map iterates sorted, so members are written sorted
+  for (const auto& [k, v] : m) o[k] = writeVal(v);
+  return o;
+}
+
+ojson writeVal(const playBatch& b) {
+  ojson o = ojson::object();
+  o["seq"] = b.seq;
+  o["counts"] = writeVal(b.counts);
+  o["day"] = b.day;
+  return o;
+}
+
+ojson writeVal(const hubOutfit& h) {
+  ojson o = ojson::object();
+  const std::pair<const char*, const std::string*> f[] = {
+      {"name", &h.name}, {"sp", &h.sp},       {"fur", &h.fur},   {"head", &h.head},
+      {"neck", &h.neck}, {"face", &h.face},   {"back", &h.back}, {"trail", &h.trail},
+      {"aura", &h.aura}, {"emote", &h.emote}, {"frame", &h.frame}, {"title", &h.title}};
+  for (auto& [k, v] : f)
+    if (!v->empty()) o[k] = *v;
+  return o;
+}
+
+template <class T>
+ojson writeVal(const std::vector<T>& v) {
+  ojson a = ojson::array();
+  for (const auto& e : v) a.push_back(writeVal(e));
+  return a;
+}
+
+ojson writeVal(const nlohmann::json& j) {
+  return ojson::parse(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), nullptr, false);
+}
+
+template <class T>
+ojson writeVal(const cow<T>& v) {
+  return writeVal(*v);
+}
+
+bool isEmpty(int64_t v) { return v == 0; }
+bool isEmpty(int32_t v) { return v == 0; }
+bool isEmpty(bool v) { return !v; }
+bool isEmpty(const std::string& v) { return v.empty(); }
+bool isEmpty(const playBatch&) { return false; }  // a record counts as present
+bool isEmpty(const nlohmann::json& j) { return j.is_null(); }
+template <class T>
+bool isEmpty(const std::vector<T>& v) {
+  return v.empty();
+}
+template <class K, class V>
+bool isEmpty(const std::map<K, V>& v) {
+  return v.empty();
+}
+template <class T>
+bool isEmpty(const cow<T>& v) {
+  return !v.present() || isEmpty(*v);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One description of every key: reading, writing, omit rule and clamp come from the same list.
+
+struct fieldDesc {
+  const char* key;
+  bool omit;
+  int64_t lo, hi;  // clamp on load when hi > lo
+  bool (*read)(Config&, const ojson&);
+  void (*clamp)(Config&, int64_t lo, int64_t hi);
+};
+
+template <auto M>
+bool readField(Config& c, const ojson& j) {
+  return readVal(c.*M, j);
+}
+
+template <auto M>
+void clampField(Config& c, int64_t lo, int64_t hi) {
+  using T = std::remove_reference_t<decltype(c.*M)>;
+  if constexpr (std::is_same_v<T, int64_t>) {
+    if (c.*M < lo) c.*M = lo;
+    if (c.*M > hi) c.*M = hi;
+  }
+}
+
+#define ORVISK_CFG_DESC(T, name, def, omit, lo, hi) \
+  {#name, (omit) != 0, lo, hi, &readField<&Config::name>, &clampField<&Config::name>},
+const fieldDesc fields[] = {ORVISK_CONFIG_FIELDS(ORVISK_CFG_DESC)};
+#undef ORVISK_CFG_DESC
+
+// Writers are listed apart: the key name is needed when writing.
+#define ORVISK_CFG_WRITE(T, name, def, omit, lo, hi) \
+  if (!((omit) && isEmpty(c.name))) out[#name] = writeVal(c.name);
+void writeAll(const Config& c, ojson& out) { ORVISK_CONFIG_FIELDS(ORVISK_CFG_WRITE) }
+#undef ORVISK_CFG_WRITE
+
+const fieldDesc* findField(const std::string& key) {
+  static const auto maps = [] {
+    std::pair<std::unordered_map<std::string, const fieldDesc*>, std::unordered_map<std::string, const fieldDesc*>> m;
+    for (const auto& f : fields) {
+      m.first.emplace(f.key, &f);
+      m.second.emplace(lower(f.key), &f);
+    }
+    return m;
+  }();
+  auto it = maps.first.find(key);
+  if (it != maps.first.end()) return it->second;
+  auto jt = maps.second.find(lower(key));
+  return jt == maps.second.end() ? nullptr : jt->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text helpers.
+
+// Invalid UTF-8 becomes U+FFFD, so one damaged text does not cost the whole file.
+std::string fixUTF8(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = (unsigned char)s[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = len > 0 && i + len <= n;
+    if (ok && len > 1) {
+      uint32_t cp = c & (0xFF >> (len + 1));
+      for (size_t k = 1; k < len; k++) {
+        unsigned char d = (unsigned char)s[i + k];
+        if ((d & 0xC0) != 0x80) {
+          ok = false;
+          break;
+        }
+        cp = (cp << 6) | (d & 0x3F);
+      }
+      if (ok) {
+        static const uint32_t minCp[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = cp >= minCp[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+      }
+    }
+    if (ok) {
+      out.append(s, i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i++;
+    }
+  }
+  return out;
+}
+
+const char b64chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string b64encode(const std::string& in) {
+  std::string out;
+  out.reserve((in.size() + 2) / 3 * 4);
+  size_t i = 0;
+  for (; i + 2 < in.size(); i += 3) {
+    uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
+    for (int k = 18; k >= 0; k -= 6) out += b64chars[(v >> k) & 63];
+  }
+  if (i + 1 == in.size()) {
+    uint32_t v = uint8_t(in[i]) << 16;
+    out += b64chars[(v >> 18) & 63];
+    out += b64chars[(v >> 12) & 63];
+    out += "==";
+  } else if (i + 2 == in.size()) {
+    uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8);
+    out += b64chars[(v >> 18) & 63];
+    out += b64chars[(v >> 12) & 63];
+    out += b64chars[(v >> 6) & 63];
+    out += '=';
+  }
+  return out;
+}
+
+// Strict standard base64 with padding; nothing when the text is not exactly that.
+std::optional<std::string> b64decode(const std::string& in) {
+  if (in.empty() || in.size() % 4 != 0) return std::nullopt;
+  std::string out;
+  uint32_t v = 0;
+  int bits = 0;
+  size_t pad = 0;
+  for (size_t i = 0; i < in.size(); i++) {
+    char c = in[i];
+    if (c == '=') {
+      if (i + 2 < in.size()) return std::nullopt;
+      pad++;
+      continue;
+    }
+    if (pad) return std::nullopt;
+    const char* p = c ? strchr(b64chars, c) : nullptr;
+    if (!p) return std::nullopt;
+    v = (v << 6) | uint32_t(p - b64chars);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((v >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
+
+// Blobs of CryptProtectData start with version 1 and the provider's 16-byte id; Windows writes
+// the GUID below, Wine a marker of its own, so the local header is also learnt from one probe.
+bool looksProtected(const std::string& b) {
+  static const unsigned char windowsHead[] = {0x01, 0x00, 0x00, 0x00, 0xD0, 0x8C, 0x9D, 0xDF, 0x01, 0x15,
+                                              0xD1, 0x11, 0x8C, 0x7A, 0x00, 0xC0, 0x4F, 0xC2, 0x97, 0xEB};
+  static const std::string localHead = [] {
+    auto p = dpapiProtect("probe");
+    return p && p->size() > sizeof windowsHead ? p->substr(0, sizeof windowsHead) : std::string();
+  }();
+  if (b.size() <= sizeof windowsHead) return false;
+  return memcmp(b.data(), windowsHead, sizeof windowsHead) == 0 ||
+         (!localHead.empty() && b.compare(0, localHead.size(), localHead) == 0);
+}
+
+// The stored form of sec / mobileCode. Nothing when protecting failed.
+std::optional<std::string> sealSecret(const std::string& plain, const std::string& sealed) {
+  if (plain.empty()) return sealed;  // kept as found when it could not be opened here
+  auto p = dpapiProtect(plain);
+  if (!p || p->empty()) return std::nullopt;
+  return b64encode(*p);
+}
+
+// Turns a stored sec / mobileCode back into the plain value.
+void openSecret(const char* key, std::string& value, std::string& sealed) {
+  sealed.clear();
+  if (value.empty()) return;
+  auto raw = b64decode(value);
+  if (!raw || !looksProtected(*raw)) return;  // an older file held the plain value
+  auto plain = dpapiUnprotect(*raw);
+  if (plain) {
+    value = *plain;
+    return;
+  }
+  logf("config: %s could not be unprotected for this Windows user; kept as stored", key);
+  sealed = value;
+  value.clear();
+}
+
+std::wstring wpath(const std::string& p) { return u16(p); }
+
+bool readWhole(const std::string& path, std::string& out) {
+  HANDLE h = CreateFileW(wpath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  out.clear();
+  char buf[65536];
+  DWORD got = 0;
+  bool ok = true;
+  for (;;) {
+    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
+      ok = false;
+      break;
+    }
+    if (got == 0) break;
+    out.append(buf, got);
+  }
+  CloseHandle(h);
+  return ok;
+}
+
+bool writeWhole(const std::string& path, const std::string& data) {
+  HANDLE h = CreateFileW(wpath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = WriteFile(h, data.data(), DWORD(data.size()), &put, nullptr) && put == data.size();
+  ok = FlushFileBuffers(h) && ok;
+  CloseHandle(h);
+  return ok;
+}
+
+bool blank(const std::string& s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') return false;
+  return true;
+}
+
+std::mutex keptMu;
+std::string keptAsideName;
+
+// Moves a damaged config.json aside so the defaults written next never replace it.
+void keepAside(const std::string& path) {
+  time_t t = time(nullptr);
+  struct tm lt {};
+  localtime_s(&lt, &t);
+  char stamp[32];
+  strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
+  for (int n = 0; n < 100; n++) {
+    std::string to = path + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
+    if (MoveFileExW(wpath(path).c_str(), wpath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      logf("config.json could not be read as JSON; kept as %s, defaults in use", to.c_str());
+      std::lock_guard lk(keptMu);
+      keptAsideName = to;
+      return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  logf("config.json could not be read as JSON and could not be kept aside (error %lu)", GetLastError());
+}
+
+bool isUnicodeSpace(uint32_t cp) {
+  return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
+         cp == 0x3000;
+}
+
+// Code points of a valid UTF-8 text with their byte offsets.
+std::vector<std::pair<size_t, uint32_t>> codePoints(const std::string& s) {
+  std::vector<std::pair<size_t, uint32_t>> r;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = (unsigned char)s[i];
+    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
+    if (i + len > s.size()) len = s.size() - i;
+    uint32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
+    for (size_t k = 1; k < len; k++) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
+    r.push_back({i, cp});
+    i += len;
+  }
+  return r;
+}
+
+std::string trimName(const std::string& name) {
+  std::string s = fixUTF8(name);
+  auto cps = codePoints(s);
+  size_t a = 0, b = cps.size();
+  while (a < b && isUnicodeSpace(cps[a].second)) a++;
+  while (b > a && isUnicodeSpace(cps[b - 1].second)) b--;
+  if (b - a > 20) b = a + 20;
+  size_t from = a < cps.size() ? cps[a].first : s.size();
+  size_t to = b < cps.size() ? cps[b].first : s.size();
+  return s.substr(from, to - from);
+}
+
+std::mutex saveMu;
+uint64_t savedStamp = 0;  // newest record written so far (under saveMu)
+std::string savedPath;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+Config defaultConfig() { return Config{}; }
+
+std::string configDir() {
+  std::string base;
+  wchar_t buf[32768];
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
+  if (n > 0 && n < 32768) base = u8(std::wstring_view(buf, n));
+  if (base.empty()) {
+    PWSTR p = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &p)) && p) base = u8(p);
+    CoTaskMemFree(p);
+  }
+  while (!base.empty() && (base.back() == '\\' || base.back() == '/')) base.pop_back();
+  return base + "\\Orvisk";
+}
+
+std::string configPath() { return configDir() + "\\config.json"; }
+
+std::string configJSON(const Config& c, bool protectSecrets) {
+  ojson out = ojson::object();
+  writeAll(c, out);
+  if (protectSecrets) {
+    const std::pair<const char*, std::pair<const std::string*, const std::string*>> secrets[] = {
+        {"mobileCode", {&c.mobileCode, &c.mobileCodeSealed}}, {"sec", {&c.sec, &c.secSealed}}};
+    for (auto& [key, v] : secrets) {
+      auto sealed = sealSecret(*v.first, *v.second);
+      if (!sealed) {
+        logf("config: protecting %s failed; config.json left as it was", key);
+        return {};
+      }
+      if (sealed->empty()) {
+        out.erase(key);
+      } else {
+        out[key] = *sealed;
+      }
+    }
+  }
+  return out.dump(2, ' ', false, ojson::error_handler_t::replace);
+}
+
+bool decodeConfig(const std::string& text, Config& c) {
+  ojson doc = ojson::parse(fixUTF8(text), nullptr, false);
+  if (doc.is_discarded() || !(doc.is_object() || doc.is_null())) return false;
+  if (doc.is_object()) {
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+      if (it.value().is_null()) continue;
+      if (const fieldDesc* f = findField(it.key())) f->read(c, it.value());
+    }
+  }
+  openSecret("sec", c.sec, c.secSealed);
+  openSecret("mobileCode", c.mobileCode, c.mobileCodeSealed);
+  return true;
+}
+
+void applyLoadRules(Config& c) {
+  if (c.port < 1 || c.port > 65535) c.port = 47821;  // 1
+  if (c.teamPollMs == 0)                              // 4
+    c.teamPollMs = c.teamPollSeconds >= 5 ? std::min<int64_t>(c.teamPollSeconds, 60000) * 1000 : 1000;
+  if (c.netSlowMs == 0) c.netSlowMs = 250;  // 6
+  if (c.updateRepo.empty() || c.updateRepo == kFormerUpdateRepo) c.updateRepo = kUpdateRepo;  // 7
+  if (c.mouseKey == "Ctrl+Shift+F7") c.mouseKey.clear();                                       // 10
+  if (c.seasonMode.empty()) c.seasonMode = c.seasonDeco ? "auto" : "off";                     // 11
+  // 2, 3, 5, 8, 9, 12, 13, 14, 16, 17, 18: the ranges of the key list
+  for (const auto& f : fields)
+    if (f.hi > f.lo) f.clamp(c, f.lo, f.hi);
+  if (c.usageWarn2 < c.usageWarn1) c.usageWarn2 = c.usageWarn1;  // 15
+  if (c.usageWarn2 > 100) c.usageWarn2 = 100;
+  if (!c.projects.present()) c.projects = projectMap(std::map<std::string, ProjectCfg>{});  // 19
+  if (c.walkMinutes < 5) c.walkMinutes = 30;                                                // 20
+  c.mascotName = trimName(c.mascotName);                                                    // 21
+  if (c.maxSessions < 1) c.maxSessions = 5;                                                 // 22
+  if (!parseHotkey(c.hotkey).ok) c.hotkey = "Ctrl+Shift+Space";                             // 23
+}
+
+Config loadConfig() {
+  Config c = defaultConfig();
+  std::string path = configPath();
+  std::string text;
+  if (readWhole(path, text) && !decodeConfig(text, c)) {
+    c = defaultConfig();
+    if (!blank(text)) keepAside(path);
+  }
+  applyLoadRules(c);
+  return c;
+}
+
+std::string takeConfigKeptAside() {
+  std::lock_guard lk(keptMu);
+  return std::exchange(keptAsideName, std::string());
+}
+
+void saveConfig(const Config& c) {
+  std::lock_guard lk(saveMu);
+  std::string dir = configDir();
+  std::string path = dir + "\\config.json";
+  // Of overlapping saves the record copied last wins; an older copy arriving late is dropped.
+  if (path == savedPath && c.stamp.v < savedStamp) return;
+  SHCreateDirectoryExW(nullptr, wpath(dir).c_str(), nullptr);
+  std::string data = configJSON(c, true);
+  if (data.empty()) return;
+  savedPath = path;
+  savedStamp = c.stamp.v;
+  std::string tmp = path + ".tmp";
+  if (!writeWhole(tmp, data)) return;
+  // A reader that holds config.json open (a scanner, an editor) blocks the replace for a moment.
+  for (int attempt = 0; attempt < 20; attempt++) {
+    if (MoveFileExW(wpath(tmp).c_str(), wpath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
+    DWORD err = GetLastError();
+    if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED && err != ERROR_LOCK_VIOLATION) break;
+    Sleep(10);
+  }
+  if (!writeWhole(path, data)) logf("config.json could not be written (error %lu)", GetLastError());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Accessors.
+
+Config getCfg() {
+  std::lock_guard lk(cfgMu);
+  return cfg;
+}
+
+void setCfg(const Config& c) {
+  Config copy;
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = c;
+    copy = cfg;
+  }
+  saveConfig(copy);
+}
+
+Config updateCfg(const std::function<void(Config*)>& fn) {
+  Config copy;
+  {
+    std::lock_guard lk(cfgMu);
+    if (fn) fn(&cfg);
+    copy = cfg;
+  }
+  saveConfig(copy);
+  return copy;
+}
+
+void applyCfgBG(const std::function<void(Config*)>& fn) {
+  updateCfg(fn);
+  onGUI([] {
+    refresh();
+    if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
+  });
+}
+
+int32_t sc(int64_t n) { return int32_t(double(n) * dpiScale + 0.5); }

@@ -1,0 +1,210 @@
+#include "app/i18n.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "support/support.h"
+
+namespace {
+
+struct englishOn {
+  englishOn(std::string_view lang) : was(uiEnglish.load()) { setUiLanguage(lang); }
+  ~englishOn() { uiEnglish = was; }
+  bool was;
+};
+
+}  // namespace
+
+TEST(I18n, LookupFollowsLanguage) {
+  static const struct {
+    const char* language;
+    const char* de;
+    const char* shown;
+  } cases[] = {
+      {"en", "Bereit", "Ready"},
+      {"en", "Fertig", "Done"},
+      {"en", "fertig – yay!", "done – yay!"},
+      {"en", "Ping ist hoch: %d ms", "Ping is high: %d ms"},
+      {"en", "Bereit ", "Bereit "},
+      {"en", "bereit", "bereit"},
+      {"en", "Kein Eintrag für diesen Text", "Kein Eintrag für diesen Text"},
+      {"EN", "Bereit", "Bereit"},
+      {"en-US", "Bereit", "Bereit"},
+      {"de", "Bereit", "Bereit"},
+      {"", "Bereit", "Bereit"},
+  };
+  for (const auto& c : cases) {
+    englishOn on(c.language);
+    EXPECT_STREQ(L(c.de), c.shown) << c.language << " " << c.de;
+    EXPECT_EQ(L(std::string(c.de)), c.shown) << c.language << " " << c.de;
+    EXPECT_EQ(L(std::string_view(c.de)), c.shown) << c.language << " " << c.de;
+  }
+}
+
+TEST(I18n, GermanFormIsReturnedAsIsWhenOff) {
+  englishOn on("de");
+  const char* de = "Bereit";
+  EXPECT_EQ(L(de), de);  // the same pointer: nothing copied
+}
+
+TEST(I18n, LaterTablesWin) {
+  static const std::pair<const char*, const char*> base[] = {{"Danke!", "Thanks!"}, {"Bereich", "Area"}, {nullptr, nullptr}};
+  static const std::pair<const char*, const char*> later[] = {{"Danke!", "Thank you!"}, {nullptr, nullptr}};
+  trMap m;
+  mergeEnglish(m, base);
+  mergeEnglish(m, later);
+  EXPECT_EQ(m.at("Danke!"), "Thank you!");
+  EXPECT_EQ(m.at("Bereich"), "Area");
+
+  englishOn on("en");
+  EXPECT_STREQ(L("Danke!"), "Thank you!");
+  EXPECT_STREQ(L("Bereich"), "Category");
+  EXPECT_STREQ(L("bis"), "until");
+  EXPECT_STREQ(L("Alles aktuell"), "Up to date");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Every text the program passes to L must have an English row.
+
+namespace {
+
+// Reads one C++ string literal at s[i] (i at the opening quote); returns its bytes.
+std::string readLiteral(const std::string& s, size_t& i) {
+  std::string out;
+  i++;
+  while (i < s.size() && s[i] != '"') {
+    if (s[i] == '\\' && i + 1 < s.size()) {
+      char e = s[++i];
+      switch (e) {
+        case 'n': out += '\n'; break;
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case '0': out += '\0'; break;
+        case 'x': {
+          unsigned v = 0;
+          while (i + 1 < s.size() && isxdigit((unsigned char)s[i + 1])) v = v * 16 + std::stoi(std::string(1, s[++i]), nullptr, 16);
+          out += char(v);
+          break;
+        }
+        default: out += e;
+      }
+      i++;
+      continue;
+    }
+    out += s[i++];
+  }
+  i++;  // closing quote
+  return out;
+}
+
+bool identChar(char c) { return isalnum((unsigned char)c) || c == '_'; }
+
+// Code with comments, char literals and raw strings blanked, so only real calls are seen.
+std::string codeOnly(const std::string& s) {
+  std::string r = s;
+  for (size_t i = 0; i < r.size();) {
+    if (r.compare(i, 2, "//") == 0) {
+      while (i < r.size() && r[i] != '\n') r[i++] = ' ';
+    } else if (r.compare(i, 2, "/*") == 0) {
+      size_t e = r.find("*/", i + 2);
+      e = e == std::string::npos ? r.size() : e + 2;
+      for (; i < e; i++)
+        if (r[i] != '\n') r[i] = ' ';
+    } else if (r[i] == 'R' && i + 1 < r.size() && r[i + 1] == '"' && (i == 0 || !identChar(r[i - 1]))) {
+      size_t open = r.find('(', i);
+      std::string delim = ")" + r.substr(i + 2, open - i - 2) + "\"";
+      size_t e = r.find(delim, open);
+      e = e == std::string::npos ? r.size() : e + delim.size();
+      for (; i < e; i++)
+        if (r[i] != '\n') r[i] = ' ';
+    } else if (r[i] == '"') {
+      size_t j = i;
+      readLiteral(r, j);
+      i = j;
+    } else if (r[i] == '\'' && !(i > 0 && isxdigit((unsigned char)r[i - 1]))) {  // not a digit separator
+      size_t j = i + 1;
+      while (j < r.size() && r[j] != '\'') j += r[j] == '\\' ? 2 : 1;
+      for (; i <= j && i < r.size(); i++) r[i] = ' ';
+    } else {
+      i++;
+    }
+  }
+  return r;
+}
+
+// The literals given to L(...): the whole argument, or the branches of a ?: at the top level.
+void collectL(const std::string& code, std::set<std::string>& out) {
+  for (size_t i = 0; (i = code.find("L(", i)) != std::string::npos; i += 2) {
+    if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == '.' || code[i - 1] == '>' || code[i - 1] == ':')) continue;
+    size_t j = i + 2;
+    int depth = 0;
+    std::string lit;
+    bool inLit = false;
+    while (j < code.size()) {
+      char c = code[j];
+      if (c == '"') {
+        lit += readLiteral(code, j);
+        inLit = true;
+        continue;
+      }
+      if (isspace((unsigned char)c)) {
+        j++;
+        continue;
+      }
+      if (inLit) {
+        if (depth == 0) out.insert(lit);
+        lit.clear();
+        inLit = false;
+      }
+      if (c == '(' || c == '[' || c == '{') depth++;
+      if (c == ')' || c == ']' || c == '}') {
+        if (depth-- == 0) break;
+      }
+      if (c == ';') break;
+      j++;
+    }
+  }
+}
+
+}  // namespace
+
+TEST(I18n, CollectorFindsCalls) {
+  std::set<std::string> got;
+  collectL(codeOnly(R"x(
+    a = L("Eins"); b = L(on ? "Zwei" : "Drei"); c = URL("nicht"); d = x.L("nicht");
+    // L("Kommentar")
+    e = L("Vier " "zusammen"); f = L(fmt("nicht", 1)); g = L(std::string("nicht") + s);
+    h = L("Anf\"uhrung");
+  )x"),
+           got);
+  EXPECT_EQ(got, (std::set<std::string>{"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung"}));
+}
+
+TEST(I18n, EveryShownTextHasEnglish) {
+  namespace fs = std::filesystem;
+  std::map<std::string, std::set<std::string>> missing;  // text -> files
+  fs::path root = fs::u8path(testsupport::sourcePath("src"));
+  ASSERT_TRUE(fs::exists(root)) << root.string();
+  size_t seen = 0;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    auto ext = e.path().extension().string();
+    if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+    std::set<std::string> texts;
+    collectL(codeOnly(testsupport::readFile(e.path().string())), texts);
+    for (const auto& t : texts) {
+      seen++;
+      if (!trEnglish.count(t)) missing[t].insert(fs::relative(e.path(), root).generic_string());
+    }
+  }
+  std::string report;
+  for (const auto& [t, files] : missing) {
+    report += "  {\"" + t + "\", \"\"},  //";
+    for (const auto& f : files) report += " " + f;
+    report += "\n";
+  }
+  EXPECT_TRUE(missing.empty()) << missing.size() << " shown texts have no English row (of " << seen
+                               << " found); add them to src/<area>/english.inc:\n"
+                               << report;
+}
