@@ -1,4 +1,388 @@
 #include "overlay/ui.h"
 
-// Filled in as the panel window comes up; until then there is nothing to refresh.
-void refresh() {}
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/i18n.h"
+#include "app/mirrors.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/tray.h"
+#include "app/win32.h"
+#include "bridge/install.h"
+#include "bridge/state.h"
+#include "game/achieve.h"
+#include "game/items.h"
+#include "game/itemsdb.h"
+#include "game/play.h"
+#include "game/secrets.h"
+#include "mascot/deco.h"
+#include "mascot/events.h"
+#include "mascot/ladder.h"
+#include "mascot/mascot.h"
+#include "mascot/pet.h"
+#include "mascot/walker.h"
+#include "media/mediawin.h"
+#include "overlay/grabkey.h"
+#include "overlay/holdkey.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "overlay/view.h"
+#include "overlay/viewpage.h"
+#include "pet/interact.h"
+#include "pet/needs.h"
+#include "pet/surprise.h"
+#include "settings/settings.h"
+#include "settings/tour.h"
+#include "team/courier.h"
+#include "web/news.h"
+#include "web/update.h"
+
+int ovX = 0, ovY = 0, ovW = -1, ovH = 0;
+bool overlayVisible = false;
+int regionRadius = -1;
+std::string regionStyle;
+int64_t tickCount = 0;
+std::chrono::system_clock::time_point lastUpdateCheck{};
+bool blinkPhase = false;
+bool hooksOK = false;
+bool petModeApplied = false;
+int64_t panelInvalidations = 0;
+bool ovDragging = false;
+
+namespace {
+
+int s(int v) { return sc(v); }
+
+// What the last measuring pass saw; an equal frame needs no repaint.
+uint64_t lastFrameSig = 0;
+bool lastFrameValid = false;
+
+// The window the panel sits below: the ladder or the moving mascot, else the top of the band.
+HWND zAnchor() {
+  if (ladderUp && ladderWnd) return ladderWnd;
+  if (walkerWnd && (petWalking || petFlying || petGrabbed)) return walkerWnd;
+  return HWND_TOPMOST;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- pure rules
+
+bool panelVisible(const visibilityIn& in) {
+  bool visible = !in.hiddenByToggle || in.menuOpen || in.capturing || in.mouseMode;
+  if (in.petMode && !in.menuOpen && !in.capturing && !in.requestOpen) visible = in.parcelWaiting;
+  if (in.displayMode == "attention" && !(in.menuOpen || in.capturing || in.mouseMode || in.newsShown)) {
+    bool quiet = !(in.needsAttention && in.needsAttention());
+    if (quiet && !in.hasToasts && in.hooksOK) visible = false;
+  }
+  return visible;
+}
+
+int panelWidth(int width, bool petMode, bool menuOpen, double scale) {
+  if (petMode && menuOpen) width = std::min(width, 290);
+  return int(width * scale + 0.5);
+}
+
+POINT cornerPos(const std::string& position, RECT work, int w, int h, int mx, int my) {
+  if (position == "top-left") return {work.left + mx, work.top + my};
+  if (position == "bottom-left") return {work.left + mx, work.bottom - h - my};
+  if (position == "bottom-right") return {work.right - w - mx, work.bottom - h - my};
+  return {work.right - w - mx, work.top + my};
+}
+
+int panelAlpha(int opacity, bool raised) {
+  if (!raised) return opacity;
+  return std::clamp(opacity + 40, 40, 245);
+}
+
+// ---------------------------------------------------------------- window
+
+void refresh() {
+  if (!overlayHwnd) return;
+  refreshTrayIcon();
+  trackDPI();
+  Config c = getCfg();
+  applyCaptureAffinity();
+
+  loadColors(c);
+  uiEnglish = c.language == "en";
+
+  Snapshot snap = sessionState.snapshot();
+  newsItem news;
+  bool newsShown = getNews(news);
+
+  visibilityIn vin;
+  vin.hiddenByToggle = hiddenByToggle;
+  vin.menuOpen = menuOpen;
+  vin.capturing = capturing;
+  vin.mouseMode = mouseMode;
+  vin.petMode = c.petMode;
+  vin.requestOpen = !snap.pending.empty();
+  vin.parcelWaiting = c.petMode && promptItem().has_value();
+  vin.displayMode = c.displayMode;
+  vin.newsShown = newsShown;
+  vin.hasToasts = !snap.toasts.empty();
+  vin.hooksOK = hooksOK;
+  vin.needsAttention = [&] { return needsAttention(snap.sessions, snap.pending); };
+  bool visible = panelVisible(vin);
+
+  int w = panelWidth(int(c.width), c.petMode, menuOpen, dpiScale);
+
+  // Measuring pass; it also fingerprints what the drawing pass would show.
+  uint64_t sig = 0;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  painter mp;
+  mp.dc = mem;
+  mp.width = w;
+  mp.sig = &sig;
+  int h = render(mp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+
+  RECT work = workAreaOf(overlayHwnd);
+  if (c.position != "custom" && (c.x != 0 || c.y != 0)) work = workAreaAtPoint(int(c.x), int(c.y));
+  int mx = s(int(c.marginX)), my = s(int(c.marginY));
+  POINT at;
+  if (c.position == "custom")
+    at = clampToScreen(int(c.x), int(c.y), w, h);
+  else
+    at = cornerPos(c.position, work, w, h, mx, my);
+
+  if (c.petMode != petModeApplied) syncPetMode();
+  if (c.petMode && !ovDragging && !mouseMode) at = petOverlayPos(w, h);
+  if (ovDragging) at = POINT{ovX, ovY};
+
+  bool raised = menuOpen || capturing || mouseMode;
+  BYTE alpha = BYTE(panelAlpha(int(c.opacity), raised));
+  SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
+
+  if (int(c.radius) != regionRadius || c.style != regionStyle) {
+    regionRadius = int(c.radius);
+    regionStyle = c.style;
+    ovW = -1;
+  }
+
+  bool moved = false;
+  if (w != ovW || h != ovH || at.x != ovX || at.y != ovY) {
+    SetWindowPos(overlayHwnd, zAnchor(), at.x, at.y, w, h, SWP_NOACTIVATE);
+    if (w != ovW || h != ovH) {
+      int r = effRadius();
+      HRGN rgn = CreateRoundRectRgn(0, 0, w + 1, h + 1, r + 1, r + 1);
+      if (!SetWindowRgn(overlayHwnd, rgn, TRUE)) DeleteObject(rgn);
+    }
+    ovW = w;
+    ovH = h;
+    ovX = at.x;
+    ovY = at.y;
+    moved = true;
+  }
+
+  bool shown = false;
+  if (visible != overlayVisible) {
+    if (visible) {
+      SetLayeredWindowAttributes(overlayHwnd, 0, 0, LWA_ALPHA);
+      ShowWindow(overlayHwnd, SW_SHOWNOACTIVATE);
+      RedrawWindow(overlayHwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+      SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
+      shown = true;
+    } else {
+      ShowWindow(overlayHwnd, SW_HIDE);
+    }
+    overlayVisible = visible;
+  }
+
+  // The look also depends on the colours and the style's backdrop.
+  sig = sig * 1099511628211ULL ^ colBg ^ (uint64_t(colAccent) << 24) ^ (uint64_t(colBorder) << 40);
+  for (char ch : curStyle()) sig = (sig ^ uint8_t(ch)) * 1099511628211ULL;
+  sig ^= (uint64_t(c.showBorder) << 1) ^ (uint64_t(raised) << 2) ^ (uint64_t(h) << 3);
+  if (curStyle() == "aurora") sig ^= uint64_t(tickCount) * 0x9E3779B97F4A7C15ULL;
+  bool same = lastFrameValid && sig == lastFrameSig;
+  lastFrameSig = sig;
+  lastFrameValid = true;
+  if (overlayVisible && (!same || moved) && !shown) {
+    InvalidateRect(overlayHwnd, nullptr, FALSE);
+    panelInvalidations++;
+  }
+  updateMirrors(visible, c);
+}
+
+void paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC pdc = BeginPaint(hwnd, &ps);
+  int w = ovW, h = ovH;
+  bool mini = false, isPanel = true;
+  for (const mirror& m : mirrors) {
+    if (m.hwnd == hwnd) {
+      w = m.w;
+      h = m.h;
+      mini = m.mini;
+      isPanel = false;
+      break;
+    }
+  }
+  if (w <= 0 || h <= 0) {
+    EndPaint(hwnd, &ps);
+    return;
+  }
+  HDC dc = CreateCompatibleDC(pdc);
+  HBITMAP bmp = CreateCompatibleBitmap(pdc, w, h);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
+  SetBkMode(dc, TRANSPARENT);
+
+  Config c = getCfg();
+  loadColors(c);
+  drawBackdrop(dc, w, h);
+  if (isPanel) drawDeco(dc, w, h);
+  bool raised = menuOpen || capturing || mouseMode;
+  std::string st = curStyle();
+  if ((c.showBorder || raised) && st != "neon" && st != "pixel")
+    roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? s(2) : s(1));
+  applyFur(c);
+  painter p;
+  p.mini = mini;
+  p.dc = dc;
+  p.draw = true;
+  p.width = w;
+  render(p);
+  drawHearts(dc);
+  if (!c.petMode) {
+    int ax = (mascotRect.left + mascotRect.right) / 2;
+    drawCoinPops(dc, ax, mascotRect.top - s(4), s(3));
+  }
+  drawParticles(dc);
+  if (isPanel) drawEvent(dc, w, h);
+  if (cookieDragging) {
+    int u = s(3);
+    sprite(dc, cookieX - u * 6 / 2, cookieY - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
+  }
+  BitBlt(pdc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  EndPaint(hwnd, &ps);
+}
+
+// ---------------------------------------------------------------- tick
+
+tickEnv realTickEnv() {
+  tickEnv e;
+  e.now = [] { return bridgeNow(); };
+  e.expireInbox = [] { expireInbox(); };
+  e.needsTick = [] { needsTick(); };
+  e.snapshot = [] { return sessionState.snapshot(); };
+  e.toolSpeech = [](const std::vector<Session>& s) { toolSpeech(s); };
+  e.petReminders = [](const std::vector<Session>& s) { petReminders(s); };
+  e.petNewsTick = [] { petNewsTick(); };
+  e.featTick = [] { featTick(); };
+  e.hubTickSecondly = [] { hubTickSecondly(); };
+  e.breakReminder = [](const std::vector<Session>& s) { breakReminder(s); };
+  e.remindOpenQuestions = [](const std::vector<Session>& s, const std::vector<std::shared_ptr<Pending>>& r) {
+    remindOpenQuestions(s, r);
+  };
+  e.maybeEvent = [] { maybeEvent(); };
+  e.trackProjects = [](const std::vector<Session>& s) { trackProjects(s); };
+  e.checkAchievements = [](const std::vector<Session>& s) { checkAchievements(s); };
+  e.countDay = [] { countDay(); };
+  e.decoActive = [] { return decoActive(); };
+  e.startAnimTimer = [] {
+    SetTimer(msgHwnd, animTimer, 33, nullptr);
+    animTimerOn = true;
+    animInterval = 33;
+  };
+  e.rollSurprise = [] { rollSurprise(); };
+  e.greetings = [] { greetings(); };
+  e.weeklyReview = [] { weeklyReview(); };
+  e.raiseOurWindows = [] { raiseOurWindows(); };
+  e.keepOnTop = [] {
+    if (overlayHwnd) SetWindowPos(overlayHwnd, zAnchor(), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  };
+  e.closeMenu = [] { closeMenu(); };
+  e.hooksInstalled = [] { return hooksInstalled(getCfg()); };
+  e.autoUpdate = [] { return getCfg().autoUpdate; };
+  e.startUpdateCheck = [] { goSafe("update", [] { checkUpdate(false); }); };
+  e.tryApplyUpdate = [] { tryApplyUpdate(); };
+  e.refresh = [] { refresh(); };
+  return e;
+}
+
+void onTickWith(const tickEnv& e) {
+  using namespace std::chrono;
+  e.expireInbox();
+  int64_t n = ++tickCount;
+  if (n % 10 == 5) e.needsTick();
+  Snapshot snap = e.snapshot();
+  e.toolSpeech(snap.sessions);
+  e.petReminders(snap.sessions);
+  e.petNewsTick();
+  e.featTick();
+  e.hubTickSecondly();
+  e.breakReminder(snap.sessions);
+  e.remindOpenQuestions(snap.sessions, snap.pending);
+  if (n % 4 == 0) e.maybeEvent();
+  if (n % 8 == 3) {
+    e.trackProjects(snap.sessions);
+    e.checkAchievements(snap.sessions);
+    e.countDay();
+  }
+  if (e.decoActive() && !animTimerOn) e.startAnimTimer();
+  if (n % 240 == 30) e.rollSurprise();
+  if (overlayVisible && n % 8 == 0 && n > 8) e.greetings();
+  if (overlayVisible && n % 40 == 20) e.weeklyReview();
+  if (n % 2 == 0) blinkPhase = !blinkPhase;
+  if (shieldUp && n % 4 == 0) e.raiseOurWindows();
+  if (raiseUntilTick >= n) e.raiseOurWindows();
+  if (n % 4 == 0 && overlayVisible) e.keepOnTop();
+  auto now = e.now();
+  if (menuOpen && now - menuLastInput > seconds(45)) e.closeMenu();
+  if (menuOpen && menuKey.size() >= 2 && menuKey[0] == 'p' && menuKey[1] >= '0' && menuKey[1] <= '9' &&
+      snap.pending.empty())
+    e.closeMenu();
+  if (n % 40 == 0) hooksOK = e.hooksInstalled();
+  if (n > 40 && now - lastUpdateCheck > hours(2) && e.autoUpdate()) {
+    lastUpdateCheck = now;
+    e.startUpdateCheck();
+  }
+  if (n % 8 == 0) e.tryApplyUpdate();
+  e.refresh();
+}
+
+void onTick() {
+  static const tickEnv real = realTickEnv();
+  onTickWith(real);
+}
+
+// ---------------------------------------------------------------- install and names
+
+void doInstall() {
+  Config c = getCfg();
+  if (auto err = installHooks(c)) {
+    messageBox("Hooks konnten nicht installiert werden:\n\n" + err->message(), "Brelvo Desktop Overlay", MB_ICONERROR);
+    return;
+  }
+  hooksOK = hooksInstalled(c);
+  {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    sessionState.toast("Hooks installiert – gilt für neu gestartete Claude-Sessions", colOk, std::chrono::seconds(10));
+  }
+  sessionState.changed();
+  refresh();
+}
+
+std::string headName(const std::string& key) {
+  static const std::pair<const char*, const char*> fixed[] = {
+      {"bow", "Schleife"},   {"none", "Keiner"},     {"party", "Partyhut"},   {"santa", "Weihnachtsmütze"},
+      {"crown", "Krone"},    {"night", "Schlafmütze"}, {"custom", "Eigener Hut"}, {"flower", "Blume"},
+  };
+  for (const auto& f : fixed)
+    if (key == f.first) return f.second;
+  for (const auto& h : hatTable)
+    if (key == h.key) return h.name;
+  auto wi = worldItems.find("head:" + key);
+  if (wi != worldItems.end()) return wi->second.name;
+  return "Automatisch";
+}

@@ -1,6 +1,80 @@
 // The overlay panel window: placement, visibility, painting and the 250 ms tick.
+// Everything here runs on the GUI thread.
 #pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Session;
+struct Pending;
+struct Snapshot;
+struct Config;
+
+// Panel geometry as last applied; ovW = -1 forces a new placement and region.
+extern int ovX, ovY, ovW, ovH;
+extern bool overlayVisible;
+extern int regionRadius;
+extern std::string regionStyle;
+extern int64_t tickCount;  // ticks since start
+extern std::chrono::system_clock::time_point lastUpdateCheck;
+extern bool blinkPhase;  // flips every 0.5 s
+extern bool hooksOK;     // the Claude Code hooks are installed as configured
+extern bool ovDragging;      // the user drags the panel (the mouse handler moves it itself)
+extern bool petModeApplied;  // pet mode as last applied to the mascot (syncPetMode writes it too)
 
 // Recomputes colours, size, position and visibility of the panel and asks for a repaint.
-// Does nothing before the panel window exists. GUI thread only.
+// Does nothing before the panel window exists.
 void refresh();
+// Draws the panel or one of its mirrors double-buffered (WM_PAINT).
+void paint(HWND hwnd);
+// The heartbeat: timer 1 of the message window runs it every 250 ms.
+void onTick();
+// Installs the hooks on request and reports the result.
+void doInstall();
+// Display name of a head item key.
+std::string headName(const std::string& key);
+
+// Number of repaints refresh asked for (InvalidateRect on the panel) since start.
+extern int64_t panelInvalidations;
+
+// ---- rules of refresh as plain functions
+
+struct visibilityIn {
+  bool hiddenByToggle = false, menuOpen = false, capturing = false, mouseMode = false;
+  bool petMode = false, requestOpen = false, parcelWaiting = false;
+  std::string displayMode;
+  bool newsShown = false, hasToasts = false, hooksOK = true;
+  std::function<bool()> needsAttention;  // asked only in the attention mode
+};
+bool panelVisible(const visibilityIn& in);
+
+// Panel width in pixels (pet mode with the menu open caps the design width at 290).
+int panelWidth(int width, bool petMode, bool menuOpen, double scale);
+// Top-left of the panel for a corner position (anything unknown: top-right).
+POINT cornerPos(const std::string& position, RECT work, int w, int h, int mx, int my);
+// Layered alpha: raised by 40 (to 40..245) while the menu, a capture or mouse mode is on.
+int panelAlpha(int opacity, bool raised);
+
+// ---- the tick's services, replaceable by tests
+
+struct tickEnv {
+  std::function<std::chrono::system_clock::time_point()> now;
+  std::function<void()> expireInbox, needsTick, petNewsTick, featTick, hubTickSecondly, maybeEvent, countDay;
+  std::function<Snapshot()> snapshot;
+  std::function<void(const std::vector<Session>&)> toolSpeech, petReminders, breakReminder, trackProjects,
+      checkAchievements;
+  std::function<void(const std::vector<Session>&, const std::vector<std::shared_ptr<Pending>>&)> remindOpenQuestions;
+  std::function<bool()> decoActive;
+  std::function<void()> startAnimTimer, rollSurprise, greetings, weeklyReview, raiseOurWindows, keepOnTop,
+      closeMenu, startUpdateCheck, tryApplyUpdate, refresh;
+  std::function<bool()> hooksInstalled, autoUpdate;
+};
+// The real services.
+tickEnv realTickEnv();
+// One tick with the given services.
+void onTickWith(const tickEnv& env);

@@ -1,0 +1,76 @@
+// What every drawing of the panel, its menu and the cards of other areas shares: the five panel
+// fonts with their line heights, the painter that either draws or only measures, colour mixing,
+// the short age text and the panel's mood. Fonts and painters: GUI thread only.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Session;
+struct Pending;
+
+extern HFONT fontTitle, fontBold, fontNormal, fontSmall, fontMono;
+extern int lineTitle, lineBold, lineNormal, lineSmall, lineMono;
+
+// Face, character height in pixels and weight of one panel font.
+struct fontSpec {
+  std::string face;
+  int height;
+  int weight;
+};
+// The five fonts (title, bold, normal, small, mono) for a font size, face and display scale.
+std::vector<fontSpec> fontSpecs(int fontSize, const std::string& face, double scale);
+
+// Rebuilds the five fonts and their line heights from the configuration and dpiScale.
+void makeFonts();
+
+// The drawing context of the panel layout and of every card. With draw false nothing appears on
+// dc (fonts may be selected into it), so one routine serves the measuring and the drawing pass.
+struct painter {
+  bool mini = false;
+  HDC dc = nullptr;
+  bool draw = false;
+  int width = 0;
+  // When set, every text and pill call (in either pass) is folded into this fingerprint, so two
+  // passes over an unchanged panel give the same value.
+  uint64_t* sig = nullptr;
+
+  // Folds a value that only the drawing pass shows (a phase, a flag) into the fingerprint.
+  void mix(uint64_t v) const;
+
+  // Height the text takes. wrap: word-wrapped, cut after maxLines (0: no cut); otherwise one line
+  // with an ellipsis, right-aligned when right.
+  int text(const std::string& s, HFONT font, COLORREF colour, int x, int y, int w, bool wrap = false,
+           int maxLines = 0, bool right = false) const;
+  int measureW(const std::string& s, HFONT font) const;
+  // A rounded label on a tint of colour; returns its width.
+  int pill(const std::string& s, COLORREF colour, int x, int y, int maxW) const;
+};
+
+// Line height of one of the five fonts; lineNormal for any other handle.
+int lineOf(HFONT font);
+
+// f parts of a and 1 - f parts of b in each channel, truncated.
+COLORREF blend(COLORREF a, COLORREF b, double f);
+
+using clockTime = std::chrono::system_clock::time_point;
+
+// "12s", "5m", "3h": the time elapsed since t.
+std::string ago(clockTime t);
+std::string agoAt(clockTime t, clockTime now);
+
+// The panel's and the mascot's mood.
+enum Mood : int { moodIdle = 0, moodWorking = 1, moodNeedsYou = 2, moodDone = 3 };
+extern const char* const moodTextTable[4];
+
+Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
+Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, clockTime now);
+
+// Whether the user is needed now: open requests, courier, away summary, network, waiting sessions.
+bool needsAttention(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
+// The session part of the rule (step 6), at a given time.
+bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now);

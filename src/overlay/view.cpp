@@ -1,0 +1,696 @@
+#include "overlay/view.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/netwatch.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/chats.h"
+#include "bridge/diff.h"
+#include "bridge/state.h"
+#include "bridge/usage.h"
+#include "game/adventure.h"
+#include "game/items.h"
+#include "game/play.h"
+#include "game/itemsdb.h"
+#include "game/wardrobe.h"
+#include "hub/hub.h"
+#include "mascot/feelings.h"
+#include "mascot/mascot.h"
+#include "mascot/walker.h"
+#include "media/music.h"
+#include "overlay/extras.h"
+#include "overlay/grabkey.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
+#include "overlay/theme.h"
+#include "overlay/ui.h"
+#include "overlay/viewpage.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "pet/sleep.h"
+#include "pet/trashbin.h"
+#include "pet/tricks.h"
+#include "team/courier.h"
+#include "team/teamboard.h"
+#include "team/teamthrow.h"
+#include "web/news.h"
+
+RECT mascotRect{};
+RECT collapseRect{};
+std::map<std::string, std::string> helperParent;
+
+namespace {
+
+constexpr COLORREF requestFill = 0x001C2E38;
+
+// The nightcap of a sleeping mascot.
+const std::vector<std::string> nightcapRows = {
+    "...........WW..", "..........BWW..", "........BBB....",
+    "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL..",
+};
+
+// The monitor icon of a cloud session running on another computer.
+const char* const monitorIcon[7] = {"#########", "#.......#", "#.......#", "#.......#",
+                                    "#########", "....#....", "..#####.."};
+
+std::string fmtInt(const char* fmt, long long v) {
+  char buf[128];
+  snprintf(buf, sizeof buf, fmt, v);
+  return buf;
+}
+
+// Fills in the single "%d" or "%s" of a translated pattern.
+std::string fillD(const std::string& pattern, long long v) {
+  std::string out = pattern;
+  size_t at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(v));
+  return out;
+}
+
+bool hiddenProject(const Config& c, const Session& s) {
+  auto it = c.projects->find(s.Base);
+  return it != c.projects->end() && it->second.hidden;
+}
+
+std::string lower(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
+  return s;
+}
+
+std::string slashes(std::string s) {
+  std::replace(s.begin(), s.end(), '\\', '/');
+  return s;
+}
+
+bool isBusy(const Session& s) { return s.Status == stWorking || s.Status == stTool; }
+
+void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
+  RECT rc{l, t, r, b};
+  fillRect(dc, rc, c);
+}
+
+int localHour() {
+  std::time_t t = std::chrono::system_clock::to_time_t(bridgeNow());
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  return tm.tm_hour;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- colours and names
+
+COLORREF statusColor(int status) {
+  switch (status) {
+    case stWorking:
+    case stTool:
+      return colAccent;
+    case stPermission:
+      return colWarn;
+    case stInput:
+    case stDone:
+      return colOk;
+    case stError:
+      return colErr;
+    case stEnded:
+      return colMuted;
+    default:
+      return colDim;
+  }
+}
+
+COLORREF projectColor(const Config& c, const Session& s) {
+  auto it = c.projects->find(s.Base);
+  if (it == c.projects->end() || it->second.color.empty()) return 0;
+  for (const auto& r : accentTable)
+    if (it->second.color == r.key) return r.color;
+  return 0;
+}
+
+helperInfo helperKind(const Session& s) {
+  std::string p = slashes(s.Cwd);
+  std::string q = lower(p);
+  size_t at = q.find("/.claude/worktrees/");
+  if (at != std::string::npos && at > 0) return {"worktree", p.substr(0, at)};
+  const std::string obs = "/observer-sessions";
+  if ((q.size() >= obs.size() && q.compare(q.size() - obs.size(), obs.size(), obs) == 0) ||
+      q.find("/.claude-mem") != std::string::npos)
+    return {"observer", ""};
+  return {};
+}
+
+std::string helperName(const Session& s) {
+  helperInfo k = helperKind(s);
+  if (k.kind == "observer") return L("Gedächtnis-Helfer");
+  if (k.kind == "worktree") return std::string(L("Agent")) + " · " + projectName(s.Cwd);
+  return s.Project;
+}
+
+std::map<std::string, std::vector<Session>> groupHelpers(const std::vector<Session>& sessions,
+                                                         const std::function<bool(const Session&)>& f) {
+  std::map<std::string, std::vector<Session>> result;
+  helperParent.clear();
+  std::vector<const Session*> candidates;
+  for (const Session& s : sessions)
+    if (helperKind(s).kind.empty() && !s.Cloud && f(s)) candidates.push_back(&s);
+  std::stable_sort(candidates.begin(), candidates.end(), [](const Session* a, const Session* b) {
+    if (isBusy(*a) != isBusy(*b)) return isBusy(*a);
+    return a->Updated > b->Updated;
+  });
+  for (const Session& h : sessions) {
+    helperInfo k = helperKind(h);
+    if (k.kind.empty() || h.Status == stEnded) continue;
+    std::string parent;
+    if (k.kind == "worktree") {
+      std::string root = lower(k.folder);
+      std::string rootName = projectName(k.folder);
+      for (const Session* c : candidates) {
+        if (lower(slashes(c->Cwd)) == root || c->Base == rootName) {
+          parent = c->ID;
+          break;
+        }
+      }
+      if (parent.empty()) continue;
+    } else {
+      parent = "-";
+    }
+    helperParent[h.ID] = parent;
+    if (k.kind == "worktree") result[parent].push_back(h);
+  }
+  return result;
+}
+
+// ---------------------------------------------------------------- session rows
+
+void drawSessionIcon(HDC dc, int x, int cy, bool remote) {
+  if (!remote) {
+    drawCloudIcon(dc, x, cy);
+    return;
+  }
+  int u = int(2 * dpiScale + 0.5);
+  int t = cy - u * 7 / 2;
+  for (int r = 0; r < 7; r++)
+    for (int k = 0; k < 9; k++)
+      if (monitorIcon[r][k] == '#') fill(dc, x + u * k, t + u * r, x + u * (k + 1), t + u * (r + 1), 0x00F5C8AA);
+}
+
+int renderHelperRows(const painter& p, int x, int y, int width, const std::vector<Session>& list, COLORREF pc,
+                     COLORREF stc) {
+  COLORREF lc = pc ? pc : blend(stc, colCard, 0.35);
+  int working = 0;
+  clockTime newest{};
+  for (const Session& s : list) {
+    if (isBusy(s)) working++;
+    if (s.Updated > newest) newest = s.Updated;
+  }
+  int h = sc(10) + lineSmall;
+  int y1 = y + sc(3), mid = y1 + h / 2, bx = x + sc(26);
+  if (p.draw) {
+    fill(p.dc, x + sc(14), y - sc(6), x + sc(14) + sc(2), mid + sc(1), lc);
+    fill(p.dc, x + sc(14), mid - sc(1), bx - sc(4), mid + sc(1), lc);
+    roundRect(p.dc, bx, y1, x + width, y1 + h, sc(10), colCard, noColor, 0);
+  }
+  p.mix(lc);
+  // The texts go through the painter in both passes (nothing appears while measuring), so the
+  // measuring pass sees the same row.
+  std::string name = list.size() == 1 ? helperName(list[0]) : fillD(L("%d Agenten in Arbeitskopien"), list.size());
+  int ty = y1 + (h - lineSmall) / 2;
+  int nw = std::min(p.measureW(name, fontSmall), (width - sc(40)) * 2 / 3);
+  p.text(name, fontSmall, colText, bx + sc(10), ty, nw);
+  std::string state;
+  COLORREF stateColor = colDim;
+  if (working == 0) {
+    state = L("Bereit");
+  } else {
+    stateColor = colAccent;
+    state = list.size() == 1 ? std::string(L("Arbeitet")) : fillD(L("%d arbeiten"), working);
+  }
+  int xs = bx + nw + sc(18);
+  p.text(state, fontSmall, stateColor, xs, ty, x + width - xs - sc(40));
+  p.text(ago(newest), fontSmall, colMuted, bx, ty, width - sc(26) - sc(10), false, 0, true);
+  return sc(10) + lineSmall + sc(6);
+}
+
+int renderActivityLines(const painter& p, int x, int y, int width, const std::vector<Session>& sessions) {
+  Config c = getCfg();
+  int sum = 0, lines = 0;
+  for (const Session& s : sessions) {
+    if (lines >= 3) break;
+    if (hiddenProject(c, s)) continue;
+    if (!(s.Status == stWorking || s.Status == stTool || s.Status == stPermission || s.Status == stInput ||
+          s.Status == stError))
+      continue;
+    std::string t = sessionName(c, s) + " · " + L(s.Label);
+    if (!s.Detail.empty()) t += " · " + s.Detail;
+    t = oneLine(t, 200);
+    COLORREF col = statusColor(s.Status);
+    if (p.draw) {
+      int top = y + sum + (lineSmall - sc(7)) / 2;
+      roundRect(p.dc, x + sc(2), top, x + sc(2) + sc(7), top + sc(7), sc(7), col, noColor, 0);
+    }
+    p.text(t, fontSmall, col, x + sc(14), y + sum, width - sc(14));
+    sum += lineSmall + sc(3);
+    lines++;
+  }
+  return lines == 0 ? 0 : sum + sc(4);
+}
+
+int renderSessionList(const painter& p, const std::vector<Session>& sessions, const Config& c, int y) {
+  int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
+  auto listable = [&](const Session& s) {
+    return !hiddenProject(c, s) && s.Status != stReady && s.Status != stEnded;
+  };
+  auto helpers = groupHelpers(sessions, listable);
+  int i = 0;
+  for (const Session& s : sessions) {
+    if (hiddenProject(c, s) || helperParent.count(s.ID) || s.Status == stReady || s.Status == stEnded) continue;
+    if (i >= c.maxSessions) {
+      y += p.text(fmtInt("+%lld weitere Sessions", (long long)sessions.size() - i), fontSmall, colDim, lm, y, w) +
+           sc(6);
+      break;
+    }
+    std::string name = sessionName(c, s);
+    COLORREF pc = projectColor(c, s);
+    COLORREF nc = pc ? pc : colText;
+    COLORREF stc = statusColor(s.Status);
+    std::string label = L(s.Label);
+    if (s.Subagents > 0) label += fmtInt(" · %lld Helfer", s.Subagents);
+    bool compact = c.displayMode == "compact";
+    int top0 = y;
+
+    auto content = [&](const painter& q) {
+      int x1 = lm + sc(12), d = w - sc(24), top = top0 + sc(8);
+      std::string age = ago(s.Updated);
+      int aw = q.measureW(age, fontSmall) + sc(6);
+      int end;
+      if (compact) {
+        int a = 0;
+        if (s.Cloud) {
+          if (q.draw) drawSessionIcon(q.dc, x1, top + lineBold / 2, s.Remote);
+          a = sc(23);
+        }
+        int nw = std::min(q.measureW(name, fontBold), d / 2);
+        q.text(name, fontBold, nc, x1 + a, top, nw);
+        q.pill(label, stc, x1 + a + nw + sc(8), top + (lineBold - sc(4) - lineSmall) / 2, d - a - nw - sc(8) - aw);
+        q.text(age, fontSmall, colMuted, x1, top + (lineBold - lineSmall) / 2, d, false, 0, true);
+        end = top + lineBold;
+      } else {
+        int xn = x1;
+        if (s.Cloud) {
+          if (q.draw) drawSessionIcon(q.dc, x1, top + lineBold / 2, s.Remote);
+          xn = x1 + sc(23);
+        }
+        q.text(name, fontBold, nc, xn, top, d + x1 - aw - xn);
+        q.text(age, fontSmall, colMuted, x1, top + (lineBold - lineSmall) / 2, d, false, 0, true);
+        int o = top + lineBold + sc(4);
+        q.pill(label, stc, x1, o, d);
+        if (!s.Detail.empty()) {
+          o += lineSmall + 2 * sc(4);
+          o += q.text(s.Detail, fontSmall, colDim, x1, o, d, true, 2);
+        } else {
+          o += lineSmall + sc(4);
+        }
+        end = o;
+      }
+      return end + sc(8) - top0;
+    };
+
+    painter m = p;
+    m.draw = false;
+    int height = content(m);
+    COLORREF stripe = noColor;
+    if (pc)
+      stripe = pc;
+    else if (isBusy(s))
+      stripe = blinkPhase ? blend(stc, colCard, 0.5) : stc;
+    else if (s.Status != stReady && s.Status != stEnded)
+      stripe = stc;
+    p.mix(stripe);
+    if (p.draw) {
+      drawCardBox(p.dc, lm, y, R, y + height, sc(14), noColor);
+      if (stripe != noColor)
+        roundRect(p.dc, lm + sc(4), y + sc(10), lm + sc(8), y + height - sc(10), sc(4), stripe, noColor, 0);
+      content(p);
+    }
+    y += height;
+    auto hl = helpers.find(s.ID);
+    if (hl != helpers.end()) y += renderHelperRows(p, lm, y, w, hl->second, pc, stc);
+    y += sc(6);
+    i++;
+  }
+  return y;
+}
+
+bool dismissAt(int, int) { return false; }
+
+bool trackProjectsInto(Config& c, const std::vector<Session>& sessions) {
+  bool changed = false;
+  for (const Session& s : sessions) {
+    if (s.Base.empty() || s.Base == "Claude") continue;
+    int64_t seen = std::chrono::duration_cast<std::chrono::seconds>(s.Updated.time_since_epoch()).count();
+    auto it = c.projects->find(s.Base);
+    if (it != c.projects->end() && seen - it->second.lastSeen <= 3600) continue;
+    ProjectCfg& e = c.projects.edit()[s.Base];
+    e.cloud = s.Cloud;
+    e.lastSeen = seen;
+    changed = true;
+  }
+  return changed;
+}
+
+void trackProjects(const std::vector<Session>& sessions) {
+  Config copy;
+  bool changed;
+  {
+    std::lock_guard<std::mutex> lk(cfgMu);
+    changed = trackProjectsInto(cfg, sessions);
+    copy = cfg;
+  }
+  if (changed) saveConfig(copy);
+}
+
+// ---------------------------------------------------------------- request card
+
+int renderRequestCard(const painter& p, const Config& c, const Pending& r, size_t openCount, int y, int mc) {
+  int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
+  int x0 = lm + sc(12), wi = w - sc(24);
+  const char* title = "Darf ich das?";
+  if (r.Tool == "ExitPlanMode") title = "Mein Plan ist fertig!";
+  if (r.Tool == "AskUserQuestion") title = "Ich hab eine Frage!";
+  COLORREF cc = blinkByKey(c.blinkColor);
+  std::string where = r.Project;
+  if (openCount > 1) where += fmtInt("  +%lld", (long long)openCount - 1);
+  std::string summary = r.Summary;
+  if (r.Tool == "AskUserQuestion" && !r.Questions.empty()) summary = r.Questions.front().Text;
+  std::vector<dline> diff;
+  if (c.showDiff) diff = pendingDiff(r, 6);
+  std::string hint = std::string(L("Drück ")) + c.hotkey + L(" zum Antworten");
+
+  auto content = [&](const painter& q) {
+    q.text(L(title), fontBold, cc, x0, y + sc(9), wi);
+    q.text(where, fontSmall, colDim, x0, y + sc(9) + (lineBold - lineSmall) / 2, wi, false, 0, true);
+    int y1 = y + sc(9) + lineBold + sc(3);
+    int hs = q.text(summary, fontNormal, colText, x0, y1, wi, true, 3);
+    int y2 = y1 + hs + sc(6);
+    if (c.showDiff) y2 += renderDiff(q, x0, y2, wi, diff);
+    int hh = q.text(hint, fontSmall, colDim, x0, y2, wi);
+    return y2 + hh + sc(9) - y;
+  };
+
+  painter m = p;
+  m.draw = false;
+  int height = content(m);
+  COLORREF bc = cc;
+  if (blinkPhase && c.blink) bc = blend(cc, requestFill, 0.45);
+  p.mix(bc);
+  p.mix(mc);
+  if (p.draw) {
+    roundRect(p.dc, lm, y, R, y + height, sc(16), requestFill, bc, sc(2));
+    int c7 = sc(7), cx = lm + mc / 2;
+    for (int i = 0; i < c7; i++)
+      fill(p.dc, cx + i - c7, y - sc(6) + i, cx + c7 - i - i / 2, y - sc(6) + i + 1, requestFill);
+    content(p);
+  }
+  return height;
+}
+
+// ---------------------------------------------------------------- the panel
+
+namespace {
+
+// The newest toasts, newest first; adds their heights to y.
+int drawToasts(const painter& p, const std::vector<Toast>& toasts, size_t count, int lm, int w, int y) {
+  for (size_t i = 0; i < count && i < toasts.size(); i++) {
+    const Toast& t = toasts[toasts.size() - 1 - i];
+    y += p.text("♥ " + L(t.Text), fontSmall, t.Color, lm + sc(4), y, w - sc(4), true, 2) + sc(4);
+  }
+  return y;
+}
+
+int petMenuPanel(const painter& p, const Config& c, const Snapshot& snap, int lm, int w) {
+  int y = sc(12);
+  std::string title = "🩵 " + (c.mascotName.empty() ? std::string("Pemmi") : c.mascotName);
+  bool game = gameOn(c);
+  if (game) title += "  ·  " + std::string(L("Level")) + " " + std::to_string(playLevel());
+  p.text(title, fontBold, colAccent, lm, y, w);
+  int ry = y + (lineBold - lineSmall) / 2;
+  if (!snap.pending.empty() || needsAttention(snap.sessions, snap.pending)) {
+    p.text(L("braucht dich"), fontSmall, colWarn, lm, ry, w, false, 0, true);
+  } else if (game) {
+    long long coins = 0, streak = 0;
+    const nlohmann::json& ps = *c.playState;
+    if (ps.is_object()) {
+      coins = ps.value("coins", 0LL);
+      streak = ps.value("streak", 0LL);
+    }
+    p.text("🪙 " + std::to_string(coins) + "  🔥 " + std::to_string(streak), fontSmall, 0x0050D2FA, lm, ry, w, false,
+           0, true);
+  }
+  y += sc(8) + lineBold;
+  buildMenu(snap.sessions, snap.pending);
+  y = renderMenu(p, lm, y, w);
+  return y + sc(2);
+}
+
+}  // namespace
+
+int render(const painter& p) {
+  Config c = getCfg();
+  Snapshot snap = sessionState.snapshot();
+  const auto& sessions = snap.sessions;
+  const auto& requests = snap.pending;
+  int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
+  int y = ((mouseMode || menuOpen) && !p.mini) ? sc(44) : sc(20);
+
+  if (c.petMode && menuOpen && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
+
+  // Mood of the panel.
+  int m = currentMood(sessions, requests);
+  if (c.offline && m != moodNeedsYou) m = moodIdle;
+  if ((capturing || menuOpen) && m == moodIdle) m = moodDone;
+
+  // Mascot area.
+  int k = int(std::clamp<int64_t>(c.mascotScale, 2, 4));
+  int u = int(k * dpiScale + 0.5);
+  int mw = 15 * u, mh = 12 * u;
+  std::string pos = c.petMode ? "off" : c.mascotPos;
+  bool right = pos == "right", off = pos == "off";
+  int mx = right ? lm + w - mw : lm;
+  int mc = mw;
+  if (off) {
+    mh = lineTitle + lineSmall + sc(6);
+    mc = 0;
+  }
+  mascotRect = off ? RECT{lm, y, lm, y} : RECT{mx, y + sc(4), mx + mc, y + sc(4) + mh};
+  bool away = petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
+              (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || !binGagPhase.empty();
+  std::string hat = c.offline ? std::string() : headItem(c);
+  bool atHome = !off && !away;
+  bool trick = atHome && trickActive();
+  std::string emotion, acc;
+  bool dozing = false;
+  if (atHome && !trick) {
+    emotion = currentEmotion(m, sessions, requests);
+    acc = toolAccessory(sessions);
+    dozing = m == moodIdle && hat.empty() && emotion.empty() && !c.offline;
+  }
+  // What the drawing pass shows of the mascot area; tick-driven poses repaint on every tick,
+  // the dozing letters only when they move.
+  p.mix((uint64_t(off) << 1) | uint64_t(away));
+  p.mix((uint64_t(m) << 32) | uint32_t(u));
+  if (atHome) {
+    for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
+    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c);
+    p.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
+  }
+  if (p.draw && !off) {
+    if (away) {
+      int b = y + sc(4) + mh;
+      for (int i = 0; i < 3; i++)
+        fill(p.dc, mx + sc(6) + i * sc(14), b - sc(6) - (i % 2) * sc(4), mx + sc(12) + i * sc(14),
+             b - sc(2) - (i % 2) * sc(4), colBorder);
+    } else {
+      if (const Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
+      if (trick) {
+        drawTrickFrame(p.dc, mx, y + sc(4), u);
+      } else {
+        petFX fx = mascotFx();
+        int dm = m;
+        idleFx(fx, dm);
+        reactionFx(fx);
+        emoteFx(fx);
+        danceFx(fx, dm, int(tickCount));
+        std::string back = wornIn("back", c);
+        POINT b = drawMascot(p.dc, mx, y + sc(4), u, dm, int(tickCount), fx, [&](POINT at) {
+          drawMyEffectsBehind(p.dc, at, u, false, false, c);
+          drawCape(p.dc, at, u, back);
+        });
+        drawOutfit(p.dc, b, u, wornIn("neck", c), back, wornIn("face", c));
+        drawMyCarry(p.dc, b, u);
+        drawNotes(p.dc, b.x + mw, b.y + 3 * u, std::max(1, u / 2));
+        drawFaceExtras(p.dc, b, u, isTired(sessions), acc);
+        drawExtras(p.dc, b, u, hat, acc, int(tickCount));
+        drawMyEffectsFront(p.dc, b, u, c);
+        if (c.offline) {
+          sprite(p.dc, b.x, b.y, u, 0, -5, nightcapRows, sleepCapColors);
+          drawZzz(p.dc, right ? mx - sc(30) : mx + mw - sc(4), y + sc(22), sc(2));
+        }
+        if (!emotion.empty())
+          drawEmotion(p.dc, right ? mx + sc(6) - 9 * sc(2) : mx + mw - sc(6), y + sc(10), sc(2), emotion,
+                      int(tickCount));
+        if (dozing) {
+          int zy = y - sc(2) * int((tickCount / 2) % 3 + 1);
+          int zx = right ? mx - sc(22) : mx + mw;
+          p.text(L("z"), fontSmall, colDim, zx, zy + sc(8), sc(12));
+          p.text(L("Z"), fontBold, colDim, zx + sc(8), zy, sc(14));
+        }
+      }
+    }
+  }
+
+  // Title line.
+  int tx = lm, tw = w;
+  if (!off) {
+    tw = w - mw - sc(14);
+    if (!right) tx = lm + mw + sc(14);
+  }
+  int ty = y + sc(4) + (mh - lineTitle - lineSmall) / 2;
+  p.text(c.mascotName.empty() ? std::string("Pemmi") : c.mascotName, fontTitle, colAccent, tx, ty, tw);
+  std::string hint = c.hotkey;
+  if (menuOpen) hint = L("Menü offen");
+  if (hotkeyTaken) hint = L("Hotkey belegt!");
+  std::string badge = myTitleText(c);
+  if (!badge.empty()) hint = "„" + badge + "“  ·  " + hint;
+  if (!c.offline || menuOpen || hotkeyTaken) {
+    p.text(hint, fontSmall, colMuted, tx, ty + (lineTitle - lineSmall) / 2, tw, false, 0, true);
+  } else {
+    std::string sleepText = L("Offline · schläft");
+    sleepBadge(p, tx + tw - p.measureW(sleepText, fontSmall) - sc(26), ty + (lineTitle - lineSmall) / 2 - sc(2),
+               sleepText);
+  }
+
+  // Status line: later rules win.
+  static const COLORREF* moodColors[4] = {&colDim, &colAccent, &colWarn, &colOk};
+  std::string status = L(moodTextTable[m]);
+  COLORREF stc = *moodColors[m];
+  if (m == moodIdle) {
+    int hr = localHour();
+    if (hr >= 23 || hr < 6) status = L("schlummert … es ist spät");
+  }
+  if (auto ns = netStatus(); !ns.first.empty()) {
+    status = ns.first;
+    stc = ns.second;
+  }
+  if (c.claudeOff && m == moodIdle) {
+    status = L("Haustier-Modus 🐾");
+    stc = 0x00AA96FF;
+  }
+  if (c.offline && m == moodIdle) {
+    status = L("Schlafmodus – fürs Team offline");
+    stc = colSleep;
+  }
+  if (petWalking) {
+    status = L("macht einen Spaziergang …");
+    stc = colInfo;
+  }
+  if (petGrabbed || petFlying) {
+    status = L("fliiiegt!");
+    stc = colInfo;
+  }
+  if (!awayAtMate.empty()) {
+    status = std::string(L("ist zu Besuch bei")) + " " + awayAtMate;
+    stc = colInfo;
+  }
+  if (std::chrono::steady_clock::now() < speechUntil) {
+    status = "„" + speechText + "“";
+    stc = 0x00AA96FF;
+  }
+
+  // Helper minis.
+  long long n = 0;
+  for (const Session& s : sessions) n += s.Subagents;
+  int mr = 0;
+  if (n >= 1) {
+    int v = sc(2), step = 15 * v + sc(4);
+    int kk = int(std::min<long long>(n, 4));
+    mr = kk * step;
+    p.mix(uint64_t(kk) << 40 | uint64_t(tickCount));
+    if (p.draw)
+      for (int i = 0; i < kk; i++)
+        drawMascot(p.dc, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking, int(tickCount) + i, petFX{});
+    if (n > 4)
+      p.text(fmtInt("+%lld", n - 4), fontSmall, colDim, tx, y + sc(4) + mh - lineSmall, tw - mr - sc(4), false, 0,
+             true);
+  }
+  p.text(status, fontSmall, stc, tx, ty + lineTitle, tw - mr - sc(6));
+  y += mh + sc(12);
+
+  // Cards under the header.
+  const painter& q = p;
+  y += renderInboxPrompt(q, lm, y, w);
+  if (!p.mini && !menuOpen) {
+    y += renderAwaySummary(q, lm, y, w);
+    y += renderUploadStatus(q, lm, y, w);
+    y += renderDownloadStatus(q, lm, y, w);
+  }
+  if (p.mini) return y;
+
+  // Collapse button.
+  bool collapsed = c.collapsed && !menuOpen && !capturing;
+  std::string label = c.collapsed ? L("Ausklappen") : L("Einklappen");
+  int bw = p.measureW(label, fontSmall) + sc(26);
+  collapseRect = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
+  bool fresh = bridgeNow() - collapseToggledAt < std::chrono::milliseconds(400);
+  p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(mouseMode));
+  if (p.draw && (collapsed || mouseMode || menuOpen)) {
+    std::string arrow = c.collapsed ? "▾" : "▴";
+    if (mouseMode || menuOpen) {
+      roundRect(p.dc, collapseRect.left, collapseRect.top, collapseRect.right, collapseRect.bottom, lineSmall,
+                fresh ? colAccent : colCard, colBorder, sc(1));
+      p.text(arrow + " " + label, fontSmall, colText, collapseRect.left + sc(10), collapseRect.top + sc(3),
+             bw - sc(14));
+    } else {
+      p.text(arrow, fontBold, colDim, R - sc(14), sc(2), sc(14));
+    }
+  }
+  y += renderUsage(q, lm, y, w);
+  if (!collapsed) y += renderTeamBar(q, lm, y, w);
+  if (!menuOpen && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
+
+  // The body.
+  if (capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
+  if (menuOpen) {
+    buildMenu(sessions, requests);
+    y = renderMenu(p, lm, y, w);
+    return y + sc(4);
+  }
+  if (mouseMode && !collapsed) return y + renderMouseCard(p, lm, y, w) + lm;
+
+  if (!requests.empty()) {
+    y += sc(6);
+    y += renderRequestCard(p, c, *requests.front(), requests.size(), y, mc) + sc(10);
+  }
+  if (!hooksOK) {
+    y += p.text(L("Noch nicht mit Claude Code verbunden → Tray-Icon › Einstellungen › „Hooks neu installieren“"),
+                fontSmall, colErr, lm, y, w, true, 2) +
+         sc(8);
+  }
+  if (collapsed) {
+    y += renderActivityLines(p, lm, y, w, sessions);
+    y += renderChats(q, lm, y, w, true);
+  }
+  if (collapsed || c.hideSessions) {
+    y = drawToasts(p, snap.toasts, 1, lm, w, y);
+    return y + sc(4);
+  }
+  y = renderSessionList(p, sessions, c, y);
+  y += renderChats(q, lm, y, w, false);
+  if (c.displayMode != "compact") y += renderLive(p, lm, y, w, sessions);
+  y = drawToasts(p, snap.toasts, 2, lm, w, y);
+  return y + sc(6);
+}

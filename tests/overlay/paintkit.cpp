@@ -1,0 +1,154 @@
+#include "paintkit.h"
+
+#include "app/tables.h"
+#include "overlay/theme.h"
+
+namespace paintkit {
+
+Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  HDC screen = GetDC(nullptr);
+  dc = CreateCompatibleDC(screen);
+  ReleaseDC(nullptr, screen);
+  void* p = nullptr;
+  bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+  bits = static_cast<uint32_t*>(p);
+  old = SelectObject(dc, bmp);
+  SetBkMode(dc, TRANSPARENT);
+}
+
+Canvas::~Canvas() {
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+COLORREF Canvas::at(int x, int y) const {
+  GdiFlush();
+  uint32_t v = bits[size_t(y) * w + x];
+  return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+void Canvas::clear(COLORREF c) {
+  RECT r{0, 0, w, h};
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+std::vector<uint8_t> Canvas::rgba() const {
+  GdiFlush();
+  std::vector<uint8_t> out(size_t(w) * h * 4);
+  for (size_t i = 0; i < size_t(w) * h; i++) {
+    uint32_t v = bits[i];
+    out[4 * i] = (v >> 16) & 0xFF;
+    out[4 * i + 1] = (v >> 8) & 0xFF;
+    out[4 * i + 2] = v & 0xFF;
+    out[4 * i + 3] = 255;
+  }
+  return out;
+}
+
+painter Canvas::measure() const {
+  painter p;
+  p.dc = dc;
+  p.width = w;
+  return p;
+}
+
+painter Canvas::drawing() const {
+  painter p = measure();
+  p.draw = true;
+  return p;
+}
+
+void useConfig(const Config& c, double scale) {
+  {
+    std::lock_guard<std::mutex> lk(cfgMu);
+    cfg = c;
+  }
+  dpiScale = scale;
+  makeFonts();
+  loadColors(c);
+}
+
+Config baseConfig() {
+  Config c = defaultConfig();
+  c.theme = "dark";
+  c.accent = "orange";
+  c.fontFace = "Tahoma";
+  c.hotkey = "Ctrl+Shift+Space";
+  c.autoUpdate = false;
+  return c;
+}
+
+Time fixedNow() {
+  // 2026-03-04 10:00:00 UTC: a weekday morning, far from the late-hours status line.
+  return Time(std::chrono::seconds(1772618400));
+}
+
+void useFixedClock() {
+  setBridgeClock([] { return fixedNow(); });
+}
+
+void clearTable() {
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  sessionState.sessions.clear();
+  sessionState.pending.clear();
+  sessionState.toasts.clear();
+  sessionState.liveFeed.clear();
+}
+
+void addSession(const Session& s) {
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  sessionState.sessions[s.ID] = s;
+}
+
+std::shared_ptr<Pending> addRequest(const std::string& sessionID, const std::string& project, const std::string& tool,
+                                    const std::string& summary, const std::string& toolInput) {
+  auto p = std::make_shared<Pending>();
+  p->SessionID = sessionID;
+  p->Project = project;
+  p->Tool = tool;
+  p->Summary = summary;
+  p->ToolInput = toolInput;
+  p->Created = bridgeNow();
+  p->Deadline = bridgeNow() + std::chrono::minutes(5);
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  p->ID = ++sessionState.nextID;
+  sessionState.pending.push_back(p);
+  return p;
+}
+
+void addToast(const std::string& text, COLORREF c) {
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  sessionState.toast(text, c, std::chrono::seconds(30));
+}
+
+void addLive(const std::string& sessionID, const liveEntry& e) {
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  sessionState.liveFeed[sessionID].push_back(e);
+}
+
+Session session(const std::string& id, const std::string& project, Status st, const std::string& label,
+                const std::string& detail, int agoSeconds) {
+  Session s;
+  s.ID = id;
+  s.Project = project;
+  s.Base = project;
+  s.Status = st;
+  s.Label = label;
+  s.Detail = detail;
+  s.Updated = bridgeNow() - std::chrono::seconds(agoSeconds);
+  s.Cwd = "C:\\work\\" + project;
+  s.Hooked = true;
+  return s;
+}
+
+}  // namespace paintkit

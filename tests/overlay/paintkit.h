@@ -1,0 +1,55 @@
+// Drawing into a 32-bit memory bitmap, and a fixed configuration and session table for the
+// panel's tests.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "bridge/state.h"
+#include "overlay/style.h"
+
+namespace paintkit {
+
+// A top-down 32-bit DIB selected into its own memory DC.
+struct Canvas {
+  Canvas(int w, int h);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  HDC dc = nullptr;
+  int w = 0, h = 0;
+  uint32_t* bits = nullptr;  // 0x00RRGGBB per pixel
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  COLORREF at(int x, int y) const;  // as COLORREF 0x00BBGGRR
+  void clear(COLORREF c);
+  // RGBA rows for PNG files.
+  std::vector<uint8_t> rgba() const;
+  painter measure() const;  // a painter that only measures on this canvas
+  painter drawing() const;
+};
+
+// Puts c into the live configuration without saving it, sets the scale and rebuilds the fonts.
+void useConfig(const Config& c, double scale = 1.0);
+// A configuration that does not depend on the machine: default keys, dark theme, orange accent.
+Config baseConfig();
+
+// A fixed clock for the table and the panel.
+Time fixedNow();
+void useFixedClock();
+
+// Empties the session table (sessions, requests, toasts, live feed).
+void clearTable();
+void addSession(const Session& s);
+std::shared_ptr<Pending> addRequest(const std::string& sessionID, const std::string& project, const std::string& tool,
+                                    const std::string& summary, const std::string& toolInput);
+void addToast(const std::string& text, COLORREF c);
+void addLive(const std::string& sessionID, const liveEntry& e);
+
+Session session(const std::string& id, const std::string& project, Status st, const std::string& label,
+                const std::string& detail = "", int agoSeconds = 5);
+
+}  // namespace paintkit

@@ -1,0 +1,181 @@
+// Fonts, the painter's two passes, colour mixing, age texts and the panel's mood.
+#include <gtest/gtest.h>
+
+#include "app/tables.h"
+#include "overlay/style.h"
+#include "paintkit.h"
+
+using namespace std::chrono;
+using paintkit::Canvas;
+
+TEST(FontSpecs, HeightsFollowSizeAndScale) {
+  const struct {
+    int fs;
+    double scale;
+    int title, bold, normal, small, mono;
+  } cases[] = {
+      {13, 1.0, 14, 13, 13, 11, 11},
+      {13, 1.5, 21, 20, 20, 17, 17},  // 19.5 and 16.5 round up
+      {9, 1.25, 13, 11, 11, 9, 9},
+  };
+  for (const auto& c : cases) {
+    auto f = fontSpecs(c.fs, "", c.scale);
+    ASSERT_EQ(f.size(), 5u);
+    EXPECT_EQ(f[0].height, c.title) << c.fs << "@" << c.scale;
+    EXPECT_EQ(f[1].height, c.bold);
+    EXPECT_EQ(f[2].height, c.normal);
+    EXPECT_EQ(f[3].height, c.small);
+    EXPECT_EQ(f[4].height, c.mono);
+  }
+  auto f = fontSpecs(13, "", 1.0);
+  EXPECT_EQ(f[0].face, "Segoe UI");
+  EXPECT_EQ(f[4].face, "Consolas");
+  EXPECT_EQ(f[0].weight, 700);
+  EXPECT_EQ(f[1].weight, 600);
+  EXPECT_EQ(f[2].weight, 400);
+  EXPECT_EQ(fontSpecs(13, "Tahoma", 1.0)[2].face, "Tahoma");
+}
+
+TEST(Blend, ChannelsMixAndTruncate) {
+  const struct {
+    COLORREF a, b;
+    double f;
+    COLORREF want;
+  } cases[] = {
+      {0xFFFFFF, 0x000000, 0.5, 0x7F7F7F},
+      {0x123456, 0xABCDEF, 1.0, 0x123456},
+      {0x123456, 0xABCDEF, 0.0, 0xABCDEF},
+      {0x0000FF, 0xFF0000, 0.25, 0xBF003F},
+  };
+  for (const auto& c : cases) EXPECT_EQ(blend(c.a, c.b, c.f), c.want) << std::hex << c.a << " " << c.b;
+}
+
+TEST(Ago, SecondsMinutesHours) {
+  Time now = paintkit::fixedNow();
+  const struct {
+    milliseconds before;
+    const char* want;
+  } cases[] = {
+      {milliseconds(59900), "59s"}, {seconds(60), "1m"},     {seconds(3599), "59m"},
+      {seconds(3600), "1h"},        {minutes(90), "1h"},     {seconds(-3), "-3s"},
+      {seconds(0), "0s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(agoAt(now - c.before, now), c.want);
+}
+
+TEST(Mood, FromRequestsAndSessions) {
+  Time now = paintkit::fixedNow();
+  auto s = [&](Status st, int secondsAgo) {
+    Session x;
+    x.Status = st;
+    x.Updated = now - seconds(secondsAgo);
+    return x;
+  };
+  const struct {
+    std::vector<Session> sessions;
+    size_t requests;
+    Mood want;
+  } cases[] = {
+      {{}, 0, moodIdle},
+      {{s(stWorking, 1), s(stDone, 10)}, 0, moodWorking},
+      {{s(stDone, 10)}, 0, moodDone},
+      {{s(stDone, 80)}, 0, moodIdle},
+      {{s(stDone, 10)}, 1, moodNeedsYou},
+      {{s(stWorking, 1), s(stPermission, 1)}, 0, moodNeedsYou},
+      {{s(stInput, 500)}, 0, moodNeedsYou},
+      {{s(stError, 500)}, 0, moodNeedsYou},
+      {{s(stReady, 1), s(stEnded, 1)}, 0, moodIdle},
+  };
+  for (size_t i = 0; i < std::size(cases); i++)
+    EXPECT_EQ(currentMoodAt(cases[i].sessions, cases[i].requests, now), cases[i].want) << "case " << i;
+}
+
+TEST(Attention, SessionsThatNeedTheUser) {
+  Time now = paintkit::fixedNow();
+  auto s = [&](Status st, int secondsAgo) {
+    Session x;
+    x.Status = st;
+    x.Updated = now - seconds(secondsAgo);
+    return x;
+  };
+  EXPECT_TRUE(sessionsNeedAttention({s(stDone, 15)}, now));
+  EXPECT_FALSE(sessionsNeedAttention({s(stDone, 40)}, now));
+  EXPECT_TRUE(sessionsNeedAttention({s(stWorking, 1), s(stInput, 900)}, now));
+  EXPECT_TRUE(sessionsNeedAttention({s(stError, 900)}, now));
+  EXPECT_FALSE(sessionsNeedAttention({s(stWorking, 1), s(stReady, 1), s(stEnded, 1)}, now));
+}
+
+class PainterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { paintkit::useConfig(paintkit::baseConfig()); }
+};
+
+TEST_F(PainterTest, LineHeightsAreMeasuredAndLookedUpByFont) {
+  EXPECT_GT(lineTitle, 0);
+  EXPECT_GE(lineTitle, lineSmall);
+  EXPECT_EQ(lineOf(fontTitle), lineTitle);
+  EXPECT_EQ(lineOf(fontBold), lineBold);
+  EXPECT_EQ(lineOf(fontSmall), lineSmall);
+  EXPECT_EQ(lineOf(fontMono), lineMono);
+  EXPECT_EQ(lineOf(fontNormal), lineNormal);
+  HFONT other = CreateFontW(-30, 0, 0, 0, 400, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+  EXPECT_EQ(lineOf(other), lineNormal);
+  DeleteObject(other);
+}
+
+TEST_F(PainterTest, WrappedTextIsCutToMaxLinesAndMeasuringDrawsNothing) {
+  Canvas cv(200, 400);
+  cv.clear(0x000000);
+  std::string longText = "eins zwei drei vier fünf sechs sieben acht neun zehn elf zwölf dreizehn vierzehn";
+  painter m = cv.measure();
+  int all = m.text(longText, fontNormal, 0xFFFFFF, 0, 0, 80, true, 0);
+  ASSERT_GT(all, 2 * lineNormal) << "the text must wrap to more than two lines at this width";
+  EXPECT_EQ(m.text(longText, fontNormal, 0xFFFFFF, 0, 0, 80, true, 2), 2 * lineNormal);
+  EXPECT_EQ(m.text("", fontNormal, 0xFFFFFF, 0, 0, 80, true, 0), lineNormal);
+  EXPECT_EQ(m.text(longText, fontSmall, 0xFFFFFF, 0, 0, 80, false, 5), lineSmall);
+  for (int y = 0; y < cv.h; y += 3)
+    for (int x = 0; x < cv.w; x += 3) ASSERT_EQ(cv.at(x, y), 0u) << "measuring drew at " << x << "," << y;
+
+  painter d = cv.drawing();
+  EXPECT_EQ(d.text(longText, fontNormal, 0xFFFFFF, 0, 0, 80, true, 2), 2 * lineNormal);
+  bool inside = false, below = false;
+  for (int y = 0; y < cv.h; y++)
+    for (int x = 0; x < cv.w; x++)
+      if (cv.at(x, y) != 0) (y < 2 * lineNormal ? inside : below) = true;
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(below) << "lines after the second one were drawn";
+}
+
+TEST_F(PainterTest, RightAlignedSingleLine) {
+  Canvas cv(300, 40);
+  cv.clear(0x000000);
+  painter d = cv.drawing();
+  d.text("ab", fontNormal, 0xFFFFFF, 0, 0, 300, false, 0, true);
+  int minX = cv.w;
+  for (int y = 0; y < cv.h; y++)
+    for (int x = 0; x < cv.w; x++)
+      if (cv.at(x, y) != 0) minX = std::min(minX, x);
+  EXPECT_GT(minX, 200) << "right-aligned text starts at the right edge";
+}
+
+TEST_F(PainterTest, PillIsCappedAtMaxWidth) {
+  Canvas cv(300, 40);
+  painter m = cv.measure();
+  int natural = m.pill("Braucht deine Erlaubnis", colWarn, 0, 0, 1000);
+  EXPECT_EQ(natural, m.measureW("Braucht deine Erlaubnis", fontSmall) + sc(14));
+  EXPECT_EQ(m.pill("Braucht deine Erlaubnis", colWarn, 0, 0, 40), 40);
+}
+
+TEST_F(PainterTest, FingerprintFollowsWhatIsShown) {
+  Canvas cv(300, 40);
+  auto sigOf = [&](const std::string& s, COLORREF c) {
+    uint64_t sig = 0;
+    painter m = cv.measure();
+    m.sig = &sig;
+    m.text(s, fontSmall, c, 0, 0, 100);
+    return sig;
+  };
+  EXPECT_EQ(sigOf("5s", colDim), sigOf("5s", colDim));
+  EXPECT_NE(sigOf("5s", colDim), sigOf("6s", colDim));
+  EXPECT_NE(sigOf("5s", colDim), sigOf("5s", colOk));
+}

@@ -1,0 +1,138 @@
+// Themes, styles, card boxes and the contrast helpers.
+#include <gtest/gtest.h>
+
+#include "app/tables.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "paintkit.h"
+
+using paintkit::Canvas;
+
+TEST(Theme, ColoursByKeyWithFallback) {
+  const struct {
+    const char *theme, *accent;
+    COLORREF bg, text, border, accentColor;
+  } cases[] = {
+      {"midnight", "gold", 0x241410, 0xFAECE8, 0x643E34, 0x46BEEB},
+      {"light", "teal", 0xEEF2F6, 0x1C2028, 0xBAC3CD, 0xC3C346},
+      {"nosuch", "nosuch", 0x15171C, 0xE4ECF6, 0x383E4E, 0x5E80E2},
+      {"", "", 0x15171C, 0xE4ECF6, 0x383E4E, 0x5E80E2},
+      {"contrast", "red", 0x000000, 0xFFFFFF, 0xFFFFFF, 0x5A5AEB},
+  };
+  for (const auto& c : cases) {
+    loadColors(c.theme, c.accent);
+    EXPECT_EQ(colBg, c.bg) << c.theme;
+    EXPECT_EQ(colText, c.text) << c.theme;
+    EXPECT_EQ(colBorder, c.border) << c.theme;
+    EXPECT_EQ(colAccent, c.accentColor) << c.accent;
+  }
+  EXPECT_EQ(blinkByKey("red"), 0x5A5AF0u);
+  EXPECT_EQ(blinkByKey("purple"), 0x5CCDF7u) << "unknown blink keys give yellow";
+}
+
+TEST(Style, KeyInForceAndRadius) {
+  EXPECT_EQ(styleFor("", ""), "classic");
+  EXPECT_EQ(styleFor("", "wobbly"), "classic");
+  EXPECT_EQ(styleFor("", "neon"), "neon");
+  EXPECT_EQ(styleFor("glass", "neon"), "glass") << "the media look wins while set";
+  const struct {
+    const char* style;
+    int radius;
+    double scale;
+    int want;
+  } cases[] = {
+      {"neon", 10, 1.0, 10}, {"soft", 10, 1.0, 26}, {"soft", 30, 1.0, 30}, {"pixel", 22, 1.5, 0},
+      {"classic", 22, 1.5, 33}, {"aurora", 0, 1.0, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(effRadiusFor(c.style, c.radius, c.scale), c.want) << c.style;
+}
+
+TEST(Style, DesignPresets) {
+  auto b = designFor("brelvo");
+  EXPECT_STREQ(b.theme, "brelvo");
+  EXPECT_STREQ(b.accent, "brelvo");
+  EXPECT_STREQ(b.species, "pemmi");
+  EXPECT_STREQ(b.fur, "brelvo");
+  for (const char* k : {"classic", ""}) {
+    auto d = designFor(k);
+    EXPECT_STREQ(d.theme, "dark");
+    EXPECT_STREQ(d.accent, "orange");
+    EXPECT_STREQ(d.species, "classic");
+    EXPECT_STREQ(d.fur, "orange");
+  }
+}
+
+TEST(Contrast, LuminanceAndReadableText) {
+  EXPECT_NEAR(contrast(0xFFFFFF, 0x000000), 21.0, 1e-9);
+  EXPECT_NEAR(contrast(0x000000, 0xFFFFFF), 21.0, 1e-9);
+  loadColors("dark", "orange");
+  EXPECT_EQ(readableOn(colText, colCard), colText);
+  // The card colour on itself: steps 0.15 and 0.30 stay below 3.2, step 0.45 reaches it.
+  COLORREF got = readableOn(colCard, colCard);
+  COLORREF want = 0;
+  for (int sh = 0; sh < 24; sh += 8) {
+    int t = (colText >> sh) & 0xFF, f = (colCard >> sh) & 0xFF;
+    want |= COLORREF(int(t * 0.45 + f * 0.55 + 0.5)) << sh;
+  }
+  EXPECT_EQ(got, want);
+  EXPECT_GE(contrast(got, colCard), 3.2);
+  EXPECT_NEAR(contrast(got, colCard), 3.84, 0.05);
+  // On a background whose contrast with colText is below 3.2 no step reaches it.
+  EXPECT_EQ(readableOn(0xD0D8E0, 0xFFFFFF), colText);
+}
+
+TEST(Gradient, TwoPixelBandsFromTopColour) {
+  paintkit::useConfig(paintkit::baseConfig());
+  Canvas cv(10, 10);
+  cv.clear(0x000000);
+  vGrad(cv.dc, 0, 0, 10, 1, 0x0000FF, 0x00FF00);
+  EXPECT_EQ(cv.at(5, 0), 0x00FF00u) << "the top band has colour b";
+  EXPECT_EQ(cv.at(5, 1), 0x00FF00u) << "bands are two pixels high";
+  EXPECT_EQ(cv.at(5, 2), 0x000000u);
+  cv.clear(0x000000);
+  vGrad(cv.dc, 0, 5, 10, 5, 0x0000FF, 0x00FF00);
+  vGrad(cv.dc, 0, 5, 10, 3, 0x0000FF, 0x00FF00);
+  for (int y = 0; y < 10; y++) EXPECT_EQ(cv.at(5, y), 0u) << "empty or inverted height draws nothing";
+  vGrad(cv.dc, 0, 0, 10, 10, 0x0000FF, 0x00FF00);
+  EXPECT_EQ(cv.at(5, 8), blend(0x0000FF, 0x00FF00, 0.8)) << "the band at 8 of 10 is 0.8 toward a";
+}
+
+TEST(Backdrop, StylesFillTheirBackground) {
+  Config c = paintkit::baseConfig();
+  const char* styles[] = {"classic", "neon", "soft", "glass", "pixel", "aurora"};
+  for (const char* st : styles) {
+    c.style = st;
+    paintkit::useConfig(c);
+    Canvas cv(120, 80);
+    cv.clear(0xFF00FF);
+    drawBackdrop(cv.dc, cv.w, cv.h);
+    drawCardBox(cv.dc, 20, 20, 100, 60, 8, noColor);
+    EXPECT_NE(cv.at(60, 70), 0xFF00FFu) << st << ": backdrop covers the panel";
+    EXPECT_NE(cv.at(60, 40), 0xFF00FFu) << st;
+  }
+  c.style = "classic";
+  paintkit::useConfig(c);
+  Canvas cv(120, 80);
+  drawBackdrop(cv.dc, cv.w, cv.h);
+  EXPECT_EQ(cv.at(5, 5), colBg);
+  drawCardBox(cv.dc, 20, 20, 100, 60, 8, noColor);
+  EXPECT_EQ(cv.at(60, 40), colCard);
+  c.style = "pixel";
+  paintkit::useConfig(c);
+  drawBackdrop(cv.dc, cv.w, cv.h);
+  EXPECT_EQ(cv.at(1, 40), colAccent) << "pixel style: accent bar on the left";
+  EXPECT_EQ(cv.at(118, 40), blend(colAccent, 0, 0.4)) << "darker bar on the right";
+}
+
+TEST(MediaLook, SwitchesAndRestores) {
+  Config c = paintkit::baseConfig();
+  c.mediaTheme = "light";
+  c.mediaLook = "glass";
+  paintkit::useConfig(c);
+  auto restore = mediaLookBegin();
+  EXPECT_EQ(colBg, 0xEEF2F6u);
+  EXPECT_EQ(curStyle(), "glass");
+  restore();
+  EXPECT_EQ(colBg, 0x15171Cu);
+  EXPECT_EQ(curStyle(), "classic");
+}

@@ -1,0 +1,293 @@
+// The panel window's rules: visibility, size, corner, alpha; the tick's schedule; head names.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "overlay/grabkey.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
+#include "overlay/ui.h"
+#include "paintkit.h"
+#include "pet/interact.h"
+
+using namespace std::chrono;
+
+TEST(Visibility, Rules) {
+  auto attention = [](bool v) { return [v] { return v; }; };
+  struct row {
+    const char* name;
+    visibilityIn in;
+    bool want;
+  };
+  std::vector<row> rows;
+  auto add = [&](const char* n, std::function<void(visibilityIn&)> f, bool want) {
+    visibilityIn in;
+    in.displayMode = "full";
+    f(in);
+    rows.push_back({n, in, want});
+  };
+  add("normal", [](visibilityIn&) {}, true);
+  add("toggled off", [](visibilityIn& i) { i.hiddenByToggle = true; }, false);
+  add("toggled off, menu open", [](visibilityIn& i) { i.hiddenByToggle = i.menuOpen = true; }, true);
+  add("toggled off, capturing", [](visibilityIn& i) { i.hiddenByToggle = i.capturing = true; }, true);
+  add("toggled off, mouse mode", [](visibilityIn& i) { i.hiddenByToggle = i.mouseMode = true; }, true);
+  add("pet mode, nothing open", [](visibilityIn& i) { i.petMode = true; }, false);
+  add("pet mode, parcel waits", [](visibilityIn& i) { i.petMode = i.parcelWaiting = true; }, true);
+  add("pet mode, request", [](visibilityIn& i) { i.petMode = i.requestOpen = true; }, true);
+  add("pet mode, menu", [](visibilityIn& i) { i.petMode = i.menuOpen = true; }, true);
+  add("pet mode, request but toggled off", [](visibilityIn& i) { i.petMode = i.requestOpen = i.hiddenByToggle = true; },
+      false);
+  add("attention, quiet", [&](visibilityIn& i) { i.displayMode = "attention"; i.needsAttention = attention(false); },
+      false);
+  add("attention, needed", [&](visibilityIn& i) { i.displayMode = "attention"; i.needsAttention = attention(true); },
+      true);
+  add("attention, quiet, hooks missing", [&](visibilityIn& i) {
+        i.displayMode = "attention";
+        i.needsAttention = attention(false);
+        i.hooksOK = false;
+      }, true);
+  add("attention, quiet, toast", [&](visibilityIn& i) {
+        i.displayMode = "attention";
+        i.needsAttention = attention(false);
+        i.hasToasts = true;
+      }, true);
+  add("attention, quiet, news", [&](visibilityIn& i) {
+        i.displayMode = "attention";
+        i.needsAttention = attention(false);
+        i.newsShown = true;
+      }, true);
+  add("unknown mode", [](visibilityIn& i) { i.displayMode = "sometimes"; }, true);
+  for (const auto& r : rows) EXPECT_EQ(panelVisible(r.in), r.want) << r.name;
+}
+
+TEST(Placement, WidthCornerAndAlpha) {
+  EXPECT_EQ(panelWidth(480, true, true, 1.0), 290);
+  EXPECT_EQ(panelWidth(480, true, true, 1.5), 435);
+  EXPECT_EQ(panelWidth(480, true, false, 1.0), 480);
+  EXPECT_EQ(panelWidth(480, false, true, 1.0), 480);
+  EXPECT_EQ(panelWidth(380, false, false, 1.25), 475);
+
+  const struct {
+    const char* pos;
+    RECT work;
+    int w, h;
+    POINT want;
+  } cases[] = {
+      {"bottom-left", {0, 0, 1920, 1040}, 380, 200, {18, 822}},
+      {"top-right", {1920, 0, 3840, 1040}, 380, 200, {3442, 18}},
+      {"top-left", {-1280, 0, 0, 1024}, 380, 200, {-1262, 18}},
+      {"bottom-right", {0, 0, 1920, 1040}, 380, 200, {1522, 822}},
+      {"somewhere", {0, 0, 1920, 1040}, 380, 200, {1522, 18}},
+  };
+  for (const auto& c : cases) {
+    POINT p = cornerPos(c.pos, c.work, c.w, c.h, 18, 18);
+    EXPECT_EQ(p.x, c.want.x) << c.pos;
+    EXPECT_EQ(p.y, c.want.y) << c.pos;
+  }
+
+  EXPECT_EQ(panelAlpha(230, true), 245);
+  EXPECT_EQ(panelAlpha(200, true), 240);
+  EXPECT_EQ(panelAlpha(200, false), 200);
+  EXPECT_EQ(panelAlpha(255, false), 255);
+}
+
+TEST(HeadName, FixedKeysAndFallback) {
+  EXPECT_EQ(headName("santa"), "Weihnachtsmütze");
+  EXPECT_EQ(headName("none"), "Keiner");
+  EXPECT_EQ(headName("flower"), "Blume");
+  EXPECT_EQ(headName("no-such-hat"), "Automatisch");
+}
+
+namespace {
+
+// Records which service ran on which tick.
+struct recorder {
+  std::map<std::string, std::vector<int64_t>> calls;
+  Time now = paintkit::fixedNow();
+  bool deco = false;
+  bool pendingOpen = false;
+  void hit(const std::string& n) { calls[n].push_back(tickCount); }
+  tickEnv env() {
+    tickEnv e;
+    e.now = [this] { return now; };
+    auto rec = [this](const char* n) { return [this, n] { hit(n); }; };
+    auto recS = [this](const char* n) { return [this, n](const std::vector<Session>&) { hit(n); }; };
+    e.expireInbox = [this] { calls["expireInbox"].push_back(tickCount + 1); };  // runs before the increment
+    e.needsTick = rec("needsTick");
+    e.petNewsTick = rec("petNewsTick");
+    e.featTick = rec("featTick");
+    e.hubTickSecondly = rec("hubTickSecondly");
+    e.maybeEvent = rec("maybeEvent");
+    e.countDay = rec("countDay");
+    e.snapshot = [this] {
+      Snapshot s;
+      if (pendingOpen) s.pending.push_back(std::make_shared<Pending>());
+      return s;
+    };
+    e.toolSpeech = recS("toolSpeech");
+    e.petReminders = recS("petReminders");
+    e.breakReminder = recS("breakReminder");
+    e.trackProjects = recS("trackProjects");
+    e.checkAchievements = recS("checkAchievements");
+    e.remindOpenQuestions = [this](const std::vector<Session>&, const std::vector<std::shared_ptr<Pending>>&) {
+      hit("remindOpenQuestions");
+    };
+    e.decoActive = [this] { return deco; };
+    e.startAnimTimer = [this] {
+      hit("startAnimTimer");
+      animTimerOn = true;
+    };
+    e.rollSurprise = rec("rollSurprise");
+    e.greetings = rec("greetings");
+    e.weeklyReview = rec("weeklyReview");
+    e.raiseOurWindows = rec("raiseOurWindows");
+    e.keepOnTop = rec("keepOnTop");
+    e.closeMenu = [this] {
+      hit("closeMenu");
+      menuOpen = false;
+    };
+    e.hooksInstalled = [this] {
+      hit("hooksInstalled");
+      return true;
+    };
+    e.autoUpdate = [] { return true; };
+    e.startUpdateCheck = rec("startUpdateCheck");
+    e.tryApplyUpdate = rec("tryApplyUpdate");
+    e.refresh = rec("refresh");
+    return e;
+  }
+};
+
+void resetTickState() {
+  tickCount = 0;
+  blinkPhase = false;
+  overlayVisible = true;
+  animTimerOn = false;
+  shieldUp = false;
+  raiseUntilTick = 0;
+  menuOpen = false;
+  menuKey.clear();
+  hooksOK = false;
+  lastUpdateCheck = Time{};
+}
+
+std::vector<int64_t> ticksWhere(int64_t upTo, const std::function<bool(int64_t)>& f) {
+  std::vector<int64_t> out;
+  for (int64_t n = 1; n <= upTo; n++)
+    if (f(n)) out.push_back(n);
+  return out;
+}
+
+}  // namespace
+
+TEST(Tick, EachServiceRunsOnItsTicks) {
+  resetTickState();
+  recorder r;
+  tickEnv e = r.env();
+  const int64_t N = 500;
+  for (int64_t i = 0; i < N; i++) {
+    r.now += milliseconds(250);
+    onTickWith(e);
+  }
+  auto every = [](int64_t) { return true; };
+  const struct {
+    const char* service;
+    std::function<bool(int64_t)> when;
+  } schedule[] = {
+      {"expireInbox", every},
+      {"needsTick", [](int64_t n) { return n % 10 == 5; }},
+      {"toolSpeech", every},
+      {"petReminders", every},
+      {"petNewsTick", every},
+      {"featTick", every},
+      {"hubTickSecondly", every},
+      {"breakReminder", every},
+      {"remindOpenQuestions", every},
+      {"maybeEvent", [](int64_t n) { return n % 4 == 0; }},
+      {"trackProjects", [](int64_t n) { return n % 8 == 3; }},
+      {"checkAchievements", [](int64_t n) { return n % 8 == 3; }},
+      {"countDay", [](int64_t n) { return n % 8 == 3; }},
+      {"rollSurprise", [](int64_t n) { return n % 240 == 30; }},
+      {"greetings", [](int64_t n) { return n % 8 == 0 && n > 8; }},
+      {"weeklyReview", [](int64_t n) { return n % 40 == 20; }},
+      {"keepOnTop", [](int64_t n) { return n % 4 == 0; }},
+      {"hooksInstalled", [](int64_t n) { return n % 40 == 0; }},
+      {"tryApplyUpdate", [](int64_t n) { return n % 8 == 0; }},
+      {"startUpdateCheck", [](int64_t n) { return n == 41; }},  // then only after two hours
+      {"refresh", every},
+  };
+  for (const auto& s : schedule) EXPECT_EQ(r.calls[s.service], ticksWhere(N, s.when)) << s.service;
+  EXPECT_EQ(r.calls.count("raiseOurWindows"), 0u);
+  EXPECT_EQ(r.calls.count("closeMenu"), 0u);
+  EXPECT_EQ(r.calls.count("startAnimTimer"), 0u);
+  EXPECT_TRUE(hooksOK);
+  EXPECT_FALSE(blinkPhase) << "flipped on every even tick: 250 flips";
+}
+
+TEST(Tick, HiddenPanelSkipsItsOwnSteps) {
+  resetTickState();
+  overlayVisible = false;
+  recorder r;
+  tickEnv e = r.env();
+  for (int i = 0; i < 100; i++) onTickWith(e);
+  EXPECT_EQ(r.calls.count("greetings"), 0u);
+  EXPECT_EQ(r.calls.count("weeklyReview"), 0u);
+  EXPECT_EQ(r.calls.count("keepOnTop"), 0u);
+}
+
+TEST(Tick, ShieldsDecorationsAndRaising) {
+  resetTickState();
+  recorder r;
+  r.deco = true;
+  shieldUp = true;
+  raiseUntilTick = 3;
+  tickEnv e = r.env();
+  for (int i = 0; i < 12; i++) onTickWith(e);
+  EXPECT_EQ(r.calls["startAnimTimer"], (std::vector<int64_t>{1})) << "started once, then it runs";
+  EXPECT_EQ(r.calls["raiseOurWindows"], (std::vector<int64_t>{1, 2, 3, 4, 8, 12}));
+}
+
+TEST(Tick, MenuClosesAfterSilenceOrWhenItsRequestIsGone) {
+  resetTickState();
+  recorder r;
+  tickEnv e = r.env();
+  menuOpen = true;
+  menuLastInput = r.now;
+  r.now += seconds(45);
+  onTickWith(e);
+  EXPECT_TRUE(menuOpen) << "45 s exactly is not more than 45 s";
+  r.now += milliseconds(250);
+  onTickWith(e);
+  EXPECT_FALSE(menuOpen);
+
+  const struct {
+    const char* key;
+    bool pending;
+    bool closes;
+  } cases[] = {
+      {"p3", false, true}, {"p3", true, false}, {"p", false, false}, {"px", false, false}, {"main", false, false},
+  };
+  for (const auto& c : cases) {
+    menuOpen = true;
+    menuKey = c.key;
+    menuLastInput = r.now;
+    r.pendingOpen = c.pending;
+    onTickWith(e);
+    EXPECT_EQ(!menuOpen, c.closes) << c.key << " pending " << c.pending;
+  }
+}
+
+TEST(Tick, UpdateCheckEveryTwoHoursOfTheClock) {
+  resetTickState();
+  recorder r;
+  tickEnv e = r.env();
+  for (int i = 0; i < 41; i++) onTickWith(e);
+  EXPECT_EQ(r.calls["startUpdateCheck"].size(), 1u);
+  EXPECT_EQ(lastUpdateCheck, r.now);
+  r.now += hours(2);
+  onTickWith(e);
+  EXPECT_EQ(r.calls["startUpdateCheck"].size(), 1u) << "two hours exactly is not more than two hours";
+  r.now += seconds(1);
+  onTickWith(e);
+  EXPECT_EQ(r.calls["startUpdateCheck"].size(), 2u);
+}

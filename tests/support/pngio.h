@@ -1,0 +1,10 @@
+// PNG files of RGBA pixels for the reference images.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pngio {
+bool write(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
+bool read(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba);
+}  // namespace pngio
