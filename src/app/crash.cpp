@@ -1,0 +1,295 @@
+#include "app/crash.h"
+
+#include <windows.h>
+#include <bcrypt.h>
+
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/http.h"
+#include "app/win32.h"
+#include "web/account.h"
+#include "web/version.h"
+
+std::function<std::chrono::system_clock::time_point()> crashClock = [] {
+  return std::chrono::system_clock::now();
+};
+
+namespace {
+
+std::mutex crashMu;
+
+std::string sha256Hex(std::string_view data) {
+  unsigned char out[32] = {};
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return {};
+  NTSTATUS st = BCryptHash(alg, nullptr, 0, (PUCHAR)data.data(), (ULONG)data.size(), out, sizeof out);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  if (st != 0) return {};
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned char b : out) {
+    s += hex[b >> 4];
+    s += hex[b & 15];
+  }
+  return s;
+}
+
+std::string regString(const wchar_t* name) {
+  wchar_t buf[64];
+  DWORD size = sizeof buf;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion", name, RRF_RT_REG_SZ,
+                   nullptr, buf, &size) != ERROR_SUCCESS)
+    return {};
+  size_t n = size / sizeof(wchar_t);
+  while (n > 0 && buf[n - 1] == 0) n--;
+  return u8(std::wstring_view(buf, n));
+}
+
+std::string localDay(std::chrono::system_clock::time_point t) {
+  std::time_t tt = std::chrono::system_clock::to_time_t(t);
+  std::tm tm{};
+  localtime_s(&tm, &tt);
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return b;
+}
+
+std::string limitsPath() { return configDir() + "\\crashreports.json"; }
+
+struct crashLimits {
+  std::string day;
+  int64_t count = 0;
+  std::map<std::string, int64_t> sigs;
+};
+
+crashLimits readLimits() {
+  crashLimits l;
+  HANDLE h = CreateFileW(u16(limitsPath()).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return l;
+  std::string text;
+  char buf[4096];
+  DWORD got = 0;
+  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0 && text.size() < (1u << 20)) text.append(buf, got);
+  CloseHandle(h);
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object()) return l;
+  // A damaged file (wrong types anywhere) counts as empty, like a missing one.
+  auto day = j.find("day");
+  auto count = j.find("count");
+  auto sigs = j.find("sigs");
+  if ((day != j.end() && !day->is_string()) || (count != j.end() && !count->is_number_integer()) ||
+      (sigs != j.end() && !sigs->is_object() && !sigs->is_null()))
+    return l;
+  crashLimits r;
+  if (day != j.end()) r.day = day->get<std::string>();
+  if (count != j.end()) r.count = count->get<int64_t>();
+  if (sigs != j.end() && sigs->is_object()) {
+    for (auto it = sigs->begin(); it != sigs->end(); ++it) {
+      if (!it->is_number_integer()) return l;
+      r.sigs[it.key()] = it->get<int64_t>();
+    }
+  }
+  return r;
+}
+
+void writeLimits(const crashLimits& l) {
+  nlohmann::ordered_json j;
+  j["day"] = l.day;
+  j["count"] = l.count;
+  j["sigs"] = nlohmann::ordered_json::object();
+  for (const auto& [k, v] : l.sigs) j["sigs"][k] = v;
+  std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  CreateDirectoryW(u16(configDir()).c_str(), nullptr);
+  HANDLE h = CreateFileW(u16(limitsPath()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  DWORD w = 0;
+  WriteFile(h, text.data(), (DWORD)text.size(), &w, nullptr);
+  CloseHandle(h);
+}
+
+void sendReport(const std::string& body, const std::string& where, int timeoutMs) {
+  HttpRequest req;
+  req.method = "POST";
+  req.url = crashServiceBase() + "/api/crash";
+  req.headers = {{"Content-Type", "application/json"}, {"User-Agent", "Pemmi/" + appVersion}};
+  req.body = body;
+  req.timeoutMs = timeoutMs;
+  req.maxBytes = 1u << 20;
+  HttpResponse r = httpDo(req);
+  if (r.status == 0) {
+    logf("Fehlerbericht nicht gesendet: %s", errStr(r.error).message().c_str());
+    return;
+  }
+  logf("Fehlerbericht gesendet (%s, HTTP %d)", where.c_str(), r.status);
+}
+
+bool keyChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '-' || c == '+' || c == '/' || c == '=' || c == '.' || c == '~';
+}
+
+bool startsWithNoCase(std::string_view s, std::string_view p) {
+  if (s.size() < p.size()) return false;
+  for (size_t i = 0; i < p.size(); i++)
+    if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)p[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string cutUtf8(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return std::string(s);
+  size_t n = maxBytes;
+  while (n > 0 && ((unsigned char)s[n] & 0xC0) == 0x80) n--;
+  return std::string(s.substr(0, n));
+}
+
+std::string crashScrub(std::string_view s) {
+  static const std::string_view prefixes[] = {"sk-ant-", "github_pat_", "ghp_", "gho_", "ghu_", "ghs_", "ghr_"};
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char c = s[i];
+    if (c == '{') {
+      // A JSON document (a hook body, a reply): skip to its matching brace, or to the end.
+      int depth = 0;
+      bool inStr = false;
+      size_t j = i;
+      for (; j < s.size(); j++) {
+        char d = s[j];
+        if (inStr) {
+          if (d == '\\') j++;
+          else if (d == '"') inStr = false;
+        } else if (d == '"') {
+          inStr = true;
+        } else if (d == '{') {
+          depth++;
+        } else if (d == '}' && --depth == 0) {
+          break;
+        }
+      }
+      out += "{…}";
+      i = j < s.size() ? j + 1 : s.size();
+      continue;
+    }
+    if (startsWithNoCase(s.substr(i), "bearer ") && (i == 0 || !keyChar(s[i - 1]))) {
+      out.append(s.substr(i, 7));
+      i += 7;
+      size_t j = i;
+      while (j < s.size() && !std::isspace((unsigned char)s[j]) && s[j] != '"' && s[j] != ',') j++;
+      if (j > i) out += "***";
+      i = j;
+      continue;
+    }
+    if (keyChar(c)) {
+      size_t j = i;
+      bool digit = false, alpha = false;
+      while (j < s.size() && keyChar(s[j])) {
+        digit |= std::isdigit((unsigned char)s[j]) != 0;
+        alpha |= std::isalpha((unsigned char)s[j]) != 0;
+        j++;
+      }
+      std::string_view run = s.substr(i, j - i);
+      bool known = false;
+      for (auto p : prefixes)
+        if (run.size() > p.size() && startsWithNoCase(run, p)) known = true;
+      if (known || (run.size() >= 24 && digit && alpha)) {
+        out += "***";
+      } else {
+        out.append(run);
+      }
+      i = j;
+      continue;
+    }
+    out += (char)c;
+    i++;
+  }
+  return out;
+}
+
+std::string crashSig(const std::string& where, const std::string& msg) {
+  std::string m;
+  for (char c : msg)
+    if (c < '0' || c > '9') m += c;
+  return sha256Hex(where + "|" + m).substr(0, 16);
+}
+
+std::string crashDevice() { return sha256Hex(deviceID()).substr(0, 16); }
+
+std::string windowsBuildText(const std::string& build, const std::string& display) {
+  if (build.empty()) return {};
+  return display.empty() ? build : build + " (" + display + ")";
+}
+
+std::string windowsBuild() {
+  std::string build = regString(L"CurrentBuild");
+  return windowsBuildText(build, build.empty() ? "" : regString(L"DisplayVersion"));
+}
+
+std::string crashServiceBase() { return serviceBase("ORVISK_WEB_SERVICE", "https://brelvo.app"); }
+
+std::string crashBody(const std::string& where, const std::string& msg, const std::string& stack) {
+  std::string build = windowsBuild();
+  nlohmann::json j = nlohmann::json::object();
+  j["device"] = crashDevice();
+  j["msg"] = msg;
+  j["os"] = build.empty() ? std::string("windows") : "windows " + build;
+  j["stack"] = stack;
+  j["version"] = appVersion;
+  j["where"] = where;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+bool crashOptIn() {
+  for (int i = 0; i < 10; i++) {
+    if (cfgMu.try_lock()) {
+      bool on = cfg.crashReports;
+      cfgMu.unlock();
+      return on;
+    }
+    if (i < 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+bool crashAllowed(const std::string& sig) {
+  std::lock_guard lk(crashMu);
+  auto now = crashClock();
+  int64_t unixNow = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+  crashLimits l = readLimits();
+  std::string today = localDay(now);
+  if (l.day != today) {
+    l.day = today;
+    l.count = 0;
+  }
+  for (auto it = l.sigs.begin(); it != l.sigs.end();) {
+    if (unixNow - it->second > 3600) it = l.sigs.erase(it);
+    else ++it;
+  }
+  if (l.count >= 10) return false;
+  if (l.sigs.count(sig)) return false;
+  l.count++;
+  l.sigs[sig] = unixNow;
+  writeLimits(l);
+  return true;
+}
+
+void reportCrash(const std::string& where, const std::string& value, const std::string& stack, bool fatal) {
+  if (where == "crashreport") return;
+  if (!crashOptIn()) return;
+  std::string msg = cutUtf8(crashScrub(value), 2000);
+  std::string w = cutUtf8(where, 80);
+  if (!crashAllowed(crashSig(w, msg))) return;
+  std::string body = crashBody(w, msg, cutUtf8(crashScrub(stack), 8000));
+  if (fatal) {
+    sendReport(body, w, 4000);
+    return;
+  }
+  goSafe("crashreport", [body, w] { sendReport(body, w, 10000); });
+}

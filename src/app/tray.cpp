@@ -1,0 +1,393 @@
+#include "app/tray.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/secrets.h"
+#include "app/win32.h"
+#include "bridge/install.h"
+#include "game/items.h"
+#include "mascot/mascot.h"
+#include "mascot/species.h"
+#include "overlay/grabkey.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "overlay/viewpage.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "settings/settings.h"
+#include "web/update.h"
+#include "web/version.h"
+
+HICON trayIcon = nullptr;
+std::string trayLookKey;
+
+namespace {
+
+constexpr const char* kCaption = "Brelvo Desktop Overlay";
+constexpr COLORREF kOutline = 0x343212;
+
+// The squares of the silhouette: one pixel of outline around every 2x2 body pixel.
+void fillSilhouette(HDC dc, const std::vector<std::string>& rows, COLORREF c) {
+  HBRUSH b = CreateSolidBrush(c);
+  for (size_t i = 0; i < rows.size() && i < 12; i++) {
+    for (size_t j = 0; j < rows[i].size(); j++) {
+      if (rows[i][j] == '.') continue;
+      RECT r{LONG(2 * j), LONG(2 * i + 3), LONG(2 * j + 4), LONG(2 * i + 7)};
+      FillRect(dc, &r, b);
+    }
+  }
+  DeleteObject(b);
+}
+
+void fillAll(HDC dc, COLORREF c) {
+  RECT r{0, 0, 32, 32};
+  HBRUSH b = CreateSolidBrush(c);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+}
+
+NOTIFYICONDATAW baseRecord() {
+  NOTIFYICONDATAW nid{};
+  nid.cbSize = sizeof(nid);
+  nid.hWnd = msgHwnd;
+  nid.uID = 1;
+  return nid;
+}
+
+// Decodes the code point that ends at s[end-1]; returns its start.
+size_t prevCodePoint(const std::string& s, size_t end, char32_t& cp) {
+  size_t start = end - 1;
+  while (start > 0 && ((unsigned char)s[start] & 0xC0) == 0x80 && end - start < 4) start--;
+  cp = 0;
+  unsigned char c0 = s[start];
+  size_t n = end - start;
+  if (c0 < 0x80 || n == 1) {
+    cp = c0;
+  } else {
+    cp = c0 & (0xFF >> (n + 1));
+    for (size_t k = start + 1; k < end; k++) cp = (cp << 6) | ((unsigned char)s[k] & 0x3F);
+  }
+  return start;
+}
+
+size_t nextCodePoint(const std::string& s, size_t i, char32_t& cp) {
+  unsigned char c0 = s[i];
+  size_t n = c0 < 0x80 ? 1 : c0 >= 0xF0 ? 4 : c0 >= 0xE0 ? 3 : c0 >= 0xC0 ? 2 : 1;
+  if (i + n > s.size()) n = 1;
+  cp = n == 1 ? c0 : c0 & (0xFF >> (n + 1));
+  for (size_t k = 1; k < n; k++) cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
+  return i + n;
+}
+
+bool isSpace(char32_t c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+std::string repoName() {
+  std::string repo = kUpdateRepo;
+  size_t slash = repo.find('/');
+  return slash == std::string::npos ? repo : repo.substr(slash + 1);
+}
+
+void refreshAfter() {
+  if (auto& f = trayServices().refresh) f();
+}
+
+void setNameFromClipboard() {
+  std::string name = trimSpace(clipboardText(msgHwnd));
+  if (!mascotNameOK(name)) {
+    messageBox("Kopiere zuerst einen Namen (max. 20 Zeichen, eine Zeile) in die Zwischenablage und klicke dann "
+               "noch mal hier.\n\nAlternativ: \"mascotName\" in der Einstellungsdatei eintragen.",
+               kCaption, MB_ICONINFORMATION);
+    return;
+  }
+  updateCfg([&](Config* c) { c->mascotName = name; });
+  trayServices().say("Ich heiße jetzt " + name + "!", std::chrono::seconds(3));
+  hopAt = std::chrono::steady_clock::now();
+  kickAnim();
+  refreshAfter();
+}
+
+void setTokenFromClipboard() {
+  std::string token = trimSpace(clipboardText(msgHwnd));
+  if (!githubTokenOK(token)) {
+    messageBox("In der Zwischenablage ist kein GitHub-Token.\n\nSo geht's:\n1. GitHub › Settings › Developer "
+               "settings › Fine-grained tokens › Generate new token\n2. Repository access: nur " +
+                   repoName() +
+                   "\n3. Permissions › Contents: Read-only\n4. Token kopieren und hier erneut klicken.",
+               kCaption, MB_ICONINFORMATION);
+    return;
+  }
+  trayServices().setGitHubToken(token);
+  messageBox("Token gespeichert (verschlüsselt für deinen Windows-Benutzer).", kCaption, MB_ICONINFORMATION);
+  trayServices().startUpdateCheck();
+}
+
+void reloadConfig() {
+  Config old = getCfg();
+  Config fresh = loadConfig();
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = fresh;
+  }
+  trayServices().makeFonts();
+  trayServices().registerMainHotkey();
+  if (old.port != fresh.port || old.permissionTimeoutSeconds != fresh.permissionTimeoutSeconds)
+    messageBox("Port/Timeout geändert: Bitte „Hooks neu installieren“ und das Overlay neu starten.", kCaption,
+               MB_ICONINFORMATION);
+  refreshAfter();
+}
+
+}  // namespace
+
+// ---- icon -------------------------------------------------------------------------------------
+
+HICON makeIcon() {
+  Config c = getCfg();
+  applyFur(c);
+  return makeIconFrom(speciesRows(c.species));
+}
+
+HICON makeIconFrom(const std::vector<std::string>& rows) {
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP color = CreateCompatibleBitmap(screen, 32, 32);
+  HBITMAP mask = CreateBitmap(32, 32, 1, 1, nullptr);
+
+  HGDIOBJ old = SelectObject(dc, color);
+  fillAll(dc, 0x000000);
+  fillSilhouette(dc, rows, kOutline);
+  drawMascot(dc, 1, 4, 2, 3, 0, petFX{});
+
+  SelectObject(dc, mask);
+  fillAll(dc, 0xFFFFFF);
+  fillSilhouette(dc, rows, 0x000000);
+
+  SelectObject(dc, old);
+  ICONINFO ii{};
+  ii.fIcon = TRUE;
+  ii.hbmMask = mask;
+  ii.hbmColor = color;
+  HICON icon = CreateIconIndirect(&ii);
+  DeleteObject(color);
+  DeleteObject(mask);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  return icon;
+}
+
+std::string trayLookKeyOf(const Config& c) {
+  std::string key = c.fur + "|" + c.species + "|";
+  for (const auto& r : *c.pixelBody) key += r;
+  key += "|";
+  if (c.pixelBodyOn) key += "1";
+  return key;
+}
+
+std::string trayTip(const std::string& version, const std::string& hotkey) {
+  return "Brelvo Desktop Overlay " + version + " (" + hotkey + ")";
+}
+
+void refreshTrayIcon() {
+  std::string key = trayLookKeyOf(getCfg());
+  if (key == trayLookKey || !msgHwnd) return;
+  std::string oldKey = trayLookKey;
+  trayLookKey = key;
+  if (oldKey.empty()) return;
+  HICON fresh = makeIcon();
+  if (!fresh) return;
+  NOTIFYICONDATAW nid = baseRecord();
+  nid.uFlags = NIF_ICON;
+  nid.hIcon = fresh;
+  Shell_NotifyIconW(NIM_MODIFY, &nid);
+  // The shell copies the icon: the replaced handle is ours to free.
+  HICON old = trayIcon;
+  trayIcon = fresh;
+  if (old) DestroyIcon(old);
+}
+
+void addTray() {
+  NOTIFYICONDATAW nid = baseRecord();
+  nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  nid.uCallbackMessage = wmTray;
+  nid.hIcon = trayIcon;
+  copyU16(nid.szTip, trayTip(appVersion, getCfg().hotkey));
+  Shell_NotifyIconW(NIM_ADD, &nid);
+}
+
+void removeTray() {
+  NOTIFYICONDATAW nid = baseRecord();
+  Shell_NotifyIconW(NIM_DELETE, &nid);
+}
+
+// ---- menu -------------------------------------------------------------------------------------
+
+std::vector<trayRow> trayMenuRows(const Config& c) {
+  trayEnv& e = trayServices();
+  std::vector<trayRow> rows;
+  rows.push_back({15, "Einstellungen …"});
+  rows.push_back({17, "Team …"});
+  rows.push_back({1, "Overlay-Menü öffnen\t" + c.hotkey});
+  rows.push_back({2, "Hotkey ändern…"});
+  rows.push_back({9, "Verschieben && mit Maskottchen spielen"});
+  rows.push_back({13, "Maskottchen-Namen aus Zwischenablage setzen"});
+  if (!c.mascotName.empty()) rows.push_back({14, "Namen entfernen (" + c.mascotName + ")"});
+  rows.push_back({});
+  rows.push_back({10, "Nach Updates suchen (" + versionLabel() + ")"});
+  rows.push_back({11, "Update-Token aus Zwischenablage setzen"});
+  if (!e.githubToken().empty()) rows.push_back({12, "Update-Token entfernen"});
+  rows.push_back({});
+  rows.push_back({3, hooksOK ? "Hooks neu installieren" : "Hooks in Claude Code installieren"});
+  rows.push_back({4, "Hooks aus Claude Code entfernen"});
+  rows.push_back({5, "Mit Windows starten", e.autostartEnabled()});
+  rows.push_back({18, "Bei Screenshots ausblenden", !c.showInCapture});
+  rows.push_back({});
+  rows.push_back({6, "Einstellungsdatei öffnen"});
+  rows.push_back({7, "Einstellungen neu laden"});
+  rows.push_back({16, "Logdatei öffnen"});
+  rows.push_back({});
+  rows.push_back({8, "Beenden"});
+  return rows;
+}
+
+void trayCommand(UINT id) {
+  trayEnv& e = trayServices();
+  switch (id) {
+    case 15: e.openSettingsSection(""); break;
+    case 17: e.openSettingsSection("team"); break;
+    case 1: e.openMenu(); break;
+    case 2: e.startCaptureFor("main"); break;
+    case 9: e.enterInteractive(); break;
+    case 13: setNameFromClipboard(); break;
+    case 14:
+      updateCfg([](Config* c) { c->mascotName.clear(); });
+      refreshAfter();
+      break;
+    case 10: e.startUpdateCheck(); break;
+    case 11: setTokenFromClipboard(); break;
+    case 12: e.setGitHubToken(""); break;
+    case 3: e.doInstall(); break;
+    case 4:
+      if (auto err = e.uninstallHooks()) messageBox(*err, kCaption, MB_ICONERROR);
+      hooksOK = e.hooksInstalled(getCfg());
+      refreshAfter();
+      break;
+    case 5:
+      e.setAutostart(!e.autostartEnabled());
+      refreshAfter();
+      break;
+    case 18:
+      e.toggleCaptureMode();
+      refreshAfter();
+      break;
+    case 6:
+      saveConfig(getCfg());
+      e.openInNotepad(configPath());
+      break;
+    case 7: reloadConfig(); break;
+    case 16:
+      logf("Logdatei geöffnet");
+      e.openInNotepad(logPath());
+      break;
+    case 8: e.quit(); break;
+    default: break;
+  }
+}
+
+void showTrayMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (!menu) return;
+  for (const trayRow& r : trayMenuRows(getCfg())) {
+    if (r.id == 0) {
+      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    std::wstring text = u16(r.text);
+    AppendMenuW(menu, MF_STRING | (r.checked ? MF_CHECKED : 0), r.id, text.c_str());
+  }
+  POINT pt{};
+  GetCursorPos(&pt);
+  SetForegroundWindow(msgHwnd);
+  UINT id = (UINT)TrackPopupMenu(menu, TPM_RIGHTBUTTON | TPM_RETURNCMD, pt.x, pt.y, 0, msgHwnd, nullptr);
+  PostMessageW(msgHwnd, WM_NULL, 0, 0);
+  DestroyMenu(menu);
+  if (id) trayCommand(id);
+}
+
+// ---- clipboard checks ---------------------------------------------------------------------------
+
+std::string trimSpace(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e) {
+    char32_t cp;
+    size_t n = nextCodePoint(s, b, cp);
+    if (!isSpace(cp)) break;
+    b = n;
+  }
+  while (e > b) {
+    char32_t cp;
+    size_t p = prevCodePoint(s, e, cp);
+    if (p < b || !isSpace(cp)) break;
+    e = p;
+  }
+  return s.substr(b, e - b);
+}
+
+bool mascotNameOK(const std::string& name) {
+  if (name.empty()) return false;
+  size_t points = 0;
+  for (unsigned char c : name) {
+    if (c == '\r' || c == '\n' || c == '\t') return false;
+    if ((c & 0xC0) != 0x80) points++;
+  }
+  return points <= 20;
+}
+
+bool githubTokenOK(const std::string& t) {
+  if (t.find_first_of(" \r\n\t") != std::string::npos) return false;
+  return (t.size() >= 11 && t.compare(0, 11, "github_pat_") == 0) || (t.size() >= 4 && t.compare(0, 4, "ghp_") == 0);
+}
+
+// ---- services ---------------------------------------------------------------------------------
+
+trayEnv realTrayEnv() {
+  trayEnv e;
+  e.openSettingsSection = [](const std::string& s) { openSettingsSection(s); };
+  e.openMenu = [] { openMenu(); };
+  e.startCaptureFor = [](const std::string&) {};  // hotkey capture: not built yet
+  e.enterInteractive = [] { enterInteractive(); };
+  e.startUpdateCheck = [] { goSafe("update", [] { checkUpdate(true); }); };
+  e.githubToken = [] { return githubToken(); };
+  e.setGitHubToken = [](const std::string& t) { setGitHubToken(t); };
+  e.doInstall = [] { doInstall(); };
+  e.uninstallHooks = []() -> std::optional<std::string> {
+    auto err = uninstallHooks();
+    if (err) return err->message();
+    return std::nullopt;
+  };
+  e.hooksInstalled = [](const Config& c) { return hooksInstalled(c); };
+  e.autostartEnabled = [] { return autostartEnabled(); };
+  e.setAutostart = [](bool on) { setAutostart(on, exePath); };
+  e.toggleCaptureMode = [] {};  // capture mode switch: not built yet
+  e.makeFonts = [] { makeFonts(); };
+  e.registerMainHotkey = [] {};  // hotkey registration: not built yet
+  e.say = [](const std::string& t, std::chrono::milliseconds d) { say(t, d); };
+  e.refresh = [] { refresh(); };
+  e.openInNotepad = [](const std::string& file) {
+    std::wstring args = u16("\"" + file + "\"");
+    ShellExecuteW(nullptr, L"open", L"notepad.exe", args.c_str(), nullptr, SW_SHOWNORMAL);
+  };
+  e.quit = [] { PostQuitMessage(0); };
+  return e;
+}
+
+trayEnv& trayServices() {
+  static trayEnv env = realTrayEnv();
+  return env;
+}
