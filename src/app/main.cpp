@@ -151,6 +151,7 @@ void shutdown() {
   // START-UP/SHUTDOWN: release shields and mouse here (menu)
   saveConfig(getCfg());
   for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
+  stopServer();  // waits until those empty replies are written
   saveSessionsAtExit();
 }
 
