@@ -360,7 +360,7 @@ trayEnv realTrayEnv() {
   trayEnv e;
   e.openSettingsSection = [](const std::string& s) { openSettingsSection(s); };
   e.openMenu = [] { openMenu(); };
-  e.startCaptureFor = [](const std::string&) {};  // hotkey capture: not built yet
+  e.startCaptureFor = [](const std::string& t) { startCaptureFor(t); };
   e.enterInteractive = [] { enterInteractive(); };
   e.startUpdateCheck = [] { goSafe("update", [] { checkUpdate(true); }); };
   e.githubToken = [] { return githubToken(); };
@@ -374,9 +374,9 @@ trayEnv realTrayEnv() {
   e.hooksInstalled = [](const Config& c) { return hooksInstalled(c); };
   e.autostartEnabled = [] { return autostartEnabled(); };
   e.setAutostart = [](bool on) { setAutostart(on, exePath); };
-  e.toggleCaptureMode = [] {};  // capture mode switch: not built yet
+  e.toggleCaptureMode = [] { toggleCaptureMode(); };
   e.makeFonts = [] { makeFonts(); };
-  e.registerMainHotkey = [] {};  // hotkey registration: not built yet
+  e.registerMainHotkey = [] { registerMainHotkey(); };
   e.say = [](const std::string& t, std::chrono::milliseconds d) { say(t, d); };
   e.refresh = [] { refresh(); };
   e.openInNotepad = [](const std::string& file) {

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
-#include <random>
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "mascot/walker.h"
 
 namespace {
 
@@ -22,20 +25,13 @@ bool sameRect(const RECT& a, const RECT& b) {
 
 int64_t absDiff(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
 
-// The overlay's monitor work area when enumeration yields nothing.
-RECT fallbackWork() {
-  RECT r{};
-  if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0)) r = RECT{0, 0, 1024, 768};
-  return r;
-}
-
 }  // namespace
 
 std::vector<monRect> worldMonitors() {
   enumBuf.clear();
   EnumDisplayMonitors(nullptr, nullptr, worldMonProc, 0);
   if (enumBuf.empty()) {
-    RECT r = fallbackWork();
+    RECT r = workAreaOf(overlayHwnd);
     return {monRect{r, r}};
   }
   return enumBuf;
@@ -137,10 +133,9 @@ POINT randomWorldPointWith(const std::vector<monRect>& mons, int w, int h, int m
 }
 
 POINT randomWorldPoint(const std::vector<monRect>& mons, int w, int h, int margin, bool floor) {
-  static std::mt19937_64 gen{std::random_device{}()};
   auto below = [](int64_t n) -> int64_t {
     if (n <= 0) return 0;
-    return std::uniform_int_distribution<int64_t>(0, n - 1)(gen);
+    return std::uniform_int_distribution<int64_t>(0, n - 1)(rng());
   };
-  return randomWorldPointWith(mons, w, h, margin, floor, 3, below);
+  return randomWorldPointWith(mons, w, h, margin, floor, walkUnit(), below);
 }

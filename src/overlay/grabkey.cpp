@@ -6,3 +6,6 @@ std::string captureTarget;
 bool hotkeyTaken = false;
 
 int renderCaptureCard(const painter&, int, int, int) { return 0; }
+
+void startCaptureFor(const std::string&) {}
+void registerMainHotkey() {}

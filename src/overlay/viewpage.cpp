@@ -4,3 +4,5 @@
 std::chrono::system_clock::time_point collapseToggledAt{};
 
 void applyCaptureAffinity() {}
+
+void toggleCaptureMode() {}

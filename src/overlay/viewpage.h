@@ -7,3 +7,6 @@ extern std::chrono::system_clock::time_point collapseToggledAt;
 
 // Applies the showInCapture setting to every window of the program.
 void applyCaptureAffinity();
+
+// Flips showInCapture and applies it to every window.
+void toggleCaptureMode();
