@@ -251,3 +251,16 @@ TEST(Supervisor, CompactDuration) {
   };
   for (auto& c : cases) EXPECT_EQ(compactDuration(std::chrono::seconds(c.s)), c.want) << c.s;
 }
+
+TEST(Supervisor, MissingExecutableIsLoggedNotRetried) {
+  TempAppData env;
+  boxCapture boxes;
+  std::string saved = exePath;
+  exePath = env.dir.path + "\\gibt-es-nicht.exe";
+  supervise({});
+  exePath = saved;
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("Supervisor: konnte Overlay nicht starten: "), std::string::npos) << s;
+  EXPECT_EQ(s.find("starte neu"), std::string::npos);
+  EXPECT_TRUE(boxes.texts.empty());
+}
