@@ -1,0 +1,31 @@
+// The loopback HTTP server that receives Claude Code's hook events.
+#pragma once
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "app/guard.h"
+
+struct Config;
+
+struct serverLimits {
+  int maxConnections = 1024;                      // beyond it a new connection gets 503 and is closed
+  std::chrono::seconds readTimeout{30};           // per request head/body, and idle keep-alive
+  size_t bodyLimit = 4 * 1024 * 1024;
+};
+
+// Listens on 127.0.0.1:port (0 picks a free port) and serves in the background.
+// Returns the error when the listener cannot be opened; nothing else is started then.
+std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverLimits limits = {});
+
+// The port actually bound (useful after port 0); 0 while no server runs.
+int serverPort();
+
+// Answers every held permission request with the empty reply, waits (bounded) until those
+// replies are written, then stops the server. Called once at shutdown.
+void stopServer();
+
+// Numbers for tests and the bench: open connections and held requests right now.
+int serverOpenConnections();
+int serverHeldRequests();

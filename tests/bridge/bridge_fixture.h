@@ -1,0 +1,77 @@
+// Shared set-up of the session-table tests: a clean table, temp folders, recorded cues.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/config.h"
+#include "bridge/state.h"
+#include "support/support.h"
+
+class tableTest : public ::testing::Test {
+ protected:
+  testsupport::TempDir appdata, claude;
+  std::mutex cueMu;
+  std::vector<std::string> cues;
+
+  void SetUp() override {
+    SetEnvironmentVariableW(L"APPDATA", std::wstring(appdata.path.begin(), appdata.path.end()).c_str());
+    SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", std::wstring(claude.path.begin(), claude.path.end()).c_str());
+    setBridgeClock(nullptr);
+    updateCfg([](Config* c) { c->claudeOff = false; });
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    sessionState.sessions.clear();
+    sessionState.pending.clear();
+    sessionState.toasts.clear();
+    sessionState.liveFeed.clear();
+    sessionState.endedSessions.clear();
+    sessionState.dismissedAt.clear();
+    sessionState.nextID = 0;
+    sessionState.onChange = nullptr;
+    sessionState.onCue = [this](const std::string& c) {
+      std::lock_guard<std::mutex> l(cueMu);
+      cues.push_back(c);
+    };
+  }
+
+  void TearDown() override {
+    setBridgeClock(nullptr);
+    updateCfg([](Config* c) { c->claudeOff = false; });
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    sessionState.onCue = nullptr;
+    sessionState.onChange = nullptr;
+  }
+
+  std::vector<std::string> takeCues() {
+    std::lock_guard<std::mutex> l(cueMu);
+    auto out = cues;
+    cues.clear();
+    return out;
+  }
+
+  Session get(const std::string& id) {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    auto it = sessionState.sessions.find(id);
+    return it == sessionState.sessions.end() ? Session{} : it->second;
+  }
+
+  void put(const Session& s) {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    sessionState.sessions[s.ID] = s;
+  }
+};
+
+// Compares text with tests/golden/bridge/<name>; ORVISK_UPDATE_GOLDEN=1 rewrites the file instead.
+inline void expectGolden(const std::string& name, const std::string& got) {
+  std::string path = testsupport::sourcePath("tests/golden/bridge/" + name);
+  const char* upd = std::getenv("ORVISK_UPDATE_GOLDEN");
+  if (upd && std::string(upd) == "1") {
+    testsupport::writeFile(path, got);
+    return;
+  }
+  std::string want = testsupport::readFile(path);
+  EXPECT_FALSE(want.empty()) << path << " missing: run the tests with ORVISK_UPDATE_GOLDEN=1";
+  EXPECT_EQ(got, want) << name;
+}
