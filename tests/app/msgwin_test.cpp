@@ -126,3 +126,22 @@ TEST(MsgWindow, EndSessionSavesTheConfiguration) {
   }
   SetEnvironmentVariableW(L"APPDATA", n ? old : nullptr);
 }
+
+TEST(OverlayWindow, FixedAnswers) {
+  hInstance = GetModuleHandleW(nullptr);
+  registerClass("OrviskWnd", ovWndProc);
+  HWND w = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, L"OrviskWnd", L"test", WS_POPUP, 0,
+                           0, 50, 50, nullptr, nullptr, hInstance, nullptr);
+  ASSERT_NE(w, nullptr);
+  static const struct {
+    UINT msg;
+    LRESULT want;
+  } cases[] = {
+      {WM_ERASEBKGND, 1},
+      {WM_MOUSEACTIVATE, MA_NOACTIVATE},
+      {WM_RBUTTONDOWN, 0},
+      {WM_LBUTTONUP, 0},
+  };
+  for (auto& c : cases) EXPECT_EQ(SendMessageW(w, c.msg, 0, 0), c.want) << c.msg;
+  DestroyWindow(w);
+}
