@@ -56,6 +56,8 @@ bool limitTo(HINTERNET req, Clock::time_point deadline) {
   if (left <= 0) return false;
   int ms = (int)std::min<long long>(left, 0x7fffffff);
   WinHttpSetTimeouts(req, ms, ms, ms, ms);
+  DWORD d = (DWORD)ms;  // waiting for the status line has a time-out of its own
+  WinHttpSetOption(req, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &d, sizeof d);
   return true;
 }
 

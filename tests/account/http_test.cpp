@@ -2,6 +2,10 @@
 
 #include "app/http.h"
 #include "fakes/fakehttp.h"
+#include "support/support.h"
+
+#include <atomic>
+#include <thread>
 
 using fakes::FakeReply;
 using fakes::FakeRequest;
@@ -39,11 +43,6 @@ TEST(Http, FailuresComeBackAsErrorsNotAnswers) {
     deadPort = s.port();
     s.stop();
   }
-  FakeServer slow([](const FakeRequest&) {
-    FakeReply r = FakeReply::json(200, "late");
-    r.stallMs = 20000;
-    return r;
-  });
   FakeServer big([](const FakeRequest&) { return FakeReply::json(200, std::string(5000, 'x')); });
 
   struct {
@@ -52,7 +51,6 @@ TEST(Http, FailuresComeBackAsErrorsNotAnswers) {
     size_t maxBytes;
   } cases[] = {
       {"http://127.0.0.1:" + std::to_string(deadPort) + "/", 5000, 1 << 20},
-      {slow.base() + "/", 500, 1 << 20},   // the whole exchange is bounded
       {big.base() + "/", 5000, 4000},      // the reply is capped
       {"ftp://127.0.0.1/", 5000, 1 << 20}, // only http and https
       {"", 5000, 1 << 20},
@@ -67,6 +65,30 @@ TEST(Http, FailuresComeBackAsErrorsNotAnswers) {
     EXPECT_EQ(res.status, 0) << c.url;
     EXPECT_TRUE(res.body.empty()) << c.url;
   }
+}
+
+// A server that never answers: the request ends at its deadline, long before the server gives up.
+TEST(Http, DeadlineCoversTheWholeExchange) {
+  FakeServer slow([](const FakeRequest&) {
+    FakeReply r = FakeReply::json(200, "late");
+    r.stallMs = 600000;  // until the server stops
+    return r;
+  });
+  std::atomic<bool> done{false};
+  HttpResponse res;
+  std::thread t([&] {
+    HttpRequest req;
+    req.url = slow.base() + "/";
+    req.timeoutMs = 300;
+    res = httpDo(req);
+    done = true;
+  });
+  bool ended = testsupport::waitFor([&] { return done.load(); }, std::chrono::seconds(20));
+  slow.stop();
+  t.join();
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(res.ok());
+  EXPECT_EQ(res.status, 0);
 }
 
 TEST(Http, HeaderValuesCannotAddHeaderLines) {

@@ -139,7 +139,8 @@ void FakeAnthropic::update(const std::function<void(Script&)>& f) {
 }
 
 void FakeAnthropic::install() const {
-  std::wstring b(base().begin(), base().end());
+  std::string a = base();
+  std::wstring b(a.begin(), a.end());
   SetEnvironmentVariableW(L"ORVISK_ANTHROPIC_API", b.c_str());
   SetEnvironmentVariableW(L"ORVISK_CLAUDE_WEB", b.c_str());
   SetEnvironmentVariableW(L"ORVISK_OAUTH_TOKEN_PRIMARY", b.c_str());

@@ -1,0 +1,69 @@
+// Claude sign-in: Claude Code's stored token (and its renewal), the program's own browser sign-in
+// (login.h) taking precedence, and the service addresses of Anthropic and Claude's web app.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "bridge/state.h"
+
+// ---- service addresses (defaults; ORVISK_* environment variables point them at test fakes) ----
+
+// Host name of Claude's web app as the messages name it.
+extern const char* const claudeWebHost;   // "claude.ai"
+std::string claudeWebBase();              // ORVISK_CLAUDE_WEB, "https://claude.ai"
+std::string anthropicAPIBase();           // ORVISK_ANTHROPIC_API, "https://api.anthropic.com"
+// Claude Code's public OAuth client (ORVISK_OAUTH_CLIENT_ID overrides it).
+std::string oauthClientID();
+// The token endpoint, primary host first, fallback second (ORVISK_OAUTH_TOKEN_PRIMARY/_FALLBACK).
+std::vector<std::string> tokenEndpoints();
+
+// ---- Claude Code's sign-in ----
+
+struct claudeToken {
+  std::string token;
+  int64_t expiresAt = 0;  // Unix ms, 0: no known expiry
+  std::string source;     // "file", "env", "file-nooauth" or ""
+};
+claudeToken readClaudeToken();
+
+struct cloudAuthResult {
+  std::string token;
+  std::string org;
+  bool expired = false;
+  bool ok = false;  // a token or an own sign-in exists
+};
+// Read afresh on each call: own sign-in first, then Claude Code's token and organisation.
+cloudAuthResult cloudAuth();
+
+// Renews Claude Code's token with its refresh token and writes it back into ".credentials.json".
+// True when renewed and written, or when the file already holds a token valid for over a minute.
+bool refreshClaudeToken();
+
+// (good, text) for the settings page's sign-in callout.
+std::pair<bool, std::string> claudeLoginStatus();
+
+// Lock of every token renewal (Claude Code's and the own sign-in's).
+extern std::mutex refreshMu;
+// Tests: forget the time of the last renewal attempts.
+void resetRefreshLimits();
+
+// ---- small helpers shared by the account features ----
+
+int64_t unixMillis(Time t);
+Time fromUnixMillis(int64_t ms);
+// RFC 3339 with an optional fraction of a second; nullopt when it does not read.
+std::optional<Time> parseRFC3339(std::string_view s);
+// RFC 3339 in UTC with up to nine fraction digits; Time{} is written as the zero time
+// "0001-01-01T00:00:00Z" (and read back as Time{}).
+std::string formatRFC3339(Time t);
+// Unpadded base64url.
+std::string base64url(std::string_view bytes);
+// Whole-file read (nullopt when it cannot be read) and write; UTF-8 paths.
+std::optional<std::string> readWhole(const std::string& path);
+bool writeWhole(const std::string& path, const std::string& data);
+// Writes path + suffix, then moves it over path (write-through).
+bool writeReplace(const std::string& path, const std::string& data, const std::string& tmpSuffix);

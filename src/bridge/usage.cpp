@@ -1,0 +1,277 @@
+#include "bridge/usage.h"
+
+#include <windows.h>
+
+#include <cmath>
+#include <ctime>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/http.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/oauth.h"
+#include "overlay/style.h"
+
+using json = nlohmann::json;
+
+namespace {
+
+std::mutex usageMu;
+limit five, week;
+bool have = false, stale = false;
+std::string lastErr;
+double prevFive = -1.0;
+
+std::mutex cacheMu;  // serialises writes of "usage.json"
+
+std::mutex sinkMu;
+std::function<void(int, int)> eventSink;
+
+void postUsageEvent(int code, int arg) {
+  std::function<void(int, int)> s;
+  {
+    std::lock_guard<std::mutex> lk(sinkMu);
+    s = eventSink;
+  }
+  if (s)
+    s(code, arg);
+  else
+    postEvent(code, arg);
+}
+
+limit limitFrom(const json& j, const char* u, const char* r, const char* p) {
+  limit l;
+  if (j.contains(u) && j[u].is_number()) l.Util = j[u].get<double>();
+  if (j.contains(r) && j[r].is_string())
+    if (auto t = parseRFC3339(j[r].get<std::string>())) l.Resets = *t;
+  if (j.contains(p) && j[p].is_boolean()) l.Present = j[p].get<bool>();
+  return l;
+}
+
+const char* const notSignedIn = "kein gültiger Claude-Login (abgelaufen? Claude Code kurz öffnen)";
+
+}  // namespace
+
+void setUsageEventSink(std::function<void(int, int)> sink) {
+  std::lock_guard<std::mutex> lk(sinkMu);
+  eventSink = std::move(sink);
+}
+
+void resetUsageState() {
+  std::lock_guard<std::mutex> lk(usageMu);
+  five = week = limit{};
+  have = stale = false;
+  lastErr.clear();
+  prevFive = -1.0;
+}
+
+std::string usageCachePath() { return configDir() + "\\usage.json"; }
+
+void loadUsageCache() {
+  auto raw = readWhole(usageCachePath());
+  if (!raw) return;
+  json j = json::parse(*raw, nullptr, false);
+  if (!j.is_object() || !j.contains("At") || !j["At"].is_string()) return;
+  auto at = parseRFC3339(j["At"].get<std::string>());
+  if (!at || bridgeNow() - *at > std::chrono::seconds(691200)) return;
+  std::lock_guard<std::mutex> lk(usageMu);
+  if (have) return;
+  five = limitFrom(j, "U5", "R5", "P5");
+  week = limitFrom(j, "U7", "R7", "P7");
+  have = five.Present || week.Present;
+  stale = true;
+}
+
+void saveUsageCache(const limit& f, const limit& w) {
+  nlohmann::ordered_json j;
+  j["U5"] = f.Util;
+  j["U7"] = w.Util;
+  j["R5"] = formatRFC3339(f.Resets);
+  j["R7"] = formatRFC3339(w.Resets);
+  j["P5"] = f.Present;
+  j["P7"] = w.Present;
+  j["At"] = formatRFC3339(bridgeNow());
+  std::lock_guard<std::mutex> lk(cacheMu);
+  CreateDirectoryW(u16(configDir()).c_str(), nullptr);
+  writeWhole(usageCachePath(), j.dump());
+}
+
+void setUsageErr(const std::string& text) {
+  {
+    std::lock_guard<std::mutex> lk(usageMu);
+    lastErr = text;
+    if (have) stale = true;
+  }
+  logf("usage: %s", text.c_str());
+  sessionState.changed();
+}
+
+std::pair<bool, std::string> usageIsStale() {
+  std::lock_guard<std::mutex> lk(usageMu);
+  return {stale, lastErr};
+}
+
+std::tuple<limit, limit, bool> getUsage() {
+  std::lock_guard<std::mutex> lk(usageMu);
+  return {five, week, have};
+}
+
+limit parseLimit(const json& raw) {
+  limit l;
+  if (!raw.is_object()) return l;
+  auto u = raw.find("utilization");
+  if (u == raw.end() || !u->is_number()) return l;
+  l.Util = u->get<double>();
+  auto r = raw.find("resets_at");
+  if (r != raw.end() && r->is_string())
+    if (auto t = parseRFC3339(r->get<std::string>())) l.Resets = *t;
+  l.Present = true;
+  return l;
+}
+
+void pollUsage(bool retried) {
+  cloudAuthResult a = cloudAuth();
+  if (a.ok && a.expired && refreshClaudeToken()) a = cloudAuth();
+  if (!a.ok || a.expired) {
+    setUsageErr(notSignedIn);
+    return;
+  }
+  HttpRequest req;
+  req.url = anthropicAPIBase() + "/api/oauth/usage";
+  req.headers = {{"Authorization", "Bearer " + a.token},
+                 {"anthropic-beta", "oauth-2025-04-20"},
+                 {"Content-Type", "application/json"}};
+  req.timeoutMs = 10000;
+  req.maxBytes = 1 << 20;
+  HttpResponse res = httpDo(req);
+  if (!res.ok()) {
+    setUsageErr(res.error);
+    return;
+  }
+  if (res.status == 401) {
+    // Poll again only when a renewal really brought a different token: a token the service keeps
+    // rejecting waits for the next regular round instead of being retried every 2 s.
+    if (!retried && refreshClaudeToken() && cloudAuth().token != a.token) {
+      setUsageErr(res.statusLine() + " – Anmeldung erneuert");
+      goSafe("usage", [] {
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        pollUsage(true);
+      });
+      return;
+    }
+    setUsageErr(res.statusLine() + " – " + notSignedIn);
+    return;
+  }
+  if (res.status != 200) {
+    setUsageErr(res.statusLine());
+    return;
+  }
+  json j = json::parse(res.body, nullptr, false);
+  if (!j.is_object()) return;
+  limit f = j.contains("five_hour") ? parseLimit(j["five_hour"]) : limit{};
+  limit w = j.contains("seven_day") ? parseLimit(j["seven_day"]) : limit{};
+  if (j.contains("five_hour") && !f.Present) f = limit{0, Time{}, true};
+  if (j.contains("seven_day") && !w.Present) w = limit{0, Time{}, true};
+  double old;
+  {
+    std::lock_guard<std::mutex> lk(usageMu);
+    if (!f.Present && !w.Present && have) {
+      stale = true;
+      lastErr = "leere Antwort";
+      return;
+    }
+    five = f;
+    week = w;
+    have = f.Present || w.Present;
+    lastErr.clear();
+    stale = false;
+    old = prevFive;
+    prevFive = f.Util;
+  }
+  goSafe("usage-cache", [f, w] { saveUsageCache(f, w); });
+  if (f.Present && old >= 0) {
+    Config c = getCfg();
+    double now = f.Util;
+    if (old >= 40 && now < 5)
+      postUsageEvent(msgUsageReset, 0);
+    else if (old < c.usageWarn2 && c.usageWarn2 <= now)
+      postUsageEvent(msgUsageWarn, (int)c.usageWarn2);
+    else if (old < c.usageWarn1 && c.usageWarn1 <= now)
+      postUsageEvent(msgUsageWarn, (int)c.usageWarn1);
+  }
+  sessionState.changed();
+}
+
+void usageLoop() {
+  loadUsageCache();
+  sessionState.changed();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  for (;;) {
+    Config c = getCfg();
+    if (c.showUsage && !c.claudeOff) pollUsage();
+    int64_t s = std::clamp<int64_t>(getCfg().usagePollSeconds, 30, 900);
+    std::this_thread::sleep_for(std::chrono::seconds(s));
+  }
+}
+
+COLORREF usageColor(double pct) {
+  Config c = getCfg();
+  if (pct >= c.usageWarn2) return colErr;
+  if (pct >= c.usageWarn1) return colWarn;
+  return colOk;
+}
+
+std::string resetText(Time t) {
+  if (t == Time{}) return "";
+  time_t tt = std::chrono::system_clock::to_time_t(t);
+  struct tm lt {};
+  if (localtime_s(&lt, &tt) != 0) return "";
+  char clock[8];
+  snprintf(clock, sizeof clock, "%02d:%02d", lt.tm_hour, lt.tm_min);
+  if (t - bridgeNow() < std::chrono::seconds(86400)) return std::string("Reset ") + clock;
+  static const char* days[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+  return std::string("Reset ") + days[lt.tm_wday] + " " + clock;
+}
+
+int renderUsage(const painter& p, int x, int y, int w) {
+  auto [f, wk, known] = getUsage();
+  Config c = getCfg();
+  if (!known || !c.showUsage || c.claudeOff) return 0;
+  bool approx = usageIsStale().first;
+  int h = 0;
+  if (f.Present) h = drawLimitRow(p, "5 Std.", f.Util, f.Resets, x, y, w, approx, true);
+  if (wk.Present) h += drawLimitRow(p, "Woche", wk.Util, wk.Resets, x, y + h, w, approx, true);
+  if (h > 0) h += sc(6);
+  return h;
+}
+
+int drawLimitRow(const painter& p, const std::string& label, double pct, Time reset, int x, int y, int w, bool approx,
+                 bool showReset) {
+  int labelW = p.measureW("Woche", fontSmall) + sc(8);
+  p.text(label, fontSmall, colDim, x, y, labelW);
+  if (reset != Time{} && reset <= bridgeNow()) {
+    pct = 0;
+    reset = Time{};
+  }
+  std::string value = std::to_string((long long)std::trunc(pct)) + "%";
+  if (approx) value = "~" + value;
+  if (showReset) {
+    std::string rt = resetText(reset);
+    if (!rt.empty()) value += " · " + rt;
+  }
+  int valueW = p.measureW(value, fontSmall);
+  int barX = x + labelW;
+  int barW = w - labelW - valueW - sc(8);
+  int barH = sc(6);
+  int barY = y + (lineSmall - barH) / 2;
+  COLORREF col = usageColor(pct);
+  if (p.draw && barW > sc(20)) {
+    roundRect(p.dc, barX, barY, barX + barW, barY + barH, barH, colCard, colCard, 0);
+    int fillW = std::min<int>(barW, (int)std::trunc(barW * pct / 100));
+    if (fillW > sc(3)) roundRect(p.dc, barX, barY, barX + fillW, barY + barH, barH, col, col, 0);
+  }
+  p.text(value, fontSmall, col, x, y, w, false, 0, true);
+  return sc(3) + lineSmall;
+}

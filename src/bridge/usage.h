@@ -1,0 +1,42 @@
+// The plan's usage limits: the "usage" task, the cached values and the two bars of the panel.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "bridge/state.h"
+
+struct painter;
+
+// One window of the plan usage.
+struct limit {
+  double Util = 0;    // percent as the endpoint gives it
+  Time Resets{};      // Time{}: unknown
+  bool Present = false;
+};
+
+std::string usageCachePath();
+void loadUsageCache();
+void saveUsageCache(const limit& five, const limit& week);
+void setUsageErr(const std::string& text);
+// (stale, last error)
+std::pair<bool, std::string> usageIsStale();
+// (five, week, have)
+std::tuple<limit, limit, bool> getUsage();
+// The task "usage". Never returns.
+void usageLoop();
+limit parseLimit(const nlohmann::json& raw);
+// One poll. retried: this poll follows a renewal after a rejected token (no second renewal).
+void pollUsage(bool retried = false);
+COLORREF usageColor(double pct);
+std::string resetText(Time t);
+int renderUsage(const painter& p, int x, int y, int w);
+int drawLimitRow(const painter& p, const std::string& label, double pct, Time reset, int x, int y, int w, bool approx,
+                 bool showReset);
+
+// Tests: where the events 10 and 11 go (empty: posted to the message window), and a fresh start.
+void setUsageEventSink(std::function<void(int code, int arg)> sink);
+void resetUsageState();
