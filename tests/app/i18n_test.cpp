@@ -134,37 +134,62 @@ std::string codeOnly(const std::string& s) {
   return r;
 }
 
-// The literals given to L(...): the whole argument, or the branches of a ?: at the top level.
+// The literals at the top level from `from` to the closing ")" or ";": the whole argument, or the
+// branches of a ?:.
+void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) {
+  int depth = 0;
+  std::string lit;
+  bool inLit = false;
+  while (j < code.size()) {
+    char c = code[j];
+    if (c == '"') {
+      // a literal compared with == or != is a value, not a text
+      size_t b = j;
+      while (b > 0 && isspace((unsigned char)code[b - 1])) b--;
+      bool compared = !inLit && b >= 2 && code[b - 1] == '=' && (code[b - 2] == '=' || code[b - 2] == '!');
+      lit += readLiteral(code, j);
+      size_t a = j;
+      while (a < code.size() && isspace((unsigned char)code[a])) a++;
+      if (a + 1 < code.size() && code[a + 1] == '=' && (code[a] == '=' || code[a] == '!')) compared = true;
+      if (compared) {
+        lit.clear();
+        continue;
+      }
+      inLit = true;
+      continue;
+    }
+    if (isspace((unsigned char)c)) {
+      j++;
+      continue;
+    }
+    if (inLit) {
+      if (depth == 0) out.insert(lit);
+      lit.clear();
+      inLit = false;
+    }
+    if (c == '(' || c == '[' || c == '{') depth++;
+    if (c == ')' || c == ']' || c == '}') {
+      if (depth-- == 0) break;
+    }
+    if (c == ';') break;
+    j++;
+  }
+}
+
+// The literals given to L(...), and those stored as a session's Label, which the panel
+// translates when it paints.
 void collectL(const std::string& code, std::set<std::string>& out) {
   for (size_t i = 0; (i = code.find("L(", i)) != std::string::npos; i += 2) {
     if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == '.' || code[i - 1] == '>' || code[i - 1] == ':')) continue;
-    size_t j = i + 2;
-    int depth = 0;
-    std::string lit;
-    bool inLit = false;
-    while (j < code.size()) {
-      char c = code[j];
-      if (c == '"') {
-        lit += readLiteral(code, j);
-        inLit = true;
-        continue;
-      }
-      if (isspace((unsigned char)c)) {
-        j++;
-        continue;
-      }
-      if (inLit) {
-        if (depth == 0) out.insert(lit);
-        lit.clear();
-        inLit = false;
-      }
-      if (c == '(' || c == '[' || c == '{') depth++;
-      if (c == ')' || c == ']' || c == '}') {
-        if (depth-- == 0) break;
-      }
-      if (c == ';') break;
-      j++;
-    }
+    collectFrom(code, i + 2, out);
+  }
+  for (size_t i = 0; (i = code.find("Label", i)) != std::string::npos; i += 5) {
+    if (i == 0 || (code[i - 1] != '.' && code[i - 1] != '>')) continue;
+    if (i + 5 < code.size() && identChar(code[i + 5])) continue;
+    size_t j = i + 5;
+    while (j < code.size() && code[j] == ' ') j++;
+    if (j + 1 >= code.size() || code[j] != '=' || code[j + 1] == '=') continue;
+    collectFrom(code, j + 1, out);
   }
 }
 
@@ -176,10 +201,12 @@ TEST(I18n, CollectorFindsCalls) {
     a = L("Eins"); b = L(on ? "Zwei" : "Drei"); c = URL("nicht"); d = x.L("nicht");
     // L("Kommentar")
     e = L("Vier " "zusammen"); f = L(fmt("nicht", 1)); g = L(std::string("nicht") + s);
-    h = L("Anf\"uhrung");
+    h = L("Anf\"uhrung"); s.Label = "Fünf"; p->Label = on ? "Sechs" : "Sieben"; if (s.Label == "nicht") {}
+    s.Label = src == "nicht" ? "Acht" : "Neun"; q = L(k != "nicht" ? "Zehn" : k);
   )x"),
            got);
-  EXPECT_EQ(got, (std::set<std::string>{"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung"}));
+  EXPECT_EQ(got, (std::set<std::string>{"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung", "Fünf", "Sechs",
+                                        "Sieben", "Acht", "Neun", "Zehn"}));
 }
 
 TEST(I18n, EveryShownTextHasEnglish) {
@@ -208,3 +235,22 @@ TEST(I18n, EveryShownTextHasEnglish) {
                                << " found); add them to src/<area>/english.inc:\n"
                                << report;
 }
+
+#if __has_include("overlay/theme.h")
+#include "overlay/theme.h"
+
+// Names the settings and menus show from the panel's tables.
+TEST(I18n, ShownTablesHaveEnglish) {
+  std::set<std::string> missing;
+  auto check = [&](const char* label) {
+    if (label && *label && !trEnglish.count(label)) missing.insert(label);
+  };
+  for (const auto& r : themeTable) check(r.label);
+  for (const auto& r : accentTable) check(r.label);
+  for (const auto& r : blinkTable) check(r.label);
+  for (const auto& r : styleLabels) check(r.label);
+  std::string report;
+  for (const auto& t : missing) report += "  {\"" + t + "\", \"\"},\n";
+  EXPECT_TRUE(missing.empty()) << "labels without an English row (src/overlay/english.inc):\n" << report;
+}
+#endif
