@@ -55,6 +55,19 @@ namespace {
 
 int s(int v) { return sc(v); }
 
+// The measuring pass's context: a memory DC compatible with the screen, made once.
+HDC measureDC() {
+  static HDC dc = [] {
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    return mem;
+  }();
+  return dc;
+}
+
+int lastAlpha = -1;
+
 // What the last measuring pass saw; an equal frame needs no repaint.
 uint64_t lastFrameSig = 0;
 bool lastFrameValid = false;
@@ -132,15 +145,11 @@ void refresh() {
 
   // Measuring pass; it also fingerprints what the drawing pass would show.
   uint64_t sig = 0;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
   painter mp;
-  mp.dc = mem;
+  mp.dc = measureDC();
   mp.width = w;
   mp.sig = &sig;
   int h = render(mp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
 
   RECT work = workAreaOf(overlayHwnd);
   if (c.position != "custom" && (c.x != 0 || c.y != 0)) work = workAreaAtPoint(int(c.x), int(c.y));
@@ -157,7 +166,11 @@ void refresh() {
 
   bool raised = menuOpen || capturing || mouseMode;
   BYTE alpha = BYTE(panelAlpha(int(c.opacity), raised));
-  SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
+  // Under Wine every call reaches the X server; an unchanged alpha needs none.
+  if (alpha != lastAlpha) {
+    SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
+    lastAlpha = alpha;
+  }
 
   if (int(c.radius) != regionRadius || c.style != regionStyle) {
     regionRadius = int(c.radius);
@@ -187,6 +200,7 @@ void refresh() {
       ShowWindow(overlayHwnd, SW_SHOWNOACTIVATE);
       RedrawWindow(overlayHwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
+      lastAlpha = alpha;
       shown = true;
     } else {
       ShowWindow(overlayHwnd, SW_HIDE);
@@ -196,9 +210,10 @@ void refresh() {
 
   // The look also depends on the colours and the style's backdrop.
   sig = sig * 1099511628211ULL ^ colBg ^ (uint64_t(colAccent) << 24) ^ (uint64_t(colBorder) << 40);
-  for (char ch : curStyle()) sig = (sig ^ uint8_t(ch)) * 1099511628211ULL;
+  std::string style = styleFor(styleOverride, c.style);
+  for (char ch : style) sig = (sig ^ uint8_t(ch)) * 1099511628211ULL;
   sig ^= (uint64_t(c.showBorder) << 1) ^ (uint64_t(raised) << 2) ^ (uint64_t(h) << 3);
-  if (curStyle() == "aurora") sig ^= uint64_t(tickCount) * 0x9E3779B97F4A7C15ULL;
+  if (style == "aurora") sig ^= uint64_t(tickCount) * 0x9E3779B97F4A7C15ULL;
   bool same = lastFrameValid && sig == lastFrameSig;
   lastFrameSig = sig;
   lastFrameValid = true;

@@ -1,0 +1,109 @@
+// The real program under Wine: hook events reach the panel, which grows and shows them; a
+// screenshot of the screen is kept in the build folder as "overlay_e2e.png".
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "support/hookclient.h"
+#include "support/pngio.h"
+#include "support/process.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+RECT rectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+bool saveScreen(const std::string& path) {
+  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  if (w <= 0 || h <= 0) return false;
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, x0, y0, SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  std::vector<uint8_t> rgba(size_t(w) * h * 4);
+  auto* px = static_cast<const uint32_t*>(bits);
+  for (size_t i = 0; i < size_t(w) * h; i++) {
+    rgba[4 * i] = (px[i] >> 16) & 0xFF;
+    rgba[4 * i + 1] = (px[i] >> 8) & 0xFF;
+    rgba[4 * i + 2] = px[i] & 0xFF;
+    rgba[4 * i + 3] = 255;
+  }
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return pngio::write(path, w, h, rgba);
+}
+
+int post(int port, const nlohmann::json& event) {
+  rawConn c(port);
+  if (!c.connected()) return 0;
+  if (!c.send(httpRequest("POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"}))) return 0;
+  auto r = c.read(10s);
+  return r ? r->status : 0;
+}
+
+}  // namespace
+
+TEST(Overlay, PostedEventsShowInThePanel) {
+  OrviskProcess p;
+  ASSERT_TRUE(p.start());
+  ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
+  DWORD child = p.childPid();
+  HWND panel = nullptr;
+  ASSERT_TRUE(waitFor([&] {
+    auto w = windowsOf(child, "OrviskWnd");
+    for (HWND h : w)
+      if (IsWindowVisible(h)) panel = h;
+    return panel != nullptr;
+  }, 60s)) << "the panel never showed; log:\n" << p.log();
+  RECT before = rectOf(panel);
+  EXPECT_GT(before.right - before.left, 100);
+  EXPECT_GT(before.bottom - before.top, 30);
+
+  const char* cwd = "C:\\work\\shop";
+  ASSERT_TRUE(waitFor([&] {
+    return post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "UserPromptSubmit"},
+                         {"prompt", "Baue den Warenkorb um"}}) == 200;
+  }, 30s)) << "the hook server did not answer; log:\n" << p.log();
+  EXPECT_EQ(post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "PreToolUse"},
+                          {"tool_name", "Bash"}, {"tool_input", {{"command", "npm test"}}}, {"tool_use_id", "t1"}}),
+            200);
+  EXPECT_EQ(post(p.port, {{"session_id", "e2e-two"}, {"cwd", "C:\\work\\api"}, {"hook_event_name", "Stop"}}), 200);
+
+  // Two session cards make the panel taller than the empty one.
+  EXPECT_TRUE(waitFor([&] { return rectOf(panel).bottom - rectOf(panel).top > before.bottom - before.top + 40; }, 20s))
+      << "panel height stayed " << (rectOf(panel).bottom - rectOf(panel).top);
+  RECT after = rectOf(panel);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "the width follows the setting, not the content";
+  // The grown part is painted with the panel's background, not left black.
+  EXPECT_TRUE(waitFor([&] {
+    RECT r = rectOf(panel);
+    HDC screen = GetDC(nullptr);
+    COLORREF c = GetPixel(screen, r.left + 6, r.bottom - 12);
+    ReleaseDC(nullptr, screen);
+    return c != CLR_INVALID && c != 0;
+  }, 20s)) << "the panel's new rows were never painted";
+
+  std::string shot = buildPath("overlay_e2e.png");
+  EXPECT_TRUE(saveScreen(shot)) << shot;
+  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+  p.quit();
+  p.waitExit(30s);
+}
