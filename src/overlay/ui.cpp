@@ -150,6 +150,8 @@ void refresh() {
   mp.width = w;
   mp.sig = &sig;
   int h = render(mp);
+  // Leave no panel font selected in the kept context, so makeFonts can delete the old ones.
+  SelectObject(mp.dc, GetStockObject(DEFAULT_GUI_FONT));
 
   RECT work = workAreaOf(overlayHwnd);
   if (c.position != "custom" && (c.x != 0 || c.y != 0)) work = workAreaAtPoint(int(c.x), int(c.y));

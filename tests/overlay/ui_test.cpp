@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include "app/msgwin.h"
+#include "app/win32.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
@@ -290,4 +292,65 @@ TEST(Tick, UpdateCheckEveryTwoHoursOfTheClock) {
   r.now += seconds(1);
   onTickWith(e);
   EXPECT_EQ(r.calls["startUpdateCheck"].size(), 2u);
+}
+
+TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
+  Time now = paintkit::fixedNow();
+  setBridgeClock([&now] { return now; });
+  Config c = paintkit::baseConfig();
+  c.mascotPos = "off";  // nothing in the header moves with the tick
+  paintkit::useConfig(c, 1.0);
+  paintkit::clearTable();
+  paintkit::addSession(paintkit::session("a", "shop", stDone, "Fertig", "", 5));
+  hooksOK = true;
+  menuOpen = false;
+  overlayVisible = false;
+  ovW = -1;
+  overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"STATIC", L"panel", WS_POPUP, 0, 0, 10, 10,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(overlayHwnd, nullptr);
+
+  refresh();
+  EXPECT_TRUE(overlayVisible);
+  EXPECT_TRUE(IsWindowVisible(overlayHwnd));
+  RECT r{};
+  GetWindowRect(overlayHwnd, &r);
+  RECT work = workAreaOf(overlayHwnd);
+  EXPECT_EQ(r.right - r.left, 380);
+  EXPECT_EQ(r.right, work.right - 18) << "top-right corner with 18-pixel margins";
+  EXPECT_EQ(r.top, work.top + 18);
+
+  refresh();
+  int64_t n0 = panelInvalidations;
+  refresh();
+  refresh();
+  EXPECT_EQ(panelInvalidations, n0) << "nothing changed: no repaint";
+  now += seconds(1);  // the card's age goes from 5s to 6s
+  refresh();
+  EXPECT_EQ(panelInvalidations, n0 + 1);
+  refresh();
+  EXPECT_EQ(panelInvalidations, n0 + 1);
+  paintkit::addToast("Neu", 0x00FF00);
+  refresh();
+  EXPECT_EQ(panelInvalidations, n0 + 2);
+
+  // Attention mode: a finished session older than 20 s and no toast hide the panel.
+  c.displayMode = "attention";
+  paintkit::useConfig(c, 1.0);
+  paintkit::clearTable();
+  paintkit::addSession(paintkit::session("a", "shop", stDone, "Fertig", "", 25));
+  refresh();
+  EXPECT_FALSE(overlayVisible);
+  EXPECT_FALSE(IsWindowVisible(overlayHwnd));
+  hooksOK = false;
+  refresh();
+  EXPECT_TRUE(overlayVisible) << "missing hooks keep the panel with its warning";
+
+  DestroyWindow(overlayHwnd);
+  overlayHwnd = nullptr;
+  overlayVisible = false;
+  ovW = -1;
+  hooksOK = true;
+  paintkit::clearTable();
+  setBridgeClock(nullptr);
 }
