@@ -148,8 +148,10 @@ HttpResponse httpDo(const HttpRequest& r) {
     out.error = winhttpError(GetLastError());
     return out;
   }
-  // Tokens must never travel to a host a redirect names.
-  DWORD policy = WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
+  // Requests that carry a token or a secret body turn redirects off: they must not travel on to
+  // whatever host a redirect names.
+  DWORD policy = r.followRedirects ? WINHTTP_OPTION_REDIRECT_POLICY_DISALLOW_HTTPS_TO_HTTP
+                                   : WINHTTP_OPTION_REDIRECT_POLICY_NEVER;
   WinHttpSetOption(req.h, WINHTTP_OPTION_REDIRECT_POLICY, &policy, sizeof(policy));
 
   std::wstring hdrs;

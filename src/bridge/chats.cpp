@@ -63,6 +63,7 @@ std::chrono::seconds pollChatsOnce() {
                  {"Accept", "application/json"},
                  {"User-Agent", "Orvisk/" + appVersion}};
   req.timeoutMs = 20000;
+  req.followRedirects = false;
   req.maxBytes = 4u << 20;
   HttpResponse res = httpDo(req);
   if (!res.ok()) {

@@ -272,6 +272,7 @@ void pollCloudOnce() {
                  {"x-organization-uuid", a.org},
                  {"Content-Type", "application/json"}};
   req.timeoutMs = 20000;
+  req.followRedirects = false;
   req.maxBytes = 8u << 20;
   HttpResponse res = httpDo(req);
   if (!res.ok()) {

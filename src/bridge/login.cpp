@@ -358,6 +358,7 @@ tokenCallResult oauthTokenCall(const std::map<std::string, std::string>& fields)
     req.headers = {{"Content-Type", "application/json"}};
     req.body = body.dump();
     req.timeoutMs = 20000;
+    req.followRedirects = false;
     req.maxBytes = 1 << 20;
     HttpResponse res = httpDo(req);
     if (!res.ok()) {

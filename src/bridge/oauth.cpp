@@ -329,6 +329,7 @@ bool refreshClaudeToken() {
     req.headers = {{"Content-Type", "application/json"}};
     req.body = body.dump();
     req.timeoutMs = 15000;
+    req.followRedirects = false;
     req.maxBytes = 1 << 20;
     HttpResponse res = httpDo(req);
     if (!res.ok()) {

@@ -144,6 +144,7 @@ void pollUsage(bool retried) {
                  {"anthropic-beta", "oauth-2025-04-20"},
                  {"Content-Type", "application/json"}};
   req.timeoutMs = 10000;
+  req.followRedirects = false;
   req.maxBytes = 1 << 20;
   HttpResponse res = httpDo(req);
   if (!res.ok()) {

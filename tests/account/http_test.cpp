@@ -127,3 +127,27 @@ TEST(Http, UrlEncoding) {
   EXPECT_FALSE(found);
   EXPECT_EQ(urlUnescape("%zz%4"), "%zz%4");
 }
+
+// A request that carries a token does not follow a redirect to another host.
+TEST(Http, RedirectsOnlyWhenAllowed) {
+  FakeServer other([](const FakeRequest& r) { return FakeReply::json(200, r.header("authorization")); });
+  FakeServer first([&](const FakeRequest&) {
+    FakeReply r;
+    r.status = 302;
+    r.headers = {{"Location", other.base() + "/elsewhere"}};
+    return r;
+  });
+  struct {
+    bool follow;
+    int status;
+    size_t otherHits;
+  } cases[] = {{false, 302, 0}, {true, 200, 1}};
+  for (auto& c : cases) {
+    HttpRequest req;
+    req.url = first.base() + "/";
+    req.followRedirects = c.follow;
+    HttpResponse res = httpDo(req);
+    EXPECT_EQ(res.status, c.status) << c.follow;
+    EXPECT_EQ(other.count(), c.otherHits) << c.follow;
+  }
+}
