@@ -2,6 +2,7 @@
 // that the session table shares (working folder, scratch-folder test, title lookup).
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,10 @@
 bool safeSessionId(const std::string& id);
 // Only a regular file whose name ends in ".jsonl" is read as a transcript.
 bool isTranscriptFile(const std::string& path);
+// Opens a file on disk for shared reading (devices refused); INVALID_HANDLE_VALUE on failure.
+void* openTranscript(const std::string& path);
+// Size and modification time of a regular file; false when it cannot be examined or is none.
+bool statFile(const std::string& path, uint64_t& size, std::chrono::system_clock::time_point& mod);
 
 // First "*\<id>.jsonl" under the projects folder (folders in name order); "" when none.
 std::string transcriptPath(const std::string& id);
@@ -16,6 +21,9 @@ std::string transcriptPath(const std::string& id);
 std::chrono::system_clock::time_point transcriptMod(const std::string& id);
 // True when the last user/assistant line of the file's last 64 KiB says the turn goes on.
 bool transcriptState(const std::string& path);
+// The same with the size and modification time of a folder listing (no further file lookups
+// while the file is unchanged).
+bool transcriptStateAt(const std::string& path, uint64_t size, std::chrono::system_clock::time_point mod);
 // First non-empty "cwd" among the first 200 lines; "" when none.
 std::string firstCwd(const std::string& path);
 // A scratch, temporary or tool folder rather than a real project.

@@ -1,0 +1,497 @@
+#include "bridge/discover.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/win32.h"
+#include "bridge/bgtasks.h"
+#include "bridge/claudedir.h"
+#include "bridge/state.h"
+
+using Clock = std::chrono::system_clock;
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------- files
+
+namespace {
+
+Clock::time_point fromFileTime(const FILETIME& ft) {
+  uint64_t t = ((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime;
+  // 100 ns ticks since 1601 -> since 1970
+  int64_t since1970 = (int64_t)t - 116444736000000000LL;
+  return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(since1970 * 100)));
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  char last = dir.back();
+  return (last == '\\' || last == '/') ? dir + name : dir + "\\" + name;
+}
+
+bool endsWithI(const std::string& s, const std::string& suffix) {
+  if (s.size() < suffix.size()) return false;
+  for (size_t i = 0; i < suffix.size(); i++)
+    if (tolower((unsigned char)s[s.size() - suffix.size() + i]) != tolower((unsigned char)suffix[i])) return false;
+  return true;
+}
+
+struct dirEntry {
+  std::string name;
+  bool dir = false;
+  uint64_t size = 0;
+  Clock::time_point mod;
+};
+
+// Entries of a folder sorted by name; false when the folder cannot be listed.
+bool listDir(const std::string& dir, std::vector<dirEntry>& out) {
+  out.clear();
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileExW(u16(joinPath(dir, "*")).c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch, nullptr,
+                              FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  do {
+    if (wcscmp(fd.cFileName, L".") == 0 || wcscmp(fd.cFileName, L"..") == 0) continue;
+    dirEntry e;
+    e.name = u8(fd.cFileName);
+    e.dir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    e.size = ((uint64_t)fd.nFileSizeHigh << 32) | fd.nFileSizeLow;
+    e.mod = fromFileTime(fd.ftLastWriteTime);
+    out.push_back(std::move(e));
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  std::sort(out.begin(), out.end(), [](const dirEntry& a, const dirEntry& b) { return a.name < b.name; });
+  return true;
+}
+
+}  // namespace
+
+// Only files on a disk: a device name such as "CON.jsonl" could block a read forever.
+HANDLE openTranscript(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return INVALID_HANDLE_VALUE;
+  HANDLE h = CreateFileW(u16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_DISK) {
+    CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
+namespace {
+
+HANDLE openRead(const std::string& path) { return openTranscript(path); }
+
+// Lines of a file from an offset, up to a byte limit. A line longer than maxLine ends the
+// reading (as a line buffer that may not grow further would); the last line needs no line feed.
+struct lineReader {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  uint64_t left = UINT64_MAX;  // bytes still allowed
+  size_t maxLine;
+  std::vector<char> buf = std::vector<char>(64 << 10);
+  size_t pos = 0, end = 0;
+  bool eof = false;
+
+  lineReader(HANDLE file, uint64_t from, uint64_t limit, size_t maxLen) : h(file), left(limit), maxLine(maxLen) {
+    LARGE_INTEGER p;
+    p.QuadPart = (LONGLONG)from;
+    if (!SetFilePointerEx(h, p, nullptr, FILE_BEGIN)) eof = true;
+  }
+
+  bool fill() {
+    if (eof || left == 0) return false;
+    DWORD want = (DWORD)std::min<uint64_t>(buf.size(), left);
+    DWORD got = 0;
+    if (!ReadFile(h, buf.data(), want, &got, nullptr) || got == 0) {
+      eof = true;
+      return false;
+    }
+    left -= got;
+    pos = 0;
+    end = got;
+    return true;
+  }
+
+  // False at the end or at an overlong line.
+  bool next(std::string& line) {
+    line.clear();
+    bool any = false;
+    for (;;) {
+      if (pos == end && !fill()) return any;
+      any = true;
+      const char* start = buf.data() + pos;
+      const char* nl = (const char*)memchr(start, '\n', end - pos);
+      size_t take = nl ? (size_t)(nl - start) : end - pos;
+      if (line.size() + take > maxLine) {
+        eof = true;
+        return false;
+      }
+      line.append(start, take);
+      pos += take;
+      if (nl) {
+        pos++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+      }
+    }
+  }
+};
+
+struct handleCloser {
+  HANDLE h;
+  ~handleCloser() {
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  }
+};
+
+std::string trimSpace(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && isspace((unsigned char)s[a])) a++;
+  while (b > a && isspace((unsigned char)s[b - 1])) b--;
+  return s.substr(a, b - a);
+}
+
+std::string jsonText(const nlohmann::json& j, const char* key) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_string()) return {};
+  return it->get<std::string>();
+}
+
+}  // namespace
+
+bool safeSessionId(const std::string& id) {
+  if (id.empty()) return false;
+  for (char c : id)
+    if (!(isalnum((unsigned char)c) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+bool statFile(const std::string& path, uint64_t& size, Clock::time_point& mod) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  WIN32_FILE_ATTRIBUTE_DATA fa;
+  if (!GetFileAttributesExW(u16(path).c_str(), GetFileExInfoStandard, &fa)) return false;
+  if (fa.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return false;
+  size = ((uint64_t)fa.nFileSizeHigh << 32) | fa.nFileSizeLow;
+  mod = fromFileTime(fa.ftLastWriteTime);
+  return true;
+}
+
+bool isTranscriptFile(const std::string& path) {
+  if (!endsWithI(path, ".jsonl")) return false;
+  uint64_t size;
+  Clock::time_point mod;
+  if (!statFile(path, size, mod)) return false;
+  HANDLE h = openTranscript(path);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(h);
+  return true;
+}
+
+// ---------------------------------------------------------------- transcript lookups by id
+
+namespace {
+
+// Every existing "projects\*\<id>.jsonl", in folder name order.
+std::vector<std::string> transcriptsOf(const std::string& id, bool firstOnly) {
+  std::vector<std::string> out;
+  if (!safeSessionId(id)) return out;
+  std::string projects = joinPath(claudeConfigDir(), "projects");
+  std::vector<dirEntry> dirs;
+  if (!listDir(projects, dirs)) return out;
+  for (auto& d : dirs) {
+    std::string p = joinPath(joinPath(projects, d.name), id + ".jsonl");
+    uint64_t size;
+    Clock::time_point mod;
+    if (!statFile(p, size, mod)) continue;
+    out.push_back(p);
+    if (firstOnly) break;
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string transcriptPath(const std::string& id) {
+  auto v = transcriptsOf(id, true);
+  return v.empty() ? std::string() : v.front();
+}
+
+Clock::time_point transcriptMod(const std::string& id) {
+  Clock::time_point newest{};
+  for (auto& p : transcriptsOf(id, false)) {
+    uint64_t size;
+    Clock::time_point mod;
+    if (statFile(p, size, mod) && mod > newest) newest = mod;
+  }
+  return newest;
+}
+
+// ---------------------------------------------------------------- readers
+
+namespace {
+
+constexpr size_t MiB = 1 << 20;
+
+bool workingFromTail(const std::string& path) {
+  HANDLE h = openRead(path);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  handleCloser hc{h};
+  LARGE_INTEGER sz;
+  if (!GetFileSizeEx(h, &sz)) return false;
+  uint64_t from = sz.QuadPart > 65536 ? (uint64_t)sz.QuadPart - 65536 : 0;
+  // Collect the lines, then look from the end: the last user or assistant line decides.
+  lineReader r(h, from, UINT64_MAX, 4 * MiB);
+  std::vector<std::string> lines;
+  std::string line;
+  while (r.next(line)) lines.push_back(std::move(line));
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    if (it->find("\"type\"") == std::string::npos) continue;
+    auto j = nlohmann::json::parse(*it, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) continue;
+    std::string type = jsonText(j, "type");
+    if (type == "user") return true;
+    if (type != "assistant") continue;
+    std::string stop;
+    auto m = j.find("message");
+    if (m != j.end() && m->is_object()) stop = jsonText(*m, "stop_reason");
+    return stop.empty() || stop == "tool_use";
+  }
+  return false;
+}
+
+struct stateMemo {
+  uint64_t size;
+  Clock::time_point mod;
+  bool working;
+};
+std::mutex memoMu;
+std::map<std::string, stateMemo> stateMemos;
+
+}  // namespace
+
+bool transcriptState(const std::string& path) {
+  if (!isTranscriptFile(path)) return false;
+  uint64_t size;
+  Clock::time_point mod;
+  if (!statFile(path, size, mod)) return false;
+  return transcriptStateAt(path, size, mod);
+}
+
+bool transcriptStateAt(const std::string& path, uint64_t size, Clock::time_point mod) {
+  {
+    // An unchanged file gives the same answer: discovery asks every 4 s for every recent file.
+    std::lock_guard lk(memoMu);
+    auto it = stateMemos.find(path);
+    if (it != stateMemos.end() && it->second.size == size && it->second.mod == mod) return it->second.working;
+  }
+  bool working = workingFromTail(path);
+  std::lock_guard lk(memoMu);
+  stateMemos[path] = stateMemo{size, mod, working};
+  return working;
+}
+
+std::string firstCwd(const std::string& path) {
+  if (!isTranscriptFile(path)) return {};
+  HANDLE h = openRead(path);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  handleCloser hc{h};
+  lineReader r(h, 0, UINT64_MAX, 4 * MiB);
+  std::string line;
+  for (int n = 0; n < 200 && r.next(line); n++) {
+    if (line.find("\"cwd\"") == std::string::npos) continue;
+    auto j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) continue;
+    std::string cwd = jsonText(j, "cwd");
+    if (!cwd.empty()) return cwd;
+  }
+  return {};
+}
+
+bool genericFolder(const std::string& folder) {
+  static const char* const names[] = {"tmp",     "temp",    "work",      "claude",  "output",
+                                      "outputs", "sandbox", "scratch",   "workspace", "scratchpad"};
+  static const char* const parts[] = {"\\appdata\\", "\\temp\\", "\\tmp\\", "\\scratch", "claude-desktop", "\\anthropic"};
+  auto lower = [](std::string s) {
+    for (auto& c : s) c = (char)tolower((unsigned char)c);
+    return s;
+  };
+  std::string base = lower(projectName(folder));
+  for (auto n : names)
+    if (base == n) return true;
+  std::string f = folder;
+  std::replace(f.begin(), f.end(), '/', '\\');
+  f = lower(f);
+  for (auto p : parts)
+    if (f.find(p) != std::string::npos) return true;
+  return false;
+}
+
+std::string firstNonEmpty(const std::vector<std::string>& texts) {
+  for (auto& t : texts) {
+    std::string s = trimSpace(t);
+    if (!s.empty()) return s;
+  }
+  return {};
+}
+
+std::string titleFromTranscript(const std::string& path) {
+  if (!isTranscriptFile(path)) return {};
+  HANDLE h = openRead(path);
+  if (h == INVALID_HANDLE_VALUE) return {};
+  handleCloser hc{h};
+  LARGE_INTEGER sz;
+  if (!GetFileSizeEx(h, &sz)) return {};
+  std::string custom, ai, summary;
+  auto scan = [&](uint64_t from, uint64_t limit) {
+    lineReader r(h, from, limit, 8 * MiB);
+    std::string line;
+    while (r.next(line)) {
+      std::string_view head(line.data(), std::min<size_t>(line.size(), 200));
+      if (head.find("title") == std::string_view::npos && head.find("summary") == std::string_view::npos) continue;
+      auto j = nlohmann::json::parse(line, nullptr, false);
+      if (j.is_discarded() || !j.is_object()) continue;
+      std::string type = jsonText(j, "type");
+      if (type == "custom-title")
+        custom = firstNonEmpty({jsonText(j, "customTitle"), jsonText(j, "title")});
+      else if (type == "ai-title")
+        ai = firstNonEmpty({jsonText(j, "aiTitle"), jsonText(j, "title")});
+      else if (type == "summary")
+        summary = jsonText(j, "summary");
+    }
+  };
+  uint64_t size = (uint64_t)sz.QuadPart;
+  if (size > 2 * MiB) {
+    scan(0, 512 << 10);
+    scan(size - MiB, UINT64_MAX);
+  } else {
+    scan(0, UINT64_MAX);
+  }
+  std::string t = firstNonEmpty({custom, ai, summary});
+  return t.empty() ? t : oneLine(t, 60);
+}
+
+// ---------------------------------------------------------------- title lookups
+
+namespace {
+std::mutex titleMu;
+std::map<std::string, Clock::time_point> titleLookups;
+}  // namespace
+
+void lookupTitle(const std::string& id, const std::string& path) {
+  {
+    std::lock_guard lk(titleMu);
+    auto now = bridgeNow();
+    auto it = titleLookups.find(id);
+    if (it != titleLookups.end() && now - it->second < 30s) return;
+    titleLookups[id] = now;
+  }
+  goSafe("title", [id, path] {
+    std::string title = titleFromTranscript(path);
+    if (title.empty()) return;
+    {
+      std::lock_guard lk(sessionState.mu);
+      auto it = sessionState.sessions.find(id);
+      if (it != sessionState.sessions.end() && it->second.Title != title) it->second.Title = title;
+    }
+    sessionState.changed();
+  });
+}
+
+// ---------------------------------------------------------------- discovery
+
+void discoverRunning() {
+  if (getCfg().claudeOff) return;
+  std::string projects = joinPath(claudeConfigDir(), "projects");
+  std::vector<dirEntry> dirs, files;
+  if (!listDir(projects, dirs)) return;
+  int changes = 0;
+  for (auto& d : dirs) {
+    if (!d.dir) continue;
+    std::string folder = joinPath(projects, d.name);
+    if (!listDir(folder, files)) continue;
+    for (auto& f : files) {
+      if (f.dir || f.name.size() <= 6 || f.name.compare(f.name.size() - 6, 6, ".jsonl") != 0) continue;
+      std::string id = f.name.substr(0, f.name.size() - 6);
+      if (!safeSessionId(id)) continue;
+      std::string path = joinPath(folder, f.name);
+      auto now = bridgeNow();
+      if (now - f.mod > 4h) continue;
+      int count = bgTaskCountAt(path, f.size, f.mod);
+      if (count == 0 && now - f.mod > 10min) continue;
+
+      bool exists = false, ended = false, hooked = false;
+      {
+        std::lock_guard lk(sessionState.mu);
+        auto it = sessionState.sessions.find(id);
+        exists = it != sessionState.sessions.end();
+        if (exists) hooked = it->second.Hooked;
+        ended = sessionState.endedSessions.count(id) > 0;
+      }
+      if (ended) continue;
+      if (exists && hooked) {
+        if (applyBg(id, count)) changes++;
+        continue;
+      }
+      bool working = transcriptStateAt(path, f.size, f.mod);
+      if (count > 0 && !working) {
+        if (exists) {
+          if (applyBg(id, count)) changes++;
+          continue;
+        }
+        working = true;
+      }
+      if (exists) {
+        std::lock_guard lk(sessionState.mu);
+        auto it = sessionState.sessions.find(id);
+        if (it == sessionState.sessions.end() || it->second.Hooked) continue;
+        Session& s = it->second;
+        bool busy = s.Status == stWorking || s.Status == stTool;
+        if (working && !busy) {
+          s.Status = stWorking;
+          s.Label = "Arbeitet";
+          s.Detail.clear();
+          s.WorkStart = s.Updated = bridgeNow();
+          changes++;
+        } else if (!working && busy) {
+          s.Status = stDone;
+          s.Label = "Fertig";
+          s.Detail.clear();
+          s.Updated = bridgeNow();
+          changes++;
+        }
+        continue;
+      }
+      std::string cwd = firstCwd(path);
+      bool added = false;
+      {
+        std::lock_guard lk(sessionState.mu);
+        if (!sessionState.sessions.count(id)) {
+          Session s;
+          s.ID = id;
+          s.Project = projectName(cwd);
+          s.Cwd = cwd;
+          s.Generic = genericFolder(cwd);
+          s.Status = working ? stWorking : stReady;
+          s.Label = working ? "Arbeitet" : "Bereit";
+          s.Updated = s.WorkStart = f.mod;
+          sessionState.sessions.emplace(id, std::move(s));
+          added = true;
+          changes++;
+        }
+      }
+      // titleMu is only ever held for a map lookup, so this does not hold up the pass.
+      if (added) lookupTitle(id, path);
+    }
+  }
+  if (changes > 0) sessionState.changed();
+}
+
+void startupDiscovery() {
+  std::this_thread::sleep_for(500ms);
+  for (;;) {
+    discoverRunning();
+    std::this_thread::sleep_for(4s);
+  }
+}

@@ -1,0 +1,457 @@
+#include "bridge/persist.h"
+
+#include <windows.h>
+
+#include <nlohmann/json.hpp>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/win32.h"
+#include "bridge/discover.h"
+#include "bridge/state.h"
+
+using namespace std::chrono_literals;
+
+// ---------------------------------------------------------------- times
+
+namespace {
+
+// Days since 1970-01-01 of a civil date, and back (proleptic Gregorian).
+int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  int64_t era = (y >= 0 ? y : y - 399) / 400;
+  unsigned yoe = (unsigned)(y - era * 400);
+  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + (int64_t)doe - 719468;
+}
+
+void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  unsigned doe = (unsigned)(z - era * 146097);
+  unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  y = (int64_t)yoe + era * 400;
+  unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp + (mp < 10 ? 3 : -9);
+  y += m <= 2;
+}
+
+int64_t nanosOf(Time t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+}  // namespace
+
+int localOffsetSeconds(Time t) {
+  int64_t ticks = nanosOf(t) / 100 + 116444736000000000LL;
+  FILETIME ft{(DWORD)(uint64_t)ticks, (DWORD)((uint64_t)ticks >> 32)};
+  SYSTEMTIME utc, local;
+  if (!FileTimeToSystemTime(&ft, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return 0;
+  FILETIME lft;
+  if (!SystemTimeToFileTime(&local, &lft)) return 0;
+  int64_t lticks = (int64_t)(((uint64_t)lft.dwHighDateTime << 32) | lft.dwLowDateTime);
+  int64_t uticks = (int64_t)(((uint64_t)ft.dwHighDateTime << 32) | ft.dwLowDateTime);
+  // SYSTEMTIME keeps milliseconds only; offsets are whole minutes.
+  int64_t secs = (lticks - (uticks / 10000) * 10000) / 10000000;
+  return (int)(secs / 60 * 60);
+}
+
+std::string rfc3339(Time t, int offsetSeconds) {
+  if (t == Time{}) return "0001-01-01T00:00:00Z";
+  int64_t ns = nanosOf(t) + (int64_t)offsetSeconds * 1000000000LL;
+  int64_t secs = ns >= 0 ? ns / 1000000000LL : -((-ns + 999999999LL) / 1000000000LL);
+  int64_t frac = ns - secs * 1000000000LL;
+  int64_t days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+  int64_t sod = secs - days * 86400;
+  int64_t y;
+  unsigned mo, d;
+  civilFromDays(days, y, mo, d);
+  char buf[64];
+  snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", (long long)y, mo, d, (int)(sod / 3600),
+           (int)(sod / 60 % 60), (int)(sod % 60));
+  std::string out = buf;
+  if (frac) {
+    snprintf(buf, sizeof buf, ".%09lld", (long long)frac);
+    std::string f = buf;
+    while (f.back() == '0') f.pop_back();
+    out += f;
+  }
+  if (offsetSeconds == 0) return out + "Z";
+  int off = offsetSeconds < 0 ? -offsetSeconds : offsetSeconds;
+  snprintf(buf, sizeof buf, "%c%02d:%02d", offsetSeconds < 0 ? '-' : '+', off / 3600, off / 60 % 60);
+  return out + buf;
+}
+
+std::optional<Time> parseRFC3339(const std::string& s) {
+  auto num = [&](size_t at, size_t n, int64_t& v) {
+    if (at + n > s.size()) return false;
+    v = 0;
+    for (size_t i = at; i < at + n; i++) {
+      if (s[i] < '0' || s[i] > '9') return false;
+      v = v * 10 + (s[i] - '0');
+    }
+    return true;
+  };
+  int64_t y, mo, d, h, mi, se;
+  if (!num(0, 4, y) || s.size() < 20 || s[4] != '-' || !num(5, 2, mo) || s[7] != '-' || !num(8, 2, d) ||
+      (s[10] != 'T' && s[10] != 't') || !num(11, 2, h) || s[13] != ':' || !num(14, 2, mi) || s[16] != ':' ||
+      !num(17, 2, se))
+    return std::nullopt;
+  if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || se > 59) return std::nullopt;
+  size_t i = 19;
+  int64_t frac = 0;
+  if (i < s.size() && s[i] == '.') {
+    i++;
+    int digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
+      if (digits < 9) frac = frac * 10 + (s[i] - '0');
+      digits++;
+      i++;
+    }
+    if (digits == 0) return std::nullopt;
+    for (int k = digits; k < 9; k++) frac *= 10;
+  }
+  int64_t off = 0;
+  if (i < s.size() && (s[i] == 'Z' || s[i] == 'z')) {
+    i++;
+  } else if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    int64_t oh, om;
+    if (!num(i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !num(i + 4, 2, om) || oh > 23 || om > 59)
+      return std::nullopt;
+    off = (oh * 3600 + om * 60) * (s[i] == '-' ? -1 : 1);
+    i += 6;
+  } else {
+    return std::nullopt;
+  }
+  if (i != s.size()) return std::nullopt;
+  int64_t secs = daysFromCivil(y, (unsigned)mo, (unsigned)d) * 86400 + h * 3600 + mi * 60 + se - off;
+  // Times outside what the clock can hold (the zero time of year 1 among them) read as zero.
+  constexpr int64_t lim = 9000000000LL;  // about 285 years either side of 1970
+  if (secs <= -lim || secs >= lim) return Time{};
+  auto dur = std::chrono::nanoseconds(secs * 1000000000LL + frac);
+  return Time(std::chrono::duration_cast<Time::duration>(dur));
+}
+
+// ---------------------------------------------------------------- JSON of the file
+
+namespace {
+
+// JSON string with <, > and & as \u escapes; invalid UTF-8 becomes U+FFFD so the file stays JSON.
+void putString(std::string& out, const std::string& s) {
+  out += '"';
+  const unsigned char* p = (const unsigned char*)s.data();
+  size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    unsigned char c = p[i];
+    if (c < 0x80) {
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '<': out += "\\u003c"; break;
+        case '>': out += "\\u003e"; break;
+        case '&': out += "\\u0026"; break;
+        default:
+          if (c < 0x20) {
+            char b[8];
+            snprintf(b, sizeof b, "\\u%04x", c);
+            out += b;
+          } else {
+            out += (char)c;
+          }
+      }
+      i++;
+      continue;
+    }
+    // Validate one UTF-8 sequence.
+    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    bool ok = len > 0 && i + len <= n && c <= 0xF4;
+    uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+    for (int k = 1; ok && k < len; k++) {
+      if ((p[i + k] & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+      ok = false;
+    if (!ok) {
+      out += "\xEF\xBF\xBD";
+      i++;
+      continue;
+    }
+    out.append((const char*)p + i, len);
+    i += len;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string encodeSessions(const std::vector<Session>& list, const std::function<int(Time)>& offsetOf) {
+  if (list.empty()) return "null";
+  auto offset = [&](Time t) { return offsetOf ? offsetOf(t) : localOffsetSeconds(t); };
+  std::string out = "[";
+  for (size_t i = 0; i < list.size(); i++) {
+    const Session& s = list[i];
+    if (i) out += ',';
+    auto str = [&](const char* key, const std::string& v) {
+      out += '"';
+      out += key;
+      out += "\":";
+      putString(out, v);
+      out += ',';
+    };
+    auto num = [&](const char* key, long long v) {
+      out += '"';
+      out += key;
+      out += "\":" + std::to_string(v) + ",";
+    };
+    auto flag = [&](const char* key, bool v) {
+      out += '"';
+      out += key;
+      out += v ? "\":true," : "\":false,";
+    };
+    auto time = [&](const char* key, Time t) { str(key, rfc3339(t, t == Time{} ? 0 : offset(t))); };
+    out += '{';
+    str("ID", s.ID);
+    str("Project", s.Project);
+    str("Title", s.Title);
+    num("Status", (int)s.Status);
+    str("Label", s.Label);
+    str("Detail", s.Detail);
+    time("Updated", s.Updated);
+    num("Subagents", s.Subagents);
+    str("Mode", s.Mode);
+    flag("Cloud", s.Cloud);
+    str("Tool", s.Tool);
+    str("ToolCmd", s.ToolCmd);
+    time("WorkStart", s.WorkStart);
+    str("Base", s.Base);
+    str("Cwd", s.Cwd);
+    flag("Generic", s.Generic);
+    flag("Remote", s.Remote);
+    num("BgTasks", s.BgTasks);
+    flag("BgWait", s.BgWait);
+    flag("Hooked", s.Hooked);
+    out.back() = '}';
+  }
+  out += ']';
+  return out;
+}
+
+bool decodeSessions(const std::string& text, std::vector<Session>& out) {
+  out.clear();
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return false;
+  if (doc.is_null()) return true;
+  if (!doc.is_array()) return false;
+  for (auto& el : doc) {
+    Session s;
+    if (el.is_null()) {
+      out.push_back(s);
+      continue;
+    }
+    if (!el.is_object()) return false;
+    for (auto& [key, v] : el.items()) {
+      if (v.is_null()) continue;  // leaves the field as it is
+      auto str = [&](std::string& f) {
+        if (!v.is_string()) return false;
+        f = v.get<std::string>();
+        return true;
+      };
+      auto flag = [&](bool& f) {
+        if (!v.is_boolean()) return false;
+        f = v.get<bool>();
+        return true;
+      };
+      auto integer = [&](int& f) {
+        if (!v.is_number_integer()) return false;
+        auto n = v.get<int64_t>();
+        if (v.is_number_unsigned() && v.get<uint64_t>() > (uint64_t)INT32_MAX) return false;
+        if (n < INT32_MIN || n > INT32_MAX) return false;
+        f = (int)n;
+        return true;
+      };
+      auto time = [&](Time& f) {
+        if (!v.is_string()) return false;
+        auto t = parseRFC3339(v.get<std::string>());
+        if (!t) return false;
+        f = *t;
+        return true;
+      };
+      bool ok = true;
+      if (key == "ID") ok = str(s.ID);
+      else if (key == "Project") ok = str(s.Project);
+      else if (key == "Title") ok = str(s.Title);
+      else if (key == "Status") {
+        int st = 0;
+        ok = integer(st);
+        s.Status = (::Status)st;
+      } else if (key == "Label") ok = str(s.Label);
+      else if (key == "Detail") ok = str(s.Detail);
+      else if (key == "Updated") ok = time(s.Updated);
+      else if (key == "Subagents") ok = integer(s.Subagents);
+      else if (key == "Mode") ok = str(s.Mode);
+      else if (key == "Cloud") ok = flag(s.Cloud);
+      else if (key == "Tool") ok = str(s.Tool);
+      else if (key == "ToolCmd") ok = str(s.ToolCmd);
+      else if (key == "WorkStart") ok = time(s.WorkStart);
+      else if (key == "Base") ok = str(s.Base);
+      else if (key == "Cwd") ok = str(s.Cwd);
+      else if (key == "Generic") ok = flag(s.Generic);
+      else if (key == "Remote") ok = flag(s.Remote);
+      else if (key == "BgTasks") ok = integer(s.BgTasks);
+      else if (key == "BgWait") ok = flag(s.BgWait);
+      else if (key == "Hooked") ok = flag(s.Hooked);
+      if (!ok) return false;
+    }
+    out.push_back(std::move(s));
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- file
+
+namespace {
+
+std::mutex persistMu;  // one writer at a time: the save task or the final save
+constexpr auto keepFor = 3h;
+
+bool writeAll(const std::wstring& path, const std::string& data) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD put = 0;
+  bool ok = WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr) && put == data.size();
+  ok = FlushFileBuffers(h) && ok;
+  ok = CloseHandle(h) && ok;
+  return ok;
+}
+
+bool readAll(const std::string& path, std::string& out) {
+  HANDLE h = CreateFileW(u16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER sz;
+  bool ok = GetFileSizeEx(h, &sz) && sz.QuadPart < (64LL << 20);
+  if (ok) {
+    out.resize((size_t)sz.QuadPart);
+    DWORD got = 0;
+    ok = out.empty() || (ReadFile(h, out.data(), (DWORD)out.size(), &got, nullptr) && got == out.size());
+  }
+  CloseHandle(h);
+  return ok;
+}
+
+bool saveLocked() {
+  std::vector<Session> keep;
+  auto now = bridgeNow();
+  {
+    std::lock_guard lk(sessionState.mu);
+    for (auto& [id, s] : sessionState.sessions)
+      if (!s.Cloud && s.Status != stEnded && now - s.Updated <= keepFor) keep.push_back(s);
+  }
+  std::string data = encodeSessions(keep);
+  std::string path = sessionsPath();
+  std::wstring tmp = u16(path + ".tmp");
+  CreateDirectoryW(u16(configDir()).c_str(), nullptr);
+  if (!writeAll(tmp, data)) return false;
+  return MoveFileExW(tmp.c_str(), u16(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+// Saves when the table changed; a failed write keeps the mark, so the next round tries again.
+void saveIfDirty() {
+  std::lock_guard lk(persistMu);
+  if (!sessionsDirty.exchange(false)) return;
+  if (!saveLocked()) sessionsDirty.store(true);
+}
+
+}  // namespace
+
+std::string sessionsPath() {
+  std::string dir = configDir();
+  if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
+  return dir + "sessions.json";
+}
+
+bool saveSessions() {
+  std::lock_guard lk(persistMu);
+  return saveLocked();
+}
+
+void sessionSaveLoop() {
+  for (;;) {
+    std::this_thread::sleep_for(2s);
+    saveIfDirty();
+  }
+}
+
+void saveSessionsAtExit() { saveIfDirty(); }
+
+void loadSessions() {
+  if (getCfg().claudeOff) return;
+  std::string text;
+  if (!readAll(sessionsPath(), text)) return;
+  std::vector<Session> records;
+  if (!decodeSessions(text, records)) return;
+
+  // Transcripts are read before the table's lock is taken.
+  struct restored {
+    Session s;
+    std::string titlePath;
+  };
+  std::vector<restored> add;
+  std::set<std::string> seen;
+  auto now = bridgeNow();
+  for (auto& rec : records) {
+    if (now - rec.Updated > keepFor) continue;
+    if (!seen.insert(rec.ID).second) continue;
+    restored r{rec, {}};
+    Session& s = r.s;
+    if (s.Status < stReady || s.Status > stEnded) {
+      s.Status = stReady;
+      s.Label = "Bereit";
+    }
+    if (s.Status == stPermission) {
+      s.Status = stInput;
+      s.Label = "Wartet auf dich";
+      s.Detail = "Bitte im Terminal antworten";
+    }
+    s.Hooked = false;
+    std::string path = transcriptPath(s.ID);
+    if (s.Status == stWorking || s.Status == stTool) {
+      bool stays = !path.empty() && now - transcriptMod(s.ID) <= 120s && transcriptState(path);
+      if (!stays) {
+        s.Status = stReady;
+        s.Label = "Bereit";
+        s.Detail.clear();
+      }
+    }
+    if (!path.empty()) {
+      std::string cwd = firstCwd(path);
+      if (!cwd.empty()) {
+        s.Cwd = cwd;
+        s.Project = projectName(cwd);
+        s.Generic = genericFolder(cwd);
+      }
+      if (s.Title.empty()) r.titlePath = path;
+    }
+    add.push_back(std::move(r));
+  }
+  std::vector<std::pair<std::string, std::string>> lookups;
+  {
+    std::lock_guard lk(sessionState.mu);
+    for (auto& r : add) {
+      if (sessionState.sessions.count(r.s.ID)) continue;
+      if (!r.titlePath.empty()) lookups.emplace_back(r.s.ID, r.titlePath);
+      sessionState.sessions.emplace(r.s.ID, std::move(r.s));
+    }
+  }
+  for (auto& [id, path] : lookups) lookupTitle(id, path);
+  logf("Sessions wiederhergestellt: %d", (int)records.size());
+}
