@@ -278,14 +278,8 @@ void trayCommand(UINT id) {
       hooksOK = e.hooksInstalled(getCfg());
       refreshAfter();
       break;
-    case 5:
-      e.setAutostart(!e.autostartEnabled());
-      refreshAfter();
-      break;
-    case 18:
-      e.toggleCaptureMode();
-      refreshAfter();
-      break;
+    case 5: e.setAutostart(!e.autostartEnabled()); break;
+    case 18: e.toggleCaptureMode(); break;
     case 6:
       saveConfig(getCfg());
       e.openInNotepad(configPath());

@@ -241,8 +241,8 @@ TEST_F(TrayMenu, EachCommandById) {
       {12, {"token:"}},
       {3, {"install"}},
       {4, {"uninstall", "refresh"}},
-      {5, {"autostart:on", "refresh"}},
-      {18, {"captureMode", "refresh"}},
+      {5, {"autostart:on"}},
+      {18, {"captureMode"}},
       {6, {"notepad:" + configPath()}},
       {16, {"notepad:" + logPath()}},
       {8, {"quit"}},
@@ -257,7 +257,7 @@ TEST_F(TrayMenu, EachCommandById) {
   EXPECT_NE(readFile(configPath()), "");
   EXPECT_NE(readFile(logPath()).find("Logdatei geöffnet"), std::string::npos);
   // autostart toggles back
-  EXPECT_EQ(run(5), (V{"autostart:off", "refresh"}));
+  EXPECT_EQ(run(5), (V{"autostart:off"}));
 }
 
 TEST_F(TrayMenu, RemoveNameAndUninstallError) {
