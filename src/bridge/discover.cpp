@@ -241,14 +241,46 @@ bool workingFromTail(const std::string& path) {
   LARGE_INTEGER sz;
   if (!GetFileSizeEx(h, &sz)) return false;
   uint64_t from = sz.QuadPart > 65536 ? (uint64_t)sz.QuadPart - 65536 : 0;
-  // Collect the lines, then look from the end: the last user or assistant line decides.
-  lineReader r(h, from, UINT64_MAX, 4 * MiB);
-  std::vector<std::string> lines;
-  std::string line;
-  while (r.next(line)) lines.push_back(std::move(line));
-  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-    if (it->find("\"type\"") == std::string::npos) continue;
-    auto j = nlohmann::json::parse(*it, nullptr, false);
+  LARGE_INTEGER p;
+  p.QuadPart = (LONGLONG)from;
+  if (!SetFilePointerEx(h, p, nullptr, FILE_BEGIN)) return false;
+  // The tail in one piece; a file growing meanwhile is read on only as far as one overlong line.
+  const size_t cap = 65536 + 4 * MiB + 1;
+  std::string data;
+  data.resize((size_t)std::min<uint64_t>(cap, (uint64_t)sz.QuadPart - from + 4096));
+  size_t have = 0;
+  for (;;) {
+    if (have == data.size()) {
+      if (data.size() >= cap) break;
+      data.resize(std::min(cap, data.size() * 2));
+    }
+    DWORD got = 0;
+    if (!ReadFile(h, data.data() + have, (DWORD)(data.size() - have), &got, nullptr) || got == 0) break;
+    have += got;
+  }
+  data.resize(have);
+  std::string_view all(data);
+  // A line longer than the line limit ends the reading: only the lines before it count.
+  for (size_t at = 0; at < all.size();) {
+    size_t nl = all.find('\n', at);
+    size_t len = (nl == std::string_view::npos ? all.size() : nl) - at;
+    if (len > 4 * MiB) {
+      all = all.substr(0, at);
+      break;
+    }
+    if (nl == std::string_view::npos) break;
+    at = nl + 1;
+  }
+  // From the end: the last user or assistant line decides.
+  size_t end = all.size();
+  while (end > 0) {
+    size_t nl = end > 0 ? all.rfind('\n', end - 1) : std::string_view::npos;
+    size_t begin = nl == std::string_view::npos ? 0 : nl + 1;
+    std::string_view line = all.substr(begin, end - begin);
+    end = nl == std::string_view::npos ? 0 : nl;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.find("\"type\"") == std::string_view::npos) continue;
+    auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) continue;
     std::string type = jsonText(j, "type");
     if (type == "user") return true;
