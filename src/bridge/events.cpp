@@ -59,9 +59,11 @@ void skipValue(std::string_view t, size_t& i) {
 
 }  // namespace
 
-bool rawMembers(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
+namespace {
+
+// The members of text, which must already be known to be valid JSON.
+bool scanMembers(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
   out.clear();
-  if (!json::accept(text.begin(), text.end())) return false;
   size_t i = 0;
   skipWS(text, i);
   if (i >= text.size() || text[i] != '{') return false;
@@ -86,13 +88,20 @@ bool rawMembers(std::string_view text, std::vector<std::pair<std::string, std::s
   }
 }
 
+}  // namespace
+
+bool rawMembers(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
+  out.clear();
+  return json::accept(text.begin(), text.end()) && scanMembers(text, out);
+}
+
 // ---------------------------------------------------------------- decoding
 
 std::optional<hookIn> decodeHook(std::string_view body) {
-  std::vector<std::pair<std::string, std::string>> raw;
-  if (!rawMembers(body, raw)) return std::nullopt;
   json j = json::parse(body.begin(), body.end(), nullptr, false);
   if (!j.is_object()) return std::nullopt;
+  std::vector<std::pair<std::string, std::string>> raw;
+  if (!scanMembers(body, raw)) return std::nullopt;
   hookIn in;
   bool ok = true;
   auto text = [&](const char* key, std::string& field) {

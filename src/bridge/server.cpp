@@ -71,13 +71,15 @@ class conn : public std::enable_shared_from_this<conn> {
     parser_.emplace();
     parser_->body_limit(core_.limits.bodyLimit);
     parser_->header_limit(64 * 1024);
+    // One read for head and body: a body is small, capped, and read under the same time-out.
     stream_.expires_after(core_.limits.readTimeout);
-    http::async_read_header(stream_, buf_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
+    http::async_read(stream_, buf_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
   }
 
   void onHead(beast::error_code ec) {
-    // A Content-Length beyond the limit fails right after the head, which is still there to route.
+    // A body beyond the limit fails the read once the head is parsed, so the head is still there
+    // to route; the body is cut there, which can never be a whole JSON document.
     bool tooBig = ec == http::error::body_limit;
     if (ec && !tooBig) return close();
     auto& req = parser_->get();
@@ -90,15 +92,6 @@ class conn : public std::enable_shared_from_this<conn> {
     if (req.method() != http::verb::post || hasOrigin)
       return reply(http::status::forbidden, "forbidden", "text/plain; charset=utf-8");
     if (tooBig) return reply(http::status::bad_request, "bad json", "text/plain; charset=utf-8");
-    stream_.expires_after(core_.limits.readTimeout);
-    http::async_read(stream_, buf_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, size_t) { self->onBody(ec); });
-  }
-
-  void onBody(beast::error_code ec) {
-    // A body beyond the limit is cut there, which can never be a whole JSON document.
-    if (ec == http::error::body_limit) return reply(http::status::bad_request, "bad json", "text/plain; charset=utf-8");
-    if (ec) return close();
     auto in = decodeHook(parser_->get().body());
     if (!in) return reply(http::status::bad_request, "bad json", "text/plain; charset=utf-8");
     if (in->Event == "PermissionRequest") return hold(*in);
