@@ -1,1 +1,0 @@
-#include "itemart/itemart.h"
