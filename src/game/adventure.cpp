@@ -4,3 +4,4 @@ std::string adventureKind;
 int adventurePhase = 0;
 
 void startAdventure(const std::string&) {}
+std::vector<mItem> adventureMenuItems() { return {}; }

@@ -19,3 +19,5 @@ std::string wornIn(const std::string& slot, const Config& c);
 std::string furName(const std::string& key);
 // Applies fur, species and pixel body of the configuration to the mascot.
 void applyFur(const Config& c);
+
+#include "game/shopsign.h"

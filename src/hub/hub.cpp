@@ -2,3 +2,4 @@
 
 void openHub(const std::string&) {}
 std::string myTitleText(const Config&) { return ""; }
+std::vector<mItem> hubMenuItems() { return {}; }

@@ -1,6 +1,9 @@
 // The game hub inside the settings window.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "overlay/menu.h"
 
 struct Config;
 
@@ -8,3 +11,7 @@ struct Config;
 void openHub(const std::string& page);
 // The worn title badge's name, "" when none.
 std::string myTitleText(const Config& c);
+
+#include "hub/hubtricks.h"
+// While the game is on: the hub row and the trick row; otherwise none.
+std::vector<mItem> hubMenuItems();

@@ -45,3 +45,5 @@ void petNewsTick() {}
 void breakReminder(const std::vector<Session>&) {}
 void greetings() {}
 void weeklyReview() {}
+std::vector<mItem> petMenuItems() { return {}; }
+std::vector<mItem> newsSignMenuItems() { return {}; }

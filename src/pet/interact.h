@@ -10,6 +10,7 @@
 
 #include "bridge/state.h"
 #include "mascot/mascot.h"
+#include "overlay/menu.h"
 
 struct Config;
 struct painter;
@@ -92,3 +93,8 @@ void petNewsTick();
 void breakReminder(const std::vector<Session>& sessions);
 void greetings();
 void weeklyReview();
+
+
+// Pet-mode rows, and the row that puts the news sign away while it is held up.
+std::vector<mItem> petMenuItems();
+std::vector<mItem> newsSignMenuItems();

@@ -12,3 +12,4 @@ int renderInboxPrompt(const painter&, int, int, int) { return 0; }
 int renderUploadStatus(const painter&, int, int, int) { return 0; }
 int renderDownloadStatus(const painter&, int, int, int) { return 0; }
 void drawMyCarry(HDC, POINT, int) {}
+std::vector<mItem> courierMenuItems() { return {}; }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "overlay/menu.h"
+
 struct painter;
 
 struct inboxItem {
@@ -32,3 +34,6 @@ int renderUploadStatus(const painter& p, int x, int y, int w);
 int renderDownloadStatus(const painter& p, int x, int y, int w);
 // The parcel the mascot carries, if any.
 void drawMyCarry(HDC dc, POINT body, int px);
+
+// The courier's rows: parcels waiting, the parcel being prepared, prank and leaderboard entries.
+std::vector<mItem> courierMenuItems();

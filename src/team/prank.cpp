@@ -16,3 +16,4 @@ LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 void createPrankWindow() {}
 void startPrank() {}
+std::vector<mItem> prankMenuItems() { return {}; }

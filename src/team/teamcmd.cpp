@@ -1,3 +1,4 @@
 #include "team/teamcmd.h"
 
 void runPetCmds() {}
+

@@ -3,3 +3,6 @@
 
 // Carries out the queued pet commands in order.
 void runPetCmds();
+
+#include "team/teamthrow.h"
+#include "team/teamwin.h"

@@ -1,3 +1,4 @@
 #include "team/teamthrow.h"
 
 std::string awayAtMate;
+std::vector<mItem> awayMenuItems() { return {}; }

@@ -1,6 +1,11 @@
 // The own mascot sent or thrown to a team mate.
 #pragma once
 #include <string>
+#include <vector>
+
+#include "overlay/menu.h"
 
 // The team mate whose screen the mascot is on, "" at home.
 extern std::string awayAtMate;
+// While the own mascot is away at a team mate: a header and the rows to call it back.
+std::vector<mItem> awayMenuItems();

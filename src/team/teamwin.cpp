@@ -19,3 +19,5 @@ LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 void createVisitWindow() {}
 void startNextVisit() {}
+std::vector<mItem> guestMenuItems() { return {}; }
+std::vector<mItem> guestSubMenu() { return {}; }

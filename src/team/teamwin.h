@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
+
+#include "overlay/menu.h"
 
 extern HWND visitWnd;          // class "OrviskVisit"; 0 until created
 extern std::string visitMode;  // "held" while the user holds the guest
@@ -11,3 +14,6 @@ LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createVisitWindow();
 // Lets the next queued visitor appear.
 void startNextVisit();
+// While a team mate's mascot visits: the row to steer it, and the guest page.
+std::vector<mItem> guestMenuItems();
+std::vector<mItem> guestSubMenu();

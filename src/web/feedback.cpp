@@ -1,3 +1,19 @@
 #include "web/feedback.h"
 
 void openFeedback() {}
+
+#include "app/i18n.h"
+#include "overlay/menu.h"
+#include "overlay/ui.h"
+
+mItem feedbackMenuItem() {
+  mItem m;
+  m.kind = 1;
+  m.text = std::string("💬 ") + L("Feedback senden");
+  m.sub = L("Fehler melden oder eine Idee schicken");
+  m.enter = [] {
+    closeMenu();
+    openFeedback();
+  };
+  return m;
+}

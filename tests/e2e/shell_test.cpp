@@ -66,7 +66,7 @@ TEST(Shell, SecondInstanceSaysSoAndEndsWithZero) {
         auto w = windowsOf(secondChild, "#32770");
         if (w.empty()) return false;
         box = w.front();
-        return true;
+        return !dialogText(box).empty();  // its text comes a moment after the window
       },
       60s));
   EXPECT_NE(dialogText(box).find("läuft bereits (siehe Tray-Icon unten rechts)."), std::string::npos)

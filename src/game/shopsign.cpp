@@ -1,0 +1,3 @@
+#include "game/shopsign.h"
+
+std::vector<mItem> shopSignMenuItems() { return {}; }

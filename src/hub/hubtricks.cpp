@@ -1,0 +1,3 @@
+#include "hub/hubtricks.h"
+
+std::vector<mItem> trickMenuItems() { return {}; }
