@@ -36,12 +36,18 @@ class tableTest : public ::testing::Test {
     };
   }
 
+  // Leaves an empty table behind for the other tests of this executable.
   void TearDown() override {
     setBridgeClock(nullptr);
     updateCfg([](Config* c) { c->claudeOff = false; });
     std::lock_guard<std::mutex> lk(sessionState.mu);
     sessionState.onCue = nullptr;
     sessionState.onChange = nullptr;
+    sessionState.sessions.clear();
+    sessionState.toasts.clear();
+    sessionState.liveFeed.clear();
+    sessionState.endedSessions.clear();
+    sessionState.dismissedAt.clear();
   }
 
   std::vector<std::string> takeCues() {
