@@ -30,6 +30,9 @@
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
 #include "media/music.h"
+#include "overlay/grabkey.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"
@@ -148,7 +151,11 @@ void registerClasses() {
 void shutdown() {
   removeTray();
   setWinOSDHidden(false);
-  // START-UP/SHUTDOWN: release shields and mouse here (menu)
+  if (shieldUp) {
+    menuOpen = false;
+    mouseMode = false;
+    releaseMouse();
+  }
   saveConfig(getCfg());
   for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
   stopServer();  // waits until those empty replies are written
@@ -223,14 +230,18 @@ int child(const std::vector<std::string>& args) {
   createBallWindow();
   createUFOWindow();
   createLuckyWindow();
-  // START-UP: shield windows go here (menu)
+  createShield();
 
   if (autostartEnabled()) setAutostart(true, exePath);
   trayIcon = makeIcon();
   refreshTrayIcon();
   taskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
   addTray();
-  // START-UP: main hotkey registration and its "taken" box go here (menu)
+  registerMainHotkey();
+  if (hotkeyTaken)
+    messageBox("Der Hotkey „" + getCfg().hotkey +
+                   "“ ist von einem anderen Programm belegt.\nÄndere ihn über das Tray-Icon › „Hotkey ändern…“.",
+               kCaption, MB_ICONWARNING);
   hooksOK = hooksInstalled(getCfg());
   if (!hooksOK && !getCfg().hooksAsked) {
     updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once

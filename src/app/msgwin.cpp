@@ -17,6 +17,8 @@
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
+#include "overlay/grabkey.h"
+#include "overlay/holdkey.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
@@ -169,8 +171,9 @@ namespace {
 void onHotkey(int id) {
   switch (id) {
     case 1:
-      // hold mode (keyMode "hold"): wired by the menu together with its hold timer
-      if (menuOpen)
+      if (getCfg().keyMode == "hold")
+        startMenuHold();
+      else if (menuOpen)
         closeMenu();
       else
         openMenu();
@@ -178,8 +181,13 @@ void onHotkey(int id) {
     case 150: emote("wave"); break;
     case 151: emote("dance"); break;
     case 152: emote("heart"); break;
-    // 160..163 (direct keys) and the menu's own keys: wired by the menu.
-    default: break;
+    case 160:
+    case 161:
+    case 162:
+    case 163: onDirectKey(id); break;
+    default:
+      if (menuOpen) onMenuKey(id);
+      break;
   }
 }
 
@@ -190,7 +198,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (wp == animTimer)
         onAnimTick();
       else if (wp == holdTimer)
-        ;  // hold keys: wired by the menu
+        onHoldTimer();
       else
         onTick();
       return 0;
@@ -201,7 +209,7 @@ LRESULT msgDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (mouse == WM_LBUTTONUP || mouse == WM_RBUTTONUP) showTrayMenu();
       return 0;
     }
-    case wmCaptured: return 0;  // hotkey capture result: wired by the menu
+    case wmCaptured: onCaptured((uint32_t)wp, (uint32_t)lp); return 0;
     case wmEvent: dispatchEvent((int)wp, lp); return 0;
     default: break;
   }

@@ -1,11 +1,233 @@
 #include "overlay/grabkey.h"
 
-// Capture comes with its own change; until then nothing is ever captured.
+#include <windows.h>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/hotkeys.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "bridge/state.h"
+#include "overlay/holdkey.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "overlay/ui.h"
+#include "settings/settings.h"
+
 bool capturing = false;
-std::string captureTarget;
+std::string captureTarget = "main";
+std::string captureMsg;
 bool hotkeyTaken = false;
 
-int renderCaptureCard(const painter&, int, int, int) { return 0; }
+namespace {
 
-void startCaptureFor(const std::string&) {}
-void registerMainHotkey() {}
+HHOOK captureHook = nullptr;
+bool (*hookInstall)() = nullptr;
+void (*hookRemove)() = nullptr;
+
+bool isModifierKey(DWORD vk) {
+  return vk == 0x10 || vk == 0x11 || vk == 0x12 || vk == 0x5B || vk == 0x5C || (vk >= 0xA0 && vk <= 0xA5);
+}
+
+bool down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
+
+// No guard of its own: it only reads key states and posts one message.
+LRESULT CALLBACK captureProc(int code, WPARAM wp, LPARAM lp) {
+  if (code >= 0 && (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN)) {
+    DWORD vk = reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode;
+    if (!isModifierKey(vk)) {
+      uint32_t mods = 0;
+      if (down(VK_MENU)) mods |= hkAlt;
+      if (down(VK_CONTROL)) mods |= hkCtrl;
+      if (down(VK_SHIFT)) mods |= hkShift;
+      if (down(VK_LWIN) || down(VK_RWIN)) mods |= hkWin;
+      PostMessageW(msgHwnd, wmCaptured, vk, mods);
+      return 1;
+    }
+  }
+  return CallNextHookEx(nullptr, code, wp, lp);
+}
+
+bool installHook() {
+  if (hookInstall) return hookInstall();
+  captureHook = SetWindowsHookExW(WH_KEYBOARD_LL, captureProc, GetModuleHandleW(nullptr), 0);
+  return captureHook != nullptr;
+}
+
+void removeHook() {
+  if (hookRemove) {
+    hookRemove();
+    return;
+  }
+  if (captureHook) UnhookWindowsHookEx(captureHook);
+  captureHook = nullptr;
+}
+bool hookInstalled = false;
+
+void regKey(int id, const std::string& text) {
+  if (!msgHwnd) return;
+  UnregisterHotKey(msgHwnd, id);
+  parsedHotkey k = parseHotkey(text);
+  if (k.ok) RegisterHotKey(msgHwnd, id, k.mods | MOD_NOREPEAT, k.vk);  // a taken key is silently missing
+}
+
+std::string* keyOf(Config& c, const std::string& target) {
+  if (target == "wave") return &c.emoteWave;
+  if (target == "dance") return &c.emoteDance;
+  if (target == "heart") return &c.emoteHeart;
+  if (target == "allow") return &c.allowKey;
+  if (target == "deny") return &c.denyKey;
+  if (target == "toggle") return &c.toggleKey;
+  if (target == "mouse") return &c.mouseKey;
+  return nullptr;
+}
+
+bool aloneAllowed(uint32_t vk) {
+  return vk == 0x13 || vk == 0x2D || (vk >= 0x60 && vk <= 0x6F) || (vk >= 0x70 && vk <= 0x87) || vk == 0x91;
+}
+
+const char* targetLabel(const std::string& t) {
+  static const struct {
+    const char* target;
+    const char* label;
+  } labels[] = {{"wave", "Winken"},   {"dance", "Tanzen"},   {"heart", "Herz"},          {"allow", "Erlauben"},
+                {"deny", "Ablehnen"}, {"toggle", "Overlay ein/aus"}, {"mouse", "Maus-Modus"}};
+  for (auto& l : labels)
+    if (t == l.target) return l.label;
+  return "";
+}
+
+}  // namespace
+
+void setCaptureHookSeam(bool (*install)(), void (*remove)()) {
+  hookInstall = install;
+  hookRemove = remove;
+}
+
+void registerEmotes() {
+  Config c = getCfg();
+  regKey(150, c.emoteWave);
+  regKey(151, c.emoteDance);
+  regKey(152, c.emoteHeart);
+}
+
+void registerMainHotkey() {
+  registerEmotes();
+  registerDirectKeys();
+  Config c = getCfg();
+  parsedHotkey k = parseHotkey(c.hotkey);
+  if (msgHwnd) UnregisterHotKey(msgHwnd, 1);
+  if (!k.ok) {
+    hotkeyTaken = true;
+    return;
+  }
+  hotkeyTaken = msgHwnd && !RegisterHotKey(msgHwnd, 1, k.mods | MOD_NOREPEAT, k.vk);
+}
+
+void unregisterAllHotkeys() {
+  if (!msgHwnd) return;
+  for (int id : {1, 150, 151, 152, 160, 161, 162, 163}) UnregisterHotKey(msgHwnd, id);
+}
+
+void setEmoteHotkey(const std::string& target, const std::string& text) {
+  Config c = getCfg();
+  if (std::string* k = keyOf(c, target)) *k = text;
+  setCfg(c);
+}
+
+void startCaptureFor(const std::string& target) {
+  closeMenu();
+  captureTarget = target;
+  captureMsg.clear();
+  if (!hookInstalled) {
+    if (!installHook()) {
+      // Without the hook no key (not even Esc) could end the capture: keep the old keys.
+      logf("Tastenaufnahme nicht möglich: Tastatur-Hook fehlt (Fehler %lu)", GetLastError());
+      capturing = false;
+      refresh();
+      return;
+    }
+    hookInstalled = true;
+  }
+  capturing = true;
+  unregisterAllHotkeys();
+  refresh();
+}
+
+void endCapture() {
+  if (hookInstalled) removeHook();
+  hookInstalled = false;
+  capturing = false;
+  registerMainHotkey();
+  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
+  refresh();
+}
+
+void onCaptured(uint32_t vk, uint32_t mods) {
+  if (!capturing) return;
+  if (vk == 0x1B && mods == 0) {
+    endCapture();
+    return;
+  }
+  if ((vk == 0x08 || vk == 0x2E) && mods == 0 && captureTarget != "main") {
+    setEmoteHotkey(captureTarget, "");
+    endCapture();
+    return;
+  }
+  if (mods == 0 && !aloneAllowed(vk)) {
+    captureMsg = vkName(vk) +
+                 " allein würde normales Tippen blockieren. Bitte mit Strg/Alt/Umschalt/Win kombinieren (oder "
+                 "F-Taste). Esc = abbrechen";
+    refresh();
+    return;
+  }
+  std::string text = hotkeyString(mods, vk);
+  if (msgHwnd && !RegisterHotKey(msgHwnd, 999, mods | MOD_NOREPEAT, vk)) {
+    captureMsg = text + " ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen";
+    refresh();
+    return;
+  }
+  if (msgHwnd) UnregisterHotKey(msgHwnd, 999);
+  if (captureTarget == "main") {
+    Config c = getCfg();
+    c.hotkey = text;
+    setCfg(c);
+  } else {
+    setEmoteHotkey(captureTarget, text);
+  }
+  endCapture();
+  {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    sessionState.toast("Neuer Hotkey: " + text, colOk, std::chrono::seconds(6));
+  }
+  sessionState.changed();
+  refresh();
+}
+
+int renderCaptureCard(const painter& p, int lm, int y, int w) {
+  int x0 = lm + sc(12), wi = w - sc(24);
+  int y0 = y + sc(10);
+  std::string title, hint;
+  if (captureTarget == "main") {
+    title = "Neuen Hotkey drücken …";
+    hint = "Z. B. Strg+Umschalt+Leertaste, Alt+Q oder F8.  Esc = abbrechen";
+  } else {
+    title = std::string(L("Taste für")) + " „" + targetLabel(captureTarget) + "“ " + L("drücken …");
+    hint = L("Z. B. Strg+Umschalt+1.  Entf = Taste entfernen · Esc = abbrechen");
+  }
+  auto content = [&](const painter& q) {
+    int th = q.text(title, fontBold, colWarn, x0, y0, wi);
+    int y1 = y0 + th + sc(3);
+    int hh = q.text(captureMsg.empty() ? hint : captureMsg, fontSmall, colText, x0, y1, wi, true, 3);
+    return y1 + hh + sc(10) - y;
+  };
+  painter m = p;
+  m.draw = false;
+  m.sig = nullptr;
+  int height = content(m);
+  if (p.draw) drawCardBox(p.dc, lm, y, lm + w, y + height, sc(14), colWarn);
+  content(p);
+  return height;
+}

@@ -1,17 +1,30 @@
-// Hotkey capture: the state the panel shows while a new key is being captured.
+// Registration of the configurable hotkeys and the capture of a new key combination.
 #pragma once
+#include <cstdint>
 #include <string>
 
 struct painter;
 
 extern bool capturing;
-extern std::string captureTarget;  // "main", "wave", "allow", ...
-extern bool hotkeyTaken;           // the main hotkey could not be registered
+extern std::string captureTarget;  // "main", "wave", "dance", "heart", "allow", "deny", "toggle", "mouse"
+extern std::string captureMsg;     // error line of the capture card
+extern bool hotkeyTaken;           // the main hotkey could not be read or registered
 
 // The capture card at y; returns its height.
 int renderCaptureCard(const painter& p, int lm, int y, int w);
 
-// Starts capturing a new key for that target ("main", ...).
-void startCaptureFor(const std::string& target);
-// Registers every configurable hotkey again from the configuration.
+// Registers every configurable hotkey again from the configuration (emotes, direct keys, main key last).
 void registerMainHotkey();
+void registerEmotes();
+// Releases ids 1, 150-152 and 160-163 (the menu keys belong to closeMenu).
+void unregisterAllHotkeys();
+// Stores a hotkey text under the configuration key of a target other than "main".
+void setEmoteHotkey(const std::string& target, const std::string& text);
+// Starts capturing a new key for that target; a capture already running only changes its target.
+void startCaptureFor(const std::string& target);
+void endCapture();
+// One captured key (message wmCaptured): wParam virtual key, lParam modifier bits.
+void onCaptured(uint32_t vk, uint32_t mods);
+
+// Seam for tests: installs (true) or removes the low-level keyboard hook.
+void setCaptureHookSeam(bool (*install)(), void (*remove)());

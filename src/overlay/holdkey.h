@@ -1,11 +1,35 @@
-// Direct keys, hold keys and reminders of open requests.
+// Direct keys (allow, deny, panel on/off, mouse mode), hold keys and reminders of open requests.
 #pragma once
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct Session;
 struct Pending;
 
 extern bool hiddenByToggle;  // the toggle key hid the panel
+extern std::string holdTarget;  // "menu", "mouse" or "" while no hold runs
+extern std::string holdKey;     // hotkey text of the held key
+
+// Reminder state: "s<session>" -> first seen waiting; "p<id>"/"s<session>" -> last reminder.
+extern std::map<std::string, std::chrono::system_clock::time_point> waitingSince, remindedAt;
+
+void registerDirectKeys();
+void onDirectKey(int id);
+// The main key in "hold" mode: opens the menu and watches the key.
+void startMenuHold();
+// Whether the combination of a hotkey text is physically held down now.
+bool hotkeyHeld(const std::string& text);
+void onHoldTimer();
 
 void remindOpenQuestions(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
+
+// Seams for tests: the clock of the reminders and hold keys, the key-state reader, and what a
+// reminder does (sound, startle, speech, toast).
+void setHoldClock(std::function<std::chrono::system_clock::time_point()> clock);
+void setKeyStateReader(std::function<bool(int vk)> down);
+void setRemindEffects(std::function<void(const std::string& toast, uint32_t color)> fn);

@@ -1,14 +1,551 @@
 #include "overlay/menu.h"
 
-// The menu itself comes with its own change; until then it never opens.
-bool menuOpen = false;
-std::string menuKey;
-std::chrono::system_clock::time_point menuLastInput{};
+#include <windows.h>
 
-void openMenu() {}
-void closeMenu() {
-  menuOpen = false;
-  menuKey.clear();
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/oauth.h"
+#include "bridge/state.h"
+#include "game/achieve.h"
+#include "game/adventure.h"
+#include "game/items.h"
+#include "game/shopsign.h"
+#include "hub/hub.h"
+#include "hub/hubtricks.h"
+#include "mascot/feelings.h"
+#include "mascot/mascot.h"
+#include "mascot/walker.h"
+#include "media/mediaosd.h"
+#include "media/music.h"
+#include "overlay/extras.h"
+#include "overlay/requests.h"
+#include "overlay/shield.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "overlay/ui.h"
+#include "overlay/viewpage.h"
+#include "pet/ball.h"
+#include "pet/interact.h"
+#include "settings/settings.h"
+#include "team/courier.h"
+#include "team/prank.h"
+#include "team/team.h"
+#include "team/teamboard.h"
+#include "team/teamcmd.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
+#include "web/feedback.h"
+#include "web/news.h"
+#include "web/update.h"
+#include "web/version.h"
+
+using std::chrono::system_clock;
+
+bool menuOpen = false;
+std::string menuPage = "main";
+std::vector<mItem> menuItems;
+std::string menuKey;
+int menuSel = -1;
+std::vector<RECT> menuRects;
+system_clock::time_point menuLastInput{};
+POINT menuAnchor{};
+bool menuDragged = false;
+RECT cookieRect{}, ballRect{};
+
+const std::vector<std::string> menuCookieRows = {".CCCC.", "CCdCCC", "CCCCdC", "CdCCCC", "CCCdCC", ".CCCC."};
+const std::map<char, COLORREF> menuCookieColors = {{'C', 0x00569CD6}, {'d', 0x001E345C}};
+const std::vector<std::string> menuBallRows = {".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RRR."};
+const std::map<char, COLORREF> menuBallColors = {{'R', 0x005050EB}, {'W', 0x00E6E6FF}, {'Y', 0x0046D2FA}};
+
+namespace {
+
+std::function<system_clock::time_point()> menuClock;
+
+// When the current identity was first built (the page appeared), and the runs of held keys.
+system_clock::time_point pageShownAt{};
+std::map<int, system_clock::time_point> keyLast, keyRunStart;
+
+struct navKey {
+  int id;
+  UINT vk;
+  UINT mods;
+};
+const navKey menuNavKeys[] = {
+    {101, 0x26, 0}, {102, 0x28, 0}, {103, 0x25, 0}, {104, 0x27, 0},
+    {105, 0x0D, 0}, {106, 0x1B, 0}, {107, 0x20, MOD_NOREPEAT},
+};
+
+bool endsWithArrow(const std::string& s) {
+  static const std::string arrow = "›";
+  return s.size() >= arrow.size() && s.compare(s.size() - arrow.size(), arrow.size(), arrow) == 0;
 }
-void buildMenu(const std::vector<Session>&, const std::vector<std::shared_ptr<Pending>>&) {}
-int renderMenu(const painter&, int, int y, int) { return y; }
+
+bool showsMarker(const mItem& m) { return (m.left || m.right) && !endsWithArrow(m.text); }
+
+mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "") {
+  mItem r;
+  r.kind = 1;
+  r.text = text;
+  r.sub = sub;
+  r.color = color;
+  r.enter = std::move(enter);
+  return r;
+}
+
+void append(std::vector<mItem>& to, std::vector<mItem> rows) {
+  for (auto& r : rows) to.push_back(std::move(r));
+}
+
+// Cycles value through list by step; a value outside the list gives the first one.
+std::string cycle(const std::vector<std::string>& list, const std::string& value, int step) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it == list.end()) return list.front();
+  int n = (int)list.size();
+  int i = (int)(it - list.begin());
+  return list[((i + step) % n + n) % n];
+}
+
+const std::vector<std::pair<std::string, std::string>> displayLabels = {
+    {"full", "Voll"}, {"compact", "Kompakt"}, {"attention", "Nur bei Bedarf"}};
+const std::vector<std::pair<std::string, std::string>> liveLabels = {
+    {"off", "Aus"}, {"compact", "Kompakt (3 Schritte)"}, {"detail", "Ausführlich (8 Schritte)"}};
+
+std::string labelOf(const std::vector<std::pair<std::string, std::string>>& t, const std::string& v) {
+  for (auto& [k, l] : t)
+    if (k == v) return L(l.c_str());
+  return "";
+}
+std::vector<std::string> keysOf(const std::vector<std::pair<std::string, std::string>>& t) {
+  std::vector<std::string> out;
+  for (auto& kv : t) out.push_back(kv.first);
+  return out;
+}
+
+void stepDisplay(int step) {
+  Config c = getCfg();
+  c.displayMode = cycle(keysOf(displayLabels), c.displayMode, step);
+  setCfg(c);
+  makeFonts();
+}
+
+void stepLive(int step) {
+  applyCfg([step](Config& c) { c.liveView = cycle(keysOf(liveLabels), c.liveView, step); });
+}
+
+void markKeyRun(int id, system_clock::time_point now) {
+  auto it = keyLast.find(id);
+  if (it == keyLast.end() || now - it->second >= keyRunGap || now < it->second) keyRunStart[id] = now;
+  keyLast[id] = now;
+}
+
+void registerNavKeys(bool on) {
+  HWND w = msgHwnd;
+  if (!w) return;
+  for (auto& k : menuNavKeys) {
+    if (on)
+      RegisterHotKey(w, k.id, k.mods, k.vk);  // a key held by another program just fails
+    else
+      UnregisterHotKey(w, k.id);
+  }
+  for (int d = 1; d <= 9; d++) {
+    if (on)
+      RegisterHotKey(w, 110 + d, MOD_NOREPEAT, 0x30 + d);
+    else
+      UnregisterHotKey(w, 110 + d);
+  }
+}
+
+}  // namespace
+
+system_clock::time_point menuNow() { return menuClock ? menuClock() : system_clock::now(); }
+void setMenuClock(std::function<system_clock::time_point()> clock) {
+  menuClock = std::move(clock);
+  keyLast.clear();  // times of another clock mean nothing now
+  keyRunStart.clear();
+}
+
+bool isRequestKey(const std::string& key) { return key.size() >= 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '9'; }
+
+bool answerAllowed(system_clock::time_point shown, system_clock::time_point runStart) {
+  return runStart - shown >= answerDelay;
+}
+
+// ---- pages
+
+std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
+  Config c = getCfg();
+  std::vector<mItem> rows;
+  append(rows, newsSignMenuItems());
+  append(rows, shopSignMenuItems());
+  append(rows, guestMenuItems());
+  append(rows, awayMenuItems());
+  append(rows, adventureMenuItems());
+  if (c.petMode) append(rows, petMenuItems());
+  bool finished = std::any_of(sessions.begin(), sessions.end(), [](const Session& s) {
+    return s.Status == stInput || s.Status == stDone || s.Status == stError;
+  });
+  if (finished)
+    rows.push_back(selRow(std::string("✓ ") + L("Erledigte ausblenden"), colOk,
+                          [] {
+                            sessionState.clearFinished();
+                            closeMenu();
+                          },
+                          L("Fertige Projekte wegräumen")));
+  for (const auto& s : sessions) {
+    if (!s.Cloud || (s.Status != stPermission && s.Status != stError)) continue;
+    std::string id = s.ID.rfind("cloud:", 0) == 0 ? s.ID.substr(6) : s.ID;
+    rows.push_back(selRow(std::string(L("Öffnen: ")) + s.Project, colWarn,
+                          [id] {
+                            openURL(claudeWebBase() + "/code/" + id);
+                            closeMenu();
+                          },
+                          s.Label));
+  }
+  append(rows, courierMenuItems());
+  // The update state keeps no installer ready yet: the check row stands at the end.
+  if (!c.petMode) {
+    mItem r = selRow(std::string(L("Ansicht: ")) + labelOf(displayLabels, c.displayMode), 0, [] { stepDisplay(1); });
+    r.right = [] { stepDisplay(1); };
+    r.left = [] { stepDisplay(-1); };
+    rows.push_back(std::move(r));
+  }
+  rows.push_back(selRow(c.offline ? L("Schlafmodus: an (offline)") : L("Schlafmodus: aus"), colSleep,
+                        [] {
+                          applyCfg([](Config& k) { k.offline = !k.offline; });
+                          goSafe("team", [] { teamSync(); });
+                        },
+                        L("Team sieht dich offline, keine Post")));
+  if (!c.petMode) {
+    rows.push_back(selRow(std::string(L("Screenshot-Modus: ")) + (c.showInCapture ? L("aus") : L("an")), 0,
+                          [] { toggleCaptureMode(); }, L("Overlay auf Screenshots ausblenden")));
+    mItem v = selRow(L("Darstellung  ›"), 0, [] { menuPage = "view"; }, L("einklappen, Größe, Bereiche"));
+    v.right = v.enter;
+    rows.push_back(std::move(v));
+  }
+  if (c.mediaOverlay) {
+    std::string title;
+    {
+      std::lock_guard<std::mutex> lk(musicMu);
+      title = musicTitle;
+    }
+    if (!title.empty()) {
+      mItem m = selRow("⏯  " + oneLine(title, 40), colAccent, [] { sendMediaKey(0xB3); }, L("◀ ▶ = Titel wechseln"));
+      m.right = [] { sendMediaKey(0xB0); };
+      m.left = [] { sendMediaKey(0xB1); };
+      rows.push_back(std::move(m));
+    }
+  }
+  if (!c.petMode) append(rows, hubMenuItems());
+  mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuPage = "mascot"; });
+  mascot.right = mascot.enter;
+  rows.push_back(std::move(mascot));
+  rows.push_back(selRow(L("Einstellungen …"), colDim, [] {
+    closeMenu();
+    openSettingsSection("");
+  }));
+  rows.push_back(selRow(L("Nach Updates suchen"), colDim,
+                        [] {
+                          closeMenu();
+                          goSafe("update", [] { checkUpdate(true); });
+                        },
+                        std::string(L("installiert: ")) + versionLabel()));
+  return rows;
+}
+
+void togglePetMode(Config& c) {
+  c.petMode = !c.petMode;
+  if (c.petMode) {
+    c.displayBeforePet = c.displayMode;
+    if (c.displayMode == "full") c.displayMode = "attention";
+  } else if (!c.displayBeforePet.empty()) {
+    c.displayMode = c.displayBeforePet;
+    c.displayBeforePet.clear();
+  }
+}
+
+std::vector<mItem> mascotMenuItems() {
+  Config c = getCfg();
+  std::vector<mItem> rows;
+  mItem h;
+  h.kind = 0;
+  h.text = L("Maskottchen");
+  h.sub = L("← zurück");
+  h.color = colAccent;
+  rows.push_back(std::move(h));
+  if (!c.petMode)
+    rows.push_back(selRow(L("Streicheln"), 0, [] {
+      pet();
+      pet();
+      spawnHearts(3);
+    }));
+  rows.push_back(selRow(L("Winken"), 0, [] { emote("wave"); }));
+  rows.push_back(selRow(std::string(L("Desktop-Haustier: ")) + (c.petMode ? L("An") : L("Aus")), 0,
+                        [] { applyCfg([](Config& k) { togglePetMode(k); }); }));
+  mItem live = selRow(std::string(L("Live-Mitschau: ")) + labelOf(liveLabels, c.liveView), 0, [] { stepLive(1); });
+  live.right = [] { stepLive(1); };
+  live.left = [] { stepLive(-1); };
+  rows.push_back(std::move(live));
+  rows.push_back(selRow(L("Herz schicken"), 0, [] { emote("heart"); }));
+  if (!c.petMode)
+    rows.push_back(selRow(L("Spazieren gehen"), 0, [] {
+      closeMenu();
+      startWalk(true);
+    }));
+  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
+    closeMenu();
+    goSafe("news", [] { fetchNews("", true); });
+  }));
+  rows.push_back(feedbackMenuItem());
+  rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
+                        [] {
+                          closeMenu();
+                          openHub("wardrobe");
+                        },
+                        L("Kleiderschrank im Pemmi-Hub")));
+  if (!c.petMode)
+    rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
+                          [] {
+                            closeMenu();
+                            if (adventureKind.empty()) startAdventure("ufo");
+                          },
+                          L("kurzer Ausflug zu den Aliens")));
+  int got = 0;
+  for (const auto& a : achievementTable)
+    if (hasAch(a.id, c)) got++;
+  rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(got) + "/" + std::to_string(achievementTable.size()),
+                        0x50D2FA,
+                        [] {
+                          closeMenu();
+                          openSettingsSection("achievements");
+                        },
+                        L("Übersicht im Einstellungsfenster")));
+  mItem stats;
+  stats.kind = 2;
+  stats.color = colDim;
+  stats.text = statsLine(c) + "\n" + L("Fell:") + " " + L(furName(c.fur)) + " · " + L("Glücksmünzen:") + " " +
+               std::to_string(c.coins) + "\n" + L("Sammelalbum:") + " " + albumText(c);
+  rows.push_back(std::move(stats));
+  return rows;
+}
+
+// ---- building
+
+void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests) {
+  std::string key;
+  std::vector<mItem> rows;
+  if (!requests.empty() && requests.front()) {
+    requestPage pg = buildRequestPage(requests.front(), (int)requests.size() - 1);
+    key = pg.key;
+    rows = std::move(pg.rows);
+  } else {
+    key = "menu-" + menuPage;
+    if (menuPage == "view")
+      rows = viewMenuItems();
+    else if (menuPage == "board")
+      rows = boardMenuItems();
+    else if (menuPage == "guest")
+      rows = guestSubMenu();
+    else if (menuPage == "prank")
+      rows = prankMenuItems();
+    else if (menuPage == "tricks")
+      rows = trickMenuItems();
+    else if (menuPage == "mascot")
+      rows = mascotMenuItems();
+    else
+      rows = mainMenuItems(sessions);
+  }
+  if (key != menuKey) {
+    menuKey = key;
+    menuSel = -1;
+    pageShownAt = menuNow();
+  }
+  menuItems = std::move(rows);
+  if (menuSel >= 0 && menuSel < (int)menuItems.size() && menuItems[menuSel].selectable()) return;
+  menuSel = -1;
+  for (size_t i = 0; i < menuItems.size(); i++)
+    if (menuItems[i].selectable()) {
+      menuSel = (int)i;
+      break;
+    }
+}
+
+// ---- drawing
+
+std::string menuFooter() {
+  std::string s = L("↑↓ oder Maus · Enter/Klick OK");
+  if (menuSel >= 0 && menuSel < (int)menuItems.size() && showsMarker(menuItems[menuSel])) s += L(" · ←→ ändern");
+  s += menuPage == "main" ? L(" · Esc schließen") : L(" · Esc zurück");
+  return s;
+}
+
+int renderMenu(const painter& p, int x, int y, int w) {
+  int R = x + w;
+  if (p.draw) menuRects.assign(menuItems.size(), RECT{0, 0, 0, 0});
+  int number = 0;
+  for (size_t i = 0; i < menuItems.size(); i++) {
+    const mItem& m = menuItems[i];
+    switch (m.kind) {
+      case 0: {
+        y += sc(2);
+        int h = p.text(m.text, fontBold, readableOn(m.color ? m.color : colAccent, colBg), x, y, w);
+        if (!m.sub.empty())
+          p.text(m.sub, fontSmall, colDim, x, y + h - lineBold + (lineBold - lineSmall) / 2, w, false, 0, true);
+        y += h + sc(4);
+        break;
+      }
+      case 1: {
+        number++;
+        int h = lineNormal + sc(8);
+        if (!m.sub.empty()) {
+          painter mp = p;
+          mp.draw = false;
+          mp.sig = nullptr;
+          h += mp.text(m.sub, fontSmall, colDim, 0, 0, w - sc(42), true, 2);
+        }
+        int bottom = y + h;
+        if (p.draw && (int)i == menuSel) {
+          roundRect(p.dc, x, y, R, bottom, sc(14), colCardHi, noColor, 0);
+          roundRect(p.dc, x + sc(4), y + sc(6), x + sc(8), bottom - sc(6), sc(4), colAccent, noColor, 0);
+        }
+        if (p.sig) p.mix((int)i == menuSel ? 1 : 0);
+        if (number <= 9)
+          p.text(std::to_string(number), fontSmall, colDim, x + sc(10), y + (lineNormal - lineSmall) / 2 + sc(4), sc(16));
+        p.text(m.text, fontNormal, readableOn(m.color ? m.color : colText, colBg), x + sc(32), y + sc(4), w - sc(42));
+        if (showsMarker(m)) p.text("‹ ›", fontNormal, colDim, x + sc(10), y + sc(4), w - sc(20), false, 0, true);
+        if (!m.sub.empty()) p.text(m.sub, fontSmall, colDim, x + sc(32), y + sc(4) + lineNormal, w - sc(42), true, 2);
+        if (p.draw) menuRects[i] = RECT{x, y, R, bottom};
+        y = bottom + sc(2);
+        break;
+      }
+      case 2: {
+        int h = p.text(m.text, fontNormal, m.color ? m.color : colText, x, y, w, true, 6);
+        y += h + sc(6);
+        break;
+      }
+      case 3: y += renderDiff(p, x, y, w, m.diff); break;
+      default: break;
+    }
+  }
+  y += sc(6);
+  std::string foot = menuFooter();
+  if (getCfg().petMode) {
+    cookieRect = RECT{};
+    ballRect = RECT{};
+    return y + p.text(foot, fontSmall, colMuted, x, y, w) + sc(4);
+  }
+  int c = sc(3), f = 6 * c;
+  cookieRect = RECT{R - f, y - sc(2), R, y - sc(2) + f};
+  ballRect = RECT{R - f - sc(10) - 5 * c, y, R - f - sc(10), y + 5 * c};
+  if (p.draw) {
+    if (cookieAvailable() && !cookieDragging)
+      sprite(p.dc, cookieRect.left, cookieRect.top, c, 0, 0, menuCookieRows, menuCookieColors);
+    if (ballState == 0 && !petWalking && !petFlying && !petGrabbed)
+      sprite(p.dc, ballRect.left, ballRect.top, c, 0, 0, menuBallRows, menuBallColors);
+  }
+  return y + p.text(foot, fontSmall, colMuted, x, y, ballRect.left - x - sc(6)) + sc(6);
+}
+
+// ---- keys, opening, closing
+
+void onMenuKey(int id) {
+  system_clock::time_point now = menuNow();
+  menuLastInput = now;
+  markKeyRun(id, now);
+  Snapshot snap = sessionState.snapshot();
+  buildMenu(snap.sessions, snap.pending);
+  std::string builtKey = menuKey;
+  int n = (int)menuItems.size();
+  mItem* cur = (menuSel >= 0 && menuSel < n) ? &menuItems[menuSel] : nullptr;
+  // Answers on a request page need a page the user has seen and a fresh press.
+  bool mayRun = !isRequestKey(builtKey) || answerAllowed(pageShownAt, keyRunStart[id]);
+  auto step = [&](int dir) {
+    if (n == 0) return;
+    int i = menuSel;
+    for (int k = 0; k < n; k++) {
+      i = i < 0 ? (dir > 0 ? 0 : n - 1) : ((i + dir) % n + n) % n;
+      if (menuItems[i].selectable()) {
+        menuSel = i;
+        return;
+      }
+    }
+  };
+  // Rows are copied before running: an action may rebuild menuItems.
+  auto run = [](std::function<void()> fn) {
+    if (fn) fn();
+  };
+  switch (id) {
+    case 101: step(-1); break;
+    case 102: step(1); break;
+    case 103:
+      if (cur && cur->left)
+        run(cur->left);
+      else if (menuPage != "main")
+        menuPage = "main";
+      break;
+    case 104:
+      if (cur && cur->right) run(cur->right);
+      break;
+    case 105:
+    case 107:
+      if (cur && mayRun) run(cur->enter ? cur->enter : cur->right);
+      break;
+    case 106:
+      if (menuPage == "main") {
+        closeMenu();
+      } else {
+        menuPage = "main";
+        refresh();
+      }
+      return;
+    default:
+      if (id >= 111 && id <= 119) {
+        int want = id - 110, count = 0;
+        for (int i = 0; i < n; i++) {
+          if (!menuItems[i].selectable()) continue;
+          if (++count == want) {
+            menuSel = i;
+            if (mayRun) run(menuItems[i].enter);
+            break;
+          }
+        }
+      }
+      break;
+  }
+  if (isRequestKey(builtKey) && sessionState.snapshot().pending.empty())
+    closeMenu();
+  else
+    refresh();
+}
+
+void openMenu() {
+  if (menuOpen) return;
+  if (!getCfg().petMode) hideNews();
+  GetCursorPos(&menuAnchor);
+  menuDragged = false;
+  menuOpen = true;
+  menuKey.clear();
+  menuPage = "main";
+  menuLastInput = menuNow();
+  registerNavKeys(true);
+  applyClickThrough();
+  grabMouse();
+  refresh();
+}
+
+void closeMenu() {
+  if (!menuOpen) return;
+  menuOpen = false;
+  registerNavKeys(false);
+  menuRects.clear();
+  applyClickThrough();
+  releaseMouse();
+  refresh();
+}

@@ -1,21 +1,77 @@
-// The in-panel menu: its state as the panel and the tick read it.
+// The in-panel menu: rows, state, building a page from a snapshot, drawing and the menu keys.
+// GUI thread only.
 #pragma once
+#include <windows.h>
+
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bridge/diff.h"
+
+struct Config;
 struct Session;
 struct Pending;
 struct painter;
 
+// One menu row. kind: 0 header, 1 selectable row, 2 wrapped text (6 lines at most), 3 diff block.
+struct mItem {
+  std::vector<dline> diff;
+  std::string text;
+  std::string sub;
+  int kind = 0;
+  uint32_t color = 0;  // 0: the kind's default colour
+  std::function<void()> enter;
+  std::function<void()> left;
+  std::function<void()> right;
+  bool selectable() const { return kind == 1; }
+};
+
 extern bool menuOpen;
-extern std::string menuKey;  // key of the page or row shown; "p<id>" on a request's page
+extern std::string menuPage;  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
+extern std::vector<mItem> menuItems;
+extern std::string menuKey;  // identity of the content: "p<id>", "p<id>-q<i>", "general", "menu-<page>"
+extern int menuSel;          // index into menuItems, -1 for none
+extern std::vector<RECT> menuRects;
 extern std::chrono::system_clock::time_point menuLastInput;
+extern POINT menuAnchor;
+extern bool menuDragged;
+extern RECT cookieRect, ballRect;
+
+// The cookie and ball icons of the footer and the mouse-mode card, with their palettes.
+extern const std::vector<std::string> menuCookieRows, menuBallRows;
+extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
+
+// The menu's clock (tests replace it; empty restores the system clock).
+std::chrono::system_clock::time_point menuNow();
+void setMenuClock(std::function<std::chrono::system_clock::time_point()> clock);
 
 void openMenu();
 void closeMenu();
-// Rebuilds the menu rows from one snapshot.
+// Rebuilds the rows from one snapshot (sorted sessions, open requests in arrival order).
 void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
-// Draws (or measures) the menu from y; returns the new y.
+// Draws (or measures) the menu from y; returns the y below it, footer included.
 int renderMenu(const painter& p, int x, int y, int w);
+// One navigation key: 101..107 (Up, Down, Left, Right, Enter, Esc, Space), 111..119 (digits).
+void onMenuKey(int id);
+std::string menuFooter();
+// Whether a menu identity belongs to a request page ("p" followed by a digit).
+bool isRequestKey(const std::string& key);
+
+// The main and mascot pages (built here; other pages come from their providers).
+std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions);
+std::vector<mItem> mascotMenuItems();
+// The pet-mode switch of the mascot page: remembers the display mode while the pet is out.
+void togglePetMode(Config& c);
+
+// Key repeat never answers a request the user has not seen: on a request page, Enter, Space and
+// the digits run a row only when the key's run of presses (same id, each less than keyRunGap
+// after the previous) began at least answerDelay after the page appeared.
+constexpr std::chrono::milliseconds answerDelay{400};
+constexpr std::chrono::milliseconds keyRunGap{600};
+// The rule on its own: page shown at `shown`, the key's run of presses began at `runStart`.
+bool answerAllowed(std::chrono::system_clock::time_point shown, std::chrono::system_clock::time_point runStart);

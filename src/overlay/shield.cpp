@@ -1,10 +1,230 @@
 #include "overlay/shield.h"
 
-// Mouse mode comes with its own change; until then the panel stays click-through.
+#include <map>
+#include <string>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/i18n.h"
+#include "app/mirrors.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "mascot/ladder.h"
+#include "mascot/mascot.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "overlay/ui.h"
+#include "pet/ball.h"
+#include "pet/interact.h"
+#include "settings/settings.h"
+#include "team/teamwin.h"
+
 bool mouseMode = false;
 bool shieldUp = false;
 int64_t raiseUntilTick = 0;
+HWND shieldWnd = nullptr;
+std::vector<HWND> moreShields;
+HWND prevForeground = nullptr;
 
-void raiseOurWindows() {}
-void applyClickThrough() {}
-int renderMouseCard(const painter&, int, int, int) { return 0; }
+namespace {
+
+HINSTANCE module() { return hInstance ? hInstance : GetModuleHandleW(nullptr); }
+
+clickState currentClick() {
+  Config c = getCfg();
+  return clickState{mouseMode,  menuOpen,   petGrabbed, ovDragging, cookieDragging, ballState == 1,
+                    visitMode == "held", dragArmed, petWalking, petFlying, !winPlayMode.empty(), c.petMode};
+}
+
+}  // namespace
+
+bool panelTakesMouse(const clickState& s) {
+  return s.mouseMode || s.menuOpen || s.petGrabbed || s.ovDragging || s.cookieDragging || s.ballHeld || s.guestHeld;
+}
+bool walkerTakesMouse(const clickState& s) {
+  bool engaged = s.mouseMode || s.menuOpen || s.petGrabbed || s.guestHeld;
+  bool roaming = (s.petWalking || s.petFlying || s.winPlay) ? true : s.petMode;
+  return s.petGrabbed || s.dragArmed || (engaged && roaming);
+}
+bool visitTakesMouse(const clickState& s) { return s.mouseMode || s.menuOpen || s.guestHeld; }
+
+void applyClickThrough() {
+  clickState s = currentClick();
+  if (overlayHwnd) setClickThrough(overlayHwnd, !panelTakesMouse(s));
+  if (walkerWnd) setClickThrough(walkerWnd, !walkerTakesMouse(s));
+  if (visitWnd) setClickThrough(visitWnd, !visitTakesMouse(s));
+}
+
+void toggleMouseMode() {
+  if (mouseMode)
+    exitInteractive();
+  else
+    enterInteractive();
+}
+
+HWND newShieldWindow() {
+  HWND w = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOOLWINDOW | WS_EX_TOPMOST, L"OrviskShield", L"Brelvo Desktop Overlay",
+                           WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, module(), nullptr);
+  if (w) SetLayeredWindowAttributes(w, 0, 1, LWA_ALPHA);
+  return w;
+}
+
+void createShield() {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = shieldWndProc;
+  wc.hInstance = module();
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = L"OrviskShield";
+  RegisterClassExW(&wc);
+  shieldWnd = newShieldWindow();
+}
+
+void grabMouse() {
+  if (shieldUp || !shieldWnd) return;
+  if (!getCfg().captureMouse) return;
+  shieldUp = true;
+  HWND fg = GetForegroundWindow();
+  if (fg != shieldWnd && fg != overlayHwnd && fg != settingsHwnd) prevForeground = fg;
+  std::vector<RECT> areas = allWorkAreas();
+  while (!areas.empty() && moreShields.size() + 1 < areas.size()) moreShields.push_back(newShieldWindow());
+  for (size_t i = 0; i < areas.size(); i++) {
+    HWND w = i == 0 ? shieldWnd : moreShields[i - 1];
+    if (!w) continue;
+    const RECT& r = areas[i];
+    SetWindowPos(w, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  }
+  SetForegroundWindow(shieldWnd);
+  ClipCursor(nullptr);
+  raiseOurWindows();
+}
+
+void releaseMouse() {
+  if (!shieldUp || menuOpen || mouseMode) return;
+  shieldUp = false;
+  if (shieldWnd) ShowWindow(shieldWnd, SW_HIDE);
+  for (HWND w : moreShields)
+    if (w) ShowWindow(w, SW_HIDE);
+  if (prevForeground) {
+    if (IsWindow(prevForeground)) SetForegroundWindow(prevForeground);
+    prevForeground = nullptr;
+  }
+  raiseOurWindows();
+  raiseUntilTick = tickCount + 12;
+}
+
+void liftAboveOverlay() {
+  const UINT f = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+  for (HWND w : {ballWnd, visitWnd, ladderUp ? ladderWnd : (HWND) nullptr, walkerWnd})
+    if (w) SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, f);
+}
+
+void raiseOurWindows() {
+  const UINT f = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+  liftAboveOverlay();
+  if (overlayHwnd) {
+    HWND anchor = HWND_TOPMOST;
+    if (ladderUp && ladderWnd)
+      anchor = ladderWnd;
+    else if (walkerWnd && (petWalking || petFlying || petGrabbed))
+      anchor = walkerWnd;
+    SetWindowPos(overlayHwnd, anchor, 0, 0, 0, 0, f);
+  }
+  for (const auto& m : mirrors)
+    if (m.hwnd) SetWindowPos(m.hwnd, HWND_TOPMOST, 0, 0, 0, 0, f);
+}
+
+bool shieldCovered() {
+  if (!shieldWnd) return false;
+  DWORD own = GetCurrentProcessId();
+  HWND w = shieldWnd;
+  for (int i = 0; i < 64; i++) {
+    w = GetWindow(w, GW_HWNDPREV);
+    if (!w) return false;
+    if (!IsWindowVisible(w)) continue;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != own) return true;
+  }
+  return false;
+}
+
+LRESULT CALLBACK shieldWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT result = 0;
+  bool handled = false;
+  guard("shieldWndProc", false, [&] {
+    switch (m) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        FillRect(dc, &ps.rcPaint, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        EndPaint(w, &ps);
+        handled = true;
+        break;
+      }
+      case WM_ERASEBKGND: result = 1; handled = true; break;
+      case WM_MOUSEACTIVATE: result = MA_NOACTIVATE; handled = true; break;
+      case WM_WINDOWPOSCHANGING: {
+        auto* pos = reinterpret_cast<WINDOWPOS*>(lp);
+        if (pos && !(pos->flags & SWP_NOZORDER) && walkerWnd) pos->hwndInsertAfter = walkerWnd;
+        break;
+      }
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_RBUTTONDOWN:
+      case WM_RBUTTONUP: raiseOurWindows(); handled = true; break;
+      default: break;
+    }
+    if (!handled) {
+      result = DefWindowProcW(w, m, wp, lp);
+      handled = true;
+    }
+  });
+  return handled ? result : DefWindowProcW(w, m, wp, lp);
+}
+
+int renderMouseCard(const painter& p, int lm, int y, int w) {
+  Config c = getCfg();
+  int R = lm + w, x0 = lm + sc(12), wi = w - sc(24);
+  int y0 = y + sc(10);
+  std::string title = std::string(L("Maus-Modus an")) + " · " + c.mouseKey + " " + L("schaltet aus");
+  std::string help = std::string(L("• Irgendwo ziehen = Overlay verschieben")) + "\n" +
+                     L("• Maskottchen anklicken = anstupsen") + "\n" + L("• Mit der Maus drüberstreicheln = streicheln") +
+                     "\n" + L("• Keks zum Maskottchen ziehen = füttern") + "\n" +
+                     L("• Ball rausziehen und werfen = Apportieren") + "\n" +
+                     L("• Maskottchen packen, schwungvoll ziehen, loslassen = werfen") + "\n" + L("• Doppelklick = Tanz!");
+  char counters[96];
+  snprintf(counters, sizeof counters, "%lld× gestreichelt · %lld× gefüttert ♥", (long long)c.pets,
+           (long long)c.totalFed);
+  auto content = [&](const painter& q) {
+    int th = q.text(title, fontBold, colAccent, x0, y0, wi);
+    int y1 = y0 + th + sc(3);
+    int hh = q.text(help, fontSmall, colText, x0, y1, wi - sc(30), true, 9);
+    int y2 = y1 + hh + sc(4);
+    int sh = q.text(counters, fontSmall, 0x00AA96FF, x0, y2, wi);
+    return y2 + sh + sc(10) - y;
+  };
+  int cs = sc(3) * 6;
+  cookieRect = RECT{R - sc(12) - cs, y + sc(12), R - sc(12), y + sc(12) + cs};
+  ballRect = RECT{cookieRect.left, cookieRect.bottom + sc(14), cookieRect.left + 5 * sc(3),
+                  cookieRect.bottom + sc(14) + 5 * sc(3)};
+  painter m = p;
+  m.draw = false;
+  m.sig = nullptr;
+  int height = content(m);
+  if (p.draw) {
+    drawCardBox(p.dc, lm, y, R, y + height, sc(14), noColor);
+    content(p);
+    if (cookieAvailable() && !cookieDragging)
+      sprite(p.dc, cookieRect.left, cookieRect.top, sc(3), 0, 0, menuCookieRows, menuCookieColors);
+    if (ballState == 0 && !petWalking && !petFlying && !petGrabbed)
+      sprite(p.dc, ballRect.left, ballRect.top, sc(3), 0, 0, menuBallRows, menuBallColors);
+  } else {
+    content(p);  // the fingerprint pass sees the same texts
+  }
+  return height;
+}

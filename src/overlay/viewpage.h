@@ -1,12 +1,20 @@
-// The view page's operations that the panel relies on.
+// The view page of the menu and its operations: collapse, size, sections, screenshot mode,
+// Claude features off and on.
 #pragma once
 #include <chrono>
+#include <vector>
+
+struct mItem;
 
 // Time of the last collapse toggle (the button lights up for 0.4 s).
 extern std::chrono::system_clock::time_point collapseToggledAt;
 
-// Applies the showInCapture setting to every window of the program.
-void applyCaptureAffinity();
-
+// The rows of the menu's view page.
+std::vector<mItem> viewMenuItems();
+void toggleCollapsed();
+void cycleSize(int step);
 // Flips showInCapture and applies it to every window.
 void toggleCaptureMode();
+void setClaudeOff(bool off);
+// Applies the showInCapture setting to every window of the program.
+void applyCaptureAffinity();

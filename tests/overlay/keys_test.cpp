@@ -1,0 +1,466 @@
+// Hotkeys without a keyboard: capture of a new key, direct keys, hold keys and reminders with an
+// injected clock, the view page's operations, what takes the mouse, and the two cards.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <set>
+
+#include "app/config.h"
+#include "app/hotkeys.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "bridge/state.h"
+#include "overlay/grabkey.h"
+#include "overlay/holdkey.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
+#include "overlay/ui.h"
+#include "overlay/viewpage.h"
+#include "paintkit.h"
+
+using namespace std::chrono_literals;
+using std::chrono::system_clock;
+
+namespace {
+
+// A hidden window standing in for the message window, so hotkeys really get registered.
+struct MsgWindow {
+  HWND old = msgHwnd;
+  MsgWindow() {
+    msgHwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~MsgWindow() {
+    unregisterAllHotkeys();
+    DestroyWindow(msgHwnd);
+    msgHwnd = old;
+  }
+};
+
+int hookInstalls = 0, hookRemoves = 0;
+bool hookOK = true;
+bool fakeInstall() {
+  hookInstalls++;
+  return hookOK;
+}
+void fakeRemove() { hookRemoves++; }
+
+std::vector<std::string> toastTexts() {
+  std::vector<std::string> out;
+  for (auto& t : sessionState.snapshot().toasts) out.push_back(t.Text);
+  return out;
+}
+
+}  // namespace
+
+TEST(Capture, KeysEndOrContinueTheCapture) {
+  MsgWindow mw;
+  setCaptureHookSeam(fakeInstall, fakeRemove);
+  // Keys with odd modifiers, so nothing on this desktop holds them.
+  const struct {
+    const char* target;
+    uint32_t vk, mods;
+    bool ends;
+    const char* key;   // configuration key afterwards ("" = unchanged)
+    const char* want;  // its value
+    const char* msgStart;
+  } cases[] = {
+      {"main", 0x1B, 0, true, "hotkey", "Ctrl+Shift+Space", ""},                       // Esc stores nothing
+      {"main", 'Q', hkCtrl | hkAlt | hkShift | hkWin, true, "hotkey", "Ctrl+Alt+Shift+Win+Q", ""},
+      {"main", 'A', 0, false, "hotkey", "Ctrl+Shift+Space", "A allein würde normales Tippen blockieren"},
+      {"main", 0x2E, 0, false, "hotkey", "Ctrl+Shift+Space", "Delete allein"},           // Delete alone refused for main
+      {"wave", 0x2E, 0, true, "wave", "", ""},                                             // removes the key
+      {"deny", 0x08, 0, true, "deny", "", ""},
+      {"toggle", 0x86, 0, true, "toggle", "F23", ""},                                       // F-keys may stand alone
+      {"allow", 0x6B, 0, true, "allow", "Numpad+", ""},
+  };
+  for (auto& c : cases) {
+    paintkit::useConfig(paintkit::baseConfig());
+    paintkit::clearTable();
+    hookInstalls = hookRemoves = 0;
+    startCaptureFor(c.target);
+    ASSERT_TRUE(capturing);
+    EXPECT_EQ(hookInstalls, 1);
+    onCaptured(c.vk, c.mods);
+    EXPECT_EQ(!capturing, c.ends) << c.target << " " << c.vk;
+    Config k = getCfg();
+    std::string got = std::string(c.key) == "hotkey" ? k.hotkey
+                      : std::string(c.key) == "wave" ? k.emoteWave
+                      : std::string(c.key) == "deny" ? k.denyKey
+                      : std::string(c.key) == "toggle" ? k.toggleKey
+                                                       : k.allowKey;
+    EXPECT_EQ(got, c.want) << c.target << " " << c.vk;
+    EXPECT_EQ(captureMsg.rfind(c.msgStart, 0), 0u) << captureMsg;
+    if (c.ends) {
+      EXPECT_EQ(hookRemoves, 1);
+      bool stored = std::string(c.want) != "" && std::string(c.want) != "Ctrl+Shift+Space";
+      auto t = toastTexts();
+      EXPECT_EQ(!t.empty() && t.back() == std::string("Neuer Hotkey: ") + c.want, stored) << c.want;
+    } else {
+      endCapture();
+    }
+  }
+  setCaptureHookSeam(nullptr, nullptr);
+}
+
+TEST(Capture, TakenCombinationIsRefusedAndTheCaptureGoesOn) {
+  MsgWindow mw;
+  setCaptureHookSeam(fakeInstall, fakeRemove);
+  paintkit::useConfig(paintkit::baseConfig());
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(RegisterHotKey(other, 7, MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_NOREPEAT, VK_F13));
+  startCaptureFor("main");
+  onCaptured(VK_F13, hkCtrl | hkAlt | hkShift);
+  EXPECT_TRUE(capturing);
+  EXPECT_EQ(captureMsg,
+            "Ctrl+Alt+Shift+F13 ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen");
+  onCaptured(0x1B, 0);
+  EXPECT_FALSE(capturing);
+  EXPECT_EQ(getCfg().hotkey, "Ctrl+Shift+Space");
+  UnregisterHotKey(other, 7);
+  DestroyWindow(other);
+  setCaptureHookSeam(nullptr, nullptr);
+}
+
+TEST(Capture, HookThatCannotBeInstalledKeepsTheOldKeys) {
+  MsgWindow mw;
+  paintkit::useConfig(paintkit::baseConfig());
+  registerMainHotkey();
+  ASSERT_FALSE(hotkeyTaken);
+  hookOK = false;
+  setCaptureHookSeam(fakeInstall, fakeRemove);
+  startCaptureFor("main");
+  EXPECT_FALSE(capturing);
+  // The main key is still ours: registering the same combination elsewhere fails.
+  HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  auto k = parseHotkey(getCfg().hotkey);
+  EXPECT_FALSE(RegisterHotKey(other, 8, k.mods | MOD_NOREPEAT, k.vk));
+  DestroyWindow(other);
+  hookOK = true;
+  setCaptureHookSeam(nullptr, nullptr);
+}
+
+TEST(Capture, MainKeyRegisteredLastLosesToAnEmoteKey) {
+  MsgWindow mw;
+  Config c = paintkit::baseConfig();
+  c.emoteWave = c.hotkey;
+  paintkit::useConfig(c);
+  registerMainHotkey();
+  EXPECT_TRUE(hotkeyTaken);
+  c.hotkey = "nonsense+";
+  c.emoteWave = "Ctrl+Shift+1";
+  paintkit::useConfig(c);
+  registerMainHotkey();
+  EXPECT_TRUE(hotkeyTaken);
+  paintkit::useConfig(paintkit::baseConfig());
+  registerMainHotkey();
+  EXPECT_FALSE(hotkeyTaken);
+}
+
+TEST(Capture, CardTexts) {
+  Config c = paintkit::baseConfig();
+  c.language = "en";
+  paintkit::useConfig(c);
+  uiEnglish = true;
+  paintkit::Canvas cv(380, 200);
+  const struct {
+    const char* target;
+    const char* msg;
+  } cases[] = {{"main", ""}, {"toggle", ""}, {"toggle", "F zu kurz"}};
+  for (auto& t : cases) {
+    captureTarget = t.target;
+    captureMsg = t.msg;
+    uint64_t sig1 = 0, sig2 = 0;
+    painter m = cv.measure();
+    m.sig = &sig1;
+    int h = renderCaptureCard(m, 12, 10, 356);
+    painter d = cv.drawing();
+    d.sig = &sig2;
+    EXPECT_EQ(renderCaptureCard(d, 12, 10, 356), h);
+    EXPECT_EQ(sig1, sig2);
+    EXPECT_GT(h, 0);
+  }
+  uiEnglish = false;
+  captureTarget = "main";
+  captureMsg.clear();
+}
+
+TEST(DirectKeys, AllowDenyAndQuestions) {
+  paintkit::useConfig(paintkit::baseConfig());
+  paintkit::useFixedClock();
+  paintkit::clearTable();
+  auto a = paintkit::addRequest("s1", "shop", "Bash", "x", "{}");
+  // Too fresh: the user cannot have seen it yet.
+  onDirectKey(160);
+  EXPECT_FALSE(a->resp.peek().has_value());
+  a->Created -= 1s;
+  onDirectKey(161);
+  ASSERT_TRUE(a->resp.peek().has_value());
+  EXPECT_NE((*a->resp.peek())->find("\"behavior\":\"deny\""), std::string::npos);
+
+  auto q = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
+  auto b = paintkit::addRequest("s2", "web", "Bash", "y", "{}");
+  q->Created -= 1s;
+  b->Created -= 1s;
+  onDirectKey(160);  // the oldest is a question: neither key answers it
+  EXPECT_FALSE(q->resp.peek().has_value());
+  EXPECT_FALSE(b->resp.peek().has_value());
+  closeMenu();
+  paintkit::clearTable();
+}
+
+TEST(DirectKeys, ToggleHidesThePanel) {
+  bool before = hiddenByToggle;
+  onDirectKey(162);
+  EXPECT_NE(hiddenByToggle, before);
+  onDirectKey(162);
+  EXPECT_EQ(hiddenByToggle, before);
+}
+
+TEST(HoldKeys, HeldCombination) {
+  std::set<int> down;
+  setKeyStateReader([&](int vk) { return down.count(vk) > 0; });
+  const struct {
+    std::set<int> keys;
+    bool held;
+  } cases[] = {
+      {{VK_CONTROL, VK_SHIFT, 'M'}, true},
+      {{VK_CONTROL, VK_SHIFT, VK_MENU, 'M'}, true},  // extra keys do not matter
+      {{VK_CONTROL, 'M'}, false},
+      {{VK_SHIFT, 'M'}, false},
+      {{VK_CONTROL, VK_SHIFT}, false},
+  };
+  for (auto& c : cases) {
+    down = c.keys;
+    EXPECT_EQ(hotkeyHeld("Ctrl+Shift+M"), c.held);
+  }
+  down = {VK_RWIN, 'K'};
+  EXPECT_TRUE(hotkeyHeld("Win+K"));
+  EXPECT_FALSE(hotkeyHeld("gibt es nicht"));
+  setKeyStateReader({});
+}
+
+TEST(HoldKeys, ReleaseClosesTheMenuButNotDuringADrag) {
+  std::set<int> down = {VK_CONTROL, VK_SHIFT, VK_SPACE};
+  setKeyStateReader([&](int vk) { return down.count(vk) > 0; });
+  paintkit::useConfig(paintkit::baseConfig());
+  paintkit::clearTable();
+  menuOpen = true;
+  holdTarget = "menu";
+  holdKey = "Ctrl+Shift+Space";
+  onHoldTimer();
+  EXPECT_TRUE(menuOpen);
+  down.clear();
+  ovDragging = true;
+  onHoldTimer();
+  EXPECT_TRUE(menuOpen);
+  EXPECT_EQ(holdTarget, "menu");
+  ovDragging = false;
+  onHoldTimer();
+  EXPECT_FALSE(menuOpen);
+  EXPECT_EQ(holdTarget, "");
+  setKeyStateReader({});
+}
+
+TEST(Reminders, DueTimesOnePerTickAndTexts) {
+  system_clock::time_point now = paintkit::fixedNow();
+  setHoldClock([&] { return now; });
+  std::vector<std::pair<std::string, uint32_t>> said;
+  setRemindEffects([&](const std::string& t, uint32_t c) { said.push_back({t, c}); });
+  waitingSince.clear();
+  remindedAt.clear();
+
+  const struct {
+    int remind, repeat;
+    std::vector<int> minutes;  // reminders in the first 13 minutes
+  } cases[] = {{2, 0, {2, 4, 6, 8, 10, 12}}, {2, 5, {2, 7, 12}}, {0, 0, {}}};
+  for (auto& c : cases) {
+    Config cfg = paintkit::baseConfig();
+    cfg.remindMinutes = c.remind;
+    cfg.remindRepeatMinutes = c.repeat;
+    cfg.blinkColor = "pink";
+    paintkit::useConfig(cfg);
+    paintkit::clearTable();
+    remindedAt.clear();
+    auto base = paintkit::fixedNow();
+    auto p = paintkit::addRequest("s1", "api", "Bash", "x", "{}");
+    p->Created = base;
+    said.clear();
+    std::vector<int> at;
+    for (int s = 0; s <= 13 * 60; s++) {
+      now = base + std::chrono::seconds(s);
+      size_t before = said.size();
+      auto snap = sessionState.snapshot();
+      remindOpenQuestions(snap.sessions, snap.pending);
+      if (said.size() > before) at.push_back(s / 60);
+    }
+    EXPECT_EQ(at, c.minutes) << c.remind << "/" << c.repeat;
+    if (!said.empty()) {
+      EXPECT_EQ(said[0].second, 0xBE82FAu);
+    }
+  }
+  // Text after 3 minutes 50 seconds; two requests due together go one per tick; unknown colour.
+  Config cfg = paintkit::baseConfig();
+  cfg.remindMinutes = 3;
+  cfg.blinkColor = "lila?";
+  paintkit::useConfig(cfg);
+  paintkit::clearTable();
+  remindedAt.clear();
+  auto base = paintkit::fixedNow();
+  auto a = paintkit::addRequest("s1", "api", "Bash", "x", "{}");
+  auto b = paintkit::addRequest("s2", "web", "Bash", "y", "{}");
+  a->Created = b->Created = base;
+  said.clear();
+  now = base + 3min + 50s;
+  auto snap = sessionState.snapshot();
+  remindOpenQuestions(snap.sessions, snap.pending);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0].first, "api: Claude wartet seit 3 Minuten auf deine Antwort.");
+  EXPECT_EQ(said[0].second, 0x5CCDF7u);
+  now += 250ms;
+  remindOpenQuestions(snap.sessions, snap.pending);
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_EQ(said[1].first.rfind("web: ", 0), 0u);
+
+  // A session waiting for input without a request: counted from when it was first seen; a new
+  // wait starts afresh.
+  paintkit::clearTable();
+  remindedAt.clear();
+  waitingSince.clear();
+  said.clear();
+  paintkit::addSession(paintkit::session("w", "docs", stInput, ""));
+  now = base;
+  snap = sessionState.snapshot();
+  remindOpenQuestions(snap.sessions, snap.pending);
+  now = base + 2min;
+  remindOpenQuestions(snap.sessions, snap.pending);
+  EXPECT_TRUE(said.empty());
+  now = base + 3min;
+  remindOpenQuestions(snap.sessions, snap.pending);
+  EXPECT_EQ(said.size(), 1u);
+  remindOpenQuestions({}, {});  // stopped waiting: both maps forget it
+  EXPECT_TRUE(waitingSince.empty());
+  EXPECT_TRUE(remindedAt.empty());
+
+  setHoldClock({});
+  setRemindEffects({});
+  paintkit::clearTable();
+}
+
+TEST(ViewPage, SizeStepsAndSwitches) {
+  const struct {
+    int width, font, step;
+    int wantW, wantF, wantScale;
+  } cases[] = {
+      {380, 13, 1, 480, 15, 4}, {290, 11, -1, 480, 15, 4}, {480, 15, 1, 290, 11, 2},
+      {400, 13, 1, 380, 13, 3}, {400, 13, -1, 380, 13, 3},
+  };
+  for (auto& c : cases) {
+    Config k = paintkit::baseConfig();
+    k.width = c.width;
+    k.fontSize = c.font;
+    paintkit::useConfig(k);
+    cycleSize(c.step);
+    Config got = getCfg();
+    EXPECT_EQ(got.width, c.wantW) << c.width << " " << c.step;
+    EXPECT_EQ(got.fontSize, c.wantF);
+    EXPECT_EQ(got.mascotScale, c.wantScale);
+  }
+  Config k = paintkit::baseConfig();
+  k.width = 400;
+  k.mascotPos = "right";
+  paintkit::useConfig(k);
+  auto rows = viewMenuItems();
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[2].text, "Größe: Eigene  ‹ ›");
+  EXPECT_EQ(rows[6].text, "Maskottchen im Overlay: an");
+  rows[6].enter();
+  EXPECT_EQ(getCfg().mascotPos, "off");
+  viewMenuItems()[6].enter();
+  EXPECT_EQ(getCfg().mascotPos, "left");
+  k.width = 380;
+  paintkit::useConfig(k);
+  EXPECT_EQ(viewMenuItems()[2].text, "Größe: Mittel  ‹ ›");
+  EXPECT_EQ(viewMenuItems()[7].text, "Bei Screenshots ausblenden: an");
+}
+
+TEST(ViewPage, ClaudeOffReleasesWaitingRequests) {
+  paintkit::useConfig(paintkit::baseConfig());
+  paintkit::clearTable();
+  paintkit::addSession(paintkit::session("a", "shop", stWorking, ""));
+  auto p = paintkit::addRequest("a", "shop", "Bash", "x", "{}");
+  setClaudeOff(true);
+  EXPECT_TRUE(getCfg().claudeOff);
+  ASSERT_TRUE(p->resp.peek().has_value());
+  EXPECT_FALSE(p->resp.peek()->has_value());  // no decision: Claude Code asks in its terminal
+  EXPECT_TRUE(sessionState.snapshot().sessions.empty());
+  paintkit::useConfig(paintkit::baseConfig());
+}
+
+TEST(MouseMode, WhoTakesTheMouse) {
+  const struct {
+    clickState s;
+    bool panel, walker, visit;
+  } cases[] = {
+      {{}, false, false, false},
+      {{.menuOpen = true}, true, false, true},
+      {{.menuOpen = true, .petMode = true}, true, true, true},  // a free-roaming pet takes clicks with the menu open
+      {{.mouseMode = true, .petWalking = true}, true, true, true},
+      {{.petGrabbed = true}, true, true, false},
+      {{.dragArmed = true}, false, true, false},
+      {{.ballHeld = true}, true, false, false},
+      {{.guestHeld = true, .winPlay = true}, true, true, true},
+      {{.cookieDragging = true}, true, false, false},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(panelTakesMouse(c.s), c.panel);
+    EXPECT_EQ(walkerTakesMouse(c.s), c.walker);
+    EXPECT_EQ(visitTakesMouse(c.s), c.visit);
+  }
+}
+
+TEST(MouseMode, ShieldsWaitForBothMenuAndMouseMode) {
+  paintkit::useConfig(paintkit::baseConfig());
+  createShield();
+  ASSERT_NE(shieldWnd, nullptr);
+  menuOpen = true;
+  grabMouse();
+  EXPECT_TRUE(shieldUp);
+  EXPECT_TRUE(IsWindowVisible(shieldWnd));
+  mouseMode = true;
+  menuOpen = false;
+  releaseMouse();
+  EXPECT_TRUE(shieldUp);  // mouse mode still on
+  mouseMode = false;
+  releaseMouse();
+  EXPECT_FALSE(shieldUp);
+  EXPECT_FALSE(IsWindowVisible(shieldWnd));
+
+  Config c = paintkit::baseConfig();
+  c.captureMouse = false;
+  paintkit::useConfig(c);
+  menuOpen = true;
+  grabMouse();
+  EXPECT_FALSE(shieldUp);
+  menuOpen = false;
+  paintkit::useConfig(paintkit::baseConfig());
+}
+
+TEST(MouseMode, CardIconsAndCounters) {
+  Config c = paintkit::baseConfig();
+  c.pets = 12;
+  c.totalFed = 3;
+  paintkit::useConfig(c, 1.0);
+  paintkit::Canvas cv(380, 400);
+  int h = renderMouseCard(cv.measure(), 12, 100, 356);
+  EXPECT_EQ(cookieRect.left, 338);
+  EXPECT_EQ(cookieRect.top, 112);
+  EXPECT_EQ(cookieRect.right, 356);
+  EXPECT_EQ(cookieRect.bottom, 130);
+  EXPECT_EQ(ballRect.left, 338);
+  EXPECT_EQ(ballRect.top, 144);
+  EXPECT_EQ(ballRect.right, 353);
+  EXPECT_EQ(ballRect.bottom, 159);
+  EXPECT_EQ(renderMouseCard(cv.drawing(), 12, 100, 356), h);
+}

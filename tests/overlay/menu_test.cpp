@@ -1,0 +1,494 @@
+// The in-panel menu without windows: pages built from the session table, keys, answers reaching
+// the waiting request, and the drawing pass agreeing with the measuring pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/config.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "bridge/state.h"
+#include "overlay/menu.h"
+#include "overlay/requests.h"
+#include "overlay/theme.h"
+#include "paintkit.h"
+
+using namespace std::chrono_literals;
+using std::chrono::system_clock;
+
+namespace {
+
+// A menu that is open on the main page, with its own clock that tests move by hand.
+struct MenuFixture : ::testing::Test {
+  system_clock::time_point now = system_clock::time_point{} + std::chrono::hours(24 * 365 * 50);
+  void SetUp() override {
+    paintkit::useConfig(paintkit::baseConfig());
+    paintkit::useFixedClock();
+    paintkit::clearTable();
+    setMenuClock([this] { return now; });
+    menuOpen = true;  // no message window here: nothing to register
+    menuPage = "main";
+    menuKey.clear();
+    menuSel = -1;
+  }
+  void TearDown() override {
+    menuOpen = false;
+    setMenuClock({});
+    paintkit::clearTable();
+  }
+  void build() {
+    Snapshot s = sessionState.snapshot();
+    buildMenu(s.sessions, s.pending);
+  }
+  // Shows the page, lets the user look at it, then presses the key.
+  void press(int id) {
+    build();
+    now += 1s;
+    onMenuKey(id);
+  }
+  std::vector<std::string> selectableTexts() const {
+    std::vector<std::string> out;
+    for (auto& m : menuItems)
+      if (m.selectable()) out.push_back(m.text);
+    return out;
+  }
+  std::string selText() const {
+    return menuSel >= 0 && menuSel < (int)menuItems.size() ? menuItems[menuSel].text : "<none>";
+  }
+  static std::optional<std::string> reply(const std::shared_ptr<Pending>& p) {
+    auto r = p->resp.peek();
+    if (!r) return std::string("<not answered>");
+    return *r;
+  }
+};
+
+const std::string kAllow =
+    R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})";
+
+std::shared_ptr<Pending> permission(const std::string& suggestions = "") {
+  auto p = paintkit::addRequest("s1", "shop", "Bash", "Befehl: npm test", R"({"command":"npm test"})");
+  p->Suggestions = suggestions;
+  return p;
+}
+
+}  // namespace
+
+TEST(RequestPage, SuggestionText) {
+  const struct {
+    const char* raw;
+    const char* want;
+  } cases[] = {
+      {"", ""},
+      {"null", ""},
+      {"[]", ""},
+      {"{not json", ""},
+      {R"({"type":"setMode","mode":"x"})", ""},  // not a list
+      {R"([{"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"npm test"}]},{"type":"setMode","mode":"acceptEdits"},{"type":"addDirectories","directories":["C:\\work\\shop\\src"]}])",
+       "Bash(npm test), Modus → acceptEdits, Ordner shop/src"},
+      {R"([{"type":"addRules","rules":[{"toolName":"Read"},{"toolName":7,"ruleContent":"x"},{"toolName":"Edit","ruleContent":""}]}])",
+       "Read, (x), Edit"},
+      {R"([{"type":"unknown"},{"type":"addRules","rules":[{"toolName":"WebFetch","ruleContent":"domain:a.b"}]}])",
+       "WebFetch(domain:a.b)"},
+  };
+  for (auto& c : cases) EXPECT_EQ(suggestionText(c.raw), c.want) << c.raw;
+}
+
+TEST(RequestPage, Countdown) {
+  auto t0 = system_clock::time_point{} + std::chrono::hours(1000);
+  const struct {
+    std::chrono::milliseconds left;
+    const char* want;
+  } cases[] = {{127900ms, "2:07"}, {0ms, "0:00"}, {-5000ms, "0:00"}, {59999ms, "0:59"}, {3600000ms, "60:00"}};
+  for (auto& c : cases) EXPECT_EQ(countdownAt(t0 + c.left, t0), c.want) << c.left.count();
+}
+
+TEST_F(MenuFixture, PermissionPageRowsBySuggestions) {
+  const struct {
+    const char* suggestions;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"", {"Erlauben", "Ablehnen", "Im Terminal antworten"}},
+      {"null", {"Erlauben", "Ablehnen", "Im Terminal antworten"}},
+      {"[]", {"Erlauben", "Ablehnen", "Im Terminal antworten"}},
+      {R"([{"type":"setMode","mode":"acceptEdits"}])", {"Erlauben", "Immer erlauben", "Ablehnen", "Im Terminal antworten"}},
+  };
+  for (auto& c : cases) {
+    paintkit::clearTable();
+    permission(c.suggestions);
+    build();
+    EXPECT_EQ(selectableTexts(), c.rows) << c.suggestions;
+    EXPECT_EQ(selText(), "Erlauben");
+    ASSERT_GE(menuItems.size(), 2u);
+    EXPECT_EQ(menuItems[0].kind, 0);
+    EXPECT_EQ(menuItems[0].text, "Darf Claude das?");
+    EXPECT_EQ(menuItems[0].sub, "shop · 5:00");
+    EXPECT_EQ(menuItems[1].text, "Befehl: npm test");
+  }
+}
+
+TEST_F(MenuFixture, ThreeRequestsTheOldestFirstAndTheNextAfterAnswering) {
+  auto a = permission();
+  auto b = paintkit::addRequest("s2", "web", "ExitPlanMode", "", "{}");
+  permission();
+  build();
+  EXPECT_EQ(menuKey, "p" + std::to_string(a->ID));
+  EXPECT_EQ(menuItems[0].text, "Darf Claude das?  (+2 weitere)");
+  press(102);  // Down: Ablehnen
+  EXPECT_EQ(selText(), "Ablehnen");
+  press(105);
+  EXPECT_NE(reply(a)->find("\"behavior\":\"deny\""), std::string::npos);
+  build();
+  EXPECT_EQ(menuKey, "p" + std::to_string(b->ID));
+  EXPECT_EQ(menuItems[0].text, "Plan freigeben?  (+1 weitere)");
+  EXPECT_EQ(menuItems[1].text, "(Plan im Terminal ansehen)");
+  EXPECT_EQ(selText(), "Plan annehmen");  // a new identity starts on its first row
+  EXPECT_TRUE(menuOpen);
+}
+
+TEST_F(MenuFixture, NewRequestKeepsTheSelectionOnTheSameRow) {
+  auto a = permission();
+  press(102);
+  EXPECT_EQ(selText(), "Ablehnen");
+  int sel = menuSel;
+  permission();  // arrives later: only the waiting note changes
+  build();
+  EXPECT_EQ(menuSel, sel);
+  EXPECT_EQ(menuItems[0].text, "Darf Claude das?  (+1 weitere)");
+  EXPECT_EQ(reply(a), "<not answered>");
+}
+
+TEST_F(MenuFixture, EnterAllowsAndTheLastAnswerClosesTheMenu) {
+  auto a = permission();
+  press(105);
+  EXPECT_EQ(reply(a), kAllow);
+  EXPECT_FALSE(menuOpen);
+}
+
+TEST_F(MenuFixture, RowsAnswerAsTheyNameIt) {
+  const std::string sug = R"([{"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"npm test"}]}])";
+  const struct {
+    int digit;  // hotkey id of the digit
+    std::string want;
+  } cases[] = {
+      {111, kAllow},
+      {112, R"({"hookSpecificOutput":{"decision":{"behavior":"allow","updatedPermissions":)" + sug +
+                R"(},"hookEventName":"PermissionRequest"}})"},
+      {113, R"({"hookSpecificOutput":{"decision":{"behavior":"deny","message":"Der Nutzer hat diese Aktion über das Overlay abgelehnt."},"hookEventName":"PermissionRequest"}})"},
+  };
+  for (auto& c : cases) {
+    paintkit::clearTable();
+    menuOpen = true;
+    auto p = permission(sug);
+    press(c.digit);
+    EXPECT_EQ(reply(p), c.want) << c.digit;
+  }
+  paintkit::clearTable();
+  menuOpen = true;
+  auto p = permission(sug);
+  press(114);  // Im Terminal antworten: no decision
+  ASSERT_TRUE(p->resp.peek().has_value());
+  EXPECT_FALSE(p->resp.peek()->has_value());
+}
+
+TEST_F(MenuFixture, PlanAcceptCarriesThePlanInput) {
+  auto p = paintkit::addRequest("s1", "shop", "ExitPlanMode", "", R"({"plan":"Schritt 1"})");
+  p->Plan = "Schritt 1";
+  build();
+  EXPECT_EQ(menuItems[1].text, "Schritt 1");
+  EXPECT_EQ((std::vector<std::string>{"Plan annehmen", "Ablehnen – weiter planen", "Im Terminal entscheiden"}),
+            selectableTexts());
+  press(105);
+  EXPECT_EQ(reply(p),
+            R"({"hookSpecificOutput":{"decision":{"behavior":"allow","updatedInput":{"plan":"Schritt 1"}},"hookEventName":"PermissionRequest"}})");
+}
+
+// Key repeat never answers a page the user has not seen.
+TEST_F(MenuFixture, HeldOrEarlyKeysDoNotAnswer) {
+  EXPECT_TRUE(answerAllowed(now, now + 400ms));
+  EXPECT_FALSE(answerAllowed(now, now + 399ms));
+  EXPECT_FALSE(answerAllowed(now, now - 1ms));
+
+  // Page just appeared: Enter is too early, and so is every repeat of that press.
+  auto a = permission();
+  build();
+  now += 100ms;
+  onMenuKey(105);
+  EXPECT_EQ(reply(a), "<not answered>");
+  // Enter held down (repeats every 30 ms): its run began too early, however long it lasts.
+  for (int i = 0; i < 40; i++) {
+    now += 30ms;
+    onMenuKey(105);
+  }
+  EXPECT_EQ(reply(a), "<not answered>");
+  // Released and pressed again: answers.
+  now += 700ms;
+  onMenuKey(105);
+  EXPECT_EQ(reply(a), kAllow);
+
+  // A request that arrives while Enter is held is not answered by the held key.
+  paintkit::clearTable();
+  menuOpen = true;
+  menuPage = "mascot";
+  for (int i = 0; i < 5; i++) {
+    now += 30ms;
+    onMenuKey(105);  // runs rows of the mascot page (none opens anything here)
+  }
+  menuPage = "main";
+  auto b = permission();
+  for (int i = 0; i < 40; i++) {
+    now += 30ms;
+    onMenuKey(105);
+  }
+  EXPECT_EQ(reply(b), "<not answered>");
+  // Digits select on an unseen page but do not run the row.
+  now += 700ms;
+  paintkit::clearTable();
+  menuOpen = true;
+  auto c = permission();
+  build();
+  now += 50ms;
+  onMenuKey(113);
+  EXPECT_EQ(reply(c), "<not answered>");
+  EXPECT_EQ(selText(), "Im Terminal antworten");
+}
+
+TEST_F(MenuFixture, QuestionsSingleThenMultiSelect) {
+  auto p = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", R"({"questions":[]})");
+  p->Questions = {
+      {"Welche Sprache?", "Sprache", false, {{"Go", "schnell"}, {"Rust", ""}}},
+      {"Welche Tests?", "", true, {{"Unit", ""}, {"E2E", ""}, {"Bench", ""}}},
+  };
+  build();
+  EXPECT_EQ(menuKey, "p" + std::to_string(p->ID) + "-q0");
+  EXPECT_EQ(menuItems[0].text, "Frage 1/2 · Sprache");
+  EXPECT_EQ((std::vector<std::string>{"Go", "Rust", "Eigene Antwort im Terminal"}), selectableTexts());
+  EXPECT_EQ(menuItems[2].sub, "schnell");
+  press(112);  // Rust
+  build();
+  EXPECT_EQ(menuKey, "p" + std::to_string(p->ID) + "-q1");
+  EXPECT_EQ(menuItems[0].text, "Frage 2/2");
+  EXPECT_EQ((std::vector<std::string>{"[  ] Unit", "[  ] E2E", "[  ] Bench", "Auswahl bestätigen",
+                                      "Eigene Antwort im Terminal"}),
+            selectableTexts());
+  EXPECT_EQ(selText(), "[  ] Unit");
+  press(102);
+  press(105);  // E2E marked
+  build();
+  EXPECT_EQ(selText(), "[x] E2E");  // the selection stays on the toggled option
+  press(102);
+  press(105);  // Bench marked
+  press(105);  // and unmarked again
+  press(111);  // Unit
+  EXPECT_EQ(reply(p), "<not answered>");
+  press(114);  // confirm
+  EXPECT_EQ(reply(p),
+            R"({"hookSpecificOutput":{"decision":{"behavior":"allow","updatedInput":{"answers":{"Welche Sprache?":"Rust","Welche Tests?":"Unit, E2E"},"questions":[]}},"hookEventName":"PermissionRequest"}})");
+  EXPECT_FALSE(menuOpen);
+}
+
+TEST_F(MenuFixture, QuestionEdgeCases) {
+  // Confirming nothing sends the empty text; a single question has no numbers.
+  auto p = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
+  p->Questions = {{"Was noch?", "", true, {{"A", ""}}}};
+  build();
+  EXPECT_EQ(menuItems[0].text, "Frage");
+  press(112);
+  EXPECT_NE(reply(p)->find(R"("answers":{"Was noch?":""})"), std::string::npos);
+  // No readable question: the empty general page, the footer line only.
+  menuOpen = true;
+  auto q = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
+  build();
+  EXPECT_EQ(menuKey, "general");
+  EXPECT_TRUE(menuItems.empty());
+  EXPECT_EQ(menuSel, -1);
+  press(105);
+  EXPECT_EQ(reply(q), "<not answered>");
+  // Half-answered sets survive a closed and reopened menu (the state lives in the request).
+  paintkit::clearTable();
+  auto r = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
+  r->Questions = {{"Eins?", "", false, {{"Ja", ""}}}, {"Zwei?", "", false, {{"Nein", ""}}}};
+  press(111);
+  menuKey.clear();
+  build();
+  EXPECT_EQ(menuItems[0].text, "Frage 2/2");
+}
+
+TEST_F(MenuFixture, NavigationWrapsAndSkipsNonSelectable) {
+  menuPage = "mascot";
+  build();
+  ASSERT_EQ(menuItems[0].kind, 0);
+  int first = menuSel;
+  EXPECT_EQ(first, 1);
+  press(101);  // Up from the first row wraps to the last selectable row
+  EXPECT_EQ(selText(), selectableTexts().back());
+  EXPECT_EQ(menuItems.back().kind, 2);  // the stats text is skipped
+  press(102);
+  EXPECT_EQ(menuSel, first);
+  // Left on a row without left action returns to the main page.
+  press(103);
+  EXPECT_EQ(menuPage, "main");
+  build();
+  EXPECT_EQ(menuKey, "menu-main");
+  // Left on the main page changes nothing; Esc closes.
+  press(103);
+  EXPECT_EQ(menuPage, "main");
+  EXPECT_TRUE(menuOpen);
+  press(106);
+  EXPECT_FALSE(menuOpen);
+}
+
+TEST_F(MenuFixture, EscOnARequestPage) {
+  permission();
+  menuPage = "mascot";
+  press(106);
+  EXPECT_EQ(menuPage, "main");
+  EXPECT_TRUE(menuOpen);
+  press(106);
+  EXPECT_FALSE(menuOpen);
+}
+
+TEST_F(MenuFixture, DigitsBeyondTheRowsDoNothing) {
+  auto p = permission();
+  build();
+  int sel = menuSel;
+  press(119);
+  EXPECT_EQ(menuSel, sel);
+  EXPECT_EQ(reply(p), "<not answered>");
+}
+
+TEST_F(MenuFixture, MainPageRowsBySessionsAndMode) {
+  Config c = paintkit::baseConfig();
+  paintkit::useConfig(c);
+  build();
+  auto texts = selectableTexts();
+  auto has = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+  EXPECT_FALSE(has("✓ Erledigte ausblenden"));
+  EXPECT_TRUE(has("Ansicht: Voll"));
+  EXPECT_TRUE(has("Darstellung  ›"));
+  EXPECT_EQ(texts.back(), "Nach Updates suchen");
+
+  Session in = paintkit::session("a", "shop", stInput, "");
+  paintkit::addSession(in);
+  Session cloud = paintkit::session("cloud:xyz", "web", stPermission, "wartet");
+  cloud.Cloud = true;
+  paintkit::addSession(cloud);
+  Session local = paintkit::session("loc", "api", stPermission, "wartet");
+  paintkit::addSession(local);
+  std::string opened;
+  setOpenURLHook([&](const std::string& u) { opened = u; });
+  press(111);  // the first row: clear finished
+  build();
+  texts = selectableTexts();
+  EXPECT_TRUE(has("Öffnen: web"));
+  EXPECT_FALSE(has("Öffnen: api"));
+  menuOpen = true;
+  for (size_t i = 0; i < menuItems.size(); i++)
+    if (menuItems[i].text == "Öffnen: web") menuItems[i].enter();
+  EXPECT_EQ(opened.substr(opened.size() - 9), "/code/xyz");
+  setOpenURLHook({});
+
+  c.petMode = true;
+  paintkit::useConfig(c);
+  paintkit::clearTable();
+  build();
+  texts = selectableTexts();
+  EXPECT_FALSE(has("Ansicht: Voll"));
+  EXPECT_FALSE(has("Darstellung  ›"));
+  EXPECT_FALSE(has("Screenshot-Modus: an"));
+}
+
+TEST_F(MenuFixture, DisplayModeAndLiveViewCycle) {
+  const struct {
+    const char* from;
+    int key;
+    const char* want;
+  } cases[] = {
+      {"full", 103, "attention"}, {"attention", 104, "full"}, {"full", 105, "compact"},
+      {"weird", 103, "full"},     {"weird", 104, "full"},     {"weird", 105, "full"},
+  };
+  for (auto& t : cases) {
+    Config c = paintkit::baseConfig();
+    c.displayMode = t.from;
+    paintkit::useConfig(c);
+    build();
+    for (size_t i = 0; i < menuItems.size(); i++)
+      if (menuItems[i].text.rfind("Ansicht: ", 0) == 0) menuSel = (int)i;
+    now += 1s;
+    onMenuKey(t.key);
+    EXPECT_EQ(getCfg().displayMode, t.want) << t.from << " " << t.key;
+  }
+}
+
+TEST_F(MenuFixture, PetModeSwitchRemembersTheDisplayMode) {
+  const struct {
+    bool pet;
+    const char* mode;
+    const char* before;
+    const char* wantMode;
+    const char* wantBefore;
+  } cases[] = {
+      {false, "full", "", "attention", "full"},
+      {false, "compact", "", "compact", "compact"},
+      {true, "attention", "full", "full", ""},
+      {true, "attention", "", "attention", ""},
+  };
+  for (auto& t : cases) {
+    Config c = paintkit::baseConfig();
+    c.petMode = t.pet;
+    c.displayMode = t.mode;
+    c.displayBeforePet = t.before;
+    togglePetMode(c);
+    EXPECT_EQ(c.petMode, !t.pet);
+    EXPECT_EQ(c.displayMode, t.wantMode);
+    EXPECT_EQ(c.displayBeforePet, t.wantBefore);
+  }
+}
+
+TEST_F(MenuFixture, FooterHint) {
+  build();
+  EXPECT_EQ(selText(), "Ansicht: Voll");
+  EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · ←→ ändern · Esc schließen");
+  for (size_t i = 0; i < menuItems.size(); i++)
+    if (menuItems[i].text == "Maskottchen  ›") menuSel = (int)i;  // has Right, but ends with the arrow
+  EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · Esc schließen");
+  menuPage = "board";  // a page without selectable rows (its provider has none here)
+  build();
+  EXPECT_EQ(menuSel, -1);
+  EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · Esc zurück");
+  press(102);
+  press(105);
+  EXPECT_EQ(menuSel, -1);
+  press(103);  // Left still leads back
+  EXPECT_EQ(menuPage, "main");
+}
+
+TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
+  Config c = paintkit::baseConfig();
+  for (bool pet : {false, true}) {
+    c.petMode = pet;
+    paintkit::useConfig(c, 1.25);
+    paintkit::clearTable();
+    auto p = permission(R"([{"type":"setMode","mode":"acceptEdits"}])");
+    build();
+    paintkit::Canvas cv(340, 900);
+    cv.clear(colBg);
+    int measured = renderMenu(cv.measure(), 10, 20, 300);
+    EXPECT_TRUE(menuRects.empty() || menuRects.size() == menuItems.size());
+    int drawn = renderMenu(cv.drawing(), 10, 20, 300);
+    EXPECT_EQ(measured, drawn);
+    ASSERT_EQ(menuRects.size(), menuItems.size());
+    for (size_t i = 0; i < menuItems.size(); i++) {
+      bool zero = menuRects[i].right == 0 && menuRects[i].bottom == 0;
+      EXPECT_EQ(zero, !menuItems[i].selectable()) << i;
+    }
+    const RECT& r = menuRects[menuSel];
+    EXPECT_EQ(cv.at(r.right - 30, (r.top + r.bottom) / 2), colCardHi);
+    EXPECT_EQ(cv.at(r.left + sc(6), (r.top + r.bottom) / 2), colAccent);
+    if (pet) {
+      EXPECT_EQ(cookieRect.right, 0);
+      EXPECT_EQ(ballRect.right, 0);
+    } else {
+      EXPECT_EQ(cookieRect.right, 310);
+    }
+  }
+}
