@@ -140,6 +140,7 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) 
   int depth = 0;
   std::string lit;
   bool inLit = false;
+  bool dropRun = false;  // the rest of a dropped run of adjacent literals
   while (j < code.size()) {
     char c = code[j];
     if (c == '"') {
@@ -147,12 +148,16 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) 
       size_t b = j;
       while (b > 0 && isspace((unsigned char)code[b - 1])) b--;
       bool compared = !inLit && b >= 2 && code[b - 1] == '=' && (code[b - 2] == '=' || code[b - 2] == '!');
+      // a literal joined to a variable with + is a piece of a built text, whose rows are keyed by the whole
+      bool piece = !inLit && b >= 1 && code[b - 1] == '+';
       lit += readLiteral(code, j);
       size_t a = j;
       while (a < code.size() && isspace((unsigned char)code[a])) a++;
       if (a + 1 < code.size() && code[a + 1] == '=' && (code[a] == '=' || code[a] == '!')) compared = true;
-      if (compared) {
+      if (a < code.size() && code[a] == '+') piece = true;
+      if (compared || piece || dropRun) {
         lit.clear();
+        dropRun = true;
         continue;
       }
       inLit = true;
@@ -162,6 +167,7 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) 
       j++;
       continue;
     }
+    dropRun = false;
     if (inLit) {
       if (depth == 0) out.insert(lit);
       lit.clear();
@@ -201,7 +207,7 @@ TEST(I18n, CollectorFindsCalls) {
     a = L("Eins"); b = L(on ? "Zwei" : "Drei"); c = URL("nicht"); d = x.L("nicht");
     // L("Kommentar")
     e = L("Vier " "zusammen"); f = L(fmt("nicht", 1)); g = L(std::string("nicht") + s);
-    h = L("Anf\"uhrung"); s.Label = "Fünf"; p->Label = on ? "Sechs" : "Sieben"; if (s.Label == "nicht") {}
+    h = L("Anf\"uhrung"); i = L(host + " Stück" " zwei"); j = L("Stück " + host); s.Label = "Fünf"; p->Label = on ? "Sechs" : "Sieben"; if (s.Label == "nicht") {}
     s.Label = src == "nicht" ? "Acht" : "Neun"; q = L(k != "nicht" ? "Zehn" : k);
   )x"),
            got);
