@@ -352,15 +352,7 @@ tokenCallResult oauthTokenCall(const std::map<std::string, std::string>& fields)
   for (auto& [k, v] : fields) body[k] = v;
   tokenCallResult last;
   for (auto& url : tokenEndpoints()) {
-    HttpRequest req;
-    req.method = "POST";
-    req.url = url;
-    req.headers = {{"Content-Type", "application/json"}};
-    req.body = body.dump();
-    req.timeoutMs = 20000;
-    req.followRedirects = false;
-    req.maxBytes = 1 << 20;
-    HttpResponse res = httpDo(req);
+    HttpResponse res = postTokenEndpoint(url, body, 20000);
     if (!res.ok()) {
       last.error = res.error;
       continue;

@@ -31,6 +31,18 @@ std::string anthropicAPIBase() { return serviceBase("ORVISK_ANTHROPIC_API", "htt
 
 std::string oauthClientID() { return serviceBase("ORVISK_OAUTH_CLIENT_ID", "9d1c250a-e61b-44d9-88ed-5944d1962f5e"); }
 
+HttpResponse postTokenEndpoint(const std::string& url, const nlohmann::json& body, int timeoutMs) {
+  HttpRequest req;
+  req.method = "POST";
+  req.url = url;
+  req.headers = {{"Content-Type", "application/json"}};
+  req.body = body.dump();
+  req.timeoutMs = timeoutMs;
+  req.followRedirects = false;
+  req.maxBytes = 1 << 20;
+  return httpDo(req);
+}
+
 std::vector<std::string> tokenEndpoints() {
   return {serviceBase("ORVISK_OAUTH_TOKEN_PRIMARY", "https://console.anthropic.com") + "/v1/oauth/token",
           serviceBase("ORVISK_OAUTH_TOKEN_FALLBACK", "https://platform.claude.com") + "/v1/oauth/token"};
@@ -323,15 +335,7 @@ bool refreshClaudeToken() {
   int64_t expiresIn = 0;
   bool success = false;
   for (auto& url : tokenEndpoints()) {
-    HttpRequest req;
-    req.method = "POST";
-    req.url = url;
-    req.headers = {{"Content-Type", "application/json"}};
-    req.body = body.dump();
-    req.timeoutMs = 15000;
-    req.followRedirects = false;
-    req.maxBytes = 1 << 20;
-    HttpResponse res = httpDo(req);
+    HttpResponse res = postTokenEndpoint(url, body, 15000);
     if (!res.ok()) {
       logf("login: erneuern über %s: %s", url.c_str(), res.error.c_str());
       continue;

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "app/http.h"
 #include "bridge/state.h"
 
 // ---- service addresses (defaults; ORVISK_* environment variables point them at test fakes) ----
@@ -20,6 +23,8 @@ std::string anthropicAPIBase();           // ORVISK_ANTHROPIC_API, "https://api.
 std::string oauthClientID();
 // The token endpoint, primary host first, fallback second (ORVISK_OAUTH_TOKEN_PRIMARY/_FALLBACK).
 std::vector<std::string> tokenEndpoints();
+// POST of a JSON body to one token endpoint: no redirects (the body carries secrets), 1 MiB cap.
+HttpResponse postTokenEndpoint(const std::string& url, const nlohmann::json& body, int timeoutMs);
 
 // ---- Claude Code's sign-in ----
 

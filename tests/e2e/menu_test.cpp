@@ -17,38 +17,6 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-bool saveScreen(const std::string& path) {
-  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  if (w <= 0 || h <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
-         SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  auto* px = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < size_t(w) * h; i++) {
-    rgba[4 * i] = (px[i] >> 16) & 0xFF;
-    rgba[4 * i + 1] = (px[i] >> 8) & 0xFF;
-    rgba[4 * i + 2] = px[i] & 0xFF;
-    rgba[4 * i + 3] = 255;
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return pngio::write(path, w, h, rgba);
-}
-
 int heightOf(HWND w) {
   RECT r{};
   GetWindowRect(w, &r);
@@ -120,7 +88,7 @@ TEST(Menu, AnswersFromTheDesktop) {
     auto c = d.hold("Bash", R"({"command":"npm test"})");
     d.openMenu();
     d.look();
-    saveScreen("menu_e2e.png");
+    pngio::saveScreen("menu_e2e.png");
     d.key(102);
     d.key(101);
     auto r = d.answer(*c, 105, "menu allow");

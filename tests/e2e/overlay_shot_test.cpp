@@ -19,38 +19,6 @@ RECT rectOf(HWND w) {
   return r;
 }
 
-bool saveScreen(const std::string& path) {
-  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  if (w <= 0 || h <= 0) return false;
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, x0, y0, SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  auto* px = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < size_t(w) * h; i++) {
-    rgba[4 * i] = (px[i] >> 16) & 0xFF;
-    rgba[4 * i + 1] = (px[i] >> 8) & 0xFF;
-    rgba[4 * i + 2] = px[i] & 0xFF;
-    rgba[4 * i + 3] = 255;
-  }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
-  return pngio::write(path, w, h, rgba);
-}
-
 int post(int port, const nlohmann::json& event) {
   rawConn c(port);
   if (!c.connected()) return 0;
@@ -102,7 +70,7 @@ TEST(Overlay, PostedEventsShowInThePanel) {
   }, 20s)) << "the panel's new rows were never painted";
 
   std::string shot = buildPath("overlay_e2e.png");
-  EXPECT_TRUE(saveScreen(shot)) << shot;
+  EXPECT_TRUE(pngio::saveScreen(shot)) << shot;
   EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
   p.quit();
   p.waitExit(30s);

@@ -7,4 +7,6 @@
 namespace pngio {
 bool write(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 bool read(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba);
+// The whole virtual screen, as a test artefact.
+bool saveScreen(const std::string& path);
 }  // namespace pngio
