@@ -90,15 +90,6 @@ bool endsWithArrow(const std::string& s) {
 
 bool showsMarker(const mItem& m) { return (m.left || m.right) && !endsWithArrow(m.text); }
 
-mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "") {
-  mItem r;
-  r.kind = 1;
-  r.text = text;
-  r.sub = sub;
-  r.color = color;
-  r.enter = std::move(enter);
-  return r;
-}
 
 void append(std::vector<mItem>& to, std::vector<mItem> rows) {
   for (auto& r : rows) to.push_back(std::move(r));
@@ -274,12 +265,7 @@ void togglePetMode(Config& c) {
 std::vector<mItem> mascotMenuItems() {
   Config c = getCfg();
   std::vector<mItem> rows;
-  mItem h;
-  h.kind = 0;
-  h.text = L("Maskottchen");
-  h.sub = L("← zurück");
-  h.color = colAccent;
-  rows.push_back(std::move(h));
+  rows.push_back(pageHeader(L("Maskottchen")));
   if (!c.petMode)
     rows.push_back(selRow(L("Streicheln"), 0, [] {
       pet();
@@ -548,4 +534,23 @@ void closeMenu() {
   applyClickThrough();
   releaseMouse();
   refresh();
+}
+
+mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub) {
+  mItem r;
+  r.kind = 1;
+  r.text = text;
+  r.sub = sub;
+  r.color = color;
+  r.enter = std::move(enter);
+  return r;
+}
+
+mItem pageHeader(const std::string& title) {
+  mItem h;
+  h.kind = 0;
+  h.text = title;
+  h.sub = L("← zurück");
+  h.color = colAccent;
+  return h;
 }

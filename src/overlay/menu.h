@@ -31,6 +31,11 @@ struct mItem {
   bool selectable() const { return kind == 1; }
 };
 
+// A selectable row, and the header of a sub-page with its way back.
+mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "");
+mItem pageHeader(const std::string& title);
+
+
 extern bool menuOpen;
 extern std::string menuPage;  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
 extern std::vector<mItem> menuItems;

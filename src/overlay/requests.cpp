@@ -7,6 +7,7 @@
 #include "app/tables.h"
 #include "bridge/diff.h"
 #include "bridge/state.h"
+#include "overlay/menu.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ mItem textRow(const std::string& t) {
   return r;
 }
 
-mItem row(const std::string& t, uint32_t color, std::function<void()> enter, const std::string& sub = "") {
-  mItem r;
-  r.kind = 1;
-  r.text = t;
-  r.sub = sub;
-  r.color = color;
-  r.enter = std::move(enter);
-  return r;
-}
 
 std::string waitingNote(int others) {
   if (others <= 0) return "";
@@ -120,11 +112,11 @@ requestPage questionPage(const std::shared_ptr<Pending>& p, int others) {
       label = (it != marks.end() && it->second ? "[x] " : "[  ] ") + label;
     }
     int opt = (int)i;
-    pg.rows.push_back(row(label, 0, [p, qi, opt] { chooseOption(p, qi, opt); },
+    pg.rows.push_back(selRow(label, 0, [p, qi, opt] { chooseOption(p, qi, opt); },
                           oneLine(q.Options[i].Description, 160)));
   }
-  if (q.MultiSelect) pg.rows.push_back(row(L("Auswahl bestätigen"), colOk, [p, qi] { confirmQuestion(p, qi); }));
-  pg.rows.push_back(row(L("Eigene Antwort im Terminal"), colDim, [p] { noDecision(p); }));
+  if (q.MultiSelect) pg.rows.push_back(selRow(L("Auswahl bestätigen"), colOk, [p, qi] { confirmQuestion(p, qi); }));
+  pg.rows.push_back(selRow(L("Eigene Antwort im Terminal"), colDim, [p] { noDecision(p); }));
   return pg;
 }
 
@@ -189,9 +181,9 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
   if (p->Tool == "ExitPlanMode") {
     pg.rows.push_back(header(std::string(L("Plan freigeben?")) + waitingNote(others), *p));
     pg.rows.push_back(textRow(p->Plan.empty() ? std::string("(Plan im Terminal ansehen)") : oneLine(p->Plan, 420)));
-    pg.rows.push_back(row(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); }));
-    pg.rows.push_back(row(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); }));
-    pg.rows.push_back(row(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); }));
+    pg.rows.push_back(selRow(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); }));
+    pg.rows.push_back(selRow(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); }));
+    pg.rows.push_back(selRow(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); }));
     return pg;
   }
   pg.rows.push_back(header(std::string(L("Darf Claude das?")) + waitingNote(others), *p));
@@ -205,10 +197,10 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
       pg.rows.push_back(std::move(m));
     }
   }
-  pg.rows.push_back(row(L("Erlauben"), colOk, [p] { sessionState.Allow(p, false); }));
+  pg.rows.push_back(selRow(L("Erlauben"), colOk, [p] { sessionState.Allow(p, false); }));
   std::string sug = suggestionText(p->Suggestions);
-  if (!sug.empty()) pg.rows.push_back(row(L("Immer erlauben"), colOk, [p] { sessionState.Allow(p, true); }, sug));
-  pg.rows.push_back(row(L("Ablehnen"), colErr, [p] { sessionState.Deny(p); }));
-  pg.rows.push_back(row(L("Im Terminal antworten"), colDim, [p] { noDecision(p); }));
+  if (!sug.empty()) pg.rows.push_back(selRow(L("Immer erlauben"), colOk, [p] { sessionState.Allow(p, true); }, sug));
+  pg.rows.push_back(selRow(L("Ablehnen"), colErr, [p] { sessionState.Deny(p); }));
+  pg.rows.push_back(selRow(L("Im Terminal antworten"), colDim, [p] { noDecision(p); }));
   return pg;
 }

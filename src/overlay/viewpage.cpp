@@ -32,18 +32,14 @@ std::chrono::system_clock::time_point collapseToggledAt{};
 
 namespace {
 
+mItem row(const std::string& text, std::function<void()> enter, const std::string& sub = "") {
+  return selRow(text, 0, std::move(enter), sub);
+}
+
 std::map<HWND, bool> captureExcluded;
 
 const char* onOff(bool on) { return on ? L("an") : L("aus"); }
 
-mItem row(const std::string& text, std::function<void()> enter, const std::string& sub = "") {
-  mItem r;
-  r.kind = 1;
-  r.text = text;
-  r.sub = sub;
-  r.enter = std::move(enter);
-  return r;
-}
 
 int sizeIndex(const Config& c) {
   for (size_t i = 0; i < sizePresets.size(); i++)
@@ -56,12 +52,7 @@ int sizeIndex(const Config& c) {
 std::vector<mItem> viewMenuItems() {
   Config c = getCfg();
   std::vector<mItem> rows;
-  mItem h;
-  h.kind = 0;
-  h.text = L("Darstellung");
-  h.sub = L("← zurück");
-  h.color = colAccent;
-  rows.push_back(std::move(h));
+  rows.push_back(pageHeader(L("Darstellung")));
   rows.push_back(row(std::string(L("Eingeklappt: ")) + onOff(c.collapsed), [] { toggleCollapsed(); },
                      L("nur Kopfzeile – auch per Klick auf ▾ oben rechts")));
   static const char* const sizeLabels[] = {"Klein", "Mittel", "Groß"};
