@@ -1,6 +1,7 @@
 // Wearable templates and accessory icons: every entry has the size, origin,
 // anchor and layers the renderer places it by, only letters that have a colour,
 // and no row a renderer could overrun.
+#include "art_check.h"
 #include "itemart/tpl_wear.h"
 
 #include <gtest/gtest.h>
@@ -194,25 +195,6 @@ const tplTable& tableOf(const std::string& key) {
 // four fixed colours.
 const std::string wearLetters = ".ABCDacGKNW";
 
-// A drawn cell with no drawn neighbour reads as dirt, not as part of the
-// drawing.
-std::vector<std::string> strayCells(const std::vector<std::string>& rows) {
-  std::vector<std::string> out;
-  auto drawn = [&](int x, int y) {
-    return y >= 0 && y < int(rows.size()) && x >= 0 && x < int(rows[y].size()) && rows[y][x] != '.';
-  };
-  for (int y = 0; y < int(rows.size()); y++)
-    for (int x = 0; x < int(rows[y].size()); x++) {
-      if (!drawn(x, y)) continue;
-      bool alone = true;
-      for (int dy = -1; dy <= 1; dy++)
-        for (int dx = -1; dx <= 1; dx++)
-          if ((dx || dy) && drawn(x + dx, y + dy)) alone = false;
-      if (alone) out.push_back(std::to_string(x) + "," + std::to_string(y));
-    }
-  return out;
-}
-
 }  // namespace
 
 TEST(WearTemplates, EveryTableHoldsExactlyTheListedKeys) {
@@ -268,7 +250,7 @@ TEST(WearTemplates, OnlyLettersWithAColourAndNoStrayPixels) {
     EXPECT_TRUE(any) << "draws nothing";
     for (const auto& r : t.front) EXPECT_EQ(r.find_first_not_of(".b"), std::string::npos) << r;
     if (!dotted.count(w.key)) {
-      EXPECT_EQ(strayCells(t.rows), std::vector<std::string>{});
+      EXPECT_EQ(artcheck::strayCells(t.rows), std::vector<std::string>{});
     }
   }
 }
