@@ -16,7 +16,8 @@ roomTpl room(std::vector<std::string> rows, const char* place, int accX = -1, in
   return roomTpl{std::move(rows), place, accX, accY};
 }
 
-// clang-format off: one pixel row per line, so the source shows the picture.
+// One pixel row per line, so the source shows the picture.
+// clang-format off
 // Base list.
 const entry roomBase[] = {
     {"room_chair", room({".aaaaaa.",
