@@ -113,7 +113,7 @@ int main() {
   printf("real windows: enumeration %.1f us, enumeration + surfaces + stroll %.1f us (median of %d; %zu occluders, "
          "%zu perches)\n",
          median(eus), median(wus), enumRounds, walkWindows.occluders.size(), walkWindows.perchRects.size());
-  for (HWND h : real) DestroyWindow(h);
+  // The windows go with the process: destroying a captioned window costs Wine 2 s without a window manager.
 #endif
   return 0;
 }

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/config.h"
 #include "app/tables.h"
+#include "overlay/ui.h"
 #include "mascot/physwalk_win.h"
 
 namespace {
@@ -140,4 +142,45 @@ TEST_F(WalkSurfacesWin, WindowClassName) {
   EXPECT_FALSE(got.empty());
   EXPECT_LE(got.size(), 64u);
   EXPECT_EQ(got, std::string(got.size(), 'k'));
+}
+
+// The live home watch reads the panel's drag and the pet-mode setting; the walk's clock is the wall
+// clock, so the walk starts now and only the kind of answer is checked.
+TEST(WalkHomeLive, FollowsThePanelDragAndPetMode) {
+  struct {
+    const char* name;
+    bool dragging, petMode;
+    homeWatchAct want;
+  } cases[] = {
+      {"dragged away: held with a complaint", true, false, homeWatchAct::gripe},
+      {"dropped away: a new way home", false, false, homeWatchAct::replanned},
+      {"pet mode: left alone", true, true, homeWatchAct::none},
+  };
+  const walkGeom g = unit3();
+  for (const auto& c : cases) {
+    walkPlan p({800, 974});
+    p.add({200, 974}, 'w', 0.5);
+    p.add({800, 974}, 'w', 0.5);
+    walkRun run;
+    startPlanWalk(run, p, nullptr, 260, g, walkClock::now());
+    run.pos = {500, 974};
+    homeWatchState st;
+    bool savedDrag = ovDragging, savedPet;
+    {
+      std::lock_guard lk(cfgMu);
+      savedPet = cfg.petMode;
+      cfg.petMode = c.petMode;
+    }
+    ovDragging = c.dragging;
+    homeWatchAct got = homeWatchLive(run, st, {1500, 700}, g);
+    ovDragging = savedDrag;
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.petMode = savedPet;
+    }
+    EXPECT_EQ(got, c.want) << c.name;
+    if (c.want == homeWatchAct::replanned) {
+      EXPECT_EQ(run.pts.back(), (pxPoint{1500, 700})) << c.name;
+    }
+  }
 }
