@@ -123,7 +123,7 @@ int32_t clampRange(int64_t v, int64_t lo, int64_t hi) { return int32_t(v > hi ? 
 
 int64_t intn(const walkWorld& w, int64_t n) { return w.rnd.intn(n); }
 
-// The walker's floor height on the monitor at p.
+// The walker's top when standing on the floor of monitor m.
 int32_t floorY(const walkWorld& w, const pxMon& m) { return m.work.bottom - w.g.walkerH; }
 
 }  // namespace

@@ -591,8 +591,9 @@ TEST(WalkPlanner, JumpAndLadderThresholdsFromTheFloor) {
     surf f = floorOf(fullHD, geom(c.scale));
     walkPlan p = strollWith({top(1400, 1800, f.y - c.h)}, {300, f.y}, c.choice, c.scale);
     EXPECT_EQ(p.kinds.substr(0, c.firstKinds.size()), c.firstKinds) << c.name << ": " << p.kinds;
-    if (c.firstKinds.back() != 'w')
+    if (c.firstKinds.back() != 'w') {
       EXPECT_EQ(p.points[c.firstKinds.size()].y, f.y - c.h) << c.name << ": lands on the window top";
+    }
     EXPECT_EQ(p.cur(), (pxPoint{300, f.y})) << c.name;
   }
 }
@@ -793,6 +794,24 @@ TEST(WalkPlanner, PlansHoldTheirInvariantsOnRandomDesktops) {
       EXPECT_LE(changes, 6);
     }
   }
+}
+
+TEST(WalkPlanner, WithoutWindowsOnlyFloorsAndVisits) {
+  // Two monitors side by side at one height, no window to stand on: every stroll only walks,
+  // and some of them visit the other monitor.
+  bool visited = false;
+  for (uint64_t seed = 1; seed <= 40; seed++) {
+    seeded rnd{std::mt19937_64(seed)};
+    walkWorld w;
+    w.mons = {fullHD, mon(1920, 0, 3840, 1080)};
+    w.g = geom();
+    for (const auto& m : w.mons) w.surfs.push_back(floorOf(m, w.g));
+    w.rnd = rnd.rand();
+    walkPlan p = planStroll(w, 900, 974);
+    EXPECT_EQ(p.kinds.find_first_not_of('w'), std::string::npos) << "seed " << seed << ": " << p.kinds;
+    for (const auto& pt : p.points) visited = visited || pt.x >= 1920;
+  }
+  EXPECT_TRUE(visited);
 }
 
 // ---------------------------------------------------------------------------------------------
