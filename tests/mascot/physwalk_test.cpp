@@ -796,6 +796,16 @@ TEST(WalkPlanner, PlansHoldTheirInvariantsOnRandomDesktops) {
   }
 }
 
+TEST(WalkPlanner, StrollVisitsAtItsDrawnStep) {
+  // k = 0 (four steps), visit at step 1; step 0 strolls, step 1 crosses to the right monitor
+  // (tx = 1920 + 40 + 200); the later steps stroll there; the way home crosses back.
+  script s{{0, 0, /*step 0*/ 9, 100, 9, /*step 1: the visit*/ 0, 200, 9}};
+  walkWorld w = world({fullHD, mon(1920, 0, 3840, 1080)}, {}, geom(), s);
+  walkPlan p = planStroll(w, 500, 974);
+  EXPECT_EQ(str(p.points), "(500,974)(112,974)(1845,974)(1924,974)(2160,974)(3752,974)(1920,974)(1841,974)(500,974)");
+  EXPECT_EQ(p.kinds, "wwwwwwww");
+}
+
 TEST(WalkPlanner, WithoutWindowsOnlyFloorsAndVisits) {
   // Two monitors side by side at one height, no window to stand on: every stroll only walks,
   // and some of them visit the other monitor.
