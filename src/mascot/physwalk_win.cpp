@@ -12,6 +12,9 @@
 #include "pet/petbubble.h"
 
 perchLists walkWindows;
+homeWatchState homeState;
+
+bool walkAngry() { return walkAngry(homeState, walkClock::now()); }
 
 pxRect pxFromRect(const RECT& r) { return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)}; }
 

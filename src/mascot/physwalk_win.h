@@ -32,6 +32,11 @@ std::vector<surf> worldSurfaces(const std::vector<monRect>& mons, const walkGeom
 // Fresh monitors, surfaces and the shared random source for one plan.
 walkWorld liveWalkWorld(const walkGeom& g);
 
+// The stroll's home watch of the running walk (homeHold holds the walk in place).
+extern homeWatchState homeState;
+// The angry face shows while the home is dragged away and shortly after.
+bool walkAngry();
+
 // homeWatch with the panel's drag state, the configuration and the wall clock; speaks and plays
 // the sound when the mascot complains or has to take a new way home.
 homeWatchAct homeWatchLive(walkRun& run, homeWatchState& st, pxPoint home, const walkGeom& g);

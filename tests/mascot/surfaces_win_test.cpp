@@ -179,6 +179,9 @@ TEST(WalkHomeLive, FollowsThePanelDragAndPetMode) {
       cfg.petMode = savedPet;
     }
     EXPECT_EQ(got, c.want) << c.name;
+    homeState = st;
+    EXPECT_EQ(walkAngry(), c.want != homeWatchAct::none) << c.name;
+    homeState = homeWatchState{};
     if (c.want == homeWatchAct::replanned) {
       EXPECT_EQ(run.pts.back(), (pxPoint{1500, 700})) << c.name;
     }
