@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the host build of itemart with sanitizers.
+# Configures, builds and runs the host builds with sanitizers: every test_*_native in turn.
 # Usage: run.sh <build folder> [gtest arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,7 +16,12 @@ if ! cmake -S "$here" -B "$out" "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug \
   cat "$log"
   exit 1
 fi
-cmake --build "$out" --target test_itemart_native -j"$(nproc)"
+cmake --build "$out" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-exec "$out/test_itemart_native" "$@"
+status=0
+for t in "$out"/test_*_native; do
+  echo "== $(basename "$t")"
+  "$t" "$@" || status=1
+done
+exit $status
