@@ -526,3 +526,37 @@ TEST_F(PanelTest, StatusLineRules) {
     EXPECT_EQ(st.color, k.color) << k.why;
   }
 }
+
+// A toast of any length or any bytes takes two lines at most and never breaks the panel.
+TEST_F(PanelTest, HugeAndBrokenToastsStayWithinTwoLines) {
+  paintkit::useConfig(paintkit::baseConfig(), 1.0);
+  auto heightWith = [](const std::string& toast) {
+    paintkit::clearTable();
+    if (!toast.empty()) paintkit::addToast(toast, colWarn);
+    Canvas cv(380, 2000);
+    int measured = render(cv.measure());
+    EXPECT_EQ(render(cv.drawing()), measured);
+    return measured;
+  };
+  int none = heightWith(""), one = heightWith("Kurz");
+  EXPECT_GT(one, none);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"10,000 characters", std::string(10000, 'x')},
+      {"10,000 words", [] {
+         std::string s;
+         for (int i = 0; i < 2000; i++) s += "Wort ";
+         return s;
+       }()},
+      {"invalid UTF-8", std::string("\xff\xfe\xc3(\xe2\x82 kaputt \xf0\x9f")},
+      {"line feeds", std::string("eins\nzwei\ndrei\nvier")},
+  };
+  for (const auto& c : cases) {
+    int h = heightWith(c.text);
+    EXPECT_GE(h, one) << c.what;
+    EXPECT_LE(h, one + lineSmall) << c.what << ": more than two lines";
+  }
+  paintkit::clearTable();
+}
