@@ -199,6 +199,8 @@ TEST(ShownText, BuiltTextsInEnglishPieceByPiece) {
       {"Update auf v1.2.0 installiert ♥", "Update to v1.2.0 installed ♥"},
       {"5-Stunden-Limit bei 80 %", "5-hour limit at 80 %"},
       {"Bitte im Terminal antworten", "Please answer in the terminal"},
+      {"… 12 weitere Zeilen", "… 12 more lines"},
+      {"… 3 weitere", "… 3 more"},
       // not ours: left as they are
       {"Hallo Welt", "Hallo Welt"},
       {"Wartet auf zwei Hintergrund-Agenten", "Wartet auf zwei Hintergrund-Agenten"},  // no number
