@@ -296,11 +296,7 @@ tickEnv realTickEnv() {
   e.checkAchievements = [](const std::vector<Session>& s) { checkAchievements(s); };
   e.countDay = [] { countDay(); };
   e.decoActive = [] { return decoActive(); };
-  e.startAnimTimer = [] {
-    SetTimer(msgHwnd, animTimer, 33, nullptr);
-    animTimerOn = true;
-    animInterval = 33;
-  };
+  e.startAnimTimer = [] { kickAnim(); };
   e.rollSurprise = [] { rollSurprise(); };
   e.greetings = [] { greetings(); };
   e.weeklyReview = [] { weeklyReview(); };
