@@ -622,23 +622,31 @@ bool decodeConfig(const std::string& text, Config& c) {
 }
 
 void applyLoadRules(Config& c) {
-  if (c.port < 1 || c.port > 65535) c.port = 47821;  // 1
-  if (c.teamPollMs == 0)                              // 4
+  // A port outside the TCP range could never be bound: back to the default.
+  if (c.port < 1 || c.port > 65535) c.port = 47821;
+  // Files from before teamPollMs keep their poll interval, given in seconds.
+  if (c.teamPollMs == 0)
     c.teamPollMs = c.teamPollSeconds >= 5 ? std::min<int64_t>(c.teamPollSeconds, 60000) * 1000 : 1000;
-  if (c.netSlowMs == 0) c.netSlowMs = 250;  // 6
-  if (c.updateRepo.empty() || c.updateRepo == kFormerUpdateRepo) c.updateRepo = kUpdateRepo;  // 7
-  if (c.mouseKey == "Ctrl+Shift+F7") c.mouseKey.clear();                                       // 10
-  if (c.seasonMode.empty()) c.seasonMode = c.seasonDeco ? "auto" : "off";                     // 11
-  // 2, 3, 5, 8, 9, 12, 13, 14, 16, 17, 18: the ranges of the key list
+  if (c.netSlowMs == 0) c.netSlowMs = 250;  // 0 would call every ping slow
+  // The release repository moved; an old or missing one follows it.
+  if (c.updateRepo.empty() || c.updateRepo == kFormerUpdateRepo) c.updateRepo = kUpdateRepo;
+  // The former default mouse key is no default any more: no key unless the user picks one.
+  if (c.mouseKey == "Ctrl+Shift+F7") c.mouseKey.clear();
+  // The season switch replaced the older on/off flag.
+  if (c.seasonMode.empty()) c.seasonMode = c.seasonDeco ? "auto" : "off";
+  // Numbers outside their range in the key list are pulled to its nearest end.
   for (const auto& f : fields)
     if (f.hi > f.lo) f.clamp(c, f.lo, f.hi);
-  if (c.usageWarn2 < c.usageWarn1) c.usageWarn2 = c.usageWarn1;  // 15
+  // The second usage warning never comes before the first, nor above 100 %.
+  if (c.usageWarn2 < c.usageWarn1) c.usageWarn2 = c.usageWarn1;
   if (c.usageWarn2 > 100) c.usageWarn2 = 100;
-  if (!c.projects.present()) c.projects = projectMap(std::map<std::string, ProjectCfg>{});  // 19
-  if (c.walkMinutes < 5) c.walkMinutes = 30;                                                // 20
-  c.mascotName = trimName(c.mascotName);                                                    // 21
-  if (c.maxSessions < 1) c.maxSessions = 5;                                                 // 22
-  if (!parseHotkey(c.hotkey).ok) c.hotkey = "Ctrl+Shift+Space";                             // 23
+  // An absent projects map is kept as an empty one, so the file always has the key.
+  if (!c.projects.present()) c.projects = projectMap(std::map<std::string, ProjectCfg>{});
+  if (c.walkMinutes < 5) c.walkMinutes = 30;  // shorter stroll intervals count as unset
+  c.mascotName = trimName(c.mascotName);       // no outer blanks, 20 code points at most
+  if (c.maxSessions < 1) c.maxSessions = 5;    // a list of no cards counts as unset
+  // A main key that cannot be read would leave the menu unreachable.
+  if (!parseHotkey(c.hotkey).ok) c.hotkey = "Ctrl+Shift+Space";
 }
 
 Config loadConfig() {

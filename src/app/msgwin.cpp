@@ -22,6 +22,7 @@
 #include "overlay/menu.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
+#include "overlay/view.h"
 #include "pet/ball.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
@@ -55,8 +56,7 @@ void repaintSettings() {
 
 // Code 1 and the tail of code 2: walk when free, else hold up the sign.
 void onDone() {
-  bool ufoAway = adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5;
-  if (!petWalking && !petGrabbed && !petFlying && awayAtMate.empty() && !ufoAway && binGagPhase.empty())
+  if (!mascotAway())
     startWalk(false);
   else
     importantWhileAway();
@@ -170,7 +170,7 @@ namespace {
 
 void onHotkey(int id) {
   switch (id) {
-    case 1:
+    case hotkeyMain:
       if (getCfg().keyMode == "hold")
         startMenuHold();
       else if (menuOpen)
@@ -178,13 +178,13 @@ void onHotkey(int id) {
       else
         openMenu();
       break;
-    case 150: emote("wave"); break;
-    case 151: emote("dance"); break;
-    case 152: emote("heart"); break;
-    case 160:
-    case 161:
-    case 162:
-    case 163: onDirectKey(id); break;
+    case hotkeyWave: emote("wave"); break;
+    case hotkeyDance: emote("dance"); break;
+    case hotkeyHeart: emote("heart"); break;
+    case hotkeyAllow:
+    case hotkeyDeny:
+    case hotkeyToggle:
+    case hotkeyMouse: onDirectKey(id); break;
     default:
       if (menuOpen) onMenuKey(id);
       break;

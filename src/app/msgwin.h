@@ -21,6 +21,31 @@ constexpr UINT_PTR tickTimer = 1;  // 250 ms
 constexpr UINT_PTR animTimer = 2;  // 33, 66 or 80 ms while something moves
 constexpr UINT_PTR holdTimer = 4;  // 40 ms while a hold-mode key is held
 
+// Hotkey ids on msgHwnd (wParam of WM_HOTKEY).
+enum hotkeyId : int {
+  hotkeyMain = 1,  // opens and closes the menu
+  // The menu's navigation, registered while it is open.
+  hotkeyUp = 101,
+  hotkeyDown = 102,
+  hotkeyLeft = 103,
+  hotkeyRight = 104,
+  hotkeyEnter = 105,
+  hotkeyEsc = 106,
+  hotkeySpace = 107,
+  hotkeyDigit1 = 111,  // the digits 1 to 9 are 111 to 119
+  hotkeyDigit9 = 119,
+  // Emotes.
+  hotkeyWave = 150,
+  hotkeyDance = 151,
+  hotkeyHeart = 152,
+  // Direct keys.
+  hotkeyAllow = 160,
+  hotkeyDeny = 161,
+  hotkeyToggle = 162,
+  hotkeyMouse = 163,
+  hotkeyCapture = 999,  // the combination being captured, to see whether it is free
+};
+
 // Event codes of wmEvent; any other code is ignored.
 enum : int {
   msgDone = 1,

@@ -125,6 +125,11 @@ void setTokenFromClipboard() {
     return;
   }
   trayServices().setGitHubToken(token);
+  // Only what can be read back was stored.
+  if (trayServices().githubToken() != token) {
+    messageBox("Das Token konnte nicht verschlüsselt gespeichert werden.", kCaption, MB_ICONERROR);
+    return;
+  }
   messageBox("Token gespeichert (verschlüsselt für deinen Windows-Benutzer).", kCaption, MB_ICONINFORMATION);
   trayServices().startUpdateCheck();
 }

@@ -286,7 +286,7 @@ void State::handleEvent(const hookIn& in) {
         s.Subagents = k;
         s.Status = stWorking;
         if (k > 0)
-          s.Label = fmtInt("Wartet auf %d Hintergrund-Agent%s", k, k > 1 ? "en" : "");
+          s.Label = k > 1 ? fmtInt("Wartet auf %d Hintergrund-Agenten", k) : "Wartet auf 1 Hintergrund-Agent";
         else if (n > 1)
           s.Label = fmtInt("%d Hintergrund-Aufgaben laufen", (long long)n);
         else

@@ -5,3 +5,6 @@ int adventurePhase = 0;
 
 void startAdventure(const std::string&) {}
 std::vector<mItem> adventureMenuItems() { return {}; }
+
+void updateAdventure() {}
+bool adventureRunning() { return false; }

@@ -13,3 +13,7 @@ void startAdventure(const std::string& kind);
 
 // The UFO adventure's rows while it runs; otherwise none.
 std::vector<mItem> adventureMenuItems();
+
+// Per frame: the running adventure. Whether one runs.
+void updateAdventure();
+bool adventureRunning();

@@ -2,3 +2,5 @@
 
 void drawEvent(HDC, int, int) {}
 void maybeEvent() {}
+
+bool eventShown() { return false; }

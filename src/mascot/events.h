@@ -5,3 +5,6 @@
 void drawEvent(HDC dc, int w, int h);
 // Maybe starts a mini event (every 4 ticks).
 void maybeEvent();
+
+// A random event is shown.
+bool eventShown();

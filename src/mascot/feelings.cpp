@@ -5,3 +5,5 @@ std::string currentEmotion(int, const std::vector<Session>&, const std::vector<P
 void drawEmotion(HDC, int, int, int, const std::string&, int) {}
 void emote(const std::string&) {}
 void emoteFx(petFX&) {}
+
+bool emotionShowing(std::chrono::steady_clock::time_point) { return false; }

@@ -20,3 +20,6 @@ void drawEmotion(HDC dc, int x, int y, int unit, const std::string& name, int ti
 void emote(const std::string& name);
 // Sets the pose of the running emote on fx.
 void emoteFx(petFX& fx);
+
+// An emotion or an emote still shows at that time.
+bool emotionShowing(std::chrono::steady_clock::time_point now);

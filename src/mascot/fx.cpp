@@ -19,3 +19,6 @@ LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 void createFXWindow() {}
 void startNextPlane() {}
 void launchFireworks() {}
+
+void updateFX() {}
+bool fxBusy() { return false; }

@@ -10,3 +10,7 @@ void createFXWindow();
 void startNextPlane();
 // Seven rockets, unless powerSave is on.
 void launchFireworks();
+
+// Per frame: the effects window. Whether rockets, sparks, a paper plane or a parcel move.
+void updateFX();
+bool fxBusy();

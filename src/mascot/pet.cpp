@@ -2,3 +2,6 @@
 
 void syncPetMode() {}
 POINT petOverlayPos(int, int) { return POINT{0, 0}; }
+
+void updatePet() {}
+bool petIdle() { return false; }

@@ -23,3 +23,5 @@ void createWalker() {}
 int walkUnit() { return 3; }
 void startWalk(bool) {}
 void importantWhileAway() {}
+
+void updateWalker() {}

@@ -20,3 +20,6 @@ void startWalk(bool force);
 
 // The sign "✔ Fertig!" with the latest finished session's name, for 4 s.
 void importantWhileAway();
+
+// Per frame: the walker window.
+void updateWalker();

@@ -1,3 +1,5 @@
 #include "mascot/windowplay.h"
 
 std::string winPlayMode;
+
+void updateWindowPlay() {}

@@ -4,3 +4,6 @@
 
 // "climb", "hang", "perch", "move", "fall"; "" when none.
 extern std::string winPlayMode;
+
+// Per frame: the window play.
+void updateWindowPlay();

@@ -1,6 +1,8 @@
 #include "media/mediawin.h"
 
 #include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
 
 HWND mediaHwnd = nullptr;
 
@@ -18,4 +20,14 @@ LRESULT CALLBACK mediaWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 void createMediaWindow() {}
 void showMediaCard(std::chrono::milliseconds) {}
-RECT workAreaAtPoint(int, int) { return RECT{}; }
+
+RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback) {
+  for (const monRect& m : mons)
+    if (x >= m.full.left && x < m.full.right && y >= m.full.top && y < m.full.bottom) return m.work;
+  return fallback;
+}
+
+RECT workAreaAtPoint(int x, int y) { return workAreaIn(worldMonitors(), x, y, workAreaOf(overlayHwnd)); }
+
+void updateMediaWin() {}
+bool mediaCardActive() { return false; }

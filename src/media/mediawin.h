@@ -3,6 +3,9 @@
 #include <windows.h>
 
 #include <chrono>
+#include <vector>
+
+#include "app/worldmon.h"
 
 extern HWND mediaHwnd;  // class "OrviskMedia"; 0 until created
 
@@ -12,3 +15,10 @@ void createMediaWindow();
 void showMediaCard(std::chrono::milliseconds d);
 // Work area of the monitor at (x, y), else of the panel's monitor.
 RECT workAreaAtPoint(int x, int y);
+// The rule over a given monitor list: the work area of the first monitor whose rectangle holds
+// the point (right and bottom edges excluded, as the system counts them), else the fallback.
+RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback);
+
+// Per frame: the media card's fade and position. Whether the card shows or still fades.
+void updateMediaWin();
+bool mediaCardActive();

@@ -95,7 +95,9 @@ int renderDiff(const painter& p, int left, int top, int width, const std::vector
       RECT r{left + sc(3), top + y, left + width - sc(3), top + y + L1};
       fillRect(p.dc, r, band);
     }
-    p.text(marker + tabsAsSpaces(d.t), fontMono, fg, left + sc(6), top + y + sc(1), width - sc(12));
+    // A line that stands for the lines left out ("… 12 weitere Zeilen") is ours, not the file's.
+    bool note = d.t.rfind("\xE2\x80\xA6 ", 0) == 0;
+    p.text(marker + tabsAsSpaces(note ? shownText(d.t) : d.t), fontMono, fg, left + sc(6), top + y + sc(1), width - sc(12));
     y += L1;
   }
   return y + sc(4) + sc(6);

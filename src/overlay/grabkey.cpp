@@ -108,9 +108,9 @@ void setCaptureHookSeam(bool (*install)(), void (*remove)()) {
 
 void registerEmotes() {
   Config c = getCfg();
-  regKey(150, c.emoteWave);
-  regKey(151, c.emoteDance);
-  regKey(152, c.emoteHeart);
+  regKey(hotkeyWave, c.emoteWave);
+  regKey(hotkeyDance, c.emoteDance);
+  regKey(hotkeyHeart, c.emoteHeart);
 }
 
 void registerMainHotkey() {
@@ -118,17 +118,18 @@ void registerMainHotkey() {
   registerDirectKeys();
   Config c = getCfg();
   parsedHotkey k = parseHotkey(c.hotkey);
-  if (msgHwnd) UnregisterHotKey(msgHwnd, 1);
+  if (msgHwnd) UnregisterHotKey(msgHwnd, hotkeyMain);
   if (!k.ok) {
     hotkeyTaken = true;
     return;
   }
-  hotkeyTaken = msgHwnd && !RegisterHotKey(msgHwnd, 1, k.mods | MOD_NOREPEAT, k.vk);
+  hotkeyTaken = msgHwnd && !RegisterHotKey(msgHwnd, hotkeyMain, k.mods | MOD_NOREPEAT, k.vk);
 }
 
 void unregisterAllHotkeys() {
   if (!msgHwnd) return;
-  for (int id : {1, 150, 151, 152, 160, 161, 162, 163}) UnregisterHotKey(msgHwnd, id);
+  for (int id : {hotkeyMain, hotkeyWave, hotkeyDance, hotkeyHeart, hotkeyAllow, hotkeyDeny, hotkeyToggle, hotkeyMouse})
+    UnregisterHotKey(msgHwnd, id);
 }
 
 void setEmoteHotkey(const std::string& target, const std::string& text) {
@@ -184,12 +185,12 @@ void onCaptured(uint32_t vk, uint32_t mods) {
     return;
   }
   std::string text = hotkeyString(mods, vk);
-  if (msgHwnd && !RegisterHotKey(msgHwnd, 999, mods | MOD_NOREPEAT, vk)) {
+  if (msgHwnd && !RegisterHotKey(msgHwnd, hotkeyCapture, mods | MOD_NOREPEAT, vk)) {
     captureMsg = text + " ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen";
     refresh();
     return;
   }
-  if (msgHwnd) UnregisterHotKey(msgHwnd, 999);
+  if (msgHwnd) UnregisterHotKey(msgHwnd, hotkeyCapture);
   if (captureTarget == "main") {
     Config c = getCfg();
     c.hotkey = text;
@@ -200,7 +201,7 @@ void onCaptured(uint32_t vk, uint32_t mods) {
   endCapture();
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
-    sessionState.toast("Neuer Hotkey: " + text, colOk, std::chrono::seconds(6));
+    sessionState.toast(std::string("Neuer Hotkey: ") + text, colOk, std::chrono::seconds(6));
   }
   sessionState.changed();
   refresh();

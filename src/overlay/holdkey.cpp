@@ -31,11 +31,10 @@ std::map<std::string, system_clock::time_point> waitingSince, remindedAt;
 
 namespace {
 
-std::function<system_clock::time_point()> holdClock;
 std::function<bool(int)> keyDown;
 std::function<void(const std::string&, uint32_t)> remindFx;
 
-system_clock::time_point nowT() { return holdClock ? holdClock() : system_clock::now(); }
+system_clock::time_point nowT() { return bridgeNow(); }
 bool isDown(int vk) { return keyDown ? keyDown(vk) : (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 void regDirect(int id, const std::string& text) {
@@ -62,25 +61,24 @@ void realRemind(const std::string& toast, uint32_t color) {
 
 }  // namespace
 
-void setHoldClock(std::function<system_clock::time_point()> clock) { holdClock = std::move(clock); }
 void setKeyStateReader(std::function<bool(int)> down) { keyDown = std::move(down); }
 void setRemindEffects(std::function<void(const std::string&, uint32_t)> fn) { remindFx = std::move(fn); }
 
 void registerDirectKeys() {
   Config c = getCfg();
-  regDirect(160, c.allowKey);
-  regDirect(161, c.denyKey);
-  regDirect(162, c.toggleKey);
-  regDirect(163, c.mouseKey);
+  regDirect(hotkeyAllow, c.allowKey);
+  regDirect(hotkeyDeny, c.denyKey);
+  regDirect(hotkeyToggle, c.toggleKey);
+  regDirect(hotkeyMouse, c.mouseKey);
 }
 
 void onDirectKey(int id) {
-  if (id == 162) {
+  if (id == hotkeyToggle) {
     hiddenByToggle = !hiddenByToggle;
     refresh();
     return;
   }
-  if (id == 163) {
+  if (id == hotkeyMouse) {
     Config c = getCfg();
     if (c.keyMode != "hold") {
       toggleMouseMode();
@@ -92,7 +90,7 @@ void onDirectKey(int id) {
     startHoldTimer();
     return;
   }
-  if (id != 160 && id != 161) return;
+  if (id != hotkeyAllow && id != hotkeyDeny) return;
   Snapshot snap = sessionState.snapshot();
   if (!snap.pending.empty() && snap.pending.front()) {
     auto p = snap.pending.front();
@@ -103,13 +101,13 @@ void onDirectKey(int id) {
     }
     // A request that appeared only a moment ago is not answered: the user cannot have seen it.
     if (bridgeNow() - p->Created < answerDelay) return;
-    if (id == 160)
+    if (id == hotkeyAllow)
       sessionState.Allow(p, false);
     else
       sessionState.Deny(p);
     return;
   }
-  bool parcel = id == 160 ? acceptPrompt() : declinePrompt();
+  bool parcel = id == hotkeyAllow ? acceptPrompt() : declinePrompt();
   if (!parcel) {
     say(L("Gerade gibt es nichts zu beantworten."), std::chrono::milliseconds(2500));
     kickAnim();

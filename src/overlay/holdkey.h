@@ -28,8 +28,7 @@ void onHoldTimer();
 
 void remindOpenQuestions(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
 
-// Seams for tests: the clock of the reminders and hold keys, the key-state reader, and what a
-// reminder does (sound, startle, speech, toast).
-void setHoldClock(std::function<std::chrono::system_clock::time_point()> clock);
+// Seams for tests: the key-state reader, and what a reminder does (sound, startle, speech,
+// toast). The reminders run on the program clock (bridgeNow).
 void setKeyStateReader(std::function<bool(int vk)> down);
 void setRemindEffects(std::function<void(const std::string& toast, uint32_t color)> fn);

@@ -49,16 +49,7 @@
 
 using std::chrono::system_clock;
 
-bool menuOpen = false;
-std::string menuPage = "main";
-std::vector<mItem> menuItems;
-std::string menuKey;
-int menuSel = -1;
-std::vector<RECT> menuRects;
-system_clock::time_point menuLastInput{};
-POINT menuAnchor{};
-bool menuDragged = false;
-RECT cookieRect{}, ballRect{};
+menuRecord menuState;
 
 const std::vector<std::string> menuCookieRows = {".CCCC.", "CCdCCC", "CCCCdC", "CdCCCC", "CCCdCC", ".CCCC."};
 const std::map<char, COLORREF> menuCookieColors = {{'C', 0x00569CD6}, {'d', 0x001E345C}};
@@ -67,11 +58,10 @@ const std::map<char, COLORREF> menuBallColors = {{'R', 0x005050EB}, {'W', 0x00E6
 
 namespace {
 
-std::function<system_clock::time_point()> menuClock;
-
 // When the current identity was first built (the page appeared), and the runs of held keys.
-system_clock::time_point pageShownAt{};
-std::map<int, system_clock::time_point> keyLast, keyRunStart;
+system_clock::time_point& pageShownAt = menuState.pageShownAt;
+std::map<int, system_clock::time_point>& keyLast = menuState.keyLast;
+std::map<int, system_clock::time_point>& keyRunStart = menuState.keyRunStart;
 
 struct navKey {
   int id;
@@ -79,8 +69,9 @@ struct navKey {
   UINT mods;
 };
 const navKey menuNavKeys[] = {
-    {101, 0x26, 0}, {102, 0x28, 0}, {103, 0x25, 0}, {104, 0x27, 0},
-    {105, 0x0D, 0}, {106, 0x1B, 0}, {107, 0x20, MOD_NOREPEAT},
+    {hotkeyUp, VK_UP, 0},       {hotkeyDown, VK_DOWN, 0},  {hotkeyLeft, VK_LEFT, 0},
+    {hotkeyRight, VK_RIGHT, 0}, {hotkeyEnter, VK_RETURN, 0}, {hotkeyEsc, VK_ESCAPE, 0},
+    {hotkeySpace, VK_SPACE, MOD_NOREPEAT},
 };
 
 bool endsWithArrow(const std::string& s) {
@@ -148,20 +139,15 @@ void registerNavKeys(bool on) {
   }
   for (int d = 1; d <= 9; d++) {
     if (on)
-      RegisterHotKey(w, 110 + d, MOD_NOREPEAT, 0x30 + d);
+      RegisterHotKey(w, hotkeyDigit1 - 1 + d, MOD_NOREPEAT, 0x30 + d);
     else
-      UnregisterHotKey(w, 110 + d);
+      UnregisterHotKey(w, hotkeyDigit1 - 1 + d);
   }
 }
 
 }  // namespace
 
-system_clock::time_point menuNow() { return menuClock ? menuClock() : system_clock::now(); }
-void setMenuClock(std::function<system_clock::time_point()> clock) {
-  menuClock = std::move(clock);
-  keyLast.clear();  // times of another clock mean nothing now
-  keyRunStart.clear();
-}
+void resetMenu() { menuState = menuRecord{}; }
 
 bool isRequestKey(const std::string& key) { return key.size() >= 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '9'; }
 
@@ -314,7 +300,7 @@ std::vector<mItem> mascotMenuItems() {
                         },
                         L("Übersicht im Einstellungsfenster")));
   mItem stats;
-  stats.kind = 2;
+  stats.kind = rowText;
   stats.color = colDim;
   stats.text = statsLine(c) + "\n" + L("Fell:") + " " + L(furName(c.fur)) + " · " + L("Glücksmünzen:") + " " +
                std::to_string(c.coins) + "\n" + L("Sammelalbum:") + " " + albumText(c);
@@ -351,7 +337,7 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
   if (key != menuKey) {
     menuKey = key;
     menuSel = -1;
-    pageShownAt = menuNow();
+    pageShownAt = bridgeNow();
   }
   menuItems = std::move(rows);
   if (menuSel >= 0 && menuSel < (int)menuItems.size() && menuItems[menuSel].selectable()) return;
@@ -379,7 +365,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
   for (size_t i = 0; i < menuItems.size(); i++) {
     const mItem& m = menuItems[i];
     switch (m.kind) {
-      case 0: {
+      case rowHeader: {
         y += sc(2);
         int h = p.text(m.text, fontBold, readableOn(m.color ? m.color : colAccent, colBg), x, y, w);
         if (!m.sub.empty())
@@ -387,7 +373,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
         y += h + sc(4);
         break;
       }
-      case 1: {
+      case rowSelectable: {
         number++;
         int h = lineNormal + sc(8);
         if (!m.sub.empty()) {
@@ -411,12 +397,12 @@ int renderMenu(const painter& p, int x, int y, int w) {
         y = bottom + sc(2);
         break;
       }
-      case 2: {
+      case rowText: {
         int h = p.text(m.text, fontNormal, m.color ? m.color : colText, x, y, w, true, 6);
         y += h + sc(6);
         break;
       }
-      case 3: y += renderDiff(p, x, y, w, m.diff); break;
+      case rowDiff: y += renderDiff(p, x, y, w, m.diff); break;
       default: break;
     }
   }
@@ -442,7 +428,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
 // ---- keys, opening, closing
 
 void onMenuKey(int id) {
-  system_clock::time_point now = menuNow();
+  system_clock::time_point now = bridgeNow();
   menuLastInput = now;
   markKeyRun(id, now);
   Snapshot snap = sessionState.snapshot();
@@ -468,22 +454,22 @@ void onMenuKey(int id) {
     if (fn) fn();
   };
   switch (id) {
-    case 101: step(-1); break;
-    case 102: step(1); break;
-    case 103:
+    case hotkeyUp: step(-1); break;
+    case hotkeyDown: step(1); break;
+    case hotkeyLeft:
       if (cur && cur->left)
         run(cur->left);
       else if (menuPage != "main")
         menuPage = "main";
       break;
-    case 104:
+    case hotkeyRight:
       if (cur && cur->right) run(cur->right);
       break;
-    case 105:
-    case 107:
+    case hotkeyEnter:
+    case hotkeySpace:
       if (cur && mayRun) run(cur->enter ? cur->enter : cur->right);
       break;
-    case 106:
+    case hotkeyEsc:
       if (menuPage == "main") {
         closeMenu();
       } else {
@@ -492,8 +478,8 @@ void onMenuKey(int id) {
       }
       return;
     default:
-      if (id >= 111 && id <= 119) {
-        int want = id - 110, count = 0;
+      if (id >= hotkeyDigit1 && id <= hotkeyDigit9) {
+        int want = id - hotkeyDigit1 + 1, count = 0;
         for (int i = 0; i < n; i++) {
           if (!menuItems[i].selectable()) continue;
           if (++count == want) {
@@ -516,10 +502,11 @@ void openMenu() {
   if (!getCfg().petMode) hideNews();
   GetCursorPos(&menuAnchor);
   menuDragged = false;
+  petPanelMoved = false;
   menuOpen = true;
   menuKey.clear();
   menuPage = "main";
-  menuLastInput = menuNow();
+  menuLastInput = bridgeNow();
   registerNavKeys(true);
   applyClickThrough();
   grabMouse();
@@ -538,7 +525,7 @@ void closeMenu() {
 
 mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub) {
   mItem r;
-  r.kind = 1;
+  r.kind = rowSelectable;
   r.text = text;
   r.sub = sub;
   r.color = color;
@@ -548,7 +535,7 @@ mItem selRow(const std::string& text, uint32_t color, std::function<void()> ente
 
 mItem pageHeader(const std::string& title) {
   mItem h;
-  h.kind = 0;
+  h.kind = rowHeader;
   h.text = title;
   h.sub = L("← zurück");
   h.color = colAccent;

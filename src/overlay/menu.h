@@ -18,17 +18,25 @@ struct Session;
 struct Pending;
 struct painter;
 
-// One menu row. kind: 0 header, 1 selectable row, 2 wrapped text (6 lines at most), 3 diff block.
+// What a menu row is.
+enum rowKind : int {
+  rowHeader = 0,
+  rowSelectable = 1,
+  rowText = 2,  // wrapped, 6 lines at most
+  rowDiff = 3,
+};
+
+// One menu row.
 struct mItem {
   std::vector<dline> diff;
   std::string text;
   std::string sub;
-  int kind = 0;
+  int kind = rowHeader;  // a rowKind
   uint32_t color = 0;  // 0: the kind's default colour
   std::function<void()> enter;
   std::function<void()> left;
   std::function<void()> right;
-  bool selectable() const { return kind == 1; }
+  bool selectable() const { return kind == rowSelectable; }
 };
 
 // A selectable row, and the header of a sub-page with its way back.
@@ -36,24 +44,43 @@ mItem selRow(const std::string& text, uint32_t color, std::function<void()> ente
 mItem pageHeader(const std::string& title);
 
 
-extern bool menuOpen;
-extern std::string menuPage;  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
-extern std::vector<mItem> menuItems;
-extern std::string menuKey;  // identity of the content: "p<id>", "p<id>-q<i>", "general", "menu-<page>"
-extern int menuSel;          // index into menuItems, -1 for none
-extern std::vector<RECT> menuRects;
-extern std::chrono::system_clock::time_point menuLastInput;
-extern POINT menuAnchor;
-extern bool menuDragged;
-extern RECT cookieRect, ballRect;
+// Everything the menu keeps between calls, in one record (GUI thread only).
+struct menuRecord {
+  bool open = false;
+  std::string page = "main";  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
+  std::vector<mItem> items;
+  std::string key;  // identity of the content: "p<id>", "p<id>-q<i>", "general", "menu-<page>"
+  int sel = -1;     // index into items, -1 for none
+  std::vector<RECT> rects;  // hit rectangle of the row at the same index, in panel coordinates
+  std::chrono::system_clock::time_point lastInput{};
+  POINT anchor{};
+  bool dragged = false;
+  RECT cookieRect{}, ballRect{};  // the footer's cookie and ball icons
+  // When the current identity was first built (the page appeared), and the runs of held keys.
+  std::chrono::system_clock::time_point pageShownAt{};
+  std::map<int, std::chrono::system_clock::time_point> keyLast, keyRunStart;
+};
+extern menuRecord menuState;
+// Back to a closed menu on the main page with no key history; tests call it.
+void resetMenu();
+
+// The record's fields under the names the rest of the program reads.
+inline bool& menuOpen = menuState.open;
+inline std::string& menuPage = menuState.page;
+inline std::vector<mItem>& menuItems = menuState.items;
+inline std::string& menuKey = menuState.key;
+inline int& menuSel = menuState.sel;
+inline std::vector<RECT>& menuRects = menuState.rects;
+inline std::chrono::system_clock::time_point& menuLastInput = menuState.lastInput;
+inline POINT& menuAnchor = menuState.anchor;
+inline bool& menuDragged = menuState.dragged;
+inline RECT& cookieRect = menuState.cookieRect;
+inline RECT& ballRect = menuState.ballRect;
 
 // The cookie and ball icons of the footer and the mouse-mode card, with their palettes.
 extern const std::vector<std::string> menuCookieRows, menuBallRows;
 extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
 
-// The menu's clock (tests replace it; empty restores the system clock).
-std::chrono::system_clock::time_point menuNow();
-void setMenuClock(std::function<std::chrono::system_clock::time_point()> clock);
 
 void openMenu();
 void closeMenu();

@@ -8,12 +8,13 @@
 #include "bridge/diff.h"
 #include "bridge/state.h"
 #include "overlay/menu.h"
+#include "overlay/style.h"
 
 namespace {
 
 mItem header(const std::string& title, const Pending& p) {
   mItem h;
-  h.kind = 0;
+  h.kind = rowHeader;
   h.text = title;
   h.sub = p.Project + " · " + countdownShort(p);
   h.color = colWarn;
@@ -22,7 +23,7 @@ mItem header(const std::string& title, const Pending& p) {
 
 mItem textRow(const std::string& t) {
   mItem r;
-  r.kind = 2;
+  r.kind = rowText;
   r.text = t;
   return r;
 }
@@ -31,7 +32,7 @@ mItem textRow(const std::string& t) {
 std::string waitingNote(int others) {
   if (others <= 0) return "";
   char buf[48];
-  snprintf(buf, sizeof buf, "  (+%d weitere)", others);
+  snprintf(buf, sizeof buf, L("  (+%d weitere)"), others);
   return buf;
 }
 
@@ -180,19 +181,19 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
   pg.key = "p" + std::to_string(p->ID);
   if (p->Tool == "ExitPlanMode") {
     pg.rows.push_back(header(std::string(L("Plan freigeben?")) + waitingNote(others), *p));
-    pg.rows.push_back(textRow(p->Plan.empty() ? std::string("(Plan im Terminal ansehen)") : oneLine(p->Plan, 420)));
+    pg.rows.push_back(textRow(p->Plan.empty() ? std::string(L("(Plan im Terminal ansehen)")) : oneLine(p->Plan, 420)));
     pg.rows.push_back(selRow(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); }));
     pg.rows.push_back(selRow(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); }));
     pg.rows.push_back(selRow(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); }));
     return pg;
   }
   pg.rows.push_back(header(std::string(L("Darf Claude das?")) + waitingNote(others), *p));
-  pg.rows.push_back(textRow(p->Summary));
+  pg.rows.push_back(textRow(shownText(p->Summary)));
   if (getCfg().showDiff) {
     auto d = pendingDiff(*p, 14);
     if (!d.empty()) {
       mItem m;
-      m.kind = 3;
+      m.kind = rowDiff;
       m.diff = std::move(d);
       pg.rows.push_back(std::move(m));
     }

@@ -1,6 +1,11 @@
 #include "overlay/style.h"
 
+#include <cctype>
+#include <string_view>
+#include <vector>
+
 #include "app/config.h"
+#include "app/i18n.h"
 #include "app/netwatch.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -71,6 +76,7 @@ void painter::mix(uint64_t v) const {
 int painter::text(const std::string& s, HFONT font, COLORREF colour, int x, int y, int w, bool wrap, int maxLines,
                   bool right) const {
   int h1 = lineOf(font);
+  if (shown && draw) shown->push_back(s);
   if (sig) {
     uint64_t h = fold(*sig, s);
     h = fold(h, uint64_t(uintptr_t(font)) ^ (uint64_t(colour) << 32));
@@ -105,6 +111,7 @@ int painter::measureW(const std::string& s, HFONT font) const {
 }
 
 int painter::pill(const std::string& s, COLORREF colour, int x, int y, int maxW) const {
+  if (shown && draw) shown->push_back(s);
   mix(colour);
   int width = measureW(s, fontSmall) + sc(14);
   if (maxW < width) width = maxW;
@@ -140,6 +147,124 @@ std::string agoAt(clockTime t, clockTime now) {
 }
 
 std::string ago(clockTime t) { return agoAt(t, bridgeNow()); }
+
+namespace {
+
+// One conversion of a format text at f[i] ("%d", "%lld", "%s", "%02d"); its length, 0 if none.
+size_t conversionAt(std::string_view f, size_t i) {
+  if (i + 1 >= f.size() || f[i] != '%') return 0;
+  size_t j = i + 1;
+  while (j < f.size() && std::string_view("0123456789l").find(f[j]) != std::string_view::npos) j++;
+  if (j < f.size() && (f[j] == 'd' || f[j] == 's')) return j + 1 - i;
+  return 0;
+}
+
+// The values a text holds where the format has its conversions, when the text is that format
+// filled in; numbers for %d, any non-empty run for %s.
+bool matchFormat(std::string_view f, std::string_view t, std::vector<std::string>& values) {
+  size_t i = 0, k = 0;
+  while (i < f.size()) {
+    size_t n = conversionAt(f, i);
+    if (n == 0) {
+      if (f[i] == '%' && i + 1 < f.size() && f[i + 1] == '%') i++;
+      if (k >= t.size() || t[k] != f[i]) return false;
+      i++;
+      k++;
+      continue;
+    }
+    bool number = f[i + n - 1] == 'd';
+    i += n;
+    // The value runs to where the rest of the format's literal part begins.
+    size_t litEnd = i;
+    while (litEnd < f.size() && conversionAt(f, litEnd) == 0) litEnd++;
+    std::string_view lit = f.substr(i, litEnd - i);
+    size_t end = lit.empty() ? (litEnd == f.size() ? t.size() : std::string_view::npos) : t.find(lit, k + 1);
+    if (end == std::string_view::npos || end <= k) return false;
+    std::string_view v = t.substr(k, end - k);
+    if (number) {
+      size_t d = v[0] == '-' ? 1 : 0;
+      if (d == v.size()) return false;
+      for (; d < v.size(); d++)
+        if (v[d] < '0' || v[d] > '9') return false;
+    }
+    values.emplace_back(v);
+    k = end;
+  }
+  return k == t.size();
+}
+
+// The English format with the values put in its conversions, in order.
+std::string fillFormat(std::string_view f, const std::vector<std::string>& values) {
+  std::string out;
+  size_t v = 0;
+  for (size_t i = 0; i < f.size();) {
+    size_t n = conversionAt(f, i);
+    if (n == 0) {
+      if (f[i] == '%' && i + 1 < f.size() && f[i + 1] == '%') i++;
+      out += f[i++];
+      continue;
+    }
+    if (v < values.size()) out += values[v++];
+    i += n;
+  }
+  return out;
+}
+
+// The rows whose German text is a format, gathered once.
+const std::vector<std::pair<std::string_view, std::string_view>>& formatRows() {
+  static const auto rows = [] {
+    std::vector<std::pair<std::string_view, std::string_view>> r;
+    for (const auto& [de, en] : trEnglish) {
+      bool conversion = false, letters = false;
+      for (size_t i = 0; i < de.size(); i++) {
+        if (size_t n = conversionAt(de, i)) {
+          conversion = true;
+          i += n - 1;
+        } else if (std::isalpha((unsigned char)de[i])) {
+          letters = true;
+        }
+      }
+      // A format of conversions and signs alone would match any text.
+      if (conversion && letters) r.emplace_back(de, en);
+    }
+    return r;
+  }();
+  return rows;
+}
+
+}  // namespace
+
+std::string shownText(const std::string& de) {
+  if (!uiEnglish.load()) return de;
+  if (auto it = trEnglish.find(de); it != trEnglish.end()) return it->second;
+  std::string_view s = de;
+  size_t colon = s.find(": ");
+  if (colon != std::string_view::npos && colon > 0) {
+    if (auto it = trEnglish.find(s.substr(0, colon)); it != trEnglish.end()) return it->second + de.substr(colon);
+  }
+  for (const auto& [f, en] : formatRows()) {
+    std::vector<std::string> values;
+    if (matchFormat(f, de, values)) return fillFormat(en, values);
+  }
+  // The longest leading piece that ends in a blank, and the longest trailing one that starts
+  // with one, each a row of its own.
+  size_t head = 0;
+  std::string out;
+  for (size_t i = s.size(); i > 0; i--) {
+    if (s[i - 1] != ' ') continue;
+    if (auto it = trEnglish.find(s.substr(0, i)); it != trEnglish.end()) {
+      head = i;
+      out = it->second;
+      break;
+    }
+  }
+  for (size_t j = head; j < s.size(); j++) {
+    if (s[j] != ' ') continue;
+    if (auto it = trEnglish.find(s.substr(j)); it != trEnglish.end()) return out + de.substr(head, j - head) + it->second;
+  }
+  if (head == 0) return de;
+  return out + de.substr(head);
+}
 
 Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, clockTime now) {
   if (openRequests > 0) return moodNeedsYou;

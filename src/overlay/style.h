@@ -38,6 +38,8 @@ struct painter {
   // When set, every text and pill call (in either pass) is folded into this fingerprint, so two
   // passes over an unchanged panel give the same value.
   uint64_t* sig = nullptr;
+  // When set, every text and pill the drawing pass shows is appended here (tests read it).
+  std::vector<std::string>* shown = nullptr;
 
   // Folds a value that only the drawing pass shows (a phase, a flag) into the fingerprint.
   void mix(uint64_t v) const;
@@ -58,6 +60,11 @@ int lineOf(HFONT font);
 COLORREF blend(COLORREF a, COLORREF b, double f);
 
 using clockTime = std::chrono::system_clock::time_point;
+
+// A stored German text as it is shown now (through L, at paint time): its own English row when
+// it has one; else a tool summary "verb: detail" by its verb; else a notice built as
+// "piece " + value [+ " piece"] by its pieces. Values between the pieces stay as they are.
+std::string shownText(const std::string& de);
 
 // "12s", "5m", "3h": the time elapsed since t.
 std::string ago(clockTime t);

@@ -39,17 +39,9 @@
 #include "web/news.h"
 #include "web/update.h"
 
-int ovX = 0, ovY = 0, ovW = -1, ovH = 0;
-bool overlayVisible = false;
-int regionRadius = -1;
-std::string regionStyle;
-int64_t tickCount = 0;
-std::chrono::system_clock::time_point lastUpdateCheck{};
-bool blinkPhase = false;
-bool hooksOK = false;
-bool petModeApplied = false;
-int64_t panelInvalidations = 0;
-bool ovDragging = false;
+panelRecord panelState;
+
+void resetPanel() { panelState = panelRecord{}; }
 
 namespace {
 
@@ -66,11 +58,9 @@ HDC measureDC() {
   return dc;
 }
 
-int lastAlpha = -1;
-
-// What the last measuring pass saw; an equal frame needs no repaint.
-uint64_t lastFrameSig = 0;
-bool lastFrameValid = false;
+int& lastAlpha = panelState.lastAlpha;
+uint64_t& lastFrameSig = panelState.lastFrameSig;
+bool& lastFrameValid = panelState.lastFrameValid;
 
 // The window the panel sits below: the ladder or the moving mascot, else the top of the band.
 HWND zAnchor() {
@@ -306,11 +296,7 @@ tickEnv realTickEnv() {
   e.checkAchievements = [](const std::vector<Session>& s) { checkAchievements(s); };
   e.countDay = [] { countDay(); };
   e.decoActive = [] { return decoActive(); };
-  e.startAnimTimer = [] {
-    SetTimer(msgHwnd, animTimer, 33, nullptr);
-    animTimerOn = true;
-    animInterval = 33;
-  };
+  e.startAnimTimer = [] { kickAnim(); };
   e.rollSurprise = [] { rollSurprise(); };
   e.greetings = [] { greetings(); };
   e.weeklyReview = [] { weeklyReview(); };

@@ -15,17 +15,42 @@ struct Pending;
 struct Snapshot;
 struct Config;
 
-// Panel geometry as last applied; ovW = -1 forces a new placement and region.
-extern int ovX, ovY, ovW, ovH;
-extern bool overlayVisible;
-extern int regionRadius;
-extern std::string regionStyle;
-extern int64_t tickCount;  // ticks since start
-extern std::chrono::system_clock::time_point lastUpdateCheck;
-extern bool blinkPhase;  // flips every 0.5 s
-extern bool hooksOK;     // the Claude Code hooks are installed as configured
-extern bool ovDragging;      // the user drags the panel (the mouse handler moves it itself)
-extern bool petModeApplied;  // pet mode as last applied to the mascot (syncPetMode writes it too)
+// Everything the panel keeps between calls, in one record (GUI thread only).
+struct panelRecord {
+  // Geometry as last applied; w = -1 forces a new placement and region.
+  int x = 0, y = 0, w = -1, h = 0;
+  bool visible = false;
+  int regionRadius = -1;
+  std::string regionStyle;
+  int64_t tickCount = 0;  // ticks since start
+  std::chrono::system_clock::time_point lastUpdateCheck{};
+  bool blinkPhase = false;      // flips every 0.5 s
+  bool hooksOK = false;         // the Claude Code hooks are installed as configured
+  bool dragging = false;        // the user drags the panel (the mouse handler moves it itself)
+  bool petModeApplied = false;  // pet mode as last applied to the mascot (syncPetMode writes it too)
+  int64_t invalidations = 0;    // repaints refresh asked for since start
+  int lastAlpha = -1;           // layered alpha as last set
+  uint64_t lastFrameSig = 0;    // what the last measuring pass saw; an equal frame needs no repaint
+  bool lastFrameValid = false;
+};
+extern panelRecord panelState;
+// Back to a panel never placed nor shown; tests call it.
+void resetPanel();
+
+// The record's fields under the names the rest of the program reads.
+inline int& ovX = panelState.x;
+inline int& ovY = panelState.y;
+inline int& ovW = panelState.w;
+inline int& ovH = panelState.h;
+inline bool& overlayVisible = panelState.visible;
+inline int& regionRadius = panelState.regionRadius;
+inline std::string& regionStyle = panelState.regionStyle;
+inline int64_t& tickCount = panelState.tickCount;
+inline std::chrono::system_clock::time_point& lastUpdateCheck = panelState.lastUpdateCheck;
+inline bool& blinkPhase = panelState.blinkPhase;
+inline bool& hooksOK = panelState.hooksOK;
+inline bool& ovDragging = panelState.dragging;
+inline bool& petModeApplied = panelState.petModeApplied;
 
 // Recomputes colours, size, position and visibility of the panel and asks for a repaint.
 // Does nothing before the panel window exists.
@@ -40,7 +65,7 @@ void doInstall();
 std::string headName(const std::string& key);
 
 // Number of repaints refresh asked for (InvalidateRect on the panel) since start.
-extern int64_t panelInvalidations;
+inline int64_t& panelInvalidations = panelState.invalidations;
 
 // ---- rules of refresh as plain functions
 

@@ -63,6 +63,13 @@ std::string fmtInt(const char* fmt, long long v) {
   return buf;
 }
 
+// A session's detail as shown: a waiting request's summary by its pieces; any other detail (a
+// prompt, a path, a command) is the user's own text and only a whole row of ours is translated.
+std::string shownDetail(const Session& s) {
+  if (s.Status == stPermission) return shownText(s.Detail);
+  return L(s.Detail);
+}
+
 // Fills in the single "%d" or "%s" of a translated pattern.
 std::string fillD(const std::string& pattern, long long v) {
   std::string out = pattern;
@@ -245,8 +252,8 @@ int renderActivityLines(const painter& p, int x, int y, int width, const std::ve
     if (!(s.Status == stWorking || s.Status == stTool || s.Status == stPermission || s.Status == stInput ||
           s.Status == stError))
       continue;
-    std::string t = sessionName(c, s) + " · " + L(s.Label);
-    if (!s.Detail.empty()) t += " · " + s.Detail;
+    std::string t = sessionName(c, s) + " · " + shownText(s.Label);
+    if (!s.Detail.empty()) t += " · " + shownDetail(s);
     t = oneLine(t, 200);
     COLORREF col = statusColor(s.Status);
     if (p.draw) {
@@ -270,7 +277,7 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
   for (const Session& s : sessions) {
     if (hiddenProject(c, s) || helperParent.count(s.ID) || s.Status == stReady || s.Status == stEnded) continue;
     if (i >= c.maxSessions) {
-      y += p.text(fmtInt("+%lld weitere Sessions", (long long)sessions.size() - i), fontSmall, colDim, lm, y, w) +
+      y += p.text(fmtInt(L("+%lld weitere Sessions"), (long long)sessions.size() - i), fontSmall, colDim, lm, y, w) +
            sc(6);
       break;
     }
@@ -278,8 +285,8 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
     COLORREF pc = projectColor(c, s);
     COLORREF nc = pc ? pc : colText;
     COLORREF stc = statusColor(s.Status);
-    std::string label = L(s.Label);
-    if (s.Subagents > 0) label += fmtInt(" · %lld Helfer", s.Subagents);
+    std::string label = shownText(s.Label);
+    if (s.Subagents > 0) label += fmtInt(L(" · %lld Helfer"), s.Subagents);
     bool compact = c.displayMode == "compact";
     int top0 = y;
 
@@ -311,7 +318,7 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
         q.pill(label, stc, x1, o, d);
         if (!s.Detail.empty()) {
           o += lineSmall + 2 * sc(4);
-          o += q.text(s.Detail, fontSmall, colDim, x1, o, d, true, 2);
+          o += q.text(shownDetail(s), fontSmall, colDim, x1, o, d, true, 2);
         } else {
           o += lineSmall + sc(4);
         }
@@ -385,7 +392,7 @@ int renderRequestCard(const painter& p, const Config& c, const Pending& r, size_
   COLORREF cc = blinkByKey(c.blinkColor);
   std::string where = r.Project;
   if (openCount > 1) where += fmtInt("  +%lld", (long long)openCount - 1);
-  std::string summary = r.Summary;
+  std::string summary = shownText(r.Summary);
   if (r.Tool == "AskUserQuestion" && !r.Questions.empty()) summary = r.Questions.front().Text;
   std::vector<dline> diff;
   if (c.showDiff) diff = pendingDiff(r, 6);
@@ -427,7 +434,7 @@ namespace {
 int drawToasts(const painter& p, const std::vector<Toast>& toasts, size_t count, int lm, int w, int y) {
   for (size_t i = 0; i < count && i < toasts.size(); i++) {
     const Toast& t = toasts[toasts.size() - 1 - i];
-    y += p.text("♥ " + L(t.Text), fontSmall, t.Color, lm + sc(4), y, w - sc(4), true, 2) + sc(4);
+    y += p.text("♥ " + shownText(t.Text), fontSmall, t.Color, lm + sc(4), y, w - sc(4), true, 2) + sc(4);
   }
   return y;
 }
@@ -459,16 +466,44 @@ int petMenuPanel(const painter& p, const Config& c, const Snapshot& snap, int lm
 
 }  // namespace
 
-int render(const painter& p) {
-  Config c = getCfg();
-  Snapshot snap = sessionState.snapshot();
+bool mascotAway() {
+  return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
+         (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || !binGagPhase.empty();
+}
+
+mascotState mascotNow() {
+  mascotState m;
+  m.walking = petWalking;
+  m.flying = petGrabbed || petFlying;
+  m.awayAt = awayAtMate;
+  if (std::chrono::steady_clock::now() < speechUntil) m.speech = speechText;
+  m.speaking = std::chrono::steady_clock::now() < speechUntil;
+  return m;
+}
+
+statusLine statusFor(const Config& c, int mood, const mascotState& m, int hour,
+                     const std::pair<std::string, COLORREF>& net) {
+  // Later rules win.
+  static const COLORREF* moodColors[4] = {&colDim, &colAccent, &colWarn, &colOk};
+  if (mood < moodIdle || mood > moodDone) mood = moodIdle;
+  statusLine st{L(moodTextTable[mood]), *moodColors[mood]};
+  if (mood == moodIdle && (hour >= 23 || hour < 6)) st.text = L("schlummert … es ist spät");
+  if (!net.first.empty()) st = {net.first, net.second};
+  if (c.claudeOff && mood == moodIdle) st = {L("Haustier-Modus 🐾"), 0x00AA96FF};
+  if (c.offline && mood == moodIdle) st = {L("Schlafmodus – fürs Team offline"), colSleep};
+  if (m.walking) st = {L("macht einen Spaziergang …"), colInfo};
+  if (m.flying) st = {L("fliiiegt!"), colInfo};
+  if (!m.awayAt.empty()) st = {std::string(L("ist zu Besuch bei")) + " " + m.awayAt, colInfo};
+  if (m.speaking) st = {"„" + m.speech + "“", 0x00AA96FF};
+  return st;
+}
+
+// The header: the mascot area, the title line with its hint and the status line. Returns the
+// y below it; *mascotCol is the width of the mascot column (0 when the mascot is off).
+static int renderHeader(const painter& p, const Config& c, const Snapshot& snap, int y, int* mascotCol) {
   const auto& sessions = snap.sessions;
   const auto& requests = snap.pending;
-  int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
-  int y = ((mouseMode || menuOpen) && !p.mini) ? sc(44) : sc(20);
-
-  if (c.petMode && menuOpen && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
-
+  int lm = sc(12), w = p.width - 2 * lm;
   // Mood of the panel.
   int m = currentMood(sessions, requests);
   if (c.offline && m != moodNeedsYou) m = moodIdle;
@@ -487,8 +522,7 @@ int render(const painter& p) {
     mc = 0;
   }
   mascotRect = off ? RECT{lm, y, lm, y} : RECT{mx, y + sc(4), mx + mc, y + sc(4) + mh};
-  bool away = petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
-              (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || !binGagPhase.empty();
+  bool away = mascotAway();
   std::string hat = c.offline ? std::string() : headItem(c);
   bool atHome = !off && !away;
   bool trick = atHome && trickActive();
@@ -574,42 +608,9 @@ int render(const painter& p) {
                sleepText);
   }
 
-  // Status line: later rules win.
-  static const COLORREF* moodColors[4] = {&colDim, &colAccent, &colWarn, &colOk};
-  std::string status = L(moodTextTable[m]);
-  COLORREF stc = *moodColors[m];
-  if (m == moodIdle) {
-    int hr = localHour();
-    if (hr >= 23 || hr < 6) status = L("schlummert … es ist spät");
-  }
-  if (auto ns = netStatus(); !ns.first.empty()) {
-    status = ns.first;
-    stc = ns.second;
-  }
-  if (c.claudeOff && m == moodIdle) {
-    status = L("Haustier-Modus 🐾");
-    stc = 0x00AA96FF;
-  }
-  if (c.offline && m == moodIdle) {
-    status = L("Schlafmodus – fürs Team offline");
-    stc = colSleep;
-  }
-  if (petWalking) {
-    status = L("macht einen Spaziergang …");
-    stc = colInfo;
-  }
-  if (petGrabbed || petFlying) {
-    status = L("fliiiegt!");
-    stc = colInfo;
-  }
-  if (!awayAtMate.empty()) {
-    status = std::string(L("ist zu Besuch bei")) + " " + awayAtMate;
-    stc = colInfo;
-  }
-  if (std::chrono::steady_clock::now() < speechUntil) {
-    status = "„" + speechText + "“";
-    stc = 0x00AA96FF;
-  }
+  statusLine st = statusFor(c, m, mascotNow(), localHour(), netStatus());
+  std::string status = st.text;
+  COLORREF stc = st.color;
 
   // Helper minis.
   long long n = 0;
@@ -628,7 +629,23 @@ int render(const painter& p) {
              true);
   }
   p.text(status, fontSmall, stc, tx, ty + lineTitle, tw - mr - sc(6));
-  y += mh + sc(12);
+  *mascotCol = mc;
+  return y + mh + sc(12);
+
+}
+
+int render(const painter& p) {
+  Config c = getCfg();
+  Snapshot snap = sessionState.snapshot();
+  const auto& sessions = snap.sessions;
+  const auto& requests = snap.pending;
+  int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
+  int y = ((mouseMode || menuOpen) && !p.mini) ? sc(44) : sc(20);
+
+  if (c.petMode && menuOpen && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
+
+  int mc = 0;
+  y = renderHeader(p, c, snap, y, &mc);
 
   // Cards under the header.
   const painter& q = p;

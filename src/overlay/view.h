@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "overlay/style.h"
@@ -22,6 +23,28 @@ extern RECT collapseRect;
 
 // Lays out (and with p.draw draws) the whole panel; returns its height in pixels.
 int render(const painter& p);
+
+// The mascot is not at home in the panel: it walks, is held or flies, visits a team mate, is on
+// the UFO trip or sits in the recycle bin.
+bool mascotAway();
+
+// What the header's status line says, and in which colour.
+struct mascotState {
+  bool walking = false;  // a planned walk runs
+  bool flying = false;   // held or thrown
+  std::string awayAt;    // the team mate it visits, "" at home
+  bool speaking = false;
+  std::string speech;  // while speaking
+};
+mascotState mascotNow();
+struct statusLine {
+  std::string text;
+  COLORREF color;
+};
+// The rules in order, a later one winning: the mood's text, late night, the network, pet-only
+// mode, team sleep, the mascot walking, flying, visiting, speaking.
+statusLine statusFor(const Config& c, int mood, const mascotState& m, int localHour,
+                     const std::pair<std::string, COLORREF>& net);
 
 // Colour of a session's status (pill, stripe, activity dot).
 COLORREF statusColor(int status);

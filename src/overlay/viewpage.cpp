@@ -78,7 +78,7 @@ std::vector<mItem> viewMenuItems() {
 
 void toggleCollapsed() {
   applyCfg([](Config& k) { k.collapsed = !k.collapsed; });
-  collapseToggledAt = std::chrono::system_clock::now();
+  collapseToggledAt = bridgeNow();
   updToast(getCfg().collapsed ? L("Eingeklappt – nur noch die Kopfzeile.") : L("Ausgeklappt."), colDim);
   playSoundOpt("poke", false);
   hopAt = std::chrono::steady_clock::now();

@@ -19,3 +19,7 @@ LRESULT CALLBACK ballWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 
 void createBallWindow() {}
 bool ballHeld() { return false; }
+
+void updateBall() {}
+void grabBall() {}
+void releaseBall() {}

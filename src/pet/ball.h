@@ -9,3 +9,8 @@ bool ballHeld();
 
 LRESULT CALLBACK ballWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createBallWindow();
+
+// Per frame: the ball flies, rolls or is carried. Picking it up from the panel and letting go.
+void updateBall();
+void grabBall();
+void releaseBall();

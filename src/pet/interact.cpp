@@ -1,5 +1,40 @@
 #include "pet/interact.h"
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "app/config.h"
+#include "app/mirrors.h"
+#include "app/msgwin.h"
+#include "game/adventure.h"
+#include "mascot/deco.h"
+#include "mascot/events.h"
+#include "mascot/feelings.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/pet.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "media/mediawin.h"
+#include "media/music.h"
+#include "overlay/shield.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "overlay/viewpage.h"
+#include "pet/ball.h"
+#include "pet/lucky.h"
+#include "pet/needs.h"
+#include "pet/petbubble.h"
+#include "pet/throw.h"
+#include "pet/trashbin.h"
+#include "pet/tricks.h"
+#include "team/courier.h"
+#include "team/prank.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
+
 bool animTimerOn = false;
 int animInterval = 0;
 bool dragArmed = false;
@@ -10,19 +45,22 @@ const std::vector<std::string> cookieSprite;
 std::map<char, COLORREF> cookieColors;
 const std::vector<hat> hatTable;
 
-void onAnimTick() {}
 void startle() {}
 void nod() {}
 void thanks() {}
 void confetti() {}
 void spawnHearts(int) {}
 void pet() {}
+void poke(bool) {}
+void dance() {}
+void feed() {}
+bool heartsAlive() { return false; }
+bool particlesAlive() { return false; }
+bool coinPopsAlive() { return false; }
+bool reactionsActive() { return false; }
+bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
 void petAnnounce(const std::string&) {}
 void petQueueNews(const std::string&, const std::vector<std::string>&) {}
-void enterInteractive() {}
-void exitInteractive() {}
-bool onOverlaySetCursor(LPARAM) { return false; }
-void onOverlayMouse(UINT, LPARAM) {}
 bool cookieAvailable() { return false; }
 petFX mascotFx() { return {}; }
 void idleFx(petFX&, int) {}
@@ -38,7 +76,6 @@ void drawParticles(HDC) {}
 void bumpStat(const std::function<void(Config&)>&) {}
 std::string statsLine(const Config&) { return ""; }
 std::string albumText(const Config&) { return ""; }
-POINT clampToScreen(int x, int y, int, int) { return POINT{x, y}; }
 void toolSpeech(const std::vector<Session>&) {}
 void petReminders(const std::vector<Session>&) {}
 void petNewsTick() {}
@@ -47,3 +84,396 @@ void greetings() {}
 void weeklyReview() {}
 std::vector<mItem> petMenuItems() { return {}; }
 std::vector<mItem> newsSignMenuItems() { return {}; }
+
+// ---------------------------------------------------------------- animation tick and mouse play
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Gesture state of the panel; GUI thread only.
+struct playRecord {
+  animClock::time_point dragArmedAt{};
+  POINT pressPos{};
+  double strokeDist = 0;
+  POINT strokeLast{};
+  POINT ovDragOffset{};
+  animClock::time_point lastShieldCheck{};
+};
+playRecord play;
+
+HCURSOR handCursor = nullptr, moveCursor = nullptr;
+
+int scaled(int v) { return sc(v); }
+
+// Inside r grown by m on every side, bounds inclusive; an empty rectangle never matches.
+bool inGrown(const RECT& r, int m, int x, int y) {
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  return x >= r.left - m && x <= r.right + m && y >= r.top - m && y <= r.bottom + m;
+}
+bool onMascot(int x, int y) { return inGrown(mascotRect, scaled(6), x, y); }
+bool onBall(int x, int y) { return inGrown(ballRect, scaled(4), x, y); }
+bool onCookie(int x, int y) { return cookieAvailable() && inGrown(cookieRect, 0, x, y); }
+
+bool ballAtRest() { return ballState == 0; }
+bool mascotFree() { return !petWalking && !petFlying && !petGrabbed; }
+
+// Left and top inclusive, right and bottom exclusive; empty rectangles never match.
+bool rowContains(const RECT& r, int x, int y) {
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+// The last selectable row whose rectangle holds the point, or -1.
+int menuHit(int x, int y) {
+  int hit = -1;
+  size_t n = std::min(menuItems.size(), menuRects.size());
+  for (size_t i = 0; i < n; i++)
+    if (menuItems[i].selectable() && rowContains(menuRects[i], x, y)) hit = int(i);
+  return hit;
+}
+
+void startPanelDrag() {
+  POINT c{};
+  GetCursorPos(&c);
+  play.ovDragOffset = POINT{c.x - ovX, c.y - ovY};
+  ovDragging = true;
+  SetCapture(overlayHwnd);
+}
+
+bool gestureRunning() { return dragArmed || petGrabbed || cookieDragging || ovDragging || ballHeld(); }
+
+void saveLiveConfig() { saveConfig(getCfg()); }
+
+// The window the panel sits below while it is dragged.
+HWND dragAnchor() {
+  if (ladderUp && ladderWnd) return ladderWnd;
+  if (walkerWnd && (petWalking || petFlying || petGrabbed)) return walkerWnd;
+  return HWND_TOPMOST;
+}
+
+void mouseMove(int x, int y) {
+  if (ballHeld()) return;
+  if (dragArmed && (std::abs(x - play.pressPos.x) > scaled(10) || std::abs(y - play.pressPos.y) > scaled(10))) {
+    startGrab();
+    return;
+  }
+  if (petGrabbed) return;
+  if (cookieDragging) {
+    cookieX = x;
+    cookieY = y;
+    if (onMascot(x, y)) happyUntil = std::chrono::steady_clock::now() + 300ms;
+  } else if (ovDragging) {
+    POINT c{};
+    GetCursorPos(&c);
+    POINT at{c.x - play.ovDragOffset.x, c.y - play.ovDragOffset.y};
+    if (getCfg().petMode && menuOpen) {
+      petPanelMoved = true;
+      petPanelPos = at;
+    } else {
+      std::lock_guard lk(cfgMu);
+      cfg.position = "custom";
+      cfg.x = at.x;
+      cfg.y = at.y;
+    }
+    if (overlayHwnd) SetWindowPos(overlayHwnd, dragAnchor(), at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    ovX = at.x;
+    ovY = at.y;
+  } else {
+    if (!onMascot(x, y)) {
+      play.strokeDist = 0;
+    } else {
+      play.strokeDist += std::hypot(double(x - play.strokeLast.x), double(y - play.strokeLast.y));
+      if (play.strokeDist > scaled(40)) {
+        play.strokeDist = 0;
+        pet();
+      }
+    }
+    play.strokeLast = POINT{x, y};
+  }
+}
+
+void leftDown(int x, int y) {
+  if (ballAtRest() && mascotFree() && onBall(x, y)) {
+    grabBall();
+    SetCapture(overlayHwnd);
+  } else if (onCookie(x, y)) {
+    cookieDragging = true;
+    cookieX = x;
+    cookieY = y;
+    SetCapture(overlayHwnd);
+    kickAnim();
+  } else if (onMascot(x, y) && !mascotAway() && !binGagActive()) {
+    dragArmed = true;
+    play.dragArmedAt = bridgeNow();
+    play.pressPos = POINT{x, y};
+    kickAnim();
+    SetCapture(overlayHwnd);
+  } else {
+    startPanelDrag();
+  }
+}
+
+void leftUp(int x, int y) {
+  if (ballHeld()) {
+    ReleaseCapture();
+    releaseBall();
+  } else if (dragArmed) {
+    dragArmed = false;
+    ReleaseCapture();
+    poke(isBusy());
+  } else if (petGrabbed) {
+    ReleaseCapture();
+    releaseGrab();
+  } else if (cookieDragging) {
+    cookieDragging = false;
+    ReleaseCapture();
+    if (onMascot(x, y))
+      feed();
+    else
+      say("Hey, der Keks!", 1500ms);
+  } else if (ovDragging) {
+    ovDragging = false;
+    ReleaseCapture();
+    saveLiveConfig();
+    applyClickThrough();
+  }
+  // A button up without a gesture of ours does nothing and leaves the capture alone.
+}
+
+}  // namespace
+
+bool petPanelMoved = false;
+POINT petPanelPos{};
+std::chrono::steady_clock::time_point happyUntil{};
+
+void resetPlay() {
+  play = playRecord{};
+  dragArmed = false;
+  cookieDragging = false;
+  cookieX = cookieY = 0;
+  ovDragging = false;
+  petPanelMoved = false;
+  petPanelPos = POINT{};
+  happyUntil = {};
+}
+
+bool isBusy() {
+  Snapshot s = sessionState.snapshot();
+  return currentMood(s.sessions, s.pending) == moodWorking;
+}
+
+bool fxActive() {
+  // The pet's own stamps (hop, speech, happiness) are steady-clock times.
+  auto now = std::chrono::steady_clock::now();
+  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !winPlayMode.empty() ||
+         adventureRunning() || musicDancing || prankRunning() || fxBusy() || promptItem().has_value() ||
+         reactionsActive() || eventShown() || petGrabbed || petFlying || guestVisiting() || ballState != 0 ||
+         !awayAtMate.empty() || emotionShowing(now) || heartsAlive() || particlesAlive() || coinPopsAlive() ||
+         napping() || petWalking || cookieDragging || binGagActive() || !binGagPhase.empty() || now < speechUntil ||
+         now - hopAt < 500ms || now < happyUntil || petGestureActive(now) || mouseMode;
+}
+
+animEnv realAnimEnv() {
+  animEnv e;
+  e.now = [] { return bridgeNow(); };
+  e.shieldCovered = [] { return shieldCovered(); };
+  e.leftButtonDown = [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; };
+  e.raiseOurWindows = [] { raiseOurWindows(); };
+  e.startGrab = [] { startGrab(); };
+  e.updateBinGag = [] { updateBinGag(); };
+  e.updateBall = [] { updateBall(); };
+  e.updatePet = [] { updatePet(); };
+  e.updateWindowPlay = [] { updateWindowPlay(); };
+  e.updateAdventure = [] { updateAdventure(); };
+  e.updateAway = [] { updateAway(); };
+  e.updateVisit = [] { updateVisit(); };
+  e.updateFX = [] { updateFX(); };
+  e.updatePrank = [] { updatePrank(); };
+  e.updateMediaWin = [] { updateMediaWin(); };
+  e.expireInbox = [] { expireInbox(); };
+  e.updateThrow = [] { updateThrow(); };
+  e.updateWalker = [] { updateWalker(); };
+  e.updateBubble = [] { updateBubble(); };
+  e.updateLucky = [] { updateLucky(); };
+  e.fxActive = [] { return fxActive(); };
+  e.petIdle = [] { return petIdle(); };
+  e.decoActive = [] { return decoActive(); };
+  e.setTimer = [](int ms) {
+    if (msgHwnd) SetTimer(msgHwnd, animTimer, UINT(ms), nullptr);
+  };
+  e.killTimer = [] {
+    if (msgHwnd) KillTimer(msgHwnd, animTimer);
+  };
+  e.repaint = [] {
+    if (overlayHwnd) InvalidateRect(overlayHwnd, nullptr, FALSE);
+    for (const mirror& m : mirrors)
+      if (m.hwnd) InvalidateRect(m.hwnd, nullptr, FALSE);
+  };
+  return e;
+}
+
+void onAnimTickWith(const animEnv& e) {
+  auto now = e.now();
+  if (shieldUp && now - play.lastShieldCheck > 250ms) {
+    play.lastShieldCheck = now;
+    if (e.shieldCovered()) e.raiseOurWindows();
+  }
+  if (dragArmed && now - play.dragArmedAt > 300ms && e.leftButtonDown()) e.startGrab();
+
+  e.updateBinGag();
+  e.updateBall();
+  e.updatePet();
+  e.updateWindowPlay();
+  e.updateAdventure();
+  e.updateAway();
+  e.updateVisit();
+  e.updateFX();
+  e.updatePrank();
+  e.updateMediaWin();
+  e.expireInbox();
+  e.updateThrow();
+  e.updateWalker();
+  e.updateBubble();
+  e.updateLucky();
+
+  int next = e.fxActive() ? 33 : e.petIdle() ? 66 : e.decoActive() ? 80 : 0;
+  if (next != 0) {
+    if (next != animInterval) {
+      e.setTimer(next);
+      animInterval = next;
+    }
+    animTimerOn = true;
+  } else {
+    e.killTimer();
+    animTimerOn = false;
+    animInterval = 0;
+  }
+  e.repaint();
+}
+
+void onAnimTick() {
+  static const animEnv real = realAnimEnv();
+  onAnimTickWith(real);
+}
+
+void enterInteractive() {
+  closeMenu();
+  if (mouseMode) return;
+  mouseMode = true;
+  applyClickThrough();
+  grabMouse();
+  say("Maus-Modus an – pack mich!", 3000ms);
+  kickAnim();
+  refresh();
+}
+
+void exitInteractive() {
+  if (!mouseMode) return;
+  mouseMode = false;
+  if (petGrabbed || dragArmed) {
+    // The running drag keeps the capture and ends by itself on button up.
+    applyClickThrough();
+    refresh();
+    return;
+  }
+  cookieDragging = false;
+  if (ovDragging) ovDragging = false;
+  ReleaseCapture();
+  applyClickThrough();
+  releaseMouse();
+  saveLiveConfig();
+  refresh();
+}
+
+void onOverlayMouse(UINT msg, LPARAM lp) {
+  int x = short(LOWORD(lp)), y = short(HIWORD(lp));
+  if (msg == WM_LBUTTONDOWN && inGrown(collapseRect, 0, x, y) &&
+      (getCfg().collapsed || mouseMode || menuOpen)) {
+    toggleCollapsed();
+    return;
+  }
+  if (msg == WM_LBUTTONDOWN && !menuOpen && !onMascot(x, y) && dismissAt(x, y)) return;
+  if (menuOpen) {
+    menuLastInput = bridgeNow();
+    if (!gestureRunning()) {
+      bool onToy = (ballAtRest() && mascotFree() && onBall(x, y)) || onCookie(x, y);
+      if (msg == WM_LBUTTONDOWN && !onMascot(x, y) && !onToy) {
+        if (menuHit(x, y) < 0) startPanelDrag();
+        return;
+      }
+      if (!(msg == WM_LBUTTONDOWN) && !(msg == WM_MOUSEMOVE && onMascot(x, y))) {
+        onMenuMouse(msg, x, y);
+        return;
+      }
+    }
+  }
+  switch (msg) {
+    case WM_MOUSEMOVE: mouseMove(x, y); break;
+    case WM_LBUTTONDOWN: leftDown(x, y); break;
+    case WM_LBUTTONUP: leftUp(x, y); break;
+    case WM_LBUTTONDBLCLK:
+      if (onMascot(x, y)) dance();
+      break;
+    default: break;  // right button up does nothing outside the menu
+  }
+}
+
+void onMenuMouse(UINT msg, int x, int y) {
+  int hit = menuHit(x, y);
+  if (msg == WM_MOUSEMOVE) {
+    if (hit >= 0 && hit != menuSel) {
+      menuSel = hit;
+      menuLastInput = bridgeNow();
+      refresh();
+    }
+  } else if (msg == WM_LBUTTONUP && hit >= 0) {
+    menuSel = hit;
+    const RECT r = menuRects[hit];
+    const mItem& row = menuItems[hit];
+    int third = (r.right - r.left) / 3;
+    bool arrow = row.text.size() >= 3 && row.text.compare(row.text.size() - 3, 3, "\xE2\x80\xBA") == 0;
+    if (row.left && x < r.left + third && !arrow)
+      onMenuKey(hotkeyLeft);
+    else if (row.right && x > r.right - third && !row.enter)
+      onMenuKey(hotkeyRight);
+    else
+      onMenuKey(hotkeyEnter);
+  } else if (msg == WM_RBUTTONUP) {
+    if (menuPage == "main")
+      closeMenu();
+    else
+      onMenuKey(hotkeyLeft);
+  }
+}
+
+bool onOverlaySetCursor(LPARAM) {
+  if (!(mouseMode || menuOpen || petGrabbed || ovDragging || cookieDragging || ballHeld() || visitMode == "held"))
+    return false;
+  if (!handCursor) handCursor = LoadCursorW(nullptr, IDC_HAND);
+  if (!moveCursor) moveCursor = LoadCursorW(nullptr, IDC_SIZEALL);
+  POINT c{};
+  GetCursorPos(&c);
+  if (overlayHwnd) ScreenToClient(overlayHwnd, &c);
+  bool mascot = onMascot(c.x, c.y);
+  if (menuOpen && !mascot)
+    SetCursor(menuHit(c.x, c.y) >= 0 ? handCursor : moveCursor);
+  else
+    SetCursor(mascot ? handCursor : moveCursor);
+  return true;
+}
+
+POINT clampInArea(RECT area, int x, int y, int w, int h, double scale) {
+  (void)h;
+  if (area.left >= area.right) return POINT{x, y};
+  int m60 = int(60 * scale + 0.5), m40 = int(40 * scale + 0.5);
+  x = std::min(x, int(area.right) - m60);
+  if (x + w < area.left + m60) x = area.left + m60 - w;
+  y = std::min(y, int(area.bottom) - m40);
+  y = std::max(y, int(area.top));
+  return POINT{x, y};
+}
+
+POINT clampToScreen(int x, int y, int w, int h) {
+  RECT area = workAreaAtPoint(x + w / 2, y + std::min(h, sc(40)) / 2);
+  return clampInArea(area, x, y, w, h, dpiScale);
+}

@@ -15,11 +15,15 @@
 struct Config;
 struct painter;
 
-// The animation timer (id 2 on the message window) and its interval in ms.
+// The animation timer (id 2 on the message window) and its interval in ms (0 while stopped).
 extern bool animTimerOn;
 extern int animInterval;
 // Advances everything that moves; slows or stops the animation timer.
 void onAnimTick();
+// Whether anything still needs 33 ms frames.
+bool fxActive();
+// The mood of a fresh snapshot is "working".
+bool isBusy();
 
 void startle();
 void nod();
@@ -39,13 +43,31 @@ void petQueueNews(const std::string& tag, const std::vector<std::string>& lines)
 void enterInteractive();
 void exitInteractive();
 extern bool dragArmed;
+// A panel position chosen by dragging in pet mode with the menu open; openMenu clears the flag.
+extern bool petPanelMoved;
+extern POINT petPanelPos;
 // WM_SETCURSOR over the panel; true when it set a cursor.
 bool onOverlaySetCursor(LPARAM lp);
-// Mouse messages of the panel while it takes the mouse.
+// Mouse messages of the panel while it takes the mouse (point in panel client coordinates).
 void onOverlayMouse(UINT msg, LPARAM lp);
+// A mouse message routed to the open menu.
+void onMenuMouse(UINT msg, int x, int y);
 
 // Start of the mascot's hop; now = a hop of 0.45 s.
 extern std::chrono::steady_clock::time_point hopAt;
+// The mascot looks happy until then.
+extern std::chrono::steady_clock::time_point happyUntil;
+// A click on the mascot (busy: the sessions work), a double click, a cookie eaten.
+void poke(bool busy);
+void dance();
+void feed();
+// The pet's own moving things: hearts, confetti and crumbs, coin pops and the spin, nods and
+// startles, idle animations, chewing and the dance.
+bool heartsAlive();
+bool particlesAlive();
+bool coinPopsAlive();
+bool reactionsActive();
+bool petGestureActive(std::chrono::steady_clock::time_point now);
 // The cookie may be given again (3 s after the last feeding).
 bool cookieAvailable();
 // The cookie being dragged out of the panel, at (cookieX, cookieY) in panel coordinates.
@@ -83,8 +105,10 @@ std::string statsLine(const Config& c);
 // "n/m gesammelt: …".
 std::string albumText(const Config& c);
 
-// Moves a window so that enough of it stays inside the work area.
+// Moves a window so that enough of it stays inside the work area of the monitor it is on.
 POINT clampToScreen(int x, int y, int w, int h);
+// The rule on its own, for that work area and display scale.
+POINT clampInArea(RECT area, int x, int y, int w, int h, double scale);
 
 // Tick hooks of the pet's behaviour.
 void toolSpeech(const std::vector<Session>& sessions);
@@ -94,6 +118,27 @@ void breakReminder(const std::vector<Session>& sessions);
 void greetings();
 void weeklyReview();
 
+
+// ---- the animation tick's services, replaceable by tests
+
+// The program clock (bridgeNow) drives the frame rules.
+using animClock = std::chrono::system_clock;
+struct animEnv {
+  std::function<animClock::time_point()> now;
+  std::function<bool()> shieldCovered, leftButtonDown;
+  std::function<void()> raiseOurWindows, startGrab;
+  // The per-frame updates of the moving things, called in this order.
+  std::function<void()> updateBinGag, updateBall, updatePet, updateWindowPlay, updateAdventure, updateAway,
+      updateVisit, updateFX, updatePrank, updateMediaWin, expireInbox, updateThrow, updateWalker, updateBubble,
+      updateLucky;
+  std::function<bool()> fxActive, petIdle, decoActive;
+  std::function<void(int ms)> setTimer;  // SetTimer of animTimer
+  std::function<void()> killTimer, repaint;
+};
+animEnv realAnimEnv();
+void onAnimTickWith(const animEnv& env);
+// Clears the gesture state of the panel (drag, stroke, shield check); tests call it.
+void resetPlay();
 
 // Pet-mode rows, and the row that puts the news sign away while it is held up.
 std::vector<mItem> petMenuItems();

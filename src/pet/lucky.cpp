@@ -15,3 +15,6 @@ LRESULT CALLBACK luckyWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void createLuckyWindow() {}
+
+void updateLucky() {}
+bool luckyFlying() { return false; }

@@ -1,3 +1,5 @@
 #include "pet/needs.h"
 
 void needsTick() {}
+
+bool napping() { return false; }

@@ -3,3 +3,6 @@
 
 // Decays the needs for the minutes passed (every 10 ticks).
 void needsTick();
+
+// The mascot naps.
+bool napping();

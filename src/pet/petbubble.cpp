@@ -15,3 +15,5 @@ LRESULT CALLBACK bubbleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void createBubble() {}
+
+void updateBubble() {}

@@ -16,3 +16,6 @@ void showSign(const std::string& title, const std::string& text, std::chrono::mi
 
 LRESULT CALLBACK bubbleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createBubble();
+
+// Per frame: the bubble and sign windows follow the mascot.
+void updateBubble();

@@ -1,3 +1,6 @@
 #include "pet/trashbin.h"
 
 std::string binGagPhase;
+
+void updateBinGag() {}
+bool binGagActive() { return false; }

@@ -17,3 +17,4 @@ void applyCfg(const std::function<void(Config&)>& change) {
 }
 void openSettingsSection(const std::string&) {}
 void onTeamChanged() {}
+void settingsFlash(const std::string&, uint32_t) {}

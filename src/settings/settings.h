@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,3 +17,5 @@ void applyCfg(const std::function<void(Config&)>& change);
 void openSettingsSection(const std::string& key);
 // The team section's edit fields are rebuilt; repaints when open.
 void onTeamChanged();
+// A short message flashed in the open settings window.
+void settingsFlash(const std::string& text, uint32_t color);

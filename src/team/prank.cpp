@@ -17,3 +17,6 @@ LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 void createPrankWindow() {}
 void startPrank() {}
 std::vector<mItem> prankMenuItems() { return {}; }
+
+void updatePrank() {}
+bool prankRunning() { return false; }

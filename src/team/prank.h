@@ -13,3 +13,7 @@ void startPrank();
 
 // The prank page.
 std::vector<mItem> prankMenuItems();
+
+// Per frame: the running prank. Whether one runs.
+void updatePrank();
+bool prankRunning();

@@ -2,3 +2,5 @@
 
 std::string awayAtMate;
 std::vector<mItem> awayMenuItems() { return {}; }
+
+void updateAway() {}

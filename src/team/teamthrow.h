@@ -9,3 +9,6 @@
 extern std::string awayAtMate;
 // While the own mascot is away at a team mate: a header and the rows to call it back.
 std::vector<mItem> awayMenuItems();
+
+// Per frame: the own mascot away at a team mate.
+void updateAway();

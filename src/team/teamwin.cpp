@@ -21,3 +21,6 @@ void createVisitWindow() {}
 void startNextVisit() {}
 std::vector<mItem> guestMenuItems() { return {}; }
 std::vector<mItem> guestSubMenu() { return {}; }
+
+void updateVisit() {}
+bool guestVisiting() { return false; }

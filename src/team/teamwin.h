@@ -17,3 +17,7 @@ void startNextVisit();
 // While a team mate's mascot visits: the row to steer it, and the guest page.
 std::vector<mItem> guestMenuItems();
 std::vector<mItem> guestSubMenu();
+
+// Per frame: the visiting guest. Whether a guest visits.
+void updateVisit();
+bool guestVisiting();

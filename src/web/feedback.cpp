@@ -8,7 +8,7 @@ void openFeedback() {}
 
 mItem feedbackMenuItem() {
   mItem m;
-  m.kind = 1;
+  m.kind = rowSelectable;
   m.text = std::string("💬 ") + L("Feedback senden");
   m.sub = L("Fehler melden oder eine Idee schicken");
   m.enter = [] {

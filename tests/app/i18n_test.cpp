@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <filesystem>
 #include <set>
 
@@ -134,9 +136,25 @@ std::string codeOnly(const std::string& s) {
   return r;
 }
 
+// A Latin letter outside the conversions of a format ("%lld", "%02d", "%s"); separators and
+// symbols (" · ", " %", "♥") are no text.
+bool hasLetter(const std::string& t) {
+  for (size_t i = 0; i < t.size(); i++) {
+    unsigned char c = t[i];
+    if (c == '%') {
+      i++;
+      while (i < t.size() && strchr("-+ 0#123456789.lhz", t[i])) i++;
+      continue;  // the conversion letter itself
+    }
+    if (isalpha(c) || c == 0xC3) return true;  // 0xC3 leads ä, ö, ü, ß and their kin
+  }
+  return false;
+}
+
 // The literals at the top level from `from` to the closing ")" or ";": the whole argument, or the
-// branches of a ?:.
-void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) {
+// branches of a ?:. With pieces, the literals of a text built with + count too (each is looked
+// up on its own when shown), as long as they hold a letter.
+void collectFrom(const std::string& code, size_t j, std::set<std::string>& out, bool pieces = false) {
   int depth = 0;
   std::string lit;
   bool inLit = false;
@@ -155,6 +173,11 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) 
       while (a < code.size() && isspace((unsigned char)code[a])) a++;
       if (a + 1 < code.size() && code[a + 1] == '=' && (code[a] == '=' || code[a] == '!')) compared = true;
       if (a < code.size() && code[a] == '+') piece = true;
+      if (piece && pieces && !compared && !dropRun) {
+        if (hasLetter(lit)) out.insert(lit);
+        lit.clear();
+        continue;
+      }
       if (compared || piece || dropRun) {
         lit.clear();
         dropRun = true;
@@ -183,8 +206,19 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out) 
 }
 
 // The literals given to L(...), and those stored as a session's Label, which the panel
-// translates when it paints.
+// translates when it paints. Toasts and format helpers are shown through the lookup too: their
+// format texts and the pieces they are built from need rows of their own.
 void collectL(const std::string& code, std::set<std::string>& out) {
+  for (const char* call : {"updToast(", "toast(", "fmtInt(", "fmt1("}) {
+    size_t n = strlen(call);
+    for (size_t i = 0; (i = code.find(call, i)) != std::string::npos; i += n) {
+      if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == ':')) continue;
+      std::set<std::string> got;
+      collectFrom(code, i + n, got, true);
+      for (const auto& t : got)
+        if (hasLetter(t)) out.insert(t);
+    }
+  }
   for (size_t i = 0; (i = code.find("L(", i)) != std::string::npos; i += 2) {
     if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == '.' || code[i - 1] == '>' || code[i - 1] == ':')) continue;
     collectFrom(code, i + 2, out);
@@ -209,10 +243,13 @@ TEST(I18n, CollectorFindsCalls) {
     e = L("Vier " "zusammen"); f = L(fmt("nicht", 1)); g = L(std::string("nicht") + s);
     h = L("Anf\"uhrung"); i = L(host + " Stück" " zwei"); j = L("Stück " + host); s.Label = "Fünf"; p->Label = on ? "Sechs" : "Sieben"; if (s.Label == "nicht") {}
     s.Label = src == "nicht" ? "Acht" : "Neun"; q = L(k != "nicht" ? "Zehn" : k);
+    updToast("Elf " + v + " Zwölf", c); st.toast(ok ? "Dreizehn" : "Vierzehn " + n, c, d);
+    fmtInt("Noch %lld", n); fmtInt("  +%lld", n); updToast(x == "nicht" ? y : "Fünfzehn", c); updToast(" %" + v, c);
   )x"),
            got);
   EXPECT_EQ(got, (std::set<std::string>{"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung", "Fünf", "Sechs",
-                                        "Sieben", "Acht", "Neun", "Zehn"}));
+                                        "Sieben", "Acht", "Neun", "Zehn", "Elf ", " Zwölf", "Dreizehn", "Vierzehn ",
+                                        "Noch %lld", "Fünfzehn"}));
 }
 
 TEST(I18n, EveryShownTextHasEnglish) {

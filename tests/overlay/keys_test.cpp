@@ -265,7 +265,7 @@ TEST(HoldKeys, ReleaseClosesTheMenuButNotDuringADrag) {
 
 TEST(Reminders, DueTimesOnePerTickAndTexts) {
   system_clock::time_point now = paintkit::fixedNow();
-  setHoldClock([&] { return now; });
+  setBridgeClock([&] { return now; });
   std::vector<std::pair<std::string, uint32_t>> said;
   setRemindEffects([&](const std::string& t, uint32_t c) { said.push_back({t, c}); });
   waitingSince.clear();
@@ -343,7 +343,7 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
   EXPECT_TRUE(waitingSince.empty());
   EXPECT_TRUE(remindedAt.empty());
 
-  setHoldClock({});
+  paintkit::useFixedClock();
   setRemindEffects({});
   paintkit::clearTable();
 }

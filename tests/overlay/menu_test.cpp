@@ -18,22 +18,20 @@ using std::chrono::system_clock;
 
 namespace {
 
-// A menu that is open on the main page, with its own clock that tests move by hand.
+// A menu that is open on the main page, with the program clock at a time tests move by hand.
 struct MenuFixture : ::testing::Test {
   system_clock::time_point now = system_clock::time_point{} + std::chrono::hours(24 * 365 * 50);
   void SetUp() override {
     paintkit::useConfig(paintkit::baseConfig());
     paintkit::useFixedClock();
     paintkit::clearTable();
-    setMenuClock([this] { return now; });
+    setBridgeClock([this] { return now; });
+    resetMenu();
     menuOpen = true;  // no message window here: nothing to register
-    menuPage = "main";
-    menuKey.clear();
-    menuSel = -1;
   }
   void TearDown() override {
-    menuOpen = false;
-    setMenuClock({});
+    resetMenu();
+    paintkit::useFixedClock();
     paintkit::clearTable();
   }
   void build() {

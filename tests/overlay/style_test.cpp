@@ -1,6 +1,7 @@
 // Fonts, the painter's two passes, colour mixing, age texts and the panel's mood.
 #include <gtest/gtest.h>
 
+#include "app/i18n.h"
 #include "app/tables.h"
 #include "overlay/style.h"
 #include "paintkit.h"
@@ -178,4 +179,39 @@ TEST_F(PainterTest, FingerprintFollowsWhatIsShown) {
   EXPECT_EQ(sigOf("5s", colDim), sigOf("5s", colDim));
   EXPECT_NE(sigOf("5s", colDim), sigOf("6s", colDim));
   EXPECT_NE(sigOf("5s", colDim), sigOf("5s", colOk));
+}
+
+// Stored German texts as the English panel shows them: whole rows, tool summaries by their verb,
+// filled formats by their format row, notices by their pieces; the values stay untouched.
+TEST(ShownText, BuiltTextsInEnglishPieceByPiece) {
+  const struct {
+    const char* de;
+    const char* en;
+  } cases[] = {
+      {"Bereit", "Ready"},
+      {"Bearbeitet: src/cart.js", "Edits: src/cart.js"},
+      {"Führt aus: npm test — npm test", "Runs: npm test — npm test"},
+      {"Wartet auf 2 Hintergrund-Agenten", "Waiting for 2 background agents"},
+      {"Frage an dich · 3 im Hintergrund", "A question for you · 3 in the background"},
+      {"Ping ist hoch: 250 ms", "Ping is high: 250 ms"},
+      {"Internet ist wieder da (war 2 Min. weg).", "Internet is back (was down for 2 Min.)."},
+      {"Overlay läuft – Menü mit Ctrl+Alt+P", "Overlay running – menu with Ctrl+Alt+P"},
+      {"Update auf v1.2.0 installiert ♥", "Update to v1.2.0 installed ♥"},
+      {"5-Stunden-Limit bei 80 %", "5-hour limit at 80 %"},
+      {"Bitte im Terminal antworten", "Please answer in the terminal"},
+      {"… 12 weitere Zeilen", "… 12 more lines"},
+      {"… 3 weitere", "… 3 more"},
+      // not ours: left as they are
+      {"Hallo Welt", "Hallo Welt"},
+      {"Wartet auf zwei Hintergrund-Agenten", "Wartet auf zwei Hintergrund-Agenten"},  // no number
+      {"Bereit ", "Bereit "},
+      {"\xff\xfe kaputt", "\xff\xfe kaputt"},
+      {"", ""},
+  };
+  bool was = uiEnglish.load();
+  uiEnglish = true;
+  for (const auto& c : cases) EXPECT_EQ(shownText(c.de), c.en) << c.de;
+  uiEnglish = false;
+  for (const auto& c : cases) EXPECT_EQ(shownText(c.de), c.de) << c.de;
+  uiEnglish = was;
 }

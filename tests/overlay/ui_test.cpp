@@ -161,16 +161,12 @@ struct recorder {
 };
 
 void resetTickState() {
-  tickCount = 0;
-  blinkPhase = false;
+  resetPanel();
+  resetMenu();
   overlayVisible = true;
   animTimerOn = false;
   shieldUp = false;
   raiseUntilTick = 0;
-  menuOpen = false;
-  menuKey.clear();
-  hooksOK = false;
-  lastUpdateCheck = Time{};
 }
 
 std::vector<int64_t> ticksWhere(int64_t upTo, const std::function<bool(int64_t)>& f) {
@@ -302,10 +298,9 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   paintkit::useConfig(c, 1.0);
   paintkit::clearTable();
   paintkit::addSession(paintkit::session("a", "shop", stDone, "Fertig", "", 5));
+  resetPanel();
+  resetMenu();
   hooksOK = true;
-  menuOpen = false;
-  overlayVisible = false;
-  ovW = -1;
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"STATIC", L"panel", WS_POPUP, 0, 0, 10, 10,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(overlayHwnd, nullptr);
@@ -348,9 +343,7 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
 
   DestroyWindow(overlayHwnd);
   overlayHwnd = nullptr;
-  overlayVisible = false;
-  ovW = -1;
-  hooksOK = true;
+  resetPanel();
   paintkit::clearTable();
   setBridgeClock(nullptr);
 }

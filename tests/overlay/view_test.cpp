@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
+#include "app/i18n.h"
 #include "app/tables.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -422,4 +424,139 @@ TEST_F(PanelTest, GoldenImagePerTheme) {
     if (differ) pngio::write(testsupport::buildPath(std::string("panel_") + t.key + ".actual.png"), w, h, got);
     EXPECT_EQ(differ, 0u) << t.key << ": differs from the reference; actual image written to the build folder";
   }
+}
+
+// The panel in English with a held edit, a session waiting in its terminal and more sessions
+// than fit: no German text of ours is left on it. Kept as "panel_english.png" in the build folder.
+TEST_F(PanelTest, EnglishPanelLeavesNoGermanText) {
+  Config c = paintkit::baseConfig();
+  c.language = "en";
+  c.maxSessions = 3;
+  paintkit::useConfig(c, 1.0);
+  setUiLanguage(c.language);
+  paintkit::clearTable();
+  const std::string edit = R"({"file_path":"C:\\work\\shop\\src\\cart.js","old_string":"a","new_string":"b"})";
+  paintkit::addSession(paintkit::session("r1", "shop", stPermission, "Braucht deine Erlaubnis", "Bearbeitet: src/cart.js"));
+  paintkit::addRequest("r1", "shop", "Edit", "Bearbeitet: src/cart.js", edit);
+  paintkit::addSession(paintkit::session("w1", "api", stInput, "Wartet auf dich", "Bitte im Terminal antworten", 40));
+  paintkit::addSession(paintkit::session("b1", "docs", stWorking, "Wartet auf 2 Hintergrund-Agenten", "", 50));
+  for (int i = 0; i < 5; i++)
+    paintkit::addSession(paintkit::session("x" + std::to_string(i), "more" + std::to_string(i), stTool, "Liest",
+                                           "src/file" + std::to_string(i) + ".js", 60 + i));
+  paintkit::addToast("5-Stunden-Limit bei 80 %", colWarn);
+
+  Canvas probe(380, 2000);
+  int h = render(probe.measure());
+  Canvas cv(380, h);
+  cv.clear(colBg);
+  std::vector<std::string> shown;
+  painter p = cv.drawing();
+  p.shown = &shown;
+  render(p);
+  pngio::write(testsupport::buildPath("panel_english.png"), cv.w, cv.h, cv.rgba());
+
+  // Every German row text (of some length, and not the same in English) is a leftover.
+  std::set<std::string> left;
+  std::string all;
+  for (const auto& t : shown) all += t + "\n";
+  for (const auto& [de, en] : trEnglish) {
+    if (de == en || de.size() < 5 || de.find('%') != std::string::npos) continue;
+    for (const auto& t : shown)
+      if (t.find(de) != std::string::npos) left.insert(de);
+  }
+  EXPECT_TRUE(left.empty()) << "German left: " << ::testing::PrintToString(left) << "\nshown:\n" << all;
+  // The built texts of the issue, in English.
+  for (const char* want : {"Edits: src/cart.js", "Please answer in the terminal", "more sessions",
+                           "Waiting for 2 background agents", "5-hour limit at 80 %"})
+    EXPECT_NE(all.find(want), std::string::npos) << want << "\nshown:\n" << all;
+
+  setUiLanguage("de");
+  paintkit::clearTable();
+}
+
+// The header's status line: each rule over the one before it, the last one winning.
+TEST_F(PanelTest, StatusLineRules) {
+  Config base = paintkit::baseConfig();
+  paintkit::useConfig(base, 1.0);
+  setUiLanguage("de");
+  Config off = base, petOnly = base;
+  off.offline = true;
+  petOnly.claudeOff = true;
+  const std::pair<std::string, COLORREF> noNet{"", 0}, slow{"📶 Ping hoch: 300 ms", colWarn};
+  mascotState home, walking, flying, visiting, speaking, all;
+  walking.walking = true;
+  flying.flying = true;
+  visiting.awayAt = "Kim";
+  speaking.speaking = true;
+  speaking.speech = "Hallo!";
+  all = walking;
+  all.flying = true;
+  all.awayAt = "Kim";
+  all.speaking = true;
+  all.speech = "Hallo!";
+  const struct {
+    const char* why;
+    const Config* c;
+    int mood, hour;
+    mascotState m;
+    std::pair<std::string, COLORREF> net;
+    std::string text;
+    COLORREF color;
+  } cases[] = {
+      {"idle by day", &base, moodIdle, 12, home, noNet, "döst gerade … zZ", colDim},
+      {"idle late", &base, moodIdle, 23, home, noNet, "schlummert … es ist spät", colDim},
+      {"idle early", &base, moodIdle, 5, home, noNet, "schlummert … es ist spät", colDim},
+      {"idle at six", &base, moodIdle, 6, home, noNet, "döst gerade … zZ", colDim},
+      {"working late stays working", &base, moodWorking, 2, home, noNet, "arbeitet fleißig", colAccent},
+      {"needs you", &base, moodNeedsYou, 12, home, noNet, "braucht dich!", colWarn},
+      {"done", &base, moodDone, 12, home, noNet, "fertig – yay!", colOk},
+      {"network over mood", &base, moodWorking, 12, home, slow, slow.first, colWarn},
+      {"pet only when idle", &petOnly, moodIdle, 12, home, slow, "Haustier-Modus 🐾", 0x00AA96FF},
+      {"pet only, working", &petOnly, moodWorking, 12, home, noNet, "arbeitet fleißig", colAccent},
+      {"team sleep over pet only", &off, moodIdle, 12, home, noNet, "Schlafmodus – fürs Team offline", colSleep},
+      {"walking", &off, moodIdle, 12, walking, noNet, "macht einen Spaziergang …", colInfo},
+      {"flying", &base, moodNeedsYou, 12, flying, noNet, "fliiiegt!", colInfo},
+      {"visiting", &base, moodWorking, 12, visiting, slow, "ist zu Besuch bei Kim", colInfo},
+      {"speech over everything", &off, moodIdle, 23, all, slow, "„Hallo!“", 0x00AA96FF},
+      {"a mood out of range reads as idle", &base, 9, 12, home, noNet, "döst gerade … zZ", colDim},
+  };
+  for (const auto& k : cases) {
+    statusLine st = statusFor(*k.c, k.mood, k.m, k.hour, k.net);
+    EXPECT_EQ(st.text, k.text) << k.why;
+    EXPECT_EQ(st.color, k.color) << k.why;
+  }
+}
+
+// A toast of any length or any bytes takes two lines at most and never breaks the panel.
+TEST_F(PanelTest, HugeAndBrokenToastsStayWithinTwoLines) {
+  paintkit::useConfig(paintkit::baseConfig(), 1.0);
+  auto heightWith = [](const std::string& toast) {
+    paintkit::clearTable();
+    if (!toast.empty()) paintkit::addToast(toast, colWarn);
+    Canvas cv(380, 2000);
+    int measured = render(cv.measure());
+    EXPECT_EQ(render(cv.drawing()), measured);
+    return measured;
+  };
+  int none = heightWith(""), one = heightWith("Kurz");
+  EXPECT_GT(one, none);
+  const struct {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"10,000 characters", std::string(10000, 'x')},
+      {"10,000 words", [] {
+         std::string s;
+         for (int i = 0; i < 2000; i++) s += "Wort ";
+         return s;
+       }()},
+      {"invalid UTF-8", std::string("\xff\xfe\xc3(\xe2\x82 kaputt \xf0\x9f")},
+      {"line feeds", std::string("eins\nzwei\ndrei\nvier")},
+  };
+  for (const auto& c : cases) {
+    int h = heightWith(c.text);
+    EXPECT_GE(h, one) << c.what;
+    EXPECT_LE(h, one + lineSmall) << c.what << ": more than two lines";
+  }
+  paintkit::clearTable();
 }

@@ -1,0 +1,5 @@
+#include "pet/throw.h"
+
+void startGrab() {}
+void releaseGrab() {}
+void updateThrow() {}

@@ -1,0 +1,203 @@
+// The panel under a real mouse: a held permission request answered by clicking its menu row
+// (input synthesised through the window system), mouse mode switched by its key with the
+// click-through style following it, and a toast in the panel. Keeps "mouse_e2e.png" and
+// "toast_e2e.png" in the build folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "support/hookclient.h"
+#include "support/pngio.h"
+#include "support/process.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+using steady = std::chrono::steady_clock;
+
+namespace {
+
+RECT rectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+int heightOf(HWND w) {
+  RECT r = rectOf(w);
+  return r.bottom - r.top;
+}
+
+void pause(std::chrono::milliseconds d) {
+  auto until = steady::now() + d;
+  waitFor([&] { return steady::now() >= until; }, d + 5s);
+}
+
+bool similar(COLORREF a, COLORREF b, int tol) {
+  return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tol &&
+         std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tol &&
+         std::abs(int(GetBValue(a)) - int(GetBValue(b))) <= tol;
+}
+
+// The screen pixels of a rectangle, row by row, as COLORREF.
+std::vector<COLORREF> grab(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  std::vector<COLORREF> out(size_t(w) * h);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = w;
+  bi.bmiHeader.biHeight = -h;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(mem, bmp);
+  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
+  GdiFlush();
+  auto* px = static_cast<const uint32_t*>(bits);
+  for (size_t i = 0; i < out.size(); i++) out[i] = RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF);
+  SelectObject(mem, old);
+  DeleteObject(bmp);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+// The selected menu row carries a narrow upright bar in the accent colour at its left: the
+// screen point at the middle of the first such bar below the panel's header, if one is drawn.
+std::optional<POINT> selectedRow(HWND panel, COLORREF accent) {
+  RECT r = rectOf(panel);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  auto px = grab(r);
+  auto is = [&](int x, int y) { return similar(px[size_t(y) * w + x], accent, 40); };
+  const int headerBottom = 95;  // the mascot and title above the menu end here at scale 1
+  for (int x = 2; x + 3 < std::min(w, 60); x++) {
+    int run = 0;
+    for (int y = headerBottom; y < h; y++) {
+      run = (is(x, y) && is(x + 1, y) && is(x + 2, y)) ? run + 1 : 0;
+      if (run == 8) {
+        int top = y - 7, bottom = y;
+        while (bottom + 1 < h && is(x, bottom + 1)) bottom++;
+        return POINT{r.left + w / 2, r.top + (top + bottom) / 2};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+// A left click at a screen point through the system's input queue.
+void clickAt(POINT p) {
+  int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  INPUT in[3]{};
+  for (auto& i : in) {
+    i.type = INPUT_MOUSE;
+    i.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
+    i.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
+    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
+  }
+  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+  SendInput(1, &in[0], sizeof(INPUT));
+  pause(150ms);  // hover first, as a hand does
+  SendInput(1, &in[1], sizeof(INPUT));
+  pause(50ms);
+  SendInput(1, &in[2], sizeof(INPUT));
+}
+
+bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
+
+struct Desk {
+  OrviskProcess p;
+  HWND msg = nullptr;
+  HWND panel = nullptr;
+
+  void start() {
+    // A blue accent (0xF0A064 as COLORREF) marks the selected row.
+    writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
+                                                   ",\n  \"accent\": \"blue\",\n  \"theme\": \"dark\"\n}\n");
+    ASSERT_TRUE(p.start());
+    msg = p.waitMsgWindow();
+    ASSERT_NE(msg, nullptr) << p.log();
+    ASSERT_TRUE(waitFor([&] { return httpCall(p.port, "GET", "/orvisk/ping").has_value(); }, 30s));
+    ASSERT_TRUE(waitFor([&] {
+      for (HWND h : windowsOf(p.childPid(), "OrviskWnd"))
+        if (IsWindowVisible(h)) panel = h;
+      return panel != nullptr;
+    }, 60s)) << p.log();
+  }
+  void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
+};
+
+const COLORREF kAccent = 0xF0A064;
+
+}  // namespace
+
+TEST(Mouse, ClickOnTheMenuRowAnswersTheRequest) {
+  Desk d;
+  d.start();
+  if (HasFatalFailure()) return;
+
+  int before = heightOf(d.panel);
+  rawConn c(d.p.port);
+  std::string body =
+      R"({"session_id":"e2e-mouse","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":"Bash","tool_input":{"command":"npm test"}})";
+  ASSERT_TRUE(c.send(httpRequest("POST", "/orvisk/hook", body)));
+  ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != before; }, 30s)) << "the request never showed";
+
+  // Open the menu: the first row, "Erlauben", is selected and marked.
+  int shown = heightOf(d.panel);
+  d.key(1);
+  ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != shown; }, 30s)) << "the menu never opened";
+  std::optional<POINT> row;
+  ASSERT_TRUE(waitFor([&] { return (row = selectedRow(d.panel, kAccent)).has_value(); }, 20s))
+      << "no selected row drawn";
+  EXPECT_FALSE(clickThrough(d.panel)) << "the open menu takes the mouse";
+  pngio::saveScreen(buildPath("mouse_e2e.png"));
+  pause(700ms);  // the user looks at the page before answering
+
+  auto t0 = steady::now();
+  clickAt(*row);
+  auto r = c.read(30s);
+  printf("click to reply: %.1f ms\n", std::chrono::duration<double, std::milli>(steady::now() - t0).count());
+  ASSERT_TRUE(r) << d.p.log();
+  EXPECT_EQ(r->status, 200);
+  EXPECT_EQ(r->body,
+            R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})");
+  // The last answer closes the menu and the panel lets clicks through again.
+  EXPECT_TRUE(waitFor([&] { return clickThrough(d.panel); }, 20s));
+
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  EXPECT_TRUE(d.p.quit());
+  EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
+}
+
+TEST(Mouse, MouseModeByItsKeyAndAToastInThePanel) {
+  Desk d;
+  d.start();
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return clickThrough(d.panel); }, 20s)) << "at rest the panel lets clicks through";
+
+  // The mouse-mode key switches it on (the panel takes the mouse, its card shows) and off again.
+  int rest = heightOf(d.panel);
+  d.key(163);
+  EXPECT_TRUE(waitFor([&] { return !clickThrough(d.panel); }, 20s)) << "mouse mode did not take the mouse";
+  EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) > rest; }, 20s)) << "no mouse-mode card";
+  d.key(163);
+  EXPECT_TRUE(waitFor([&] { return clickThrough(d.panel); }, 20s)) << "leaving mouse mode kept the mouse";
+  EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) == rest; }, 20s));
+
+  // The usage reset's notice arrives as a toast and makes room for itself.
+  int h = heightOf(d.panel);
+  PostMessageW(d.msg, WM_APP + 4, 10, 0);
+  EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) > h; }, 20s)) << "the toast never showed";
+  pause(300ms);
+  EXPECT_TRUE(pngio::saveScreen(buildPath("toast_e2e.png")));
+
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  EXPECT_TRUE(d.p.quit());
+  EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
+}
