@@ -37,7 +37,7 @@ const pic baseEmotes[] = {
     {"emote_fire", {"...A...", "..AA.A.", ".AAAAA.", ".AACAA.", "AACCCAA", ".AAAAA."}},
     {"emote_rocket", {"...A...", "..AWA..", "..AAA..", ".BAAAB.", ".B.C.B.", "...C..."}},
     {"emote_gg", {"AAA.AAA", "A...A..", "A.A.A.A", "AAA.AAA"}},
-    {"emote_paw", {"AA.AA", "AA.AA", ".....", ".AAA.", "AAAAA"}},
+    {"emote_paw", {".A.A.", "A...A", ".AAA.", "AAAAA", ".AAA."}},
 };
 
 // Added after the base list; a picture here replaces a base one of the same name.
