@@ -1,10 +1,12 @@
-// Parse of a catalogue the size of the built-in one (about 1,400 items, 350 KB), generated here.
+// Parse of the built-in catalogue as embedded in the program, and of a generated one of about its size.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "itemart/catalog_data.h"
 #include "itemart/db.h"
 
 namespace {
@@ -58,10 +60,8 @@ std::string catalogue() {
   return s;
 }
 
-}  // namespace
-
-int main() {
-  std::string doc = catalogue();
+// Parses doc 20 times and prints best, median and worst; false when it does not parse.
+bool measure(const char* what, std::string_view doc) {
   size_t items = 0;
   std::vector<double> ms;
   for (int run = 0; run < 20; ++run) {
@@ -69,14 +69,23 @@ int main() {
     auto r = itemart::Parse(doc);
     auto t1 = std::chrono::steady_clock::now();
     if (!r.db) {
-      std::printf("parse failed: %s\n", r.err.c_str());
-      return 1;
+      std::printf("%s: parse failed: %s\n", what, r.err.c_str());
+      return false;
     }
     items = r.db->Items.size();
     ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
   }
   std::sort(ms.begin(), ms.end());
-  std::printf("itemart Parse: %zu items, %zu KB: best %.2f ms, median %.2f ms, worst %.2f ms (target < 20 ms)\n",
-              items, doc.size() / 1024, ms.front(), ms[ms.size() / 2], ms.back());
-  return 0;
+  std::printf("itemart Parse, %s: %zu items, %zu KB: best %.2f ms, median %.2f ms, worst %.2f ms (target < 20 ms)\n",
+              what, items, doc.size() / 1024, ms.front(), ms[ms.size() / 2], ms.back());
+  return true;
+}
+
+}  // namespace
+
+int main() {
+  bool ok = measure("built-in items.json", itemart::CatalogDoc());
+  std::string doc = catalogue();
+  ok = measure("generated", doc) && ok;
+  return ok ? 0 : 1;
 }
