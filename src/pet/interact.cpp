@@ -1,9 +1,12 @@
 #include "pet/interact.h"
 
+#include "app/config.h"
+
 bool animTimerOn = false;
 int animInterval = 0;
 bool dragArmed = false;
 std::chrono::steady_clock::time_point hopAt{};
+std::chrono::steady_clock::time_point happyUntil{};
 bool cookieDragging = false;
 int cookieX = 0, cookieY = 0;
 const std::vector<std::string> cookieSprite;
@@ -17,6 +20,7 @@ void thanks() {}
 void confetti() {}
 void spawnHearts(int) {}
 void pet() {}
+void dance() {}
 void petAnnounce(const std::string&) {}
 void petQueueNews(const std::string&, const std::vector<std::string>&) {}
 void enterInteractive() {}
@@ -28,7 +32,15 @@ petFX mascotFx() { return {}; }
 void idleFx(petFX&, int) {}
 void reactionFx(petFX&) {}
 std::string toolAccessory(const std::vector<Session>&) { return ""; }
-bool isTired(const std::vector<Session>&) { return false; }
+bool isTired(const std::vector<Session>& sessions) {
+  if (!getCfg().animTired) return false;
+  Time now = bridgeNow();
+  for (const Session& s : sessions)
+    if ((s.Status == stWorking || s.Status == stTool) && s.WorkStart != Time{} &&
+        now - s.WorkStart > std::chrono::hours(1))
+      return true;
+  return false;
+}
 void drawFaceExtras(HDC, POINT, int, bool, const std::string&) {}
 std::string headItem(const Config&) { return ""; }
 void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}

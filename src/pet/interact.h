@@ -46,6 +46,10 @@ void onOverlayMouse(UINT msg, LPARAM lp);
 
 // Start of the mascot's hop; now = a hop of 0.45 s.
 extern std::chrono::steady_clock::time_point hopAt;
+// Until then the mascot shows the happy face.
+extern std::chrono::steady_clock::time_point happyUntil;
+// The dance: music emotion, happy eyes, a dance line and four hearts.
+void dance();
 // The cookie may be given again (3 s after the last feeding).
 bool cookieAvailable();
 // The cookie being dragged out of the panel, at (cookieX, cookieY) in panel coordinates.
