@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 
 #include "app/config.h"
@@ -110,26 +111,35 @@ std::vector<petDef> allPets() {
   return out;
 }
 
+namespace {
+
+// The first entry of allPets with that key, found without copying the list.
+std::optional<petDef> findPet(const std::string& key) {
+  const auto& b = builtinPets();
+  for (const petDef& p : b)
+    if (p.Key == key) return p;
+  std::lock_guard lk(petsMu);
+  for (const petDef& p : remotePets)
+    if (p.Key == key) return p;
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::vector<std::string> speciesRows(const std::string& key) {
   if (key.empty() || key == "classic") return classicRows();
   if (key == "pemmi") {
     auto r = bodyRows("pemmi");
     return r.size() == 12 ? r : classicRows();
   }
-  for (const petDef& p : allPets())
-    if (p.Key == key) {
-      if (p.Rows.size() == 12) return p.Rows;
-      break;
-    }
-  auto db = dbSpeciesRows(key);
-  if (db.size() == 12) return db;
+  if (auto p = findPet(key); p && p->Rows.size() == 12) return p->Rows;
+  if (auto db = dbSpeciesRows(key); db.size() == 12) return db;
   return classicRows();
 }
 
 std::string speciesName(const std::string& key) {
   bool en = uiEnglish.load();
-  for (const petDef& p : allPets())
-    if (p.Key == key) return displayName(en && !p.NameEn.empty() ? p.NameEn : p.Name);
+  if (auto p = findPet(key)) return displayName(en && !p->NameEn.empty() ? p->NameEn : p->Name);
   std::string de, enName;
   if (dbSpeciesNames(key, de, enName)) return en && !enName.empty() ? enName : de;
   return L("Klassik");
