@@ -1,0 +1,45 @@
+// Animated effects on item pixels and around the mascot: pure functions of the item, the pixels and
+// the animation time, so a frame can be drawn again bit for bit.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "itemart/color.h"
+#include "itemart/db.h"
+#include "itemart/render.h"
+
+namespace itemart {
+
+// Box of a pixel list; an empty list gives the whole body (0, 0, 14, 11).
+box4 boxOf(const std::vector<P>& px);
+
+// Runs the pixel effects named in the item's animation list over px, in list order; each effect
+// sees the box of the list as the earlier ones left it. back: the list is drawn behind the body.
+void pixelFX(const Item& it, std::vector<P>& px, const Env& env, bool back);
+
+// Flame tongues on the tops of the shape's columns and two rising embers, appended to px. With
+// rows the tops come from the rows and the box is the body's; maxY is not used.
+void flameFrom(std::vector<P>& px, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, uint32_t seed,
+               uint32_t tint, double t, const std::vector<std::string>* rows);
+// A bolt striking the box's top when one is due, appended to px; flash lightens px at the strike.
+void lightningAt(std::vector<P>& px, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, uint32_t seed,
+                 uint32_t tint, double t, bool flash);
+// The fur colour c at body cell (x, y) with the item's colour effects applied.
+uint32_t bodyColorFX(const Item& it, int64_t x, int64_t y, uint32_t c, double t);
+
+struct fxLists {
+  std::vector<P> back, front;
+};
+// Flame behind, lightning in front, then the surround effects of a species or fur item over the
+// whole body. No item or no effect gives two empty lists.
+fxLists BodyFX(const Item* it, const Env& env);
+
+// Appends the surround particles of the item's animation names around box: pixels over a solid
+// cell of rows go to back, others to front. rows may be null (nothing counts as solid); own is the
+// item's pixels, echoed by the silhouette effects when there are no rows. A box of no width or
+// height draws nothing.
+void surroundFX(const Item& it, std::vector<P>& back, std::vector<P>& front, const fxBox& box,
+                const std::vector<std::string>* rows, const std::vector<P>& own, const Env& env);
+
+}  // namespace itemart
