@@ -8,6 +8,8 @@
 #include "mascot/events.h"
 #include "mascot/feelings.h"
 #include "overlay/theme.h"
+#include "overlay/view.h"
+#include "pet/interact.h"
 
 using paintkit::Canvas;
 using namespace std::chrono_literals;
@@ -275,6 +277,71 @@ TEST_F(EventTest, StarsOnlyAtNight) {
     EXPECT_EQ(asked[1], c.candidates) << c.hour << ":00";
     EXPECT_EQ(kind, c.candidates == 5 ? "star" : "coin") << c.hour << ":00";
   }
+}
+
+// The running event seen from the panel: each reaction happens once, each event ends on time.
+TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
+  dpiScale = 1.0;
+  mascotRect = RECT{80, 40, 120, 76};  // centre x 100
+  const int w = 380, h = 200;
+  auto startAgo = [](const char* kind, std::chrono::milliseconds ago, bool caught) {
+    eventKind = kind;
+    eventStart = std::chrono::system_clock::now() - ago;
+    eventCatch = caught;
+    eventDone = false;
+  };
+  auto paintedPixels = [&] {
+    Canvas cv(w, h);
+    cv.clear(0);
+    drawEvent(cv.dc, w, h);
+    int n = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) n += cv.at(x, y) != 0;
+    return n;
+  };
+
+  // A missed butterfly far left of the mascot has not reacted yet; passing the mascot it does, once.
+  startAgo("butterfly", 300ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("butterfly", 1700ms, false);
+  paintedPixels();
+  EXPECT_TRUE(eventDone) << "a butterfly that is not caught still greets once";
+  auto hop = hopAt;
+  paintedPixels();
+  EXPECT_EQ(hopAt, hop) << "no second hop";
+  startAgo("butterfly", 6100ms, true);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_EQ(eventKind, "") << "over after 6 s";
+
+  // The coin spins above the head, then is gone with one reaction however often the panel repaints.
+  startAgo("coin", 500ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("coin", 1500ms, false);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_TRUE(eventDone);
+  hop = hopAt;
+  auto happy = happyUntil;
+  for (int i = 0; i < 5; i++) paintedPixels();
+  EXPECT_EQ(hopAt, hop);
+  EXPECT_EQ(happyUntil, happy);
+  EXPECT_EQ(eventKind, "coin") << "still running until 2.4 s";
+  startAgo("coin", 2500ms, false);
+  paintedPixels();
+  EXPECT_EQ(eventKind, "");
+
+  // The shooting star shows for 1.2 s and the event lasts 3.2 s.
+  startAgo("star", 200ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("star", 2000ms, false);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_TRUE(eventDone);
+  EXPECT_EQ(eventKind, "star");
+  startAgo("star", 3300ms, false);
+  paintedPixels();
+  EXPECT_EQ(eventKind, "");
 }
 
 }  // namespace
