@@ -125,6 +125,24 @@ TEST(Emotion, WaveArm) {
   for (const auto& c : cases) EXPECT_EQ(waveArm(c.ms), c.arm) << c.ms;
 }
 
+TEST(Emotion, EmotesWaveAndCheer) {
+  animTimerOn = false;
+  animInterval = 0;
+  petFX fx;
+  emote("nonsense");
+  emoteFx(fx);
+  EXPECT_EQ(fx.arm, 0) << "an unknown emote moves nothing";
+  EXPECT_TRUE(animTimerOn) << "but arms the animation timer";
+  EXPECT_EQ(animInterval, 33);
+  emote("wave");
+  emoteFx(fx);
+  EXPECT_TRUE(fx.arm == 1 || fx.arm == 2) << fx.arm;
+  auto before = std::chrono::steady_clock::now();
+  emote("heart");
+  EXPECT_GE(happyUntil, before + 1900ms);
+  EXPECT_LE(happyUntil, std::chrono::steady_clock::now() + 2s);
+}
+
 // ---------------------------------------------------------------- seasons
 
 std::tm day(int month, int mday, int hour = 12, int minute = 0) {
