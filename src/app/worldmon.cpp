@@ -5,6 +5,7 @@
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "app/win32.h"
+#include "mascot/physwalk.h"
 #include "mascot/walker.h"
 
 namespace {
@@ -50,22 +51,8 @@ RECT worldBounds(const std::vector<monRect>& mons) {
 }
 
 monRect monAt(const std::vector<monRect>& mons, int x, int y) {
-  if (mons.empty()) return monRect{};
-  for (const auto& m : mons)
-    if (m.full.left <= x && x < m.full.right && m.full.top <= y && y < m.full.bottom) return m;
-  size_t best = 0;
-  int64_t bestD = -1;
-  for (size_t i = 0; i < mons.size(); i++) {
-    const RECT& f = mons[i].full;
-    int64_t dx = std::max<int64_t>({int64_t(f.left) - x, int64_t(x) - f.right, 0});
-    int64_t dy = std::max<int64_t>({int64_t(f.top) - y, int64_t(y) - f.bottom, 0});
-    int64_t d = dx * dx + dy * dy;
-    if (bestD < 0 || d < bestD) {
-      bestD = d;
-      best = i;
-    }
-  }
-  return mons[best];
+  int i = monIndexAt(mons, x, y);
+  return i < 0 ? monRect{} : mons[size_t(i)];
 }
 
 bool neighbour(const std::vector<monRect>& mons, const monRect& cur, std::string_view side, int pos) {
@@ -90,16 +77,9 @@ bool neighbour(const std::vector<monRect>& mons, const monRect& cur, std::string
 
 std::pair<monRect, bool> neighbourAny(const std::vector<monRect>& mons, std::string_view side,
                                       const monRect& cur) {
-  if (side != "l" && side != "r") return {monRect{}, false};
-  const RECT& c = cur.full;
-  for (const auto& m : mons) {
-    const RECT& o = m.full;
-    if (sameRect(o, c)) continue;
-    if (!(c.top < o.bottom && o.top < c.bottom)) continue;
-    bool touch = side == "r" ? absDiff(o.left, c.right) <= 3 : absDiff(o.right, c.left) <= 3;
-    if (touch) return {m, true};
-  }
-  return {monRect{}, false};
+  int i = neighbourIndex(mons, side, cur);
+  if (i < 0) return {monRect{}, false};
+  return {mons[size_t(i)], true};
 }
 
 POINT randomWorldPointWith(const std::vector<monRect>& mons, int w, int h, int margin, bool floor,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "itemart/bodies.h"
 #include "itemart/color.h"
 #include "itemart/db.h"
 #include "itemart/render.h"
@@ -28,9 +29,6 @@ void lightningAt(std::vector<P>& px, int64_t minX, int64_t minY, int64_t maxX, i
 // The fur colour c at body cell (x, y) with the item's colour effects applied.
 uint32_t bodyColorFX(const Item& it, int64_t x, int64_t y, uint32_t c, double t);
 
-struct fxLists {
-  std::vector<P> back, front;
-};
 // Flame behind, lightning in front, then the surround effects of a species or fur item over the
 // whole body. No item or no effect gives two empty lists.
 fxLists BodyFX(const Item* it, const Env& env);
@@ -41,5 +39,29 @@ fxLists BodyFX(const Item* it, const Env& env);
 // height draws nothing.
 void surroundFX(const Item& it, std::vector<P>& back, std::vector<P>& front, const fxBox& box,
                 const std::vector<std::string>* rows, const std::vector<P>& own, const Env& env);
+
+// Auras: the effect that the aura item's template names, behind and in front of the body.
+fxLists renderAura(const Item& it, const Env& env);
+// Halo, runes, crystals and wisps; any other name draws nothing.
+fxLists aura2(const Item& it, const Env& env);
+// Cells not in rows' silhouette at Chebyshev distance exactly r from it, in scan order over the
+// body's box grown by r.
+std::vector<cellXY> ring(const std::vector<std::string>& rows, int64_t r);
+
+// The particles of a trail item for one frame, to paint behind the body.
+std::vector<P> TrailParticles(const Item* it, const Env& env);
+
+// An emote item's speech bubble with its top-left cell at (x, y) (before the bob), in paint order.
+std::vector<P> RenderEmote(const Item& it, int64_t x, int64_t y, double t);
+
+// A picture frame of w x h cells from (0, 0) with its effects kept inside the border band.
+std::vector<P> RenderFrame(const Item& it, int64_t w, int64_t h, double t);
+// The frame's own cells, without effects.
+std::vector<P> renderFrameBase(const Item& it, int64_t w, int64_t h, double t);
+
+// The badge of a title item; an unknown badge name draws the ribbon.
+std::vector<P> RenderTitleIcon(const Item& it, double t);
+// Badge rows by template name.
+const rowsTable& titleTpls();
 
 }  // namespace itemart

@@ -16,7 +16,8 @@ roomTpl room(std::vector<std::string> rows, const char* place, int accX = -1, in
   return roomTpl{std::move(rows), place, accX, accY};
 }
 
-// clang-format off: one pixel row per line, so the source shows the picture.
+// One pixel row per line, so the source shows the picture.
+// clang-format off
 // Base list.
 const entry roomBase[] = {
     {"room_chair", room({".aaaaaa.",
@@ -222,9 +223,9 @@ const entry roomBase[] = {
                           "aAaBBBBBBaAa",
                           ".aaaaaaaaaa."}, "floor", 6, 2)},
     {"room_candles", room({".K...K...K.",
-                           "AcA.AcA.AcA",
-                           "AAA.AAA.AAA",
-                           "AAA.AAA.AAA",
+                           "cAa.cAa.cAa",
+                           "cAa.cAa.cAa",
+                           "cAa.cAa.cAa",
                            "aaaaaaaaaaa"}, "floor")},
     {"room_gamepc", room({"aaaaaaaaaa..",
                           "aQQQQQQQQa..",
@@ -253,13 +254,13 @@ const entry roomBase[] = {
                           "aSSSSaaSSSSa",
                           "aaaaaaaaaaaa",
                           "AAAAAAAAAAAA"}, "wall")},
-    {"room_clock", room({"..AAA..",
+    {"room_clock", room({"..AKA..",
                          ".AWWWA.",
                          "AWWWWWA",
-                         "AWWWWWA",
+                         "KWWWWWK",
                          "AWWWWWA",
                          ".AWWWA.",
-                         "..AAA.."}, "wall")},
+                         "..AKA.."}, "wall")},
     {"room_wallshelf", room({".UR......L..",
                              ".URY....LLL.",
                              ".URY.PP.NNN.",

@@ -1,0 +1,432 @@
+// Worn items: the per-slot renderer, the body and its fur, auras, trails, emote bubbles, picture
+// frames and title badges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "itemart/bodies.h"
+#include "itemart/catalog_data.h"
+#include "itemart/color.h"
+#include "itemart/fx.h"
+#include "itemart/render.h"
+
+using namespace itemart;
+
+namespace {
+
+Item item(std::string slot, std::string tpl, std::vector<std::string> anim = {},
+          std::vector<uint32_t> pal = {0x3C78DC, 0xE04650, 0x5AD06A, 0xFAC83C}) {
+  Item it;
+  it.ID = slot + ":" + tpl;
+  it.Slot = std::move(slot);
+  it.Draw.Tpl = std::move(tpl);
+  it.Anim.names = std::move(anim);
+  it.pal = std::move(pal);
+  return it;
+}
+
+Env at(double t, bool moving = false, bool left = false) {
+  Env e;
+  e.T = t;
+  e.Moving = moving;
+  e.Left = left;
+  return e;
+}
+
+std::set<std::pair<int64_t, int64_t>> cellSet(const std::vector<P>& px) {
+  std::set<std::pair<int64_t, int64_t>> s;
+  for (const auto& p : px) s.insert({p.X, p.Y});
+  return s;
+}
+
+std::vector<P> row(const std::vector<P>& px, int64_t y) {
+  std::vector<P> out;
+  for (const auto& p : px)
+    if (p.Y == y) out.push_back(p);
+  std::sort(out.begin(), out.end(), [](const P& a, const P& b) { return a.X < b.X; });
+  return out;
+}
+
+}  // namespace
+
+TEST(Render, OwnRowsAndTheirOrigins) {
+  auto head = item("head", "hat_none");
+  head.Draw.Px = {"AAA", "AAA", "AAA", "AAA", "AAA"};
+  auto out = Render(&head, at(0));
+  EXPECT_TRUE(out.back.empty());
+  int64_t lo = 99, hi = -99;
+  for (const auto& p : out.front) lo = std::min(lo, p.Y), hi = std::max(hi, p.Y);
+  EXPECT_EQ(hi, -1) << "rows end just above the body";
+  head.Draw.Oy = -8;
+  lo = 99;
+  for (const auto& p : Render(&head, at(0)).front) lo = std::min(lo, p.Y);
+  EXPECT_EQ(lo, -8);
+
+  auto wings = item("back", "back_none");
+  wings.Draw.Px = {"A.", "AA"};
+  wings.Draw.Mirror = true;
+  auto w = Render(&wings, at(0));
+  ASSERT_GE(w.back.size(), 2u);
+  EXPECT_EQ((std::pair{w.back[0].X, w.back[0].Y}), (std::pair<int64_t, int64_t>{-5, 2}));
+  EXPECT_EQ((std::pair{w.back[1].X, w.back[1].Y}), (std::pair<int64_t, int64_t>{19, 2}));
+}
+
+TEST(Render, CodeDrawnBacks) {
+  auto cape = item("back", "back_cape");
+  auto c = Render(&cape, at(0));
+  auto r4 = row(c.back, 4), r12 = row(c.back, 12);
+  ASSERT_EQ(r4.size(), 17u);
+  EXPECT_EQ(r4.front().X, -1);
+  EXPECT_EQ(r4.back().X, 15);
+  EXPECT_EQ(r4.front().C, cape.palC(1));
+  EXPECT_EQ(r4[1].C, cape.palC(0));
+  ASSERT_EQ(r12.size(), 21u);
+  EXPECT_EQ(r12.front().X, -3);
+  EXPECT_EQ(r12.back().C, cape.palC(1));
+  EXPECT_EQ(r12[5].C, cape.palC(2)) << "the hem";
+  EXPECT_EQ(c.front, (std::vector<P>{{7, 8, cape.palC(3)}}));
+
+  auto jet = item("back", "back_jetpack");
+  auto j = Render(&jet, at(0));
+  for (const auto& p : row(j.back, 10)) EXPECT_EQ(p.C, Light(jet.palC(2), 0.6));
+  for (const auto& p : row(j.back, 11)) EXPECT_EQ(p.C, jet.palC(2));
+  EXPECT_TRUE(row(j.back, 12).empty()) << "no flame tip while int(7t) is a multiple of 3";
+  EXPECT_EQ(j.front.size(), 8u) << "two straps of four";
+
+  auto shell = item("back", "back_shell");
+  auto s = Render(&shell, at(0));
+  EXPECT_TRUE(s.front.empty());
+  EXPECT_EQ(row(s.back, 7).size(), 19u) << "widest at row 7";
+}
+
+TEST(Render, AnimationRules) {
+  auto bob = item("head", "hat_none", {"bob"});
+  bob.Draw.Px = {"AA"};
+  EXPECT_EQ(Render(&bob, at(0)).front[0].Y, -1) << "sin 0 is not above 0";
+  EXPECT_EQ(Render(&bob, at(0.3)).front[0].Y, -2);
+
+  auto mythic = item("head", "hat_none");
+  mythic.Rarity = "mythic";
+  mythic.Draw.Px = {"AAAA", "AAAA"};
+  auto withBob = mythic;
+  withBob.Anim.names = {"bob"};
+  EXPECT_GT(Render(&mythic, at(0.1)).front.size(), 8u) << "a mythic item twinkles";
+  EXPECT_EQ(Render(&withBob, at(0.1)).front.size(), 8u) << "unless it has animation names of its own";
+}
+
+TEST(Render, SlotsDrawnElsewhereOrWithoutEffects) {
+  for (const char* slot : {"species", "fur", "title", "room", "nonsense"}) {
+    auto it = item(slot, "anything", {"orbit"});
+    auto out = Render(&it, at(1));
+    EXPECT_TRUE(out.back.empty() && out.front.empty()) << slot;
+  }
+  auto noTpl = item("head", "hat_that_does_not_exist");
+  auto none = Render(&noTpl, at(0));
+  EXPECT_TRUE(none.back.empty() && none.front.empty());
+  auto emote = item("emote", "emote_heart");
+  EXPECT_TRUE(Render(&emote, at(0)).back.empty());
+  auto trail = item("trail", "trail_stars");
+  EXPECT_TRUE(Render(&trail, at(0, true)).front.empty());
+  EXPECT_TRUE(Render(nullptr, at(0)).front.empty());
+}
+
+TEST(Fur, ColoursOfTheBody) {
+  EXPECT_EQ(FurColors(nullptr), defaultBody);
+  auto dark = item("fur", "fur_solid", {}, {0x102030});
+  auto c = FurColors(&dark);
+  EXPECT_EQ(c, (bodyColors{0x102030, Dark(0x102030, 0.3), Light(0x102030, 0.55), Mix(0x102030, 0xF57890, 0.6), 0xF2F2FF}));
+  // A fur whose luminance is exactly 70 counts as light and gets dark eyes.
+  uint32_t seventy = 0;
+  for (uint32_t r = 0; r < 256 && !seventy; ++r)
+    for (uint32_t g = 0; g < 256 && !seventy; ++g)
+      for (uint32_t b = 0; b < 256; b += 1)
+        if (lum(r << 16 | g << 8 | b) == 70) {
+          seventy = r << 16 | g << 8 | b;
+          break;
+        }
+  ASSERT_NE(seventy, 0u);
+  auto edge = item("fur", "fur_solid", {}, {seventy});
+  EXPECT_EQ(FurColors(&edge).ink, 0x2E1E1Au);
+  auto full = item("fur", "fur_solid", {}, {1, 2, 3, 4, 5});
+  EXPECT_EQ(FurColors(&full).pink, 4u);
+  EXPECT_EQ(FurColors(&full).ink, 5u);
+}
+
+TEST(Fur, Patterns) {
+  auto species = item("species", "body_cat");
+  species.Draw.Pat = "none";
+  EXPECT_EQ(furKind(species), "fur_solid");
+  species.Draw.Pat = "tiger";
+  EXPECT_EQ(furKind(species), "fur_tiger");
+
+  const struct {
+    const char* kind;
+    int64_t x, y;
+    int slot;  // palette slot expected, -1: not A
+  } cases[] = {
+      {"fur_dots", 6, 4, 0},    // inside the face
+      {"fur_dots", 0, 0, 1},    // (0 + 0) mod 3 = 0 on an even row
+      {"fur_circuit", 0, 2, 0}, {"fur_circuit", 5, 9, 0}, {"fur_circuit", 10, 2, 0},  // gaps of the trace
+      {"fur_circuit", 1, 2, 1}, {"fur_circuit", 13, 5, 1},
+      {"fur_socks", 3, 9, 1},   {"fur_socks", 3, 8, 0},
+      {"fur_plaid", 1, 2, 2},   {"fur_plaid", 1, 3, 1},   {"fur_plaid", 0, 0, 0},
+      {"fur_mask", 7, 4, 0},    {"fur_mask", 6, 4, 1},
+      {"fur_split", 7, 2, 1},   {"fur_split", 7, 3, 0},   {"fur_split", 8, 3, 1},
+      {"fur_unknown", 4, 4, 0},
+  };
+  for (const auto& c : cases) {
+    auto it = item("fur", c.kind);
+    EXPECT_EQ(furPixel(it, c.x, c.y, 0), it.palC(c.slot)) << c.kind << " " << c.x << "," << c.y;
+  }
+  // Own grid: a '.' and a cell beyond the rows show A.
+  auto grid = item("fur", "fur_pixel");
+  grid.Draw.Px = std::vector<std::string>(12, std::string(15, 'B'));
+  grid.Draw.Px[2][3] = '.';
+  EXPECT_EQ(furPixel(grid, 3, 2, 0), grid.palC(0));
+  EXPECT_EQ(furPixel(grid, 4, 2, 0), grid.palC(1));
+  EXPECT_EQ(furPixel(grid, 3, 12, 0), grid.palC(0));
+  // Colour effects apply on top of the pattern only when the item is animated.
+  auto flat = item("fur", "fur_solid"), cycling = item("fur", "fur_solid", {"color_cycle"});
+  EXPECT_EQ(FurPixel(flat, 2, 2, 0.5), flat.palC(0));
+  EXPECT_NE(FurPixel(cycling, 2, 2, 0.5), cycling.palC(0));
+  // Bad coordinates never index a pattern table.
+  for (const char* k : {"fur_zigzag", "fur_hearts", "fur_scales", "fur_stars"}) {
+    auto it = item("fur", k);
+    EXPECT_EQ(furPixel(it, -5, -7, 0), it.palC(0)) << k;
+  }
+}
+
+TEST(Fur, BodySprite) {
+  auto classic = RenderBody(nullptr, defaultBody, nullptr, 0);
+  ASSERT_GE(classic.size(), 11u);
+  const std::vector<std::pair<int64_t, int64_t>> face = {{4, 4}, {5, 4}, {4, 5}, {5, 5}, {9, 4}, {10, 4},
+                                                         {9, 5}, {10, 5}, {6, 7}, {7, 8}, {8, 7}};
+  for (size_t i = 0; i < face.size(); ++i) {
+    const P& p = classic[classic.size() - 11 + i];
+    EXPECT_EQ((std::pair{p.X, p.Y}), face[i]);
+    EXPECT_EQ(p.C, defaultBody.ink);
+  }
+  // The first cell of "classic" is row 0 column 4.
+  EXPECT_EQ(classic[0], (P{4, 0, defaultBody.fur}));
+  // Without a fur item the fur cells are flat, whatever the colours came from.
+  auto tiger = item("species", "body_cat");
+  tiger.Draw.Pat = "tiger";
+  auto flat = RenderBody(nullptr, FurColors(&tiger), nullptr, 0);
+  for (size_t i = 0; i + 11 < flat.size(); ++i)
+    if (classic[i].C == defaultBody.fur) EXPECT_EQ(flat[i].C, tiger.palC(0));
+  auto striped = RenderBody(nullptr, FurColors(&tiger), &tiger, 0);
+  EXPECT_NE(striped, flat);
+}
+
+TEST(Aura, Rings) {
+  const std::vector<std::string> dot = {"...", ".#."};
+  auto r1 = ring(dot, 1);
+  EXPECT_EQ(r1.size(), 8u) << "diagonals included";
+  auto r2 = ring(dot, 2);
+  EXPECT_EQ(r2.size(), 16u);
+  for (const auto& c : r2) EXPECT_EQ(std::max(std::abs(c.x - 1), std::abs(c.y - 1)), 2);
+  EXPECT_TRUE(ring(dot, 0).empty());
+  EXPECT_TRUE(ring(dot, -3).empty());
+}
+
+TEST(Aura, Styles) {
+  auto unknown = item("aura", "aura_nope");
+  auto none = renderAura(unknown, at(1));
+  EXPECT_TRUE(none.back.empty() && none.front.empty());
+
+  auto bolt = item("aura", "aura_bolt");
+  for (double t : {0.0, 0.05, 0.14}) {
+    auto b = renderAura(bolt, at(t));
+    EXPECT_TRUE(b.back.empty() && b.front.empty()) << t;
+  }
+  EXPECT_FALSE(renderAura(bolt, at(0.2)).back.empty());
+
+  // An empty but present body: no silhouette, so the glow has nothing to surround.
+  std::vector<std::string> empty;
+  Env e = at(1);
+  e.Body = &empty;
+  auto glow = renderAura(item("aura", "aura_glow"), e);
+  EXPECT_TRUE(glow.back.empty());
+
+  // Columns without body cells: row 3 inside the body's width, row 6 beside it.
+  std::vector<std::string> narrow(12, std::string(15, '.'));
+  for (auto& r : narrow) r[7] = '#';
+  e.Body = &narrow;
+  auto flame = renderAura(item("aura", "aura_flame"), e);
+  for (const auto& p : flame.back) {
+    if (p.X == 3) EXPECT_TRUE(p.Y >= 0 && p.Y <= 2) << p.Y;
+    if (p.X == 15 && p.Y <= 5 && p.Y != 4) EXPECT_TRUE(p.Y >= 3) << p.Y;
+  }
+
+  // A sparkle's centre never lies on the body.
+  auto sparkle = item("aura", "aura_sparkle");
+  const auto& classic = bodyTpls().at("classic");
+  for (double t = 0; t < 5; t += 0.05)
+    for (const auto& p : renderAura(sparkle, at(t)).front)
+      if (p.C == 0xFFFFFF) EXPECT_FALSE(solidAt(classic, p.X, p.Y));
+}
+
+TEST(Trail, ParticlePlaces) {
+  auto stars = item("trail", "trail_pixels");
+  // Idle: three motes at -2, 15 and -3 whatever the side.
+  for (bool left : {false, true}) {
+    std::set<int64_t> xs;
+    for (double t = 0; t < 3; t += 0.1)
+      for (const auto& p : TrailParticles(&stars, at(t, false, left))) xs.insert(p.X);
+    EXPECT_EQ(xs, (std::set<int64_t>{-3, -2, 15})) << left;
+  }
+  for (double t = 0; t < 3; t += 0.1) {
+    for (const auto& p : TrailParticles(&stars, at(t, true, false))) EXPECT_TRUE(p.X <= -1 && p.X >= -6);
+    for (const auto& p : TrailParticles(&stars, at(t, true, true))) EXPECT_TRUE(p.X >= 15 && p.X <= 20);
+  }
+  auto paws = item("trail", "trail_paws");
+  for (double t = 0; t < 3; t += 0.07) {
+    auto px = TrailParticles(&paws, at(t, true));
+    EXPECT_LE(px.size(), 5u * 3);
+    for (const auto& p : px) EXPECT_TRUE(p.Y == 10 || p.Y == 11 || p.Y == 12) << p.Y;
+  }
+  // An unknown style draws nothing.
+  auto odd = item("trail", "trail_unknown");
+  EXPECT_TRUE(TrailParticles(&odd, at(1)).empty());
+  EXPECT_TRUE(TrailParticles(nullptr, at(1)).empty());
+}
+
+TEST(Emote, BubbleAndPicture) {
+  auto missing = item("emote", "emote_nope", {}, {0x3C78DC});
+  auto bubble = RenderEmote(missing, 0, 0, 0.5);
+  EXPECT_EQ(bubble.size(), 81u - 4 + 3) << "the bubble and its tail only";
+  EXPECT_EQ(bubble[0].C, 0xC8C0BCu);
+
+  // Without animation names the bubble rises only in even thirds of a second.
+  auto lift = [&](double t) {
+    int64_t top = 99;
+    for (const auto& p : RenderEmote(missing, 0, 0, t)) top = std::min(top, p.Y);
+    return top;
+  };
+  EXPECT_EQ(lift(0.2), -1);
+  EXPECT_EQ(lift(0.4), 0);
+
+  auto four = item("emote", "emote_nope", {}, {1, 2, 3, 0x80C0FF});
+  EXPECT_EQ(RenderEmote(four, 0, 0, 0.5)[0].C, Dark(0x80C0FF, 0.25));
+
+  const struct {
+    std::vector<std::string> px;
+    int64_t left, top;
+  } cases[] = {
+      {std::vector<std::string>(7, "AAAAA"), 2, 1},
+      {std::vector<std::string>(4, "AAAAA"), 2, 2},
+      {{"AAAAAAAAAA"}, 0, 4},
+      {{"AAAAAAAAAAA"}, -1, 4},
+  };
+  for (const auto& c : cases) {
+    auto it = item("emote", "");
+    it.Draw.Px = c.px;
+    auto px = RenderEmote(it, 0, 0, 0.5);  // int(3t) odd: no bob
+    const P& first = px[80];
+    EXPECT_EQ(first.X, c.left);
+    EXPECT_EQ(first.Y, c.top);
+  }
+}
+
+TEST(Frame, RingsAndStyles) {
+  auto simple = item("frame", "frame_simple");
+  auto cells = renderFrameBase(simple, 21, 22, 0);
+  size_t ring0 = std::count_if(cells.begin(), cells.end(), [&](const P& p) { return p.C == simple.palC(0); });
+  EXPECT_EQ(ring0, 82u);
+  EXPECT_EQ(cells.size(), 82u + 74u);
+
+  auto neon = item("frame", "frame_neon");
+  double dim = 0;
+  while (std::sin(5 * dim) > -0.6) dim += 0.01;
+  EXPECT_EQ(renderFrameBase(neon, 21, 22, dim).size(), 74u);
+
+  auto ice = item("frame", "frame_ice"), ice2 = item("frame", "frame_ice", {}, {0x102030, 0x405060});
+  auto icicles = [](const std::vector<P>& px) {
+    std::set<std::pair<int64_t, int64_t>> s;
+    for (const auto& p : px)
+      if (p.Y >= 2 && p.Y <= 4 && p.X >= 2 && p.X < 19) s.insert({p.X, p.Y});
+    return s;
+  };
+  EXPECT_EQ(icicles(renderFrameBase(ice, 21, 22, 0)), icicles(renderFrameBase(ice2, 21, 22, 7.3)));
+
+  auto lights = item("frame", "frame_lights");
+  auto l = renderFrameBase(lights, 21, 22, 0);
+  ASSERT_GT(l.size(), 82u);
+  EXPECT_EQ((std::pair{l[82].X, l[82].Y}), (std::pair<int64_t, int64_t>{1, 1}));
+
+  // With an effect only particles in the border band are added.
+  auto animated = item("frame", "frame_gold", {"snow", "orbit", "confetti_burst"});
+  for (double t = 0; t < 4; t += 0.25) {
+    auto px = RenderFrame(animated, 21, 22, t);
+    for (const auto& p : px) EXPECT_FALSE(p.X >= 3 && p.X <= 17 && p.Y >= 3 && p.Y <= 18) << p.X << "," << p.Y;
+  }
+  EXPECT_TRUE(renderFrameBase(simple, 0, 22, 0).empty());
+  EXPECT_TRUE(renderFrameBase(item("frame", "frame_sakura"), 22, 0, 0).empty());
+}
+
+TEST(Title, Badges) {
+  auto ribbon = RenderTitleIcon(item("title", "title_ribbon"), 0);
+  EXPECT_EQ(RenderTitleIcon(item("title", ""), 0), ribbon);
+  EXPECT_EQ(RenderTitleIcon(item("title", "title_nope"), 0), ribbon);
+  auto glow = item("title", "title_ribbon", {"glow"});
+  EXPECT_EQ(RenderTitleIcon(glow, 0.4), ribbon) << "glow adds nothing to a badge";
+  auto mythic = item("title", "title_crown"), legend = item("title", "title_crown");
+  mythic.Rarity = "secret";
+  legend.Rarity = "legend";
+  std::vector<P> plain;
+  legend.spriteRows(plain, titleTpls().at("title_crown"), 0, 0, 0.1);
+  EXPECT_EQ(RenderTitleIcon(legend, 0.1), plain) << "a legend title without sparkle does not twinkle";
+  EXPECT_NE(RenderTitleIcon(mythic, 0.1), plain) << "a secret one does";
+}
+
+// Every item of the built-in catalogue, at several moments, walking and standing: the sanitizer
+// build catches undefined behaviour, and nothing lands far from the mascot.
+TEST(Catalogue, EveryItemRenders) {
+  auto parsed = Parse(CatalogDoc());
+  ASSERT_TRUE(parsed.db) << parsed.err;
+  size_t drawn = 0;
+  for (const auto& it : parsed.db->Items)
+    for (double t : {0.0, 0.7, 3.3, 11.9}) {
+      Env e = at(t, t > 1, t > 5);
+      auto out = Render(&it, e);
+      drawn += !out.back.empty() || !out.front.empty();
+      for (const auto* list : {&out.back, &out.front})
+        for (const auto& p : *list)
+          ASSERT_TRUE(p.X >= -40 && p.X <= 55 && p.Y >= -40 && p.Y <= 50) << it.ID << " at " << p.X << "," << p.Y;
+      if (it.Slot == "fur" || it.Slot == "species") {
+        auto c = FurColors(&it);
+        auto body = RenderBody(&e.rows(), c, &it, t);
+        ASSERT_GT(body.size(), 11u) << it.ID;
+        EXPECT_EQ(body.back().C, c.ink) << it.ID;
+        auto fx = BodyFX(&it, e);
+        for (const auto* list : {&fx.back, &fx.front})
+          for (const auto& p : *list) ASSERT_TRUE(p.X >= -40 && p.X <= 55 && p.Y >= -40 && p.Y <= 50) << it.ID;
+      }
+      if (it.Slot == "title") EXPECT_FALSE(RenderTitleIcon(it, t).empty()) << it.ID;
+    }
+  EXPECT_GT(drawn, 0u);
+}
+
+// Bad recipes: empty or ragged rows, unknown names, no palette, huge origins.
+TEST(Render, BadRecipes) {
+  std::vector<Item> bad;
+  for (const char* slot : {"head", "face", "neck", "back", "aura", "trail", "emote", "frame"}) {
+    auto a = item(slot, "", {}, {});
+    a.Draw.Px = {"", "A", "AAAAAAAA", ""};
+    bad.push_back(a);
+    auto b = item(slot, "zzz", {"orbit", "glow", "sparkle", "flutter", "bob"}, {});
+    b.Draw.Ox = int64_t(1) << 40;
+    b.Draw.Oy = -(int64_t(1) << 40);
+    b.Draw.Px = {"ABC"};
+    b.Draw.Mirror = true;
+    b.Draw.Front = {"", "bbbbbbbbbbbbbbbbbbbbbbb"};
+    bad.push_back(b);
+    bad.push_back(item(slot, "nothing at all", {}, {}));
+  }
+  for (const auto& it : bad)
+    for (double t : {0.0, 1.7}) {
+      auto out = Render(&it, at(t, true));
+      (void)out;
+    }
+}
