@@ -7,7 +7,10 @@
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
+#include "app/win32.h"
 #include "bridge/state.h"
+#include "mascot/mascot.h"
+#include "mascot/species.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
@@ -108,6 +111,21 @@ int main() {
   std::printf("panel %dx%d, 20 sessions, 200-line diff request, live feed (detail)\n", w, h);
   std::printf("paint (backdrop + drawing pass): %.1f us\n", paintUs);
   std::printf("measuring pass:                  %.1f us\n", measureUs);
+
+  // The figure alone at the panel's unit: one batched frame, against one solid fill per block.
+  {
+    int u = sc(3), frame = 0;
+    double figureUs = perCall(2000, [&] { drawMascot(mem, 20, 20, u, 1, frame++, petFX{}); });
+    auto rows = speciesRows(curSpecies);
+    double perBlockUs = perCall(2000, [&] {
+      for (int i = 0; i < int(rows.size()); i++)
+        for (int j = 0; j < int(rows[size_t(i)].size()); j++)
+          if (rows[size_t(i)][size_t(j)] != '.')
+            fillRect(mem, RECT{20 + u * j, 20 + u * i, 20 + u * (j + 1), 20 + u * (i + 1)}, curFur.body);
+    });
+    std::printf("mascot figure, one frame (batched):  %.1f us\n", figureUs);
+    std::printf("same blocks, one fill each:          %.1f us\n", perBlockUs);
+  }
 
   // An idle tick: no session, nothing moving, the panel window present and unchanged.
   {

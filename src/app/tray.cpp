@@ -174,6 +174,17 @@ HICON makeIconFrom(const std::vector<std::string>& rows) {
   fillAll(dc, 0xFFFFFF);
   fillSilhouette(dc, rows, 0x000000);
 
+  // Colour pixels under a transparent mask pixel would be XORed onto the taskbar: keep them black
+  // even where the drawn figure reaches past the silhouette (dest AND NOT mask).
+  SelectObject(dc, color);  // frees the mask for the second DC
+  HDC maskDC = CreateCompatibleDC(screen);
+  HGDIOBJ oldMask = SelectObject(maskDC, mask);
+  SetTextColor(dc, 0x000000);
+  SetBkColor(dc, 0xFFFFFF);
+  BitBlt(dc, 0, 0, 32, 32, maskDC, 0, 0, 0x00220326);
+  SelectObject(maskDC, oldMask);
+  DeleteDC(maskDC);
+
   SelectObject(dc, old);
   ICONINFO ii{};
   ii.fIcon = TRUE;

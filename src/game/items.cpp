@@ -4,5 +4,6 @@ std::map<std::string, wItem> worldItems;
 
 std::string wornIn(const std::string&, const Config&) { return ""; }
 std::string furName(const std::string&) { return "Orange"; }
+std::pair<unsigned long, bool> worldPattern(int, int, unsigned long base) { return {base, false}; }
 void applyFur(const Config&) {}
 

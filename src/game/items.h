@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <utility>
 
 struct Config;
 
@@ -17,6 +18,9 @@ extern std::map<std::string, wItem> worldItems;
 std::string wornIn(const std::string& slot, const Config& c);
 // Display name of a fur key ("Orange" for an unknown key).
 std::string furName(const std::string& key);
+// Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
+// base and false when the pattern is none of them.
+std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
 // Applies fur, species and pixel body of the configuration to the mascot.
 void applyFur(const Config& c);
 

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct Item;  // a catalogue item of the item art package
 
@@ -12,6 +14,15 @@ struct Config;
 const Item* wornDB(const std::string& slot, const Config& c);
 // The catalogue item slot + ":" + key, or nullptr.
 const Item* dbItemKey(const std::string& slot, const std::string& key);
+// Colour of fur cell (x, y) under the catalogue fur pattern, and true; 0 and false when the active
+// pattern is not the catalogue's.
+std::pair<COLORREF, bool> dbPatternPixel(int x, int y);
+// Rows of the catalogue's species item of that key; none when the catalogue has no such item.
+std::vector<std::string> dbSpeciesRows(const std::string& key);
+// The catalogue species item's German and English names; false when there is no such item.
+bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en);
+// Paints the emote item's bubble at (x, y) with that scale.
+void drawDBEmote(HDC dc, const Item* item, int x, int y, int scale, double t);
 // Seconds since start, the animation clock of catalogue items.
 double dbT();
 // The picture frame around the body (w x h mascot pixels).

@@ -5,6 +5,7 @@
 std::chrono::system_clock::time_point awayShownUntil{};
 
 void playCount(const std::string&) {}
+void playCountN(const std::string&, int) {}
 void playSyncLoop() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
 }

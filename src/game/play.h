@@ -8,6 +8,8 @@ struct painter;
 
 // Counts one play event of that kind for the next sync ("claude" per finished session).
 void playCount(const std::string& kind);
+// Adds n to the named play counter (below 5000), saved with the configuration.
+void playCountN(const std::string& name, int n);
 // The task "play". Never returns.
 void playSyncLoop();
 // Level of the play state, at least 1.

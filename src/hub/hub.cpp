@@ -1,5 +1,6 @@
 #include "hub/hub.h"
 
 void openHub(const std::string&) {}
+unsigned long customFurPixel(int, int, unsigned long base) { return base; }
 std::string myTitleText(const Config&) { return ""; }
 std::vector<mItem> hubMenuItems() { return {}; }

@@ -9,6 +9,8 @@ struct Config;
 
 // Opens the hub at that page ("wardrobe", ...).
 void openHub(const std::string& page);
+// Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
+unsigned long customFurPixel(int col, int row, unsigned long base);
 // The worn title badge's name, "" when none.
 std::string myTitleText(const Config& c);
 

@@ -1,6 +1,134 @@
 #include "mascot/events.h"
 
-void drawEvent(HDC, int, int) {}
-void maybeEvent() {}
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <vector>
 
-bool eventShown() { return false; }
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "mascot/mascot.h"
+#include "mascot/pixeled.h"
+#include "mascot/walker.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+
+std::string eventKind;
+wallTime eventStart{};
+bool eventCatch = false;
+bool eventDone = false;
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<std::string> butterflyOpen = {"P.P", ".K.", "P.P"};
+const std::vector<std::string> butterflyClosed = {".P.", "PKP", ".P."};
+const std::map<char, COLORREF> butterflyColours = {{'P', 0xFFBE96}, {'K', 0x3C2828}};
+
+void endEvent() { eventKind.clear(); }
+
+}  // namespace
+
+std::string startEventAt(const eventGate& g, wallTime now, int localHour,
+                         const std::function<int64_t(int64_t)>& randBelow) {
+  if (!g.randomEvents || g.powerSave || !eventKind.empty() || !g.overlayVisible || g.menuOpen || g.walking ||
+      now < nextEventAt)
+    return "";
+  nextEventAt = now + std::chrono::minutes(10 + randBelow(20));
+  std::vector<std::string> kinds = {"butterfly", "butterfly", "coin"};
+  if (localHour >= 21 || localHour < 6) kinds.insert(kinds.end(), {"star", "star"});
+  eventKind = kinds[size_t(randBelow(int64_t(kinds.size())))];
+  eventStart = now;
+  eventCatch = randBelow(2) == 1;
+  eventDone = false;
+  return eventKind;
+}
+
+void maybeEvent() {
+  Config c = getCfg();
+  eventGate g{c.randomEvents, c.powerSave, overlayVisible, menuOpen, petWalking};
+  std::time_t tt = std::time(nullptr);
+  std::tm tm{};
+  localtime_s(&tm, &tt);
+  if (!startEventAt(g, std::chrono::system_clock::now(), tm.tm_hour, randBelow).empty()) kickAnim();
+}
+
+void drawEvent(HDC dc, int w, int) {
+  if (eventKind.empty()) return;
+  double t = std::chrono::duration<double>(std::chrono::system_clock::now() - eventStart).count();
+  int r = sc(3);
+  double cx = (mascotRect.left + mascotRect.right) / 2.0;
+  int top = mascotRect.top;
+  auto steadyNow = std::chrono::steady_clock::now();
+
+  if (eventKind == "butterfly") {
+    if (t > 6) return endEvent();
+    double p = t / 6;
+    double x = (w + sc(40)) * p - sc(20);
+    double y = top - sc(6) + sc(10) * std::sin(3 * t);
+    if (eventCatch && p > 0.25 && p < 0.45) {
+      x = cx + sc(4) * std::sin(5 * t);
+      y = top - sc(10);
+    }
+    if (!eventDone && std::fabs(x - cx) < sc(25)) {
+      eventDone = true;
+      hopAt = steadyNow;
+      if (eventCatch) {
+        say("Ein Schmetterling! Hallo du!", 3s);
+        spawnHearts(2);
+      } else {
+        say("Fast hätte ich ihn gehabt!", 2500ms);
+      }
+    }
+    sprite(dc, int(x), int(y), r, 0, 0, int(8 * t) % 2 == 1 ? butterflyOpen : butterflyClosed, butterflyColours);
+  } else if (eventKind == "coin") {
+    if (t > 2.4) return endEvent();
+    if (t > 1.4) {
+      if (!eventDone) {
+        eventDone = true;
+        hopAt = steadyNow;
+        happyUntil = steadyNow + 1500ms;
+        say("Eine Glücksmünze für mein Album!", 3s);
+        bumpStat([](Config& c) { c.coins++; });
+      }
+      return;
+    }
+    double y = top - sc(30);
+    if (t > 1) y = top - sc(30) + sc(26) * std::min(1.0, (t - 1) / 0.4);
+    int c = int(cx - r) + (3 * r) / 2;
+    int v = sc(1) + int(3 * r * std::fabs(std::cos(6 * t)));
+    int iy = int(y);
+    blockBatch bb;
+    bb.add(c - v / 2, iy, c + v / 2, iy + 3 * r, 0x46D2FA);
+    bb.add(c - v / 4, iy + r, c + v / 4, iy + 2 * r, 0x28A0CD);
+    bb.flush(dc);
+  } else if (eventKind == "star") {
+    if (t > 3.2) return endEvent();
+    if (t > 0.3 && !eventDone) {
+      eventDone = true;
+      say("Eine Sternschnuppe! Wünsch dir was!", 3500ms);
+      happyUntil = steadyNow + 2s;
+    }
+    if (t > 1.2) return;
+    double p = t / 1.2;
+    double x0 = (0.95 - 0.8 * p) * w, y0 = sc(8) + p * sc(30);
+    int s = sc(2);
+    blockBatch bb;
+    for (int i = 0; i < 8; i++) {
+      int x = int(x0 + sc(5) * i), y = int(y0 - sc(2) * i);
+      bb.add(x, y, x + s, y + s, blend(0xC8F5FF, colBg, 1 - 0.125 * i));
+    }
+    bb.flush(dc);
+  } else {
+    endEvent();
+  }
+}
+
+bool eventShown() { return !eventKind.empty(); }

@@ -2,6 +2,29 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "app/tables.h"
+
+// The running event: "butterfly", "coin", "star" or "" for none.
+extern std::string eventKind;
+extern wallTime eventStart;
+extern bool eventCatch;  // the butterfly is caught
+extern bool eventDone;   // the event's one reaction happened
+
+// What keeps an event from starting besides the time.
+struct eventGate {
+  bool randomEvents = true, powerSave = false, overlayVisible = true, menuOpen = false, walking = false;
+};
+// Starts an event when the gate allows it and nextEventAt has come: the next one 10..29 minutes
+// later, the kind by the local hour (stars from 21:00 to 05:59), caught or not. randBelow(n) gives
+// [0, n). Returns the kind started, "" when none.
+std::string startEventAt(const eventGate& g, wallTime now, int localHour,
+                         const std::function<int64_t(int64_t)>& randBelow);
+
+// Advances and paints the running event over a panel w x h.
 void drawEvent(HDC dc, int w, int h);
 // Maybe starts a mini event (every 4 ticks).
 void maybeEvent();

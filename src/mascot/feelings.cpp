@@ -1,9 +1,118 @@
 #include "mascot/feelings.h"
 
-void setEmotion(const std::string&, std::chrono::milliseconds) {}
-std::string currentEmotion(int, const std::vector<Session>&, const std::vector<PendingRef>&) { return ""; }
-void drawEmotion(HDC, int, int, int, const std::string&, int) {}
-void emote(const std::string&) {}
-void emoteFx(petFX&) {}
+#include <map>
 
-bool emotionShowing(std::chrono::steady_clock::time_point) { return false; }
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "game/itemsdb.h"
+#include "game/play.h"
+#include "overlay/theme.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+
+namespace {
+
+std::string emotionOverride;
+Time emotionUntil{};
+std::chrono::steady_clock::time_point waveUntil{};
+
+const std::map<std::string, std::vector<std::string>>& emotionIcons() {
+  static const std::map<std::string, std::vector<std::string>> icons = {
+      {"question", {".KKK.", "K...K", "...K.", "..K..", ".....", "..K.."}},
+      {"alert", {"..K..", "..K..", "..K..", "..K..", ".....", "..K.."}},
+      {"idea", {".YYY.", "YYWYY", "YYYYY", ".YYY.", "..G..", "..G.."}},
+      {"heart", {".R.R.", "RRRRR", "RRRRR", ".RRR.", "..R.."}},
+      {"sweat", {"..B..", ".BB..", "BBBB.", "BWBB.", ".BB.."}},
+      {"angry", {"R...R", ".R.R.", "..R..", ".R.R.", "R...R"}},
+      {"music", {"..KK.", "..K.K", "..K..", "KKK..", "KKK.."}},
+      {"sparkle", {"..Y..", "..Y..", "YYWYY", "..Y..", "..Y.."}},
+  };
+  return icons;
+}
+
+const std::map<char, COLORREF> emotionColours = {{'K', 0x20232D}, {'Y', 0x3CCDFA}, {'W', 0xFFFFFF},
+                                                 {'G', 0xA09696}, {'R', 0x6446EB}, {'B', 0xF0A05A}};
+
+template <class T>
+T pick(const std::vector<T>& v) {
+  return v[size_t(randBelow(int64_t(v.size())))];
+}
+
+}  // namespace
+
+void setEmotion(const std::string& name, std::chrono::milliseconds d) {
+  emotionOverride = name;
+  emotionUntil = bridgeNow() + d;
+  kickAnim();
+}
+
+std::string currentEmotionAt(const Config& c, int mood, const std::vector<Session>& sessions,
+                             const std::vector<PendingRef>& pending, bool tired, Time now) {
+  if (!c.animFeelings) return mood == 2 ? "alert" : "";
+  if (now < emotionUntil) return emotionOverride;
+  for (const PendingRef& p : pending) {
+    if (!p) continue;
+    if (p->Tool == "ExitPlanMode") return "idea";
+    if (p->Tool == "AskUserQuestion") return "question";
+  }
+  if (!pending.empty()) return "alert";
+  for (const Session& s : sessions)
+    if (s.Status == stError) return "angry";
+  if (mood == 2) return "alert";
+  if (tired) return "sweat";
+  if (mood == 3)
+    for (const Session& s : sessions)
+      if (s.Status == stDone && now - s.Updated < std::chrono::seconds(15)) return "music";
+  return "";
+}
+
+std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending) {
+  return currentEmotionAt(getCfg(), mood, sessions, pending, isTired(sessions), bridgeNow());
+}
+
+void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick) {
+  if (name == "heart") {
+    if (const Item* item = wornDB("emote", getCfg())) {
+      drawDBEmote(dc, item, x, y - 9 * a, a, dbT());
+      return;
+    }
+  }
+  auto it = emotionIcons().find(name);
+  if (it == emotionIcons().end()) return;
+  int top = y - 9 * a - (a * ((tick / 2) % 2)) / 2;
+  COLORREF fill = name == "alert" ? blinkByKey(getCfg().blinkColor) : 0xF8FCFF;
+  roundRect(dc, x, top, x + 9 * a, top + 9 * a, 4 * a, fill, noColor, 0);
+  fillRect(dc, RECT{x + a, top + 9 * a, x + 2 * a, top + 10 * a}, fill);
+  sprite(dc, x, top, a, 2, 2, it->second, emotionColours);
+}
+
+void emote(const std::string& name) {
+  playCountN("emotesShown", 1);
+  if (name == "wave") {
+    waveUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    say(pick<std::string>({"Hallo!", "Huhu!", "Hey!"}), std::chrono::seconds(2));
+  } else if (name == "dance") {
+    dance();
+  } else if (name == "heart") {
+    happyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    spawnHearts(7);
+    say(pick<std::string>({"♥", "Hab dich lieb!", "Du bist super!"}), std::chrono::seconds(2));
+  }
+  kickAnim();
+}
+
+int waveArm(int64_t epochMs) { return int((epochMs / 180) % 2) + 1; }
+
+void emoteFx(petFX& fx) {
+  if (std::chrono::steady_clock::now() >= waveUntil) return;
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::system_clock::now().time_since_epoch())
+                .count();
+  fx.arm = waveArm(ms);
+}
+
+bool emotionShowing(std::chrono::steady_clock::time_point now) {
+  return bridgeNow() < emotionUntil || now < waveUntil;
+}

@@ -7,16 +7,37 @@
 #include <string>
 #include <vector>
 
-// What the mascot's effects do to the figure this frame: offsets, pose and eye direction.
+// One drawing's adjustments of the figure, filled by the effects before the call.
 struct petFX {
-  int dx = 0, dy = 0;     // offset of the body in mascot pixels
-  int pose = 0;           // pose flags of the running gesture
-  int eyeDX = 0, eyeDY = 0;
-  std::string effect;     // name of the running effect, "" for none
+  int dx = 0, dy = 0;        // offset in screen pixels
+  int lookX = 0, lookY = 0;  // eye offset in body cells, only while the eyes are open
+  bool happy = false;        // forces pose 3
+  bool eyesShut = false;
+  bool mouthOpen = false;
+  int arm = 0;               // 0 none, 1 raised, 2 lowered
+  bool still = false;        // no lift of the body, whatever the pose
 };
 
-// Draws the 15 x 12 body at (left, top), each pixel px square, with the pose of mood and tick;
-// behind (if given) draws first with the body's top-left. Returns the body's top-left.
+// A colour set of the mascot (COLORREF each) with its pattern.
+struct fur {
+  COLORREF body, shade, high, cheek, eye;
+  std::string pattern;  // "" for a plain fur
+  COLORREF pat;
+};
+
+// The current look. Written by the fur and look setters, read by every drawing. GUI thread.
+extern std::string curSpecies;                  // "classic" at start
+extern fur curFur;                              // orange with the default eye colour at start
+extern bool furRainbow;                         // '#' takes the rainbow colour of its row
+extern bool pixelBodyOn;                        // the user's pixel body is painted over the figure
+extern std::vector<std::string> pixelBodyRows;  // 12 rows of 15 letters
+
+// Mascot poses; any other value draws open eyes and a smile without lift.
+enum mascotPose : int { poseRest = 0, poseWalk = 1, poseJump = 2, poseHappy = 3 };
+
+// Draws the 15 x 12 body with its top-left cell at (left + dx, top + dy), each cell px square, in
+// pose mood at frame tick; behind (if given) draws first at the body origin. Returns the origin at
+// which rows 0 to 9 were drawn (lifted with the pose).
 POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const petFX& fx,
                  const std::function<void(POINT)>& behind = {});
 
@@ -24,5 +45,8 @@ POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const pe
 void sprite(HDC dc, int left, int top, int unit, int col, int row, const std::vector<std::string>& rows,
             const std::map<char, COLORREF>& colors);
 
-// A small cloud icon left of x, centred on cy.
+// A small cloud icon from x, centred near cy (its two lower rows hang below cy).
 void drawCloudIcon(HDC dc, int x, int cy);
+
+// Colour of the fur cell (col, row) of base colour under the current fur's pattern.
+COLORREF patternPixel(int col, int row, COLORREF base);

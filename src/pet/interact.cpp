@@ -66,7 +66,15 @@ petFX mascotFx() { return {}; }
 void idleFx(petFX&, int) {}
 void reactionFx(petFX&) {}
 std::string toolAccessory(const std::vector<Session>&) { return ""; }
-bool isTired(const std::vector<Session>&) { return false; }
+bool isTired(const std::vector<Session>& sessions) {
+  if (!getCfg().animTired) return false;
+  Time now = bridgeNow();
+  for (const Session& s : sessions)
+    if ((s.Status == stWorking || s.Status == stTool) && s.WorkStart != Time{} &&
+        now - s.WorkStart > std::chrono::hours(1))
+      return true;
+  return false;
+}
 void drawFaceExtras(HDC, POINT, int, bool, const std::string&) {}
 std::string headItem(const Config&) { return ""; }
 void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}

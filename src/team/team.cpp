@@ -3,7 +3,16 @@
 #include <chrono>
 #include <thread>
 
+#include "app/config.h"
+#include "app/http.h"
+
 std::mutex teamMu;
+
+std::string teamServer() {
+  std::string s = getCfg().teamServer;
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
+}
 
 void teamQueueEventTo(const std::string&, const std::string&, const std::string&, const std::string&) {}
 void teamLoop() {

@@ -6,6 +6,10 @@
 // Lock of the team state and of the queues of visits, planes, pranks and pet commands.
 extern std::mutex teamMu;
 
+// Base address of the team server: the setting teamServer without trailing slashes, else the
+// built-in address (ORVISK_TEAM_SERVER overrides it for tests).
+std::string teamServer();
+
 // Queues a team event ("done", ...) for the next sync; "throw" and "prank" are sent at once.
 // Nothing when the user is in no team.
 void teamQueueEventTo(const std::string& type, const std::string& text, const std::string& project,

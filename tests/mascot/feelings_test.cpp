@@ -1,0 +1,365 @@
+// Emotions, the wave, seasonal decorations and the random events' start rule.
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "app/tables.h"
+#include "look.h"
+#include "mascot/deco.h"
+#include "mascot/events.h"
+#include "mascot/feelings.h"
+#include "overlay/theme.h"
+#include "overlay/view.h"
+#include "pet/interact.h"
+
+using paintkit::Canvas;
+using namespace std::chrono_literals;
+
+namespace {
+
+Time now0() { return Time(std::chrono::seconds(1772618400)); }
+
+Session sess(Status st, Time updated = {}, Time workStart = {}) {
+  Session s;
+  s.ID = "s";
+  s.Status = st;
+  s.Updated = updated;
+  s.WorkStart = workStart;
+  return s;
+}
+
+PendingRef req(const std::string& tool) {
+  auto p = std::make_shared<Pending>();
+  p->Tool = tool;
+  return p;
+}
+
+TEST(Emotion, CurrentEmotionRules) {
+  Config on = defaultConfig();
+  on.animFeelings = true;
+  Config off = on;
+  off.animFeelings = false;
+  Time t = now0();
+  const struct {
+    const char* what;
+    const Config& c;
+    int mood;
+    std::vector<Session> sessions;
+    std::vector<PendingRef> pending;
+    bool tired;
+    std::string want;
+  } cases[] = {
+      {"feelings off: a question in mood 2 is only an alert", off, 2, {}, {req("AskUserQuestion")}, false, "alert"},
+      {"feelings off: mood 1 shows nothing", off, 1, {sess(stError)}, {}, true, ""},
+      {"a plan behind another request still gives the idea", on, 2, {}, {req("Bash"), req("ExitPlanMode")}, false,
+       "idea"},
+      {"first of plan and question decides", on, 2, {}, {req("AskUserQuestion"), req("ExitPlanMode")}, false,
+       "question"},
+      {"any other request", on, 2, {}, {req("Edit")}, false, "alert"},
+      {"a failed session in mood 1", on, 1, {sess(stWorking), sess(stError)}, {}, false, "angry"},
+      {"needs you without request", on, 2, {sess(stPermission)}, {}, true, "alert"},
+      {"tired", on, 1, {sess(stWorking)}, {}, true, "sweat"},
+      {"done 10 s ago in mood 3", on, 3, {sess(stDone, t - 10s)}, {}, false, "music"},
+      {"done 20 s ago", on, 3, {sess(stDone, t - 20s)}, {}, false, ""},
+      {"done just now but mood 0", on, 0, {sess(stDone, t - 1s)}, {}, false, ""},
+      {"nothing going on", on, 0, {sess(stReady)}, {}, false, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(currentEmotionAt(c.c, c.mood, c.sessions, c.pending, c.tired, t), c.want) << c.what;
+}
+
+TEST(Emotion, TimedEmotionWinsForItsDuration) {
+  Config c = defaultConfig();
+  setBridgeClock([] { return now0(); });
+  setEmotion("heart", 2s);
+  setBridgeClock(nullptr);
+  std::vector<PendingRef> pending = {req("AskUserQuestion")};
+  EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 1999ms), "heart");
+  EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 2s), "question");
+  c.animFeelings = false;
+  EXPECT_EQ(currentEmotionAt(c, 1, {}, pending, false, now0()), "") << "with feelings off even the timed one hides";
+}
+
+TEST(Emotion, BubbleBobsAndUnknownNamesDrawNothing) {
+  const COLORREF bg = 0x203040, bubble = 0xF8FCFF;
+  const int a = 3, x = 10, y = 60;
+  // The bubble's top edge: frames 0 and 1 at y - 9a, frames 2 and 3 one pixel (half a unit) higher.
+  const struct {
+    int frame, top;
+  } frames[] = {{0, y - 27}, {1, y - 27}, {2, y - 28}, {3, y - 28}, {4, y - 27}};
+  for (const auto& f : frames) {
+    Canvas cv(60, 80);
+    cv.clear(bg);
+    drawEmotion(cv.dc, x, y, a, "idea", f.frame);
+    int mid = x + 9 * a / 2;
+    EXPECT_EQ(cv.at(mid, f.top), bubble) << "frame " << f.frame;
+    EXPECT_EQ(cv.at(mid, f.top - 1), bg) << "frame " << f.frame;
+    EXPECT_EQ(cv.at(x + a, f.top + 9 * a), bubble) << "the tail, frame " << f.frame;
+    EXPECT_EQ(cv.at(x + 3 * a + 1, f.top + 2 * a + 1), COLORREF(0x3CCDFA)) << "the icon, frame " << f.frame;
+  }
+  Canvas cv(60, 80);
+  cv.clear(bg);
+  drawEmotion(cv.dc, x, y, a, "nonsense", 0);
+  for (int py = 0; py < 80; py++)
+    for (int px = 0; px < 60; px++) ASSERT_EQ(cv.at(px, py), bg) << "nothing at all, not even the bubble";
+}
+
+TEST(Emotion, AlertTakesTheAttentionColour) {
+  Config c = paintkit::baseConfig();
+  c.blinkColor = "blue";
+  paintkit::useConfig(c);
+  Canvas cv(60, 80);
+  cv.clear(0);
+  drawEmotion(cv.dc, 10, 60, 3, "alert", 0);
+  EXPECT_EQ(cv.at(10 + 13, 60 - 27), blinkByKey("blue"));
+  c.blinkColor = "no such colour";
+  paintkit::useConfig(c);
+  drawEmotion(cv.dc, 10, 60, 3, "alert", 0);
+  EXPECT_EQ(cv.at(10 + 13, 60 - 27), blinkTable.front().color);
+}
+
+TEST(Emotion, WaveArm) {
+  const struct {
+    int64_t ms;
+    int arm;
+  } cases[] = {{0, 1}, {179, 1}, {180, 2}, {359, 2}, {360, 1}, {1800000000179, 1}, {1800000000180, 2}};
+  for (const auto& c : cases) EXPECT_EQ(waveArm(c.ms), c.arm) << c.ms;
+}
+
+TEST(Emotion, EmotesWaveAndCheer) {
+  animTimerOn = false;
+  animInterval = 0;
+  petFX fx;
+  emote("nonsense");
+  emoteFx(fx);
+  EXPECT_EQ(fx.arm, 0) << "an unknown emote moves nothing";
+  EXPECT_TRUE(animTimerOn) << "but arms the animation timer";
+  EXPECT_EQ(animInterval, 33);
+  emote("wave");
+  emoteFx(fx);
+  EXPECT_TRUE(fx.arm == 1 || fx.arm == 2) << fx.arm;
+  auto before = std::chrono::steady_clock::now();
+  emote("heart");
+  EXPECT_GE(happyUntil, before + 1900ms);
+  EXPECT_LE(happyUntil, std::chrono::steady_clock::now() + 2s);
+}
+
+// ---------------------------------------------------------------- seasons
+
+std::tm day(int month, int mday, int hour = 12, int minute = 0) {
+  std::tm t{};
+  t.tm_year = 126;
+  t.tm_mon = month - 1;
+  t.tm_mday = mday;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  return t;
+}
+
+TEST(Season, AutoSeasonByDate) {
+  const struct {
+    std::tm t;
+    const char* want;
+  } cases[] = {
+      {day(12, 1), "snow"},          {day(1, 15), "snow"},          {day(2, 28, 23), "snow"},
+      {day(3, 1, 0), "blossom"},     {day(5, 31, 23), "blossom"},   {day(6, 1, 12), ""},
+      {day(7, 10, 21), "fireflies"}, {day(7, 10, 12), ""},          {day(8, 31, 4, 59), "fireflies"},
+      {day(8, 31, 5), ""},           {day(6, 30, 20), "fireflies"}, {day(6, 30, 19, 59), ""},
+      {day(9, 1, 22), ""},           {day(9, 14, 23), ""},          {day(9, 15, 0), "leaves"},
+      {day(11, 30, 12), "leaves"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(autoSeason(c.t), c.want) << c.t.tm_mon + 1 << "-" << c.t.tm_mday << " " << c.t.tm_hour << ":"
+                                       << c.t.tm_min;
+}
+
+TEST(Season, SettingPicksTheKind) {
+  Config c = defaultConfig();
+  const struct {
+    const char* mode;
+    std::tm t;
+    const char* want;
+  } cases[] = {
+      {"rain", day(7, 10, 12), "rain"}, {"rain", day(1, 1), "rain"}, {"off", day(1, 1), ""},
+      {"auto", day(1, 1), "snow"},      {"", day(7, 10, 21), "fireflies"}, {"auto", day(7, 10, 12), ""},
+  };
+  for (const auto& k : cases) {
+    c.seasonMode = k.mode;
+    EXPECT_EQ(decoSeason(c, k.t), k.want) << k.mode;
+  }
+}
+
+TEST(Season, PowerSaveEmptiesTheSky) {
+  Config c = paintkit::baseConfig();
+  c.seasonMode = "stars";
+  paintkit::useConfig(c);
+  Canvas cv(200, 100);
+  cv.clear(colBg);
+  drawDeco(cv.dc, 200, 100);
+  int lit = 0;
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 200; x++) lit += cv.at(x, y) != colBg;
+  EXPECT_GT(lit, 0) << "stars shine";
+  c.powerSave = true;
+  paintkit::useConfig(c);
+  EXPECT_FALSE(decoActive());
+  Canvas dark(200, 100);
+  dark.clear(colBg);
+  drawDeco(dark.dc, 200, 100);
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 200; x++) ASSERT_EQ(dark.at(x, y), colBg) << "power save paints nothing";
+}
+
+TEST(Season, PreviewStarsAlternatePlusAndSquare) {
+  // Preview stars with i mod 3 = 1 are single squares, the others pluses; the live ones only squares.
+  const COLORREF bg = 0;
+  for (int variant = 0; variant < 3; variant++) {
+    Canvas cv(30, 30);
+    cv.clear(bg);
+    drawParticle(cv.dc, "stars", variant, 10, 10, 2, 0xC8F5FF, bg, 0, 1.0);
+    bool plus = cv.at(8, 10) != bg && cv.at(10, 8) != bg;
+    EXPECT_EQ(plus, variant % 2 == 0) << variant;
+    EXPECT_NE(cv.at(10, 10), bg);
+  }
+}
+
+// ---------------------------------------------------------------- events
+
+struct EventTest : ::testing::Test {
+  wallTime next0 = nextEventAt;
+  void SetUp() override { eventKind.clear(); }
+  void TearDown() override {
+    eventKind.clear();
+    nextEventAt = next0;
+  }
+};
+
+// Answers the scripted values in order, then the last one again.
+std::function<int64_t(int64_t)> script(std::vector<int64_t> values, std::vector<int64_t>* asked = nullptr) {
+  auto i = std::make_shared<size_t>(0);
+  return [values, i, asked](int64_t n) {
+    if (asked) asked->push_back(n);
+    int64_t v = values[std::min(*i, values.size() - 1)];
+    ++*i;
+    return std::min(v, n - 1);
+  };
+}
+
+TEST_F(EventTest, GateAndSpacing) {
+  wallTime t = wallTime(std::chrono::hours(500000));
+  eventGate open;
+  const struct {
+    const char* what;
+    eventGate g;
+  } shut[] = {
+      {"random events off", {false, false, true, false, false}},
+      {"power save", {true, true, true, false, false}},
+      {"panel hidden", {true, false, false, false, false}},
+      {"menu open", {true, false, true, true, false}},
+      {"on a walk", {true, false, true, false, true}},
+  };
+  for (const auto& s : shut) {
+    nextEventAt = t;
+    EXPECT_EQ(startEventAt(s.g, t, 12, script({0})), "") << s.what;
+    EXPECT_EQ(nextEventAt, t) << s.what << ": a refused start does not push the next time";
+  }
+  nextEventAt = t + 1s;
+  EXPECT_EQ(startEventAt(open, t, 12, script({0})), "") << "not yet due";
+
+  nextEventAt = t;
+  std::vector<int64_t> asked;
+  EXPECT_EQ(startEventAt(open, t, 12, script({19, 2, 1}, &asked)), "coin");
+  EXPECT_EQ(asked, (std::vector<int64_t>{20, 3, 2})) << "minutes, kind, catch: in that order";
+  EXPECT_EQ(nextEventAt, t + 29min);
+  EXPECT_EQ(eventStart, t);
+  EXPECT_TRUE(eventCatch);
+  EXPECT_FALSE(eventDone);
+  EXPECT_EQ(startEventAt(open, t + 1h, 12, script({0})), "") << "one event at a time";
+  eventKind.clear();
+  EXPECT_EQ(startEventAt(open, t + 29min - 1s, 12, script({0})), "") << "at least ten minutes apart";
+  EXPECT_EQ(startEventAt(open, t + 29min, 12, script({0, 0, 0})), "butterfly");
+  EXPECT_EQ(nextEventAt, t + 39min);
+  EXPECT_FALSE(eventCatch);
+}
+
+TEST_F(EventTest, StarsOnlyAtNight) {
+  const struct {
+    int hour;
+    int64_t candidates;
+  } cases[] = {{20, 3}, {21, 5}, {23, 5}, {0, 5}, {5, 5}, {6, 3}, {12, 3}};
+  for (const auto& c : cases) {
+    eventKind.clear();
+    nextEventAt = wallTime{};
+    std::vector<int64_t> asked;
+    std::string kind = startEventAt(eventGate{}, wallTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[1], c.candidates) << c.hour << ":00";
+    EXPECT_EQ(kind, c.candidates == 5 ? "star" : "coin") << c.hour << ":00";
+  }
+}
+
+// The running event seen from the panel: each reaction happens once, each event ends on time.
+TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
+  dpiScale = 1.0;
+  mascotRect = RECT{80, 40, 120, 76};  // centre x 100
+  const int w = 380, h = 200;
+  auto startAgo = [](const char* kind, std::chrono::milliseconds ago, bool caught) {
+    eventKind = kind;
+    eventStart = std::chrono::system_clock::now() - ago;
+    eventCatch = caught;
+    eventDone = false;
+  };
+  auto paintedPixels = [&] {
+    Canvas cv(w, h);
+    cv.clear(0);
+    drawEvent(cv.dc, w, h);
+    int n = 0;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) n += cv.at(x, y) != 0;
+    return n;
+  };
+
+  // A missed butterfly far left of the mascot has not reacted yet; passing the mascot it does, once.
+  startAgo("butterfly", 300ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("butterfly", 1700ms, false);
+  paintedPixels();
+  EXPECT_TRUE(eventDone) << "a butterfly that is not caught still greets once";
+  auto hop = hopAt;
+  paintedPixels();
+  EXPECT_EQ(hopAt, hop) << "no second hop";
+  startAgo("butterfly", 6100ms, true);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_EQ(eventKind, "") << "over after 6 s";
+
+  // The coin spins above the head, then is gone with one reaction however often the panel repaints.
+  startAgo("coin", 500ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("coin", 1500ms, false);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_TRUE(eventDone);
+  hop = hopAt;
+  auto happy = happyUntil;
+  for (int i = 0; i < 5; i++) paintedPixels();
+  EXPECT_EQ(hopAt, hop);
+  EXPECT_EQ(happyUntil, happy);
+  EXPECT_EQ(eventKind, "coin") << "still running until 2.4 s";
+  startAgo("coin", 2500ms, false);
+  paintedPixels();
+  EXPECT_EQ(eventKind, "");
+
+  // The shooting star shows for 1.2 s and the event lasts 3.2 s.
+  startAgo("star", 200ms, false);
+  EXPECT_GT(paintedPixels(), 0);
+  EXPECT_FALSE(eventDone);
+  startAgo("star", 2000ms, false);
+  EXPECT_EQ(paintedPixels(), 0);
+  EXPECT_TRUE(eventDone);
+  EXPECT_EQ(eventKind, "star");
+  startAgo("star", 3300ms, false);
+  paintedPixels();
+  EXPECT_EQ(eventKind, "");
+}
+
+}  // namespace

@@ -1,0 +1,40 @@
+// A known look for the figure tests: distinct colours per letter, restored afterwards.
+#pragma once
+#include <gtest/gtest.h>
+
+#include "mascot/mascot.h"
+#include "overlay/paintkit.h"
+
+namespace looktest {
+
+constexpr COLORREF bg = 0x203040;
+constexpr COLORREF body = 0x0000C0, shade = 0x00C000, high = 0xC00000, cheek = 0xC0C000, eye = 0x00C0C0,
+                   pat = 0xC000C0;
+
+struct LookTest : ::testing::Test {
+  std::string species0 = curSpecies;
+  fur fur0 = curFur;
+  bool rainbow0 = furRainbow, pixel0 = pixelBodyOn;
+  std::vector<std::string> pixelRows0 = pixelBodyRows;
+  void SetUp() override {
+    curSpecies = "classic";
+    curFur = fur{body, shade, high, cheek, eye, "", pat};
+    furRainbow = false;
+    pixelBodyOn = false;
+    pixelBodyRows.clear();
+  }
+  void TearDown() override {
+    curSpecies = species0;
+    curFur = fur0;
+    furRainbow = rainbow0;
+    pixelBodyOn = pixel0;
+    pixelBodyRows = pixelRows0;
+  }
+};
+
+// The colour at the centre of body cell (col, row) of a figure whose top-left cell is at (x, y).
+inline COLORREF cellAt(const paintkit::Canvas& cv, int x, int y, int u, int col, int row) {
+  return cv.at(x + u * col + u / 2, y + u * row + u / 2);
+}
+
+}  // namespace looktest
