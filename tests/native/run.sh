@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Configures, builds and runs the host build of itemart with sanitizers.
-# Usage: run.sh <build folder> [gtest arguments...]
+# Configures, builds and runs a host test build with sanitizers.
+# Usage: run.sh <build folder> [test_itemart_native | test_bridge_native] [gtest arguments...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=$1
 shift
+target=test_itemart_native
+case "${1:-}" in test_*_native) target=$1; shift ;; esac
 # The host compiler, whatever the surrounding cross build set up.
 unset CMAKE_TOOLCHAIN_FILE CMAKE_GENERATOR CC CXX CFLAGS CXXFLAGS LDFLAGS CPPFLAGS
 gen=()
@@ -16,7 +18,7 @@ if ! cmake -S "$here" -B "$out" "${gen[@]}" -DCMAKE_BUILD_TYPE=Debug \
   cat "$log"
   exit 1
 fi
-cmake --build "$out" --target test_itemart_native -j"$(nproc)"
+cmake --build "$out" --target "$target" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-exec "$out/test_itemart_native" "$@"
+exec "$out/$target" "$@"
