@@ -3,7 +3,6 @@
 #include <winsock2.h>
 #include <windows.h>
 #include <psapi.h>
-#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/config.h"
 #include "bridge/server.h"
 #include "bridge/state.h"
@@ -22,52 +23,41 @@
 
 using namespace std::chrono;
 using testsupport::rawConn;
+using testsupport::threadCount;
 
 namespace {
 
-// Reads one request (head + Content-Length body) and writes an empty 200, on one thread.
-void minimalResponder(SOCKET listener, std::atomic<bool>& stop) {
-  std::vector<SOCKET> clients;
-  std::vector<std::string> bufs;
-  while (!stop) {
-    fd_set set;
-    FD_ZERO(&set);
-    FD_SET(listener, &set);
-    for (SOCKET c : clients) FD_SET(c, &set);
-    timeval tv{0, 50000};
-    if (select(0, &set, nullptr, nullptr, &tv) <= 0) continue;
-    if (FD_ISSET(listener, &set)) {
-      SOCKET c = accept(listener, nullptr, nullptr);
-      BOOL one = TRUE;
-      setsockopt(c, IPPROTO_TCP, TCP_NODELAY, (const char*)&one, sizeof one);
-      clients.push_back(c);
-      bufs.emplace_back();
-    }
-    for (size_t i = 0; i < clients.size(); i++) {
-      if (!FD_ISSET(clients[i], &set)) continue;
-      char b[65536];
-      int n = recv(clients[i], b, sizeof b, 0);
-      if (n <= 0) {
-        closesocket(clients[i]);
-        clients.erase(clients.begin() + i);
-        bufs.erase(bufs.begin() + i);
-        i--;
-        continue;
-      }
-      bufs[i].append(b, n);
-      for (;;) {
-        auto he = bufs[i].find("\r\n\r\n");
-        if (he == std::string::npos) break;
-        auto cl = bufs[i].find("Content-Length: ");
-        size_t len = cl != std::string::npos && cl < he ? std::stoul(bufs[i].substr(cl + 16)) : 0;
-        if (bufs[i].size() < he + 4 + len) break;
-        bufs[i].erase(0, he + 4 + len);
-        static const char ok[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
-        send(clients[i], ok, sizeof ok - 1, 0);
-      }
+// The least a keep-alive responder can do: a thread per connection that finds the end of each
+// request (head + Content-Length body) and writes an empty 200. No parsing, no routing, no limits.
+void minimalConnection(SOCKET c) {
+  BOOL one = TRUE;
+  setsockopt(c, IPPROTO_TCP, TCP_NODELAY, (const char*)&one, sizeof one);
+  std::string buf;
+  char b[65536];
+  for (;;) {
+    int n = recv(c, b, sizeof b, 0);
+    if (n <= 0) break;
+    buf.append(b, n);
+    for (;;) {
+      auto he = buf.find("\r\n\r\n");
+      if (he == std::string::npos) break;
+      auto cl = buf.find("Content-Length: ");
+      size_t len = cl != std::string::npos && cl < he ? std::stoul(buf.substr(cl + 16)) : 0;
+      if (buf.size() < he + 4 + len) break;
+      buf.erase(0, he + 4 + len);
+      static const char ok[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n";
+      send(c, ok, sizeof ok - 1, 0);
     }
   }
-  for (SOCKET c : clients) closesocket(c);
+  closesocket(c);
+}
+
+void minimalResponder(SOCKET listener) {
+  for (;;) {
+    SOCKET c = accept(listener, nullptr, nullptr);
+    if (c == INVALID_SOCKET) return;  // the listener was closed
+    std::thread(minimalConnection, c).detach();
+  }
 }
 
 struct result {
@@ -75,14 +65,14 @@ struct result {
   int failures = 0;
 };
 
-const std::string eventBody =
-    R"({"session_id":"bench-0001","hook_event_name":"PreToolUse","cwd":"C:\\work\\bench","tool_name":"Bash","tool_use_id":"t","tool_input":{"command":"make test","description":"Tests"}})";
+// As Claude Code sends it: with the session's transcript, which lies in the projects folder.
+std::string eventBody;
 
 result load(int port, int clients, int perClient) {
   std::vector<std::vector<double>> lat(clients);
   std::atomic<int> failures{0};
   std::vector<std::thread> ts;
-  std::string req = testsupport::httpRequest("POST", "/orvisk/hook", eventBody);
+  std::string req = testsupport::httpRequest("POST", "/orvisk/hook", eventBody, {}, port);
   auto t0 = steady_clock::now();
   for (int c = 0; c < clients; c++)
     ts.emplace_back([&, c] {
@@ -111,18 +101,6 @@ result load(int port, int clients, int perClient) {
   return r;
 }
 
-int threadCount() {
-  int n = 0;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  THREADENTRY32 te{sizeof te};
-  if (Thread32First(snap, &te))
-    do
-      if (te.th32OwnerProcessID == GetCurrentProcessId()) n++;
-    while (Thread32Next(snap, &te));
-  CloseHandle(snap);
-  return n;
-}
-
 double workingSetMiB() {
   PROCESS_MEMORY_COUNTERS pmc{};
   GetProcessMemoryInfo(GetCurrentProcess(), &pmc, sizeof pmc);
@@ -137,6 +115,20 @@ int main() {
   SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", std::wstring(claude.path.begin(), claude.path.end()).c_str());
   WSADATA d;
   WSAStartup(MAKEWORD(2, 2), &d);
+  std::string projects = claude.path + "\\projects\\C--work-bench";
+  CreateDirectoryW(std::wstring(claude.path.begin(), claude.path.end()).append(L"\\projects").c_str(), nullptr);
+  CreateDirectoryW(std::wstring(projects.begin(), projects.end()).c_str(), nullptr);
+  std::string transcript = projects + "\\bench-0001.jsonl";
+  testsupport::writeFile(transcript, "{\"type\":\"user\",\"cwd\":\"C:\\\\work\\\\bench\"}\n");
+  eventBody = nlohmann::json{{"session_id", "bench-0001"},
+                             {"transcript_path", transcript},
+                             {"cwd", "C:\\work\\bench"},
+                             {"permission_mode", "default"},
+                             {"hook_event_name", "PreToolUse"},
+                             {"tool_name", "Bash"},
+                             {"tool_use_id", "toolu_01"},
+                             {"tool_input", {{"command", "make test"}, {"description", "Tests"}}}}
+                  .dump();
 
   // The minimal responder on its own port.
   SOCKET l = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -148,8 +140,7 @@ int main() {
   int len = sizeof a;
   getsockname(l, (sockaddr*)&a, &len);
   int minPort = ntohs(a.sin_port);
-  std::atomic<bool> stop{false};
-  std::thread minimal(minimalResponder, l, std::ref(stop));
+  std::thread minimal(minimalResponder, l);
 
   int threadsBefore = threadCount();
   if (auto err = startServer(0, getCfg)) {
@@ -161,15 +152,20 @@ int main() {
 
   printf("\nnon-permission event (PreToolUse), keep-alive, 2000 requests per row\n");
   printf("%8s | %26s | %26s | %s\n", "clients", "hook server rps p50 p99", "minimal rps p50 p99", "ratio");
+  result one, oneMin;
   for (int clients : {1, 8, 64}) {
     int per = std::max(2000 / clients, 20);
     load(port, clients, 20);  // warm-up
     load(minPort, clients, 20);
     result h = load(port, clients, per), m = load(minPort, clients, per);
+    if (clients == 1) one = h, oneMin = m;
     printf("%8d | %7.0f %7.2fms %7.2fms | %7.0f %7.2fms %7.2fms | %.2fx%s\n", clients, h.rps, h.p50, h.p99, m.rps,
            m.p50, m.p99, m.rps / std::max(h.rps, 1.0),
            h.failures ? (" (" + std::to_string(h.failures) + " failures)").c_str() : "");
   }
+  // The figure that matters: Claude Code posts over one keep-alive connection.
+  printf("\n1 client, keep-alive: hook server %.0f requests/s, minimal responder %.0f requests/s, ratio %.2f (goal: at most 2)\n",
+         one.rps, oneMin.rps, oneMin.rps / std::max(one.rps, 1.0));
 
   // 500 permission requests held at once: threads, memory, time until every reply is read.
   const int held = 500;
@@ -181,7 +177,7 @@ int main() {
     conns.push_back(std::make_unique<rawConn>(port));
     std::string body = R"({"session_id":"held-)" + std::to_string(i) +
                        R"(","hook_event_name":"PermissionRequest","tool_name":"Bash","tool_input":{"command":"x"}})";
-    conns.back()->send(testsupport::httpRequest("POST", "/orvisk/hook", body));
+    conns.back()->send(testsupport::httpRequest("POST", "/orvisk/hook", body, {}, port));
   }
   testsupport::waitFor([&] { return serverHeldRequests() == held; }, seconds(60));
   double openSecs = duration<double>(steady_clock::now() - t0).count();
@@ -201,8 +197,7 @@ int main() {
 
   conns.clear();
   stopServer();
-  stop = true;
-  minimal.join();
   closesocket(l);
+  minimal.join();
   return 0;
 }

@@ -290,7 +290,7 @@ void showNetNotice(const netNotice& n) {
   }
 }
 
-std::pair<std::string, COLORREF> netStatus() {
+std::pair<std::string, uint32_t> netStatus() {
   if (watchOff()) return {"", 0};
   steadyTime t = now();
   std::lock_guard lk(netMu);

@@ -1,9 +1,8 @@
 // The internet watch: the task "net" probes two public endpoints by TCP connect and tells the
 // user when the connection drops, comes back or becomes slow.
 #pragma once
-#include <windows.h>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -24,7 +23,7 @@ std::pair<std::chrono::nanoseconds, bool> netPingOnce();
 void netLoop();
 
 // The overlay's status line: "" and 0 when there is nothing to say.
-std::pair<std::string, COLORREF> netStatus();
+std::pair<std::string, uint32_t> netStatus();
 // The connection counts as down and the watch is on.
 bool netIsDown();
 

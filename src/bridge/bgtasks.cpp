@@ -64,6 +64,9 @@ std::vector<reHit> matchesAt(std::string_view line, std::initializer_list<std::s
 }
 
 struct bgState {
+  // Last asked. A file nobody asked about for an hour is forgotten and, if asked again, read
+  // from its start as after a restart of the program.
+  Clock::time_point used{};
   uint64_t off = 0;
   std::map<std::string, Clock::time_point> open;
   std::set<std::string> done;
@@ -145,10 +148,13 @@ int bgTaskCount(const std::string& path) {
 
 int bgTaskCountAt(const std::string& path, uint64_t size, Clock::time_point mod) {
   std::lock_guard lk(bgMu);
+  auto now = bridgeNow();
+  for (auto it = bgStates.begin(); it != bgStates.end();)
+    it = it->first != path && now - it->second.used > std::chrono::hours(1) ? bgStates.erase(it) : std::next(it);
   bgState& st = bgStates[path];
   if (size < st.off) st = bgState{};
+  st.used = now;
   if (size > st.off) readNew(st, path);
-  auto now = bridgeNow();
   bool stale = now - mod > std::chrono::hours(4);
   int n = 0;
   for (auto it = st.open.begin(); it != st.open.end();) {

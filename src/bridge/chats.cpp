@@ -118,7 +118,7 @@ void chatPollLoop() {
   }
 }
 
-std::tuple<std::string, COLORREF, bool> chatStatus(const chatInfo& chat) {
+std::tuple<std::string, uint32_t, bool> chatStatus(const chatInfo& chat) {
   Time now = bridgeNow();
   auto age = now - chat.Updated;
   if (age < seconds(45)) return {L("gerade aktiv"), colAccent, true};

@@ -1,7 +1,6 @@
 // The user's recent ordinary chats of Claude's web app (opt-in), polled by the task "chats".
 #pragma once
-#include <windows.h>
-
+#include <cstdint>
 #include <chrono>
 #include <string>
 #include <tuple>
@@ -26,5 +25,5 @@ void chatPollLoop();
 // One poll; returns the delay before the next one.
 std::chrono::seconds pollChatsOnce();
 // (status text, colour, active)
-std::tuple<std::string, COLORREF, bool> chatStatus(const chatInfo& chat);
+std::tuple<std::string, uint32_t, bool> chatStatus(const chatInfo& chat);
 int renderChats(const painter& p, int x, int y, int width, bool onlyActive);

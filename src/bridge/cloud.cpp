@@ -9,7 +9,7 @@
 #include "bridge/oauth.h"
 #include "bridge/remotepc.h"
 #include "game/play.h"
-#include "pet/interact.h"
+#include "pet/stats.h"
 #include "team/team.h"
 #include "web/update.h"
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <deque>
+
 #include <nlohmann/json.hpp>
 
 #include "app/config.h"
@@ -189,6 +191,33 @@ bool isTranscriptFile(const std::string& path) {
   return true;
 }
 
+bool hookTranscriptOK(const std::string& path) {
+  if (path.empty() || path.find('\0') != std::string::npos) return false;
+  auto norm = [](std::string p) {
+    for (auto& c : p) {
+      if (c == '/') c = '\\';
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    }
+    return p;
+  };
+  std::string p = norm(path), root = norm(joinPath(joinPath(claudeConfigDir(), "projects"), ""));
+  // Only "X:\..." on a drive: no "\\host\share", "\\?\" or "\\.\" path, no stream name ("a:b").
+  for (const std::string* q : {&p, &root}) {
+    if (q->size() < 3 || (*q)[0] < 'a' || (*q)[0] > 'z' || (*q)[1] != ':' || (*q)[2] != '\\') return false;
+    if (q->find(':', 2) != std::string::npos) return false;
+  }
+  if (p.size() <= root.size() || p.compare(0, root.size(), root) != 0) return false;
+  // No way back out of the folder.
+  for (size_t at = root.size(); at <= p.size();) {
+    size_t end = p.find('\\', at);
+    if (end == std::string::npos) end = p.size();
+    std::string_view part(p.data() + at, end - at);
+    if (part == ".." || part == ".") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------- transcript lookups by id
 
 namespace {
@@ -321,6 +350,10 @@ bool transcriptStateAt(const std::string& path, uint64_t size, Clock::time_point
   bool working = workingFromTail(path);
   std::lock_guard lk(memoMu);
   stateMemos[path] = stateMemo{size, mod, working};
+  // Discovery looks only at files changed in the last 4 hours: older answers are never asked again.
+  auto now = bridgeNow();
+  for (auto it = stateMemos.begin(); it != stateMemos.end();)
+    it = now - it->second.mod > 4h ? stateMemos.erase(it) : std::next(it);
   return working;
 }
 
@@ -407,28 +440,67 @@ std::string titleFromTranscript(const std::string& path) {
 // ---------------------------------------------------------------- title lookups
 
 namespace {
+// One worker reads the titles of a short queue: ids can arrive faster than files are read
+// (or be made up by any local program), and neither threads nor memory may follow them.
+constexpr size_t titleQueueMax = 256;  // room for every session restored at start-up
+constexpr auto titleEvery = 30s;
 std::mutex titleMu;
-std::map<std::string, Clock::time_point> titleLookups;
-}  // namespace
+std::map<std::string, Clock::time_point> titleLookups;  // id -> last lookup, kept for titleEvery
+std::deque<std::pair<std::string, std::string>> titleQueue;
+Clock::time_point titleSwept{};
+bool titleWorking = false;
 
-void lookupTitle(const std::string& id, const std::string& path) {
-  {
-    std::lock_guard lk(titleMu);
-    auto now = bridgeNow();
-    auto it = titleLookups.find(id);
-    if (it != titleLookups.end() && now - it->second < 30s) return;
-    titleLookups[id] = now;
-  }
-  goSafe("title", [id, path] {
-    std::string title = titleFromTranscript(path);
-    if (title.empty()) return;
+void titleWorker() {
+  // However the loop ends, the next lookup starts a new worker.
+  struct done {
+    ~done() {
+      std::lock_guard lk(titleMu);
+      titleWorking = false;
+    }
+  } d;
+  for (;;) {
+    std::pair<std::string, std::string> job;
+    {
+      std::lock_guard lk(titleMu);
+      if (titleQueue.empty()) return;
+      job = std::move(titleQueue.front());
+      titleQueue.pop_front();
+    }
+    std::string title = titleFromTranscript(job.second);
+    if (title.empty()) continue;
     {
       std::lock_guard lk(sessionState.mu);
-      auto it = sessionState.sessions.find(id);
+      auto it = sessionState.sessions.find(job.first);
       if (it != sessionState.sessions.end() && it->second.Title != title) it->second.Title = title;
     }
     sessionState.changed();
-  });
+  }
+}
+}  // namespace
+
+void lookupTitle(const std::string& id, const std::string& path) {
+  std::lock_guard lk(titleMu);
+  auto now = bridgeNow();
+  if (now - titleSwept >= titleEvery) {
+    titleSwept = now;
+    for (auto it = titleLookups.begin(); it != titleLookups.end();)
+      it = now - it->second >= titleEvery ? titleLookups.erase(it) : std::next(it);
+  }
+  auto it = titleLookups.find(id);
+  if (it != titleLookups.end() && now - it->second < titleEvery) return;
+  // A full queue drops the lookup unrecorded: a later event asks again.
+  if (titleQueue.size() >= titleQueueMax) return;
+  titleLookups[id] = now;
+  titleQueue.emplace_back(id, path);
+  if (!titleWorking) {
+    titleWorking = true;
+    goSafe("title", titleWorker);
+  }
+}
+
+size_t titleLookupsKept() {
+  std::lock_guard lk(titleMu);
+  return titleLookups.size() + titleQueue.size();
 }
 
 // ---------------------------------------------------------------- discovery

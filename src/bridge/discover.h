@@ -28,9 +28,14 @@ bool transcriptStateAt(const std::string& path, uint64_t size, std::chrono::syst
 std::string firstCwd(const std::string& path);
 // A scratch, temporary or tool folder rather than a real project.
 bool genericFolder(const std::string& folder);
-// Starts a background title lookup (at most once per 30 s per id); returns at once.
-// Callers may hold the session table's lock.
+// A transcript path named by a hook event: only a file under Claude Code's projects folder,
+// never a UNC, device or stream path, and no ".." steps. Looks at the text only.
+bool hookTranscriptOK(const std::string& path);
+// Queues a background title lookup (at most once per 30 s per id, a bounded queue, one
+// worker); returns at once. Callers may hold the session table's lock.
 void lookupTitle(const std::string& id, const std::string& path);
+// Ids remembered or queued by the title lookups (for tests of their bounds).
+size_t titleLookupsKept();
 // Custom title, else AI title, else summary, as one line of at most 60 characters.
 std::string titleFromTranscript(const std::string& path);
 // First element that is not blank, trimmed; "" when none.

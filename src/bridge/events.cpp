@@ -7,7 +7,7 @@
 #include "bridge/live.h"
 #include "game/achieve.h"
 #include "game/play.h"
-#include "pet/interact.h"
+#include "pet/stats.h"
 #include "team/team.h"
 
 using nlohmann::json;
@@ -211,9 +211,10 @@ void State::handleEvent(const hookIn& in) {
   std::string cue;
   bool finish = false, prompt = false;
   std::string sid;
+  std::string tcwd = transcriptCwd(in);
   {
     std::lock_guard<std::mutex> lk(mu);
-    Session& s = session(in);
+    Session& s = session(in, tcwd);
     sid = s.ID;
     Time now = bridgeNow();
     const std::string& ev = in.Event;
@@ -318,7 +319,7 @@ void State::handleEvent(const hookIn& in) {
       s.Status = stEnded;
       s.Label = "Beendet";
       s.Detail.clear();
-      endedSessions.insert(sid);
+      endedSessions[sid] = now;
     }
   }
 
@@ -440,9 +441,10 @@ PendingRef State::handlePermission(const hookIn& in, Duration wait) {
   Config c = getCfg();
   if (c.claudeOff) return nullptr;
   auto p = std::make_shared<Pending>();
+  std::string tcwd = transcriptCwd(in);
   {
     std::lock_guard<std::mutex> lk(mu);
-    Session& s = session(in);
+    Session& s = session(in, tcwd);
     nextID++;
     p->ID = nextID;
     p->SessionID = s.ID;

@@ -23,18 +23,27 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
+using steadyClock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int ioThreads = 4;
+// Requests are short and never block on a file or the network for long, so two threads
+// are enough; more only spread one connection's handlers over threads that must then wake.
+constexpr int ioThreads = 2;
 const char* const hookPath = "/orvisk/hook";
 const char* const pingPath = "/orvisk/ping";
+// While a request is held the client has nothing to send but its next request; more than this
+// is someone filling our memory, and the connection is treated as hung up.
+constexpr size_t heldInputCap = 64 * 1024;
 
 // Counters come first: pending handlers destroyed with ioc still update them.
 struct serverCore {
   std::function<Config()> cfg;
   serverLimits limits;
   int port = 0;
+  // The two Host values a local client sends, lower case; anything else may be a web page
+  // that had its name rebound to 127.0.0.1.
+  std::string hostIP, hostName;
   std::atomic<int> open{0};
   std::atomic<int> held{0};
   std::atomic<bool> stopping{false};
@@ -47,33 +56,84 @@ struct serverCore {
 std::mutex serverMu;
 serverCore* server = nullptr;
 
+bool hostAllowed(const serverCore& core, std::string_view host) {
+  auto same = [&](const std::string& want) {
+    if (host.size() != want.size()) return false;
+    for (size_t i = 0; i < host.size(); i++) {
+      char c = host[i];
+      if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+      if (c != want[i]) return false;
+    }
+    return true;
+  };
+  return same(core.hostIP) || same(core.hostName);
+}
+
 class conn : public std::enable_shared_from_this<conn> {
  public:
-  conn(serverCore& core, tcp::socket&& s) : core_(core), stream_(std::move(s)) { core_.open++; }
+  conn(serverCore& core, tcp::socket&& s)
+      : core_(core), sock_(std::move(s)), clock_(sock_.get_executor()) {
+    core_.open++;
+  }
   ~conn() { core_.open--; }
 
-  void start() { readHead(); }
+  void start() {
+    beast::error_code ignored;
+    sock_.set_option(tcp::no_delay(true), ignored);
+    deadline_ = steadyClock::now() + core_.limits.readTimeout;
+    armClock(deadline_);
+    readHead();
+  }
 
  private:
   serverCore& core_;
-  beast::tcp_stream stream_;
+  tcp::socket sock_;
   beast::flat_buffer buf_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::string_body> res_;
 
-  // A held permission request: the socket, a timer and the watch for the client going away.
+  // One timer per connection that is not re-armed per request: each operation only moves
+  // deadline_, and the timer, when it fires early, sleeps on to the new deadline. Re-arming a
+  // timer per read and write costs more than the request itself.
+  asio::steady_timer clock_;
+  steadyClock::time_point deadline_{}, armedFor_{};
+
+  // A held permission request: the socket, the deadline timer and the watch for the client going away.
   PendingRef held_;
   std::optional<asio::steady_timer> timer_;
-  std::array<char, 1024> scratch_{};
+  std::array<char, 4096> scratch_{};
   bool closing_ = false, watching_ = false, finished_ = false, gone_ = false, resumeAfterWatch_ = false, counted_ = false;
+
+  void setDeadline(steadyClock::time_point d) {
+    deadline_ = d;
+    if (d < armedFor_) armClock(d);
+  }
+  void limitFromNow(std::chrono::steady_clock::duration d) { setDeadline(steadyClock::now() + d); }
+
+  void armClock(steadyClock::time_point at) {
+    armedFor_ = at;
+    clock_.expires_at(at);
+    // A weak reference: the timer alone does not keep a finished connection alive.
+    clock_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+      if (ec) return;  // re-armed or destroyed
+      if (auto self = weak.lock()) self->onClock();
+    });
+  }
+
+  void onClock() {
+    if (deadline_ > steadyClock::now()) return armClock(deadline_);
+    // The time-out: every pending operation ends with an error and the connection goes.
+    beast::error_code ignored;
+    sock_.close(ignored);
+  }
 
   void readHead() {
     parser_.emplace();
     parser_->body_limit(core_.limits.bodyLimit);
     parser_->header_limit(64 * 1024);
     // One read for head and body: a body is small, capped, and read under the same time-out.
-    stream_.expires_after(core_.limits.readTimeout);
-    http::async_read(stream_, buf_, *parser_,
+    limitFromNow(core_.limits.readTimeout);
+    http::async_read(sock_, buf_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
   }
 
@@ -83,17 +143,20 @@ class conn : public std::enable_shared_from_this<conn> {
     bool tooBig = ec == http::error::body_limit;
     if (ec && !tooBig) return close();
     auto& req = parser_->get();
+    const char* text = "text/plain; charset=utf-8";
+    auto host = req.find(http::field::host);
+    if (host == req.end() || !hostAllowed(core_, std::string_view(host->value().data(), host->value().size())))
+      return reply(http::status::forbidden, "forbidden", text);
     std::string_view target(req.target().data(), req.target().size());
     std::string_view path = target.substr(0, target.find('?'));
-    if (path == pingPath) return reply(http::status::ok, "ok", "text/plain; charset=utf-8");
-    if (path != hookPath) return reply(http::status::not_found, "404 page not found", "text/plain; charset=utf-8");
+    if (path == pingPath) return reply(http::status::ok, "ok", text);
+    if (path != hookPath) return reply(http::status::not_found, "404 page not found", text);
     auto origin = req.find(http::field::origin);
     bool hasOrigin = origin != req.end() && !origin->value().empty();
-    if (req.method() != http::verb::post || hasOrigin)
-      return reply(http::status::forbidden, "forbidden", "text/plain; charset=utf-8");
-    if (tooBig) return reply(http::status::bad_request, "bad json", "text/plain; charset=utf-8");
-    auto in = decodeHook(parser_->get().body());
-    if (!in) return reply(http::status::bad_request, "bad json", "text/plain; charset=utf-8");
+    if (req.method() != http::verb::post || hasOrigin) return reply(http::status::forbidden, "forbidden", text);
+    if (tooBig) return reply(http::status::bad_request, "bad json", text);
+    auto in = decodeHook(req.body());
+    if (!in) return reply(http::status::bad_request, "bad json", text);
     if (in->Event == "PermissionRequest") return hold(*in);
     sessionState.handleEvent(*in);
     reply(http::status::ok, "", nullptr);
@@ -107,11 +170,12 @@ class conn : public std::enable_shared_from_this<conn> {
     held_ = p;
     counted_ = true;
     core_.held++;
-    timer_.emplace(stream_.get_executor());
+    timer_.emplace(sock_.get_executor());
     timer_->expires_after(wait);
     timer_->async_wait([self = shared_from_this()](beast::error_code ec) { self->onDeadline(ec); });
+    setDeadline(steadyClock::time_point::max());
     watch();
-    auto ex = stream_.get_executor();
+    auto ex = sock_.get_executor();
     p->resp.onReady([self = shared_from_this(), ex](ReplySlot::Reply r) {
       asio::post(ex, [self, r = std::move(r)]() mutable { self->finish(std::move(r)); });
     });
@@ -119,9 +183,8 @@ class conn : public std::enable_shared_from_this<conn> {
 
   // While a request is held, a read that ends tells that Claude Code closed the connection.
   void watch() {
-    stream_.expires_never();
     watching_ = true;
-    stream_.socket().async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t n) {
+    sock_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t n) {
       self->onWatch(ec, n);
     });
   }
@@ -141,7 +204,8 @@ class conn : public std::enable_shared_from_this<conn> {
       }
       return;
     }
-    if (!ec) return watch();
+    if (!ec && buf_.size() <= heldInputCap) return watch();
+    // Closed, failed, or flooding: the request is released as if the client had hung up.
     gone_ = true;
     sessionState.respond(held_, std::nullopt, "");
   }
@@ -161,7 +225,7 @@ class conn : public std::enable_shared_from_this<conn> {
     }
     if (watching_) {
       beast::error_code ignored;
-      stream_.socket().cancel(ignored);
+      sock_.cancel(ignored);
     }
     reply(http::status::ok, r.value_or(""), "application/json");
   }
@@ -176,15 +240,16 @@ class conn : public std::enable_shared_from_this<conn> {
   void reply(http::status st, std::string body, const char* contentType) {
     auto& req = parser_->get();
     res_ = {};
-    res_.version(11);
+    // In the request's own version: an HTTP/1.0 client only keeps the connection when told so.
+    res_.version(req.version() == 10 ? 10 : 11);
     res_.result(st);
     if (contentType) res_.set(http::field::content_type, contentType);
     res_.body() = std::move(body);
     // A request whose body was not read to its end leaves the connection unusable.
     res_.keep_alive(req.keep_alive() && parser_->is_done() && !core_.stopping);
     res_.prepare_payload();
-    stream_.expires_after(core_.limits.readTimeout);
-    http::async_write(stream_, res_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onWrite(ec); });
+    limitFromNow(core_.limits.readTimeout);
+    http::async_write(sock_, res_, [self = shared_from_this()](beast::error_code ec, size_t) { self->onWrite(ec); });
   }
 
   void onWrite(beast::error_code ec) {
@@ -212,16 +277,17 @@ class conn : public std::enable_shared_from_this<conn> {
     if (closing_) return;
     closing_ = true;
     beast::error_code ignored;
-    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(std::chrono::seconds(2));
+    sock_.shutdown(tcp::socket::shutdown_send, ignored);
+    limitFromNow(std::chrono::seconds(2));
     drain();
   }
 
   void drain() {
-    stream_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t) {
+    sock_.async_read_some(asio::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, size_t) {
       if (!ec) return self->drain();
       beast::error_code ignored;
-      self->stream_.socket().close(ignored);
+      self->sock_.close(ignored);
+      self->clock_.cancel();
     });
   }
 };
@@ -252,7 +318,6 @@ void accept(serverCore& core) {
 }
 
 }  // namespace
-
 std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverLimits limits) {
   std::lock_guard<std::mutex> lk(serverMu);
   char addr[40];
@@ -278,6 +343,8 @@ std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverL
   core->acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return fail("listen");
   core->port = core->acceptor.local_endpoint(ec).port();
+  core->hostIP = "127.0.0.1:" + std::to_string(core->port);
+  core->hostName = "localhost:" + std::to_string(core->port);
   if (server) return errStr(std::string("listen tcp ") + addr + ": Der Hook-Server läuft bereits");
   server = core.release();
   serverCore* s = server;

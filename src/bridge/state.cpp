@@ -73,7 +73,21 @@ std::optional<ReplySlot::Reply> ReplySlot::wait(std::chrono::milliseconds bound)
 
 // ---------------------------------------------------------------- table
 
-Session& State::session(const hookIn& in) {
+std::string State::transcriptCwd(const hookIn& in) {
+  if (in.Cwd.empty() || in.TranscriptPath.empty()) return {};
+  std::string id = in.SessionID.empty() ? "default" : in.SessionID;
+  {
+    std::lock_guard<std::mutex> lk(mu);
+    auto it = sessions.find(id);
+    if (it != sessions.end() && !it->second.Cwd.empty()) return {};
+  }
+  // A transcript path comes from outside: only a regular ".jsonl" file in Claude Code's own
+  // projects folder is ever opened.
+  if (!hookTranscriptOK(in.TranscriptPath) || !isTranscriptFile(in.TranscriptPath)) return {};
+  return firstCwd(in.TranscriptPath);
+}
+
+Session& State::session(const hookIn& in, const std::string& transcriptCwd) {
   std::string id = in.SessionID.empty() ? "default" : in.SessionID;
   auto it = sessions.find(id);
   if (it == sessions.end()) {
@@ -84,17 +98,15 @@ Session& State::session(const hookIn& in) {
     it = sessions.emplace(id, std::move(s)).first;
   }
   Session& s = it->second;
-  // A transcript path comes from outside: only a regular ".jsonl" file is ever opened.
-  bool transcriptOK = !in.TranscriptPath.empty() && isTranscriptFile(in.TranscriptPath);
   if (!in.Cwd.empty() && s.Cwd.empty()) {
-    std::string folder;
-    if (transcriptOK) folder = firstCwd(in.TranscriptPath);
-    if (folder.empty()) folder = in.Cwd;
+    std::string folder = transcriptCwd.empty() ? in.Cwd : transcriptCwd;
     s.Project = projectName(folder);
     s.Cwd = folder;
     s.Generic = genericFolder(folder);
   }
-  if (transcriptOK && s.Title.empty()) lookupTitle(id, in.TranscriptPath);
+  // Queued, never read here: the lookup checks the file on its own thread.
+  if (!in.TranscriptPath.empty() && s.Title.empty() && hookTranscriptOK(in.TranscriptPath))
+    lookupTitle(id, in.TranscriptPath);
   if (s.Project.empty()) s.Project = "Claude";
   if (!in.SessionTitle.empty()) s.Title = in.SessionTitle;
   if (!in.PermissionMode.empty()) s.Mode = in.PermissionMode;
@@ -168,6 +180,7 @@ Snapshot State::snapshot() {
     else
       ++it;
   }
+  pruneMemory(now);
   toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [&](const Toast& t) { return !(t.Expires > now); }),
                toasts.end());
   for (auto& [id, s] : sessions) {
@@ -235,9 +248,27 @@ void State::clearLocalSessions() {
       else
         ++it;
     }
+    pruneMemory(bridgeNow());
   }
   for (auto& p : open) respond(p, std::nullopt, "");
   changed();
+}
+
+// What the table keeps beside a session goes with it, so ids that come and go (or a poster of
+// random ids) cannot grow memory. An ended id is remembered as long as discovery could still
+// find its transcript; a dismissal as long as a cloud session listed again could be that old.
+void State::pruneMemory(Time now) {
+  for (auto it = liveFeed.begin(); it != liveFeed.end();)
+    it = sessions.count(it->first) ? std::next(it) : liveFeed.erase(it);
+  for (auto it = dismissedAt.begin(); it != dismissedAt.end();)
+    it = !sessions.count(it->first) && now - it->second > dismissedKeep ? dismissedAt.erase(it) : std::next(it);
+  for (auto it = endedSessions.begin(); it != endedSessions.end();)
+    it = now - it->second > endedKeep ? endedSessions.erase(it) : std::next(it);
+  while (endedSessions.size() > endedMax) {
+    auto oldest = std::min_element(endedSessions.begin(), endedSessions.end(),
+                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+    endedSessions.erase(oldest);
+  }
 }
 
 void State::releaseAll() {

@@ -161,11 +161,17 @@ struct State {
   std::function<void()> onChange;
   std::function<void(const std::string&)> onCue;
   std::map<std::string, std::vector<liveEntry>> liveFeed;
-  std::set<std::string> endedSessions;
+  std::map<std::string, Time> endedSessions;  // id -> when it sent "SessionEnd"
   std::map<std::string, Time> dismissedAt;
 
+  static constexpr Duration endedKeep = std::chrono::hours(4);
+  static constexpr size_t endedMax = 4096;
+  static constexpr Duration dismissedKeep = std::chrono::hours(6);
+
   // --- with mu held
-  Session& session(const hookIn& in);
+  // The session of the event, created when new; transcriptCwd is what transcriptCwd() read.
+  Session& session(const hookIn& in, const std::string& transcriptCwd);
+  void pruneMemory(Time now);
   void toast(const std::string& text, uint32_t color, Duration lifetime);
   bool hasPending(const std::string& sessionID) const;
   void liveAppend(const std::string& sessionID, liveEntry e);
@@ -173,6 +179,9 @@ struct State {
                   bool failed);
 
   // --- without mu
+  // The working folder in the event's transcript when the session still needs one; the file is
+  // read here, before the lock is taken, so a slow disk never holds up the table.
+  std::string transcriptCwd(const hookIn& in);
   void changed();
   Snapshot snapshot();
   void dismissSession(const std::string& id);

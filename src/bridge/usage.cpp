@@ -217,7 +217,7 @@ void usageLoop() {
   }
 }
 
-COLORREF usageColor(double pct) {
+uint32_t usageColor(double pct) {
   Config c = getCfg();
   if (pct >= c.usageWarn2) return colErr;
   if (pct >= c.usageWarn1) return colWarn;

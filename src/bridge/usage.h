@@ -1,7 +1,6 @@
 // The plan's usage limits: the "usage" task, the cached values and the two bars of the panel.
 #pragma once
-#include <windows.h>
-
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -31,7 +30,7 @@ void usageLoop();
 limit parseLimit(const nlohmann::json& raw);
 // One poll. retried: this poll follows a renewal after a rejected token (no second renewal).
 void pollUsage(bool retried = false);
-COLORREF usageColor(double pct);
+uint32_t usageColor(double pct);
 std::string resetText(Time t);
 int renderUsage(const painter& p, int x, int y, int w);
 int drawLimitRow(const painter& p, const std::string& label, double pct, Time reset, int x, int y, int w, bool approx,

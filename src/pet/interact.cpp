@@ -81,7 +81,6 @@ void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
 void drawHearts(HDC) {}
 void drawCoinPops(HDC, int, int, int) {}
 void drawParticles(HDC) {}
-void bumpStat(const std::function<void(Config&)>&) {}
 std::string statsLine(const Config&) { return ""; }
 std::string albumText(const Config&) { return ""; }
 void toolSpeech(const std::vector<Session>&) {}

@@ -98,8 +98,6 @@ void drawHearts(HDC dc);
 void drawCoinPops(HDC dc, int x, int y, int unit);
 void drawParticles(HDC dc);
 
-// The statistics counters: a new day and week roll over first, then change runs; saved.
-void bumpStat(const std::function<void(Config&)>& change);
 // "Heute: … erledigt · …" or "Heute noch nichts – auf geht's!".
 std::string statsLine(const Config& c);
 // "n/m gesammelt: …".

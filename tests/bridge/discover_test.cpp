@@ -131,7 +131,7 @@ TEST(DiscoverKnown, MovesUnhookedSessionsAndLeavesHookedOnes) {
     putSession(s);
     if (c.ended) {
       std::lock_guard lk(sessionState.mu);
-      sessionState.endedSessions.insert("known");
+      sessionState.endedSessions["known"] = bridgeNow();
     }
     cf.transcript("p", "known", c.content, Clock::now() - 30s);
     discoverRunning();
@@ -153,7 +153,7 @@ TEST(DiscoverKnown, EndedSessionIsNotAddedAgain) {
   claudeFolder cf;
   {
     std::lock_guard lk(sessionState.mu);
-    sessionState.endedSessions.insert("gone");
+    sessionState.endedSessions["gone"] = bridgeNow();
   }
   cf.transcript("p", "gone", userLine(), Clock::now() - 10s);
   discoverRunning();

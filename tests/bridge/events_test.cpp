@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "bridge/discover.h"
 #include "bridge/events.h"
 #include "bridge/state.h"
 #include "bridge_fixture.h"
@@ -217,18 +221,47 @@ TEST_F(eventsTest, commonFieldsAndDefaultSession) {
   EXPECT_EQ(get("default").Project, "shop");
 }
 
-TEST_F(eventsTest, transcriptPathMustBeAJsonlFile) {
+TEST_F(eventsTest, transcriptPathMustBeAJsonlFileInTheProjectsFolder) {
+  std::string projects = claude.path + "\\projects";
+  std::filesystem::create_directories(std::filesystem::u8path(projects + "\\p"));
+  const std::string cwdLine = "{\"cwd\":\"C:\\\\real\\\\proj\"}\n";
+  std::string jsonl = projects + "\\p\\abc.jsonl";
+  testsupport::writeFile(jsonl, cwdLine);
+  std::string notJsonl = projects + "\\p\\x.txt";
+  testsupport::writeFile(notJsonl, cwdLine);
+  // The same content outside the projects folder, reached directly and through "..".
   testsupport::TempDir d;
-  std::string notJsonl = d.file("x.txt");
-  testsupport::writeFile(notJsonl, "{\"cwd\":\"C:\\\\evil\"}\n");
-  std::string jsonl = d.file("abc.jsonl");
-  testsupport::writeFile(jsonl, "{\"cwd\":\"C:\\\\real\\\\proj\"}\n");
-  static const struct {
+  std::string outside = d.file("abc.jsonl");
+  testsupport::writeFile(outside, cwdLine);
+  testsupport::writeFile(claude.path + "\\up.jsonl", cwdLine);
+  std::string slashed = jsonl;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  std::string upper = jsonl;
+  for (auto& c : upper) c = (char)toupper((unsigned char)c);
+  // textOK: the path passes the text check; only a ".jsonl" file that also exists gives the folder.
+  const struct {
     std::string path;
+    bool textOK;
     const char* project;
-  } cases[] = {{notJsonl, "hook"}, {d.path, "hook"}, {jsonl, "proj"}};
+  } cases[] = {
+      {jsonl, true, "proj"},
+      {slashed, true, "proj"},
+      {upper, true, "proj"},  // Windows paths ignore case
+      {notJsonl, true, "hook"},
+      {projects + "\\p\\none.jsonl", true, "hook"},
+      {projects, false, "hook"},
+      {outside, false, "hook"},
+      {projects + "\\..\\up.jsonl", false, "hook"},
+      {projects + "\\p\\..\\..\\up.jsonl", false, "hook"},
+      {"\\\\127.0.0.1\\share\\projects\\p\\abc.jsonl", false, "hook"},  // a network path can stall every reader
+      {"\\\\?\\" + jsonl, false, "hook"},
+      {"\\\\.\\" + jsonl, false, "hook"},
+      {jsonl + ":stream", false, "hook"},
+      {"abc.jsonl", false, "hook"},
+  };
   int i = 0;
   for (auto& c : cases) {
+    EXPECT_EQ(hookTranscriptOK(c.path), c.textOK) << c.path;
     std::string id = "t" + std::to_string(i++);
     nlohmann::json j = {{"session_id", id}, {"hook_event_name", "X"}, {"cwd", "C:\\hook"}, {"transcript_path", c.path}};
     sessionState.handleEvent(ev(j.dump()));

@@ -31,7 +31,7 @@ void ensureServer(serverLimits limits = {}) {
   ASSERT_FALSE(err.has_value()) << err->message();
 }
 
-std::string post(const std::string& body) { return httpRequest("POST", "/orvisk/hook", body); }
+std::string post(const std::string& body) { return httpRequest("POST", "/orvisk/hook", body, {}, serverPort()); }
 
 PendingRef waitPending(size_t n = 1) {
   PendingRef p;
@@ -382,4 +382,94 @@ TEST_F(serverTest, shutdownWritesEveryHeldReply) {
   }
   EXPECT_EQ(serverPort(), 0);
   ensureServer();
+}
+
+TEST_F(serverTest, onlyLoopbackHostsWithOurPortAreAnswered) {
+  std::string p = std::to_string(port);
+  // A web page whose name was rebound to 127.0.0.1 sends its own name as Host.
+  const struct {
+    std::string host;
+    const char* path;
+    int status;
+  } cases[] = {
+      {"Host: 127.0.0.1:" + p, "/orvisk/hook", 200},
+      {"Host: localhost:" + p, "/orvisk/hook", 200},
+      {"Host: LocalHost:" + p, "/orvisk/hook", 200},  // host names ignore case
+      {"Host: evil.example:" + p, "/orvisk/hook", 403},
+      {"Host: evil.example:" + p, "/orvisk/ping", 403},
+      {"Host: localhost.evil.example:" + p, "/orvisk/hook", 403},
+      {"Host: 127.0.0.1", "/orvisk/hook", 403},
+      {"Host: localhost", "/orvisk/hook", 403},
+      {"Host: 127.0.0.1:" + std::to_string(port + 1), "/orvisk/hook", 403},
+      {"Host: 127.0.0.1:" + p + "0", "/orvisk/hook", 403},
+      {"Host: [::1]:" + p, "/orvisk/hook", 403},
+      {"Host: ", "/orvisk/hook", 403},
+  };
+  int i = 0;
+  for (auto& c : cases) {
+    std::string id = "host-" + std::to_string(i++);
+    auto r = httpCall(port, "POST", c.path, R"({"session_id":")" + id + R"("})", {c.host});
+    ASSERT_TRUE(r) << c.host;
+    EXPECT_EQ(r->status, c.status) << c.host << " " << c.path;
+    if (c.status == 403) {
+      EXPECT_EQ(r->body, "forbidden") << c.host;
+    }
+    EXPECT_EQ(get(id).ID.empty(), c.status != 200 || std::string(c.path) != "/orvisk/hook") << c.host;
+  }
+  // HTTP/1.0 allows a request without any Host.
+  rawConn c(port);
+  ASSERT_TRUE(c.send("POST /orvisk/hook HTTP/1.0\r\nContent-Length: 21\r\n\r\n{\"session_id\":\"none\"}"));
+  auto r = c.read();
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->status, 403);
+  EXPECT_EQ(get("none").ID, "");
+}
+
+TEST_F(serverTest, repliesInTheRequestsHttpVersion) {
+  std::string body = R"({"session_id":"v10","hook_event_name":"UserPromptSubmit","prompt":"x"})";
+  auto request = [&](const char* version, const char* connection) {
+    return std::string("POST /orvisk/hook ") + version + "\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+           connection + "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+  };
+  // An HTTP/1.0 client that asks to keep the connection must be told it stays open, or it waits
+  // for the close; ab -k is such a client.
+  rawConn c(port);
+  for (int i = 0; i < 3; i++) {
+    ASSERT_TRUE(c.send(request("HTTP/1.0", "Connection: keep-alive\r\n"))) << i;
+    auto r = c.read(5s);
+    ASSERT_TRUE(r) << i;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->head.substr(0, 9), "HTTP/1.0 ") << r->head;
+    EXPECT_EQ(r->header("Connection"), "keep-alive") << r->head;
+  }
+  // Without it, an HTTP/1.0 connection ends after its reply.
+  ASSERT_TRUE(c.send(request("HTTP/1.0", "")));
+  auto last = c.read(5s);
+  ASSERT_TRUE(last);
+  EXPECT_EQ(last->head.substr(0, 9), "HTTP/1.0 ");
+  EXPECT_NE(last->header("Connection"), "keep-alive");
+  EXPECT_TRUE(c.peerClosed(5s));
+
+  rawConn d(port);
+  ASSERT_TRUE(d.send(request("HTTP/1.1", "")));
+  auto r11 = d.read(5s);
+  ASSERT_TRUE(r11);
+  EXPECT_EQ(r11->head.substr(0, 9), "HTTP/1.1 ");
+}
+
+TEST_F(serverTest, heldRequestFedEndlessBytesIsCutAndReleased) {
+  rawConn c(port);
+  ASSERT_TRUE(c.send(post(R"({"session_id":"flood","hook_event_name":"PermissionRequest","tool_name":"Bash","tool_input":{"command":"x"}})")));
+  ASSERT_TRUE(waitPending());
+  // 10 MiB that are no request: the server must neither keep them nor keep holding.
+  std::thread feeder([&] {
+    std::string junk(1 << 20, 'x');
+    for (int i = 0; i < 10 && c.send(junk); i++) {
+    }
+  });
+  EXPECT_TRUE(waitFor([] { return sessionState.snapshot().pending.empty() && serverHeldRequests() == 0; }, 30s));
+  feeder.join();
+  EXPECT_EQ(get("flood").Label, "Antwort im Terminal");
+  EXPECT_TRUE(waitFor([] { return serverOpenConnections() == 0; }, 30s));
 }

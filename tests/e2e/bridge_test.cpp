@@ -83,7 +83,7 @@ TEST(Bridge, RunningProgramServesHooksAndAnswersHeldRequestsAtQuit) {
   rawConn held(p.port);
   ASSERT_TRUE(held.send(httpRequest(
       "POST", "/orvisk/hook",
-      R"({"session_id":"e2e-1","hook_event_name":"PermissionRequest","tool_name":"Bash","tool_input":{"command":"ls"}})")));
+      R"({"session_id":"e2e-1","hook_event_name":"PermissionRequest","tool_name":"Bash","tool_input":{"command":"ls"}})", {}, p.port)));
   // Nothing comes back while the request is held.
   EXPECT_FALSE(held.read(1500ms).has_value());
 

@@ -46,7 +46,7 @@ struct Desk {
     auto c = std::make_unique<rawConn>(p.port);
     std::string body = R"({"session_id":"e2e-menu","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":")" +
                        tool + R"(","tool_input":)" + toolInput + "}";
-    EXPECT_TRUE(c->send(httpRequest("POST", "/orvisk/hook", body)));
+    EXPECT_TRUE(c->send(httpRequest("POST", "/orvisk/hook", body, {}, p.port)));
     EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the request never showed";
     return c;
   }

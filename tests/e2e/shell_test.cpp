@@ -32,7 +32,8 @@ TEST(Shell, StartsAndQuitsCleanly) {
   ASSERT_NE(msg, nullptr) << "no message window; log:\n" << p.log();
   DWORD child = p.childPid();
   ASSERT_NE(child, 0u);
-  EXPECT_FALSE(windowsOf(child, "OrviskWnd").empty());
+  // Start-up makes the message window first and the panel a moment later.
+  EXPECT_TRUE(waitFor([&] { return !windowsOf(child, "OrviskWnd").empty(); }, 60s)) << p.log();
   // The loaded configuration is written back once, into the temp folder.
   EXPECT_TRUE(waitFor([&] { return !readFile(p.configDir() + "\\config.json").empty(); }));
 

@@ -114,8 +114,11 @@ bool rawConn::peerClosed(std::chrono::milliseconds bound) {
 }
 
 std::string httpRequest(const std::string& method, const std::string& path, const std::string& body,
-                        const std::vector<std::string>& headers) {
-  std::string r = method + " " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+                        const std::vector<std::string>& headers, int port) {
+  std::string r = method + " " + path + " HTTP/1.1\r\n";
+  bool ownHost = false;
+  for (auto& h : headers) ownHost |= lower(h.substr(0, 5)) == "host:";
+  if (!ownHost) r += "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
   for (auto& h : headers) r += h + "\r\n";
   if (!body.empty() || method == "POST") r += "Content-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
   r += "\r\n" + body;
@@ -125,7 +128,7 @@ std::string httpRequest(const std::string& method, const std::string& path, cons
 std::optional<httpReply> httpCall(int port, const std::string& method, const std::string& path,
                                   const std::string& body, const std::vector<std::string>& headers) {
   rawConn c(port);
-  if (!c.send(httpRequest(method, path, body, headers))) return std::nullopt;
+  if (!c.send(httpRequest(method, path, body, headers, port))) return std::nullopt;
   return c.read();
 }
 

@@ -35,9 +35,10 @@ class rawConn {
   std::string pending_;
 };
 
-// The bytes of a request; extra headers are whole "Name: value" lines without CRLF.
+// The bytes of a request to 127.0.0.1:port; extra headers are whole "Name: value" lines without
+// CRLF, and a "Host" among them replaces the default one.
 std::string httpRequest(const std::string& method, const std::string& path, const std::string& body,
-                        const std::vector<std::string>& headers = {});
+                        const std::vector<std::string>& headers, int port);
 
 // One request on a fresh connection.
 std::optional<httpReply> httpCall(int port, const std::string& method, const std::string& path,

@@ -1,6 +1,7 @@
 #include "support/support.h"
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <filesystem>
@@ -65,6 +66,19 @@ bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound)
     if (std::chrono::steady_clock::now() >= end) return cond();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+}
+
+int threadCount() {
+  int n = 0;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 0;
+  THREADENTRY32 te{sizeof te};
+  if (Thread32First(snap, &te))
+    do
+      if (te.th32OwnerProcessID == GetCurrentProcessId()) n++;
+    while (Thread32Next(snap, &te));
+  CloseHandle(snap);
+  return n;
 }
 
 }  // namespace testsupport

@@ -31,4 +31,7 @@ bool writeFile(const std::string& path, const std::string& data);
 // Polls cond every few ms until it is true or the bound passes; returns the last result.
 bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(10));
 
+// Threads of this process right now.
+int threadCount();
+
 }  // namespace testsupport

@@ -1,0 +1,3 @@
+#include "pet/stats.h"
+
+void bumpStat(const std::function<void(Config&)>&) {}

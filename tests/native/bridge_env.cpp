@@ -1,0 +1,37 @@
+// The neighbours of the hook decoder and the session table that need Windows, as the host
+// build sees them: the configuration only in memory, and no transcript on any disk.
+#include <atomic>
+#include <mutex>
+
+#include "app/config.h"
+#include "bridge/discover.h"
+
+Config cfg;
+std::mutex cfgMu;
+
+namespace {
+std::atomic<uint64_t> stampClock{0};
+}  // namespace
+cfgStamp::cfgStamp() : v(++stampClock) {}
+cfgStamp::cfgStamp(const cfgStamp&) : v(++stampClock) {}
+cfgStamp& cfgStamp::operator=(const cfgStamp&) {
+  v = ++stampClock;
+  return *this;
+}
+
+Config getCfg() {
+  std::lock_guard<std::mutex> lk(cfgMu);
+  return cfg;
+}
+
+Config updateCfg(const std::function<void(Config*)>& fn) {
+  std::lock_guard<std::mutex> lk(cfgMu);
+  fn(&cfg);
+  return cfg;
+}
+
+bool hookTranscriptOK(const std::string&) { return false; }
+bool isTranscriptFile(const std::string&) { return false; }
+std::string firstCwd(const std::string&) { return {}; }
+bool genericFolder(const std::string&) { return false; }
+void lookupTitle(const std::string&, const std::string&) {}
