@@ -319,6 +319,10 @@ void startToast(std::string newVer, std::string oldVer) {
   } else {
     sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
   }
+  if (takeConfigUnreadable())
+    sessionState.toast("Die Einstellungsdatei konnte nicht gelesen werden – Standardwerte aktiv, es wird nichts "
+                       "gespeichert.",
+                       colWarn, 10s);
 }
 
 std::vector<std::string> commandArgs() {
