@@ -10,6 +10,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "paintkit.h"
+#include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
 
@@ -384,7 +385,7 @@ TEST(Projects, TrackedOncePerHour) {
 }
 
 TEST_F(PanelTest, GoldenImagePerTheme) {
-  bool update = std::getenv("ORVISK_UPDATE_GOLDEN") && std::string(std::getenv("ORVISK_UPDATE_GOLDEN")) == "1";
+  bool update = golden::updating();
   for (const auto& t : themeTable) {
     Config c = paintkit::baseConfig();
     c.theme = t.key;
