@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "account/accountenv.h"
+#include "accountenv.h"
 #include "app/http.h"
 #include "app/secrets.h"
 
