@@ -522,6 +522,11 @@ Config loadConfig() {
   return c;
 }
 
+bool configUnreadable() {
+  std::lock_guard lk(unreadableMu);
+  return unreadable;
+}
+
 bool takeConfigUnreadable() {
   std::lock_guard lk(unreadableMu);
   return std::exchange(unreadableNotice, false);

@@ -364,6 +364,8 @@ Config loadConfig();
 void saveConfig(const Config& c);  // ".tmp" then atomic replace, never in place; logged on failure
 // True once after a load that could not read config.json (the start toast says so).
 bool takeConfigUnreadable();
+// True while the last load could not read an existing config.json.
+bool configUnreadable();
 
 // When the last load found config.json damaged, the name it was moved to (once; then empty).
 // The panel shows it as a toast: "Die Einstellungsdatei war beschädigt und wurde als %s aufbewahrt."
