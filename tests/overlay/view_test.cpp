@@ -406,7 +406,7 @@ TEST_F(PanelTest, GoldenImagePerTheme) {
     loadColors(c);
     drawBackdrop(cv.dc, w, h);
     render(cv.drawing());
-    std::string file = testsupport::sourcePath(std::string("tests/golden/panel_") + t.key + ".png");
+    std::string file = golden::path(std::string("panel_") + t.key + ".png");
     if (update) {
       ASSERT_TRUE(pngio::write(file, w, h, cv.rgba())) << file;
       continue;
