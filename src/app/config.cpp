@@ -6,10 +6,12 @@
 #include <atomic>
 #include <ctime>
 
+#include "app/files.h"
 #include "app/guard.h"
 #include "app/hotkeys.h"
 #include "app/msgwin.h"
 #include "app/secrets.h"
+#include "app/text.h"
 #include "app/win32.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
@@ -70,13 +72,6 @@ bool readVal(std::string& v, const ojson& j) {
   return true;
 }
 
-std::string lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return r;
-}
-
 // Members of an object in file order, matched to known keys exactly or ignoring letter case.
 template <class F>
 void eachMember(const ojson& obj, std::initializer_list<const char*> keys, F&& f) {
@@ -91,10 +86,10 @@ void eachMember(const ojson& obj, std::initializer_list<const char*> keys, F&& f
       i++;
     }
     if (hit < 0) {
-      std::string lk = lower(k);
+      std::string lk = asciiLower(k);
       i = 0;
       for (const char* want : keys) {
-        if (lk == lower(want)) {
+        if (lk == asciiLower(want)) {
           hit = i;
           break;
         }
@@ -327,105 +322,18 @@ const fieldDesc* findField(const std::string& key) {
     std::pair<std::unordered_map<std::string, const fieldDesc*>, std::unordered_map<std::string, const fieldDesc*>> m;
     for (const auto& f : fields) {
       m.first.emplace(f.key, &f);
-      m.second.emplace(lower(f.key), &f);
+      m.second.emplace(asciiLower(f.key), &f);
     }
     return m;
   }();
   auto it = maps.first.find(key);
   if (it != maps.first.end()) return it->second;
-  auto jt = maps.second.find(lower(key));
+  auto jt = maps.second.find(asciiLower(key));
   return jt == maps.second.end() ? nullptr : jt->second;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers.
-
-// Invalid UTF-8 becomes U+FFFD, so one damaged text does not cost the whole file.
-std::string fixUTF8(const std::string& s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0, n = s.size();
-  while (i < n) {
-    unsigned char c = (unsigned char)s[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    bool ok = len > 0 && i + len <= n;
-    if (ok && len > 1) {
-      uint32_t cp = c & (0xFF >> (len + 1));
-      for (size_t k = 1; k < len; k++) {
-        unsigned char d = (unsigned char)s[i + k];
-        if ((d & 0xC0) != 0x80) {
-          ok = false;
-          break;
-        }
-        cp = (cp << 6) | (d & 0x3F);
-      }
-      if (ok) {
-        static const uint32_t minCp[] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = cp >= minCp[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-      }
-    }
-    if (ok) {
-      out.append(s, i, len);
-      i += len;
-    } else {
-      out += "\xEF\xBF\xBD";
-      i++;
-    }
-  }
-  return out;
-}
-
-const char b64chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-std::string b64encode(const std::string& in) {
-  std::string out;
-  out.reserve((in.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 2 < in.size(); i += 3) {
-    uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8) | uint8_t(in[i + 2]);
-    for (int k = 18; k >= 0; k -= 6) out += b64chars[(v >> k) & 63];
-  }
-  if (i + 1 == in.size()) {
-    uint32_t v = uint8_t(in[i]) << 16;
-    out += b64chars[(v >> 18) & 63];
-    out += b64chars[(v >> 12) & 63];
-    out += "==";
-  } else if (i + 2 == in.size()) {
-    uint32_t v = (uint8_t(in[i]) << 16) | (uint8_t(in[i + 1]) << 8);
-    out += b64chars[(v >> 18) & 63];
-    out += b64chars[(v >> 12) & 63];
-    out += b64chars[(v >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
-
-// Strict standard base64 with padding; nothing when the text is not exactly that.
-std::optional<std::string> b64decode(const std::string& in) {
-  if (in.empty() || in.size() % 4 != 0) return std::nullopt;
-  std::string out;
-  uint32_t v = 0;
-  int bits = 0;
-  size_t pad = 0;
-  for (size_t i = 0; i < in.size(); i++) {
-    char c = in[i];
-    if (c == '=') {
-      if (i + 2 < in.size()) return std::nullopt;
-      pad++;
-      continue;
-    }
-    if (pad) return std::nullopt;
-    const char* p = c ? strchr(b64chars, c) : nullptr;
-    if (!p) return std::nullopt;
-    v = (v << 6) | uint32_t(p - b64chars);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += char((v >> bits) & 0xFF);
-    }
-  }
-  return out;
-}
 
 // Blobs of CryptProtectData start with version 1 and the provider's 16-byte id; Windows writes
 // the GUID below, Wine a marker of its own, so the local header is also learnt from one probe.
@@ -446,14 +354,14 @@ std::optional<std::string> sealSecret(const std::string& plain, const std::strin
   if (plain.empty()) return sealed;  // kept as found when it could not be opened here
   auto p = dpapiProtect(plain);
   if (!p || p->empty()) return std::nullopt;
-  return b64encode(*p);
+  return base64(*p);
 }
 
 // Turns a stored sec / mobileCode back into the plain value.
 void openSecret(const char* key, std::string& value, std::string& sealed) {
   sealed.clear();
   if (value.empty()) return;
-  auto raw = b64decode(value);
+  auto raw = unbase64(value);
   if (!raw || !looksProtected(*raw)) return;  // an older file held the plain value
   auto plain = dpapiUnprotect(*raw);
   if (plain) {
@@ -466,36 +374,6 @@ void openSecret(const char* key, std::string& value, std::string& sealed) {
 }
 
 std::wstring wpath(const std::string& p) { return u16(p); }
-
-bool readWhole(const std::string& path, std::string& out) {
-  HANDLE h = CreateFileW(wpath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  out.clear();
-  char buf[65536];
-  DWORD got = 0;
-  bool ok = true;
-  for (;;) {
-    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    out.append(buf, got);
-  }
-  CloseHandle(h);
-  return ok;
-}
-
-bool writeWhole(const std::string& path, const std::string& data) {
-  HANDLE h = CreateFileW(wpath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  bool ok = WriteFile(h, data.data(), DWORD(data.size()), &put, nullptr) && put == data.size();
-  ok = FlushFileBuffers(h) && ok;
-  CloseHandle(h);
-  return ok;
-}
 
 bool blank(const std::string& s) {
   for (char c : s)
@@ -526,40 +404,12 @@ void keepAside(const std::string& path) {
   logf("config.json could not be read as JSON and could not be kept aside (error %lu)", GetLastError());
 }
 
-bool isUnicodeSpace(uint32_t cp) {
-  return cp == 0x20 || (cp >= 0x09 && cp <= 0x0D) || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F ||
-         cp == 0x3000;
-}
-
-// Code points of a valid UTF-8 text with their byte offsets.
-std::vector<std::pair<size_t, uint32_t>> codePoints(const std::string& s) {
-  std::vector<std::pair<size_t, uint32_t>> r;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = (unsigned char)s[i];
-    size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : 4;
-    if (i + len > s.size()) len = s.size() - i;
-    uint32_t cp = len == 1 ? c : c & (0xFF >> (len + 1));
-    for (size_t k = 1; k < len; k++) cp = (cp << 6) | (uint8_t(s[i + k]) & 0x3F);
-    r.push_back({i, cp});
-    i += len;
-  }
-  return r;
-}
-
-std::string trimName(const std::string& name) {
-  std::string s = fixUTF8(name);
-  auto cps = codePoints(s);
-  size_t a = 0, b = cps.size();
-  while (a < b && isUnicodeSpace(cps[a].second)) a++;
-  while (b > a && isUnicodeSpace(cps[b - 1].second)) b--;
-  if (b - a > 20) b = a + 20;
-  size_t from = a < cps.size() ? cps[a].first : s.size();
-  size_t to = b < cps.size() ? cps[b].first : s.size();
-  return s.substr(from, to - from);
-}
+std::string trimName(const std::string& name) { return firstCodePoints(trimSpace(fixUTF8(name)), 20); }
 
 std::mutex saveMu;
+// The last load could not read an existing config.json; saves wait until a load reads it.
+std::mutex unreadableMu;
+bool unreadable = false, unreadableNotice = false;
 uint64_t savedStamp = 0;  // newest record written so far (under saveMu)
 std::string savedPath;
 
@@ -652,13 +502,42 @@ void applyLoadRules(Config& c) {
 Config loadConfig() {
   Config c = defaultConfig();
   std::string path = configPath();
-  std::string text;
-  if (readWhole(path, text) && !decodeConfig(text, c)) {
+  uint32_t err = 0;
+  std::optional<std::string> text;
+  // A backup, sync or virus scanner may hold the file without sharing for a moment.
+  for (int attempt = 0; attempt < 20; attempt++) {
+    text = readWholeFile(path, &err);
+    if (text || fileMissingError(err)) break;
+    Sleep(50);
+  }
+  if (!text && !fileMissingError(err)) {
+    // Defaults in memory only: saving them would replace settings, secrets and teams.
+    std::lock_guard lk(unreadableMu);
+    if (!unreadable) {
+      logf("config.json could not be read (error %u); running on defaults, nothing is saved until it reads",
+           (unsigned)err);
+      unreadable = unreadableNotice = true;
+    }
+  } else {
+    std::lock_guard lk(unreadableMu);
+    unreadable = unreadableNotice = false;
+  }
+  if (text && !decodeConfig(*text, c)) {
     c = defaultConfig();
-    if (!blank(text)) keepAside(path);
+    if (!blank(*text)) keepAside(path);
   }
   applyLoadRules(c);
   return c;
+}
+
+bool configUnreadable() {
+  std::lock_guard lk(unreadableMu);
+  return unreadable;
+}
+
+bool takeConfigUnreadable() {
+  std::lock_guard lk(unreadableMu);
+  return std::exchange(unreadableNotice, false);
 }
 
 std::string takeConfigKeptAside() {
@@ -672,21 +551,18 @@ void saveConfig(const Config& c) {
   std::string path = dir + "\\config.json";
   // Of overlapping saves the record copied last wins; an older copy arriving late is dropped.
   if (path == savedPath && c.stamp.v < savedStamp) return;
+  {
+    std::lock_guard ul(unreadableMu);
+    if (unreadable) return;
+  }
   SHCreateDirectoryExW(nullptr, wpath(dir).c_str(), nullptr);
   std::string data = configJSON(c, true);
   if (data.empty()) return;
   savedPath = path;
   savedStamp = c.stamp.v;
-  std::string tmp = path + ".tmp";
-  if (!writeWhole(tmp, data)) return;
-  // A reader that holds config.json open (a scanner, an editor) blocks the replace for a moment.
-  for (int attempt = 0; attempt < 20; attempt++) {
-    if (MoveFileExW(wpath(tmp).c_str(), wpath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return;
-    DWORD err = GetLastError();
-    if (err != ERROR_SHARING_VIOLATION && err != ERROR_ACCESS_DENIED && err != ERROR_LOCK_VIOLATION) break;
-    Sleep(10);
-  }
-  if (!writeWhole(path, data)) logf("config.json could not be written (error %lu)", GetLastError());
+  uint32_t err = 0;
+  if (replaceFile(path, data, ".tmp", {}, &err) != replaceResult::ok)
+    logf("config.json could not be written (error %u); the next save tries again", (unsigned)err);
 }
 
 // ---------------------------------------------------------------------------------------------

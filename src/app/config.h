@@ -357,8 +357,15 @@ extern double dpiScale;
 Config defaultConfig();
 std::string configDir();           // %APPDATA%\Orvisk (or the per-user app-data folder); creates nothing
 std::string configPath();          // configDir() + "\config.json"
-Config loadConfig();               // defaults overlaid by the file, load rules applied; never fails
-void saveConfig(const Config& c);  // ".tmp" then atomic replace; silent on failure
+// Defaults overlaid by the file, load rules applied; never fails. A file that exists but cannot
+// be read (held open without sharing, no access) is retried for about a second; after that the
+// defaults run in memory and saveConfig writes nothing until a later load reads the file.
+Config loadConfig();
+void saveConfig(const Config& c);  // ".tmp" then atomic replace, never in place; logged on failure
+// True once after a load that could not read config.json (the start toast says so).
+bool takeConfigUnreadable();
+// True while the last load could not read an existing config.json.
+bool configUnreadable();
 
 // When the last load found config.json damaged, the name it was moved to (once; then empty).
 // The panel shows it as a toast: "Die Einstellungsdatei war beschädigt und wurde als %s aufbewahrt."

@@ -10,6 +10,7 @@
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/http.h"
+#include "app/text.h"
 #include "app/win32.h"
 #include "web/account.h"
 #include "web/version.h"
@@ -133,24 +134,119 @@ bool keyChar(unsigned char c) {
   return std::isalnum(c) || c == '_' || c == '-' || c == '+' || c == '/' || c == '=' || c == '.' || c == '~';
 }
 
-bool startsWithNoCase(std::string_view s, std::string_view p) {
-  if (s.size() < p.size()) return false;
-  for (size_t i = 0; i < p.size(); i++)
-    if (std::tolower((unsigned char)s[i]) != std::tolower((unsigned char)p[i])) return false;
-  return true;
+bool hexDigit(char c) { return std::isxdigit((unsigned char)c) != 0; }
+
+// Bytes of a key-like run at s[i]: key characters and percent escapes ("%2F").
+size_t keyRun(std::string_view s, size_t i) {
+  size_t j = i;
+  while (j < s.size()) {
+    if (keyChar(s[j])) {
+      j++;
+    } else if (s[j] == '%' && j + 2 < s.size() && hexDigit(s[j + 1]) && hexDigit(s[j + 2])) {
+      j += 3;
+    } else {
+      break;
+    }
+  }
+  return j - i;
+}
+
+// The folder name after "\Users\" or "/home/" (any slash, any case) becomes "***".
+std::string scrubUserFolders(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    bool slash = s[i] == '\\' || s[i] == '/';
+    size_t word = 0;
+    if (slash) {
+      for (std::string_view w : {std::string_view("users"), std::string_view("home")})
+        if (startsWithNoCase(s.substr(i + 1), w) && i + 1 + w.size() < s.size() &&
+            (s[i + 1 + w.size()] == '\\' || s[i + 1 + w.size()] == '/'))
+          word = w.size();
+    }
+    if (!word) {
+      out += s[i++];
+      continue;
+    }
+    // A profile name may hold blanks: it ends at the next slash, or else at the first blank.
+    size_t start = i + word + 2;
+    size_t j = start;
+    auto ends = [](char c) { return c == '\\' || c == '/' || c == '"' || c == '\'' || c == '\n' || c == '\r' || c == '\t'; };
+    while (j < s.size() && !ends(s[j])) j++;
+    if (j == s.size() || (s[j] != '\\' && s[j] != '/')) {
+      j = start;
+      while (j < s.size() && !ends(s[j]) && s[j] != ' ') j++;
+    }
+    out.append(s.substr(i, start - i));
+    if (j > start) out += "***";
+    i = j;
+  }
+  return out;
+}
+
+bool mailLocal(char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-'; }
+bool mailHost(char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-'; }
+
+// "name@host.tld" becomes "***".
+std::string scrubMail(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  size_t done = 0;
+  for (size_t at = s.find('@'); at != std::string_view::npos; at = s.find('@', at + 1)) {
+    if (at < done) continue;
+    size_t a = at;
+    while (a > done && mailLocal(s[a - 1])) a--;
+    size_t b = at + 1;
+    while (b < s.size() && mailHost(s[b])) b++;
+    while (b > at + 1 && (s[b - 1] == '.' || s[b - 1] == '-')) b--;  // the sentence's full stop
+    std::string_view host = s.substr(at + 1, b - at - 1);
+    size_t dot = host.find('.');
+    if (a == at || dot == std::string_view::npos || dot == 0 || dot + 1 == host.size()) continue;
+    out.append(s.substr(done, a - done));
+    out += "***";
+    done = b;
+  }
+  out.append(s.substr(done));
+  return out;
+}
+
+// A run that looks like a key: a known token prefix, or 24+ characters with a letter and either a
+// digit or upper and lower case mixed as random text mixes them (not a word or an identifier).
+bool keyLike(std::string_view run) {
+  static const std::string_view prefixes[] = {"sk-ant-", "github_pat_", "ghp_", "gho_", "ghu_", "ghs_", "ghr_"};
+  for (auto p : prefixes)
+    if (run.size() > p.size() && startsWithNoCase(run, p)) return true;
+  if (run.size() < 24) return false;
+  size_t digits = 0, upper = 0, lower = 0;
+  for (char ch : run) {
+    unsigned char c = (unsigned char)ch;
+    digits += std::isdigit(c) != 0;
+    upper += std::isupper(c) != 0;
+    lower += std::islower(c) != 0;
+  }
+  size_t letters = upper + lower;
+  if (!letters) return false;
+  return digits > 0 || (upper * 4 >= letters && lower * 4 >= letters);
+}
+
+// "Bearer" or "Basic" as a word followed by blanks: the length of the word and its blanks.
+size_t authScheme(std::string_view s, size_t i) {
+  if (i > 0 && keyChar(s[i - 1])) return 0;
+  for (std::string_view w : {std::string_view("bearer"), std::string_view("basic")}) {
+    if (!startsWithNoCase(s.substr(i), w)) continue;
+    size_t j = i + w.size();
+    while (j < s.size() && (s[j] == ' ' || s[j] == '\t')) j++;
+    if (j > i + w.size()) return j - i;
+  }
+  return 0;
 }
 
 }  // namespace
 
-std::string cutUtf8(std::string_view s, size_t maxBytes) {
-  if (s.size() <= maxBytes) return std::string(s);
-  size_t n = maxBytes;
-  while (n > 0 && ((unsigned char)s[n] & 0xC0) == 0x80) n--;
-  return std::string(s.substr(0, n));
-}
-
-std::string crashScrub(std::string_view s) {
-  static const std::string_view prefixes[] = {"sk-ant-", "github_pat_", "ghp_", "gho_", "ghu_", "ghs_", "ghr_"};
+std::string crashScrub(std::string_view text) {
+  std::string pre = scrubMail(scrubUserFolders(text));
+  std::string_view s = pre;
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
@@ -178,33 +274,23 @@ std::string crashScrub(std::string_view s) {
       i = j < s.size() ? j + 1 : s.size();
       continue;
     }
-    if (startsWithNoCase(s.substr(i), "bearer ") && (i == 0 || !keyChar(s[i - 1]))) {
-      out.append(s.substr(i, 7));
-      i += 7;
+    if (size_t n = authScheme(s, i)) {
+      out.append(s.substr(i, n));
+      i += n;
       size_t j = i;
       while (j < s.size() && !std::isspace((unsigned char)s[j]) && s[j] != '"' && s[j] != ',') j++;
       if (j > i) out += "***";
       i = j;
       continue;
     }
-    if (keyChar(c)) {
-      size_t j = i;
-      bool digit = false, alpha = false;
-      while (j < s.size() && keyChar(s[j])) {
-        digit |= std::isdigit((unsigned char)s[j]) != 0;
-        alpha |= std::isalpha((unsigned char)s[j]) != 0;
-        j++;
-      }
-      std::string_view run = s.substr(i, j - i);
-      bool known = false;
-      for (auto p : prefixes)
-        if (run.size() > p.size() && startsWithNoCase(run, p)) known = true;
-      if (known || (run.size() >= 24 && digit && alpha)) {
+    if (size_t n = keyRun(s, i)) {
+      std::string_view run = s.substr(i, n);
+      if (keyLike(run)) {
         out += "***";
       } else {
         out.append(run);
       }
-      i = j;
+      i += n;
       continue;
     }
     out += (char)c;

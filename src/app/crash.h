@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/text.h"
+
 // Called by the panic guard. Sends nothing unless the user allowed reports and the limits
 // (10 a day, one per crash signature an hour) let it through. fatal: sends on this thread
 // (4 s); otherwise from a task "crashreport" (10 s).
@@ -23,8 +25,6 @@ std::string windowsBuild();
 
 // ---- pieces, exposed for tests ----
 
-// At most maxBytes of s, never ending inside a UTF-8 character.
-std::string cutUtf8(std::string_view s, size_t maxBytes);
 // Removes what must never leave the machine: tokens (Bearer values, known token prefixes,
 // long key-like runs) and JSON documents (a hook body or a reply) become "***" / "{…}".
 std::string crashScrub(std::string_view s);

@@ -101,7 +101,8 @@ std::string stackTrace() {
 
 void panicked(const std::string& name, const std::string& value, bool fatal) {
   std::string stack = stackTrace();
-  logf("PANIC in %s: %s\n%s", name.c_str(), value.c_str(), stack.c_str());
+  // The log is attached to support requests: it gets the same scrubbing as a crash report.
+  logf("PANIC in %s: %s\n%s", name.c_str(), crashScrub(value).c_str(), crashScrub(stack).c_str());
   try {
     reportCrash(name, value, stack, fatal);
   } catch (...) {
@@ -157,7 +158,7 @@ void onTerminate() {
     } catch (...) {
     }
   }
-  logf("PANIC in %s: %s\n%s", "terminate", what.c_str(), stackTrace().c_str());
+  logf("PANIC in %s: %s\n%s", "terminate", crashScrub(what).c_str(), crashScrub(stackTrace()).c_str());
   TerminateProcess(GetCurrentProcess(), 3);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "app/text.h"
 #include "app/win32.h"
 
 namespace {
@@ -79,13 +80,6 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); i++)
-    if (std::tolower((unsigned char)a[i]) != std::tolower((unsigned char)b[i])) return false;
-  return true;
-}
-
 // A header value must not smuggle in further header lines.
 bool cleanHeader(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
 
@@ -93,7 +87,7 @@ bool cleanHeader(const std::string& s) { return s.find_first_of("\r\n") == std::
 
 std::string HttpResponse::header(std::string_view name) const {
   for (auto& [k, v] : headers)
-    if (iequals(k, name)) return v;
+    if (equalsNoCase(k, name)) return v;
   return "";
 }
 

@@ -243,7 +243,8 @@ int child(const std::vector<std::string>& args) {
                    "“ ist von einem anderen Programm belegt.\nÄndere ihn über das Tray-Icon › „Hotkey ändern…“.",
                kCaption, MB_ICONWARNING);
   hooksOK = hooksInstalled(getCfg());
-  if (!hooksOK && !getCfg().hooksAsked) {
+  // An unreadable config.json is no first start: its answer is in the file we could not read.
+  if (!hooksOK && !getCfg().hooksAsked && !configUnreadable()) {
     updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once
     if (messageBox("Brelvo Desktop Overlay muss sich einmalig in Claude Code eintragen (Hooks in\n" +
                        claudeSettingsPath() + ").\n\nJetzt einrichten?",
@@ -319,6 +320,10 @@ void startToast(std::string newVer, std::string oldVer) {
   } else {
     sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
   }
+  if (takeConfigUnreadable())
+    sessionState.toast("Die Einstellungsdatei konnte nicht gelesen werden – Standardwerte aktiv, es wird nichts "
+                       "gespeichert.",
+                       colWarn, 10s);
 }
 
 std::vector<std::string> commandArgs() {

@@ -59,36 +59,6 @@ NOTIFYICONDATAW baseRecord() {
   return nid;
 }
 
-// Decodes the code point that ends at s[end-1]; returns its start.
-size_t prevCodePoint(const std::string& s, size_t end, char32_t& cp) {
-  size_t start = end - 1;
-  while (start > 0 && ((unsigned char)s[start] & 0xC0) == 0x80 && end - start < 4) start--;
-  cp = 0;
-  unsigned char c0 = s[start];
-  size_t n = end - start;
-  if (c0 < 0x80 || n == 1) {
-    cp = c0;
-  } else {
-    cp = c0 & (0xFF >> (n + 1));
-    for (size_t k = start + 1; k < end; k++) cp = (cp << 6) | ((unsigned char)s[k] & 0x3F);
-  }
-  return start;
-}
-
-size_t nextCodePoint(const std::string& s, size_t i, char32_t& cp) {
-  unsigned char c0 = s[i];
-  size_t n = c0 < 0x80 ? 1 : c0 >= 0xF0 ? 4 : c0 >= 0xE0 ? 3 : c0 >= 0xC0 ? 2 : 1;
-  if (i + n > s.size()) n = 1;
-  cp = n == 1 ? c0 : c0 & (0xFF >> (n + 1));
-  for (size_t k = 1; k < n; k++) cp = (cp << 6) | ((unsigned char)s[i + k] & 0x3F);
-  return i + n;
-}
-
-bool isSpace(char32_t c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
-}
-
 std::string repoName() {
   std::string repo = kUpdateRepo;
   size_t slash = repo.find('/');
@@ -332,31 +302,10 @@ void showTrayMenu() {
 
 // ---- clipboard checks ---------------------------------------------------------------------------
 
-std::string trimSpace(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e) {
-    char32_t cp;
-    size_t n = nextCodePoint(s, b, cp);
-    if (!isSpace(cp)) break;
-    b = n;
-  }
-  while (e > b) {
-    char32_t cp;
-    size_t p = prevCodePoint(s, e, cp);
-    if (p < b || !isSpace(cp)) break;
-    e = p;
-  }
-  return s.substr(b, e - b);
-}
-
 bool mascotNameOK(const std::string& name) {
   if (name.empty()) return false;
-  size_t points = 0;
-  for (unsigned char c : name) {
-    if (c == '\r' || c == '\n' || c == '\t') return false;
-    if ((c & 0xC0) != 0x80) points++;
-  }
-  return points <= 20;
+  if (name.find_first_of("\r\n\t") != std::string::npos) return false;
+  return codePoints(name) <= 20;
 }
 
 bool githubTokenOK(const std::string& t) {

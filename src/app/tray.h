@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/text.h"
+
 struct Config;
 
 extern HICON trayIcon;          // the current icon
@@ -43,8 +45,6 @@ std::vector<trayRow> trayMenuRows(const Config& c);
 // Carries out the row with that id (0 and unknown ids do nothing).
 void trayCommand(UINT id);
 
-// White space trimmed at both ends (Unicode white space included).
-std::string trimSpace(const std::string& s);
 // A mascot name from the clipboard: 1..20 code points, one line, no tab.
 bool mascotNameOK(const std::string& trimmed);
 // The form of a GitHub personal access token (fine-grained or classic), no blanks.

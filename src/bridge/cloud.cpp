@@ -6,6 +6,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/tables.h"
+#include "app/text.h"
 #include "bridge/oauth.h"
 #include "bridge/remotepc.h"
 #include "game/play.h"
@@ -25,11 +26,6 @@ std::map<std::string, Status> cloudLastStatus;
 std::map<std::string, Time> cloudArchivedAt;
 
 std::atomic<bool> expiredToastShown{false};
-
-std::string lowerASCII(std::string s) {
-  for (auto& c : s) c = (char)std::tolower((unsigned char)c);
-  return s;
-}
 
 std::string str(const json& j, const char* k) {
   auto it = j.find(k);
@@ -62,7 +58,7 @@ std::string getCloudState() {
 }
 
 std::string normStatus(const std::string& text) {
-  std::string s = lowerASCII(text);
+  std::string s = asciiLower(text);
   for (const char* pre : {"session_status_bucket_", "session_status_"})
     if (s.rfind(pre, 0) == 0) s = s.substr(strlen(pre));
   return s;
@@ -131,7 +127,7 @@ int applyCloud(State& st, const std::vector<cloudSession>& list) {
     std::set<std::string> seen;
     for (auto& e : list) {
       bool remote = false;
-      if (lowerASCII(e.EnvironmentKind) == "bridge") {
+      if (asciiLower(e.EnvironmentKind) == "bridge") {
         if (!remoteBridgeSession(e)) continue;  // this PC's own: its hooks show it
         remote = true;
       }

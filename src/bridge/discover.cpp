@@ -8,6 +8,7 @@
 
 #include "app/config.h"
 #include "app/guard.h"
+#include "app/text.h"
 #include "app/win32.h"
 #include "bridge/bgtasks.h"
 #include "bridge/claudedir.h"
@@ -31,13 +32,6 @@ std::string joinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   char last = dir.back();
   return (last == '\\' || last == '/') ? dir + name : dir + "\\" + name;
-}
-
-bool endsWithI(const std::string& s, const std::string& suffix) {
-  if (s.size() < suffix.size()) return false;
-  for (size_t i = 0; i < suffix.size(); i++)
-    if (tolower((unsigned char)s[s.size() - suffix.size() + i]) != tolower((unsigned char)suffix[i])) return false;
-  return true;
 }
 
 struct dirEntry {
@@ -148,13 +142,6 @@ struct handleCloser {
   }
 };
 
-std::string trimSpace(const std::string& s) {
-  size_t a = 0, b = s.size();
-  while (a < b && isspace((unsigned char)s[a])) a++;
-  while (b > a && isspace((unsigned char)s[b - 1])) b--;
-  return s.substr(a, b - a);
-}
-
 std::string jsonText(const nlohmann::json& j, const char* key) {
   auto it = j.find(key);
   if (it == j.end() || !it->is_string()) return {};
@@ -181,7 +168,7 @@ bool statFile(const std::string& path, uint64_t& size, Clock::time_point& mod) {
 }
 
 bool isTranscriptFile(const std::string& path) {
-  if (!endsWithI(path, ".jsonl")) return false;
+  if (!endsWithNoCase(path, ".jsonl")) return false;
   uint64_t size;
   Clock::time_point mod;
   if (!statFile(path, size, mod)) return false;
@@ -378,16 +365,12 @@ bool genericFolder(const std::string& folder) {
   static const char* const names[] = {"tmp",     "temp",    "work",      "claude",  "output",
                                       "outputs", "sandbox", "scratch",   "workspace", "scratchpad"};
   static const char* const parts[] = {"\\appdata\\", "\\temp\\", "\\tmp\\", "\\scratch", "claude-desktop", "\\anthropic"};
-  auto lower = [](std::string s) {
-    for (auto& c : s) c = (char)tolower((unsigned char)c);
-    return s;
-  };
-  std::string base = lower(projectName(folder));
+  std::string base = asciiLower(projectName(folder));
   for (auto n : names)
     if (base == n) return true;
   std::string f = folder;
   std::replace(f.begin(), f.end(), '/', '\\');
-  f = lower(f);
+  f = asciiLower(f);
   for (auto p : parts)
     if (f.find(p) != std::string::npos) return true;
   return false;

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/win32.h"
 #include "bridge/claudedir.h"
 
@@ -27,44 +28,6 @@ std::string lastErrorText(DWORD code) {
   if (buf) LocalFree(buf);
   while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
   return s;
-}
-
-// Whole file; nullopt with the Windows error code when it cannot be read.
-std::optional<std::string> readAll(const std::string& path, DWORD* code) {
-  HANDLE h = CreateFileW(u16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    *code = GetLastError();
-    return std::nullopt;
-  }
-  std::string data;
-  char buf[65536];
-  DWORD got = 0;
-  for (;;) {
-    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      *code = GetLastError();
-      CloseHandle(h);
-      return std::nullopt;
-    }
-    if (got == 0) break;
-    data.append(buf, got);
-  }
-  CloseHandle(h);
-  return data;
-}
-
-bool writeAll(const std::string& path, const std::string& data, DWORD* code) {
-  HANDLE h = CreateFileW(u16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    *code = GetLastError();
-    return false;
-  }
-  DWORD put = 0;
-  bool ok = WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr) && put == data.size();
-  if (ok) ok = FlushFileBuffers(h);
-  if (!ok) *code = GetLastError();
-  CloseHandle(h);
-  return ok;
 }
 
 std::string folderOf(const std::string& path) {
@@ -91,23 +54,53 @@ std::string claudeSettingsPath() {
   return dir + "settings.json";
 }
 
-std::optional<json> readSettings(errStr* err) {
+namespace {
+
+std::string_view withoutBOM(std::string_view text) {
+  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  return text;
+}
+
+// Nothing but a byte-order mark and white space.
+bool blankText(std::string_view text) {
+  return withoutBOM(text).find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The file as read: its bytes (to notice a change by Claude Code before we replace it) and its
+// object.
+struct settingsFile {
+  bool exists = false;
+  bool blank = true;
+  std::string raw;
+  json doc;
+};
+
+std::optional<settingsFile> loadSettings(errStr* err) {
   std::string path = claudeSettingsPath();
-  DWORD code = 0;
-  auto data = readAll(path, &code);
+  settingsFile f;
+  uint32_t code = 0;
+  auto data = readWholeFile(path, &code);
   if (!data) {
-    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return json::object();
+    if (fileMissingError(code)) {
+      f.doc = json::object();
+      return f;
+    }
     if (err) *err = errStr(path + ": " + lastErrorText(code));
     return std::nullopt;
   }
-  std::string_view text(*data);
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) return json::object();
+  f.exists = true;
+  f.raw = std::move(*data);
+  std::string_view text = withoutBOM(f.raw);
+  f.blank = blankText(f.raw);
+  if (f.blank) {
+    f.doc = json::object();
+    return f;
+  }
   std::string why;
   try {
-    json j = json::parse(text.begin(), text.end());
-    if (j.is_object()) return j;
-    why = std::string("kein JSON-Objekt, sondern ") + j.type_name();
+    f.doc = json::parse(text.begin(), text.end());
+    if (f.doc.is_object()) return f;
+    why = std::string("kein JSON-Objekt, sondern ") + f.doc.type_name();
   } catch (const json::exception& e) {
     why = e.what();
   }
@@ -115,17 +108,60 @@ std::optional<json> readSettings(errStr* err) {
   return std::nullopt;
 }
 
-std::optional<errStr> writeSettings(const json& settings) {
+// Replaces the file read as f with settings. The previous bytes go to the backup first, unless
+// they hold nothing and the backup holds something: an empty settings.json must never replace
+// the only copy of the user's settings.
+// *changed is set, and nothing written, when the file is no longer what f read.
+std::optional<errStr> writeOver(const settingsFile& f, const json& settings, bool* changed) {
   std::string path = claudeSettingsPath();
   SHCreateDirectoryExW(nullptr, u16(folderOf(path)).c_str(), nullptr);
-  DWORD code = 0;
-  if (auto old = readAll(path, &code)) writeAll(path + ".bak-orvisk", *old, &code);
+  uint32_t code = 0;
+  std::string backup = path + ".bak-orvisk";
+  bool keepBackup = f.exists;
+  if (f.blank) {
+    auto old = readWholeFile(backup);
+    keepBackup = f.exists && (!old || blankText(*old));
+  }
+  if (keepBackup && replaceFile(backup, f.raw, ".tmp", {}, &code) != replaceResult::ok)
+    return errStr(backup + ": " + lastErrorText(code));
+  auto unchanged = [&] {
+    uint32_t e = 0;
+    auto now = readWholeFile(path, &e);
+    return f.exists ? now && *now == f.raw : !now && fileMissingError(e);
+  };
   std::string text = settings.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-  std::string tmp = path + ".tmp";
-  if (!writeAll(tmp, text, &code)) return errStr(tmp + ": " + lastErrorText(code));
-  if (!MoveFileExW(u16(tmp).c_str(), u16(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return errStr(path + ": " + lastErrorText(GetLastError()));
-  return std::nullopt;
+  switch (replaceFile(path, text, ".tmp", unchanged, &code)) {
+    case replaceResult::ok: return std::nullopt;
+    case replaceResult::changed: *changed = true; return std::nullopt;
+    default: return errStr(path + ": " + lastErrorText(code));
+  }
+}
+
+// Reads, changes and writes the file; starts over when Claude Code rewrote it meanwhile.
+std::optional<errStr> editSettings(const std::function<void(json&)>& change) {
+  for (int round = 0; round < 5; round++) {
+    errStr err;
+    auto f = loadSettings(&err);
+    if (!f) return err;
+    json doc = f->doc;
+    change(doc);
+    bool changed = false;
+    auto e = writeOver(*f, doc, &changed);
+    if (!changed) return e;
+  }
+  return errStr(claudeSettingsPath() + ": wurde beim Schreiben mehrmals von einem anderen Programm geändert");
+}
+
+}  // namespace
+
+std::optional<json> readSettings(errStr* err) {
+  auto f = loadSettings(err);
+  if (!f) return std::nullopt;
+  return f->doc;
+}
+
+std::optional<errStr> writeSettings(const json& settings) {
+  return editSettings([&](json& doc) { doc = settings; });
 }
 
 bool isOurGroup(const json& group) {
@@ -163,27 +199,19 @@ void removeOurHooks(json& settings) {
 }
 
 std::optional<errStr> installHooks(const Config& c) {
-  errStr err;
-  auto s = readSettings(&err);
-  if (!s) return err;
-  removeOurHooks(*s);
-  if (!s->contains("hooks") || !(*s)["hooks"].is_object()) (*s)["hooks"] = json::object();
-  json& hooks = (*s)["hooks"];
-  for (const char* ev : hookEvents) {
-    // An entry that is not a list is not valid for Claude Code; the backup keeps it.
-    if (!hooks.contains(ev) || !hooks[ev].is_array()) hooks[ev] = json::array();
-    hooks[ev].push_back(ourGroup(ev, c));
-  }
-  return writeSettings(*s);
+  return editSettings([&](json& s) {
+    removeOurHooks(s);
+    if (!s.contains("hooks") || !s["hooks"].is_object()) s["hooks"] = json::object();
+    json& hooks = s["hooks"];
+    for (const char* ev : hookEvents) {
+      // An entry that is not a list is not valid for Claude Code; the backup keeps it.
+      if (!hooks.contains(ev) || !hooks[ev].is_array()) hooks[ev] = json::array();
+      hooks[ev].push_back(ourGroup(ev, c));
+    }
+  });
 }
 
-std::optional<errStr> uninstallHooks() {
-  errStr err;
-  auto s = readSettings(&err);
-  if (!s) return err;
-  removeOurHooks(*s);
-  return writeSettings(*s);
-}
+std::optional<errStr> uninstallHooks() { return editSettings([](json& s) { removeOurHooks(s); }); }
 
 bool hooksInstalled(const Config& c) {
   auto s = readSettings(nullptr);

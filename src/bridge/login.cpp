@@ -11,6 +11,7 @@
 #include <future>
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
@@ -61,6 +62,7 @@ std::shared_ptr<loginRun> running;
 
 std::mutex loginFileMu;
 uint64_t loginWrittenSeq = 0;
+std::atomic<bool> loginFilePending{false};  // the last write of login.bin failed
 
 Time lastOwnRefresh{};  // under refreshMu
 std::atomic<int64_t> waitLimitMs{300000};
@@ -255,13 +257,60 @@ void resetOwnRefreshLimit() {
 
 void setOAuthWaitLimit(std::chrono::milliseconds limit) { waitLimitMs = limit.count(); }
 
-std::optional<ownLogin> getOwnLogin() {
-  std::lock_guard<std::mutex> lk(loginMu);
-  if (!loginRead) {
-    loginRead = true;
-    if (auto raw = readWhole(ownLoginPath())) cachedLogin = openLogin(*raw);
+namespace {
+
+// Brings login.bin in line with the sign-in of save number seq, unless a newer save got there
+// first. A failed write is retried by a later getOwnLogin.
+void storeLogin(uint64_t seq, const std::optional<ownLogin>& login) {
+  std::lock_guard<std::mutex> lk(loginFileMu);
+  if (seq < loginWrittenSeq) return;  // a newer save already reached the file
+  loginWrittenSeq = seq;
+  std::string path = ownLoginPath();
+  bool ok = false;
+  uint32_t err = 0;
+  if (login) {
+    if (auto sealed = dpapiProtect(sealLogin(*login))) {
+      CreateDirectoryW(u16(configDir()).c_str(), nullptr);
+      ok = replaceFile(path, *sealed, ".tmp", {}, &err) == replaceResult::ok;
+    }
+  } else {
+    ok = DeleteFileW(u16(path).c_str()) || fileMissingError(err = GetLastError());
   }
-  return cachedLogin;
+  if (!ok && !loginFilePending) logf("oauth: login.bin nicht gespeichert (Fehler %u), neuer Versuch später", (unsigned)err);
+  loginFilePending = !ok;
+}
+
+// Replaces the cached sign-in only while save number gen is still the newest: a renewal started
+// for one sign-in must not bring it back after a sign-out, nor end a sign-in made meanwhile.
+bool replaceOwnLoginIf(uint64_t gen, const std::optional<ownLogin>& login) {
+  uint64_t seq;
+  {
+    std::lock_guard<std::mutex> lk(loginMu);
+    if (loginSeq != gen) return false;
+    cachedLogin = login;
+    loginRead = true;
+    seq = ++loginSeq;
+  }
+  storeLogin(seq, login);
+  return true;
+}
+
+}  // namespace
+
+std::optional<ownLogin> getOwnLogin() {
+  std::optional<ownLogin> out;
+  uint64_t seq;
+  {
+    std::lock_guard<std::mutex> lk(loginMu);
+    if (!loginRead) {
+      loginRead = true;
+      if (auto raw = readWholeFile(ownLoginPath())) cachedLogin = openLogin(*raw);
+    }
+    out = cachedLogin;
+    seq = loginSeq;
+  }
+  if (loginFilePending) storeLogin(seq, out);
+  return out;
 }
 
 void saveOwnLogin(const std::optional<ownLogin>& login) {
@@ -272,18 +321,7 @@ void saveOwnLogin(const std::optional<ownLogin>& login) {
     loginRead = true;
     seq = ++loginSeq;
   }
-  std::lock_guard<std::mutex> lk(loginFileMu);
-  if (seq < loginWrittenSeq) return;  // a newer save already reached the file
-  loginWrittenSeq = seq;
-  std::string path = ownLoginPath();
-  if (login) {
-    if (auto sealed = dpapiProtect(sealLogin(*login))) {
-      CreateDirectoryW(u16(configDir()).c_str(), nullptr);
-      writeWhole(path, *sealed);
-    }
-  } else {
-    DeleteFileW(u16(path).c_str());
-  }
+  storeLogin(seq, login);
 }
 
 void ownLogout() {
@@ -322,9 +360,13 @@ ownTokenResult ownToken() {
 bool refreshOwn(const ownLogin& login) {
   std::lock_guard<std::mutex> lk(refreshMu);
   Time now = bridgeNow();
+  uint64_t gen;
   {
     std::lock_guard<std::mutex> l2(loginMu);
     if (cachedLogin && cachedLogin->Expires > unixMillis(now) + 120000) return true;
+    // Only the sign-in still in place is renewed (a sign-out or a new sign-in ends this one).
+    if (loginRead && (!cachedLogin || cachedLogin->Refresh != login.Refresh)) return false;
+    gen = loginSeq;
   }
   if (login.Refresh.empty()) return false;
   if (lastOwnRefresh != Time{} && now - lastOwnRefresh < std::chrono::seconds(60)) return false;
@@ -336,12 +378,12 @@ bool refreshOwn(const ownLogin& login) {
     n.Access = r.res.AccessToken;
     if (!r.res.RefreshToken.empty()) n.Refresh = r.res.RefreshToken;
     n.Expires = unixMillis(bridgeNow()) + std::max<int64_t>(r.res.ExpiresIn, 300) * 1000;
-    saveOwnLogin(n);
-    return true;
+    if (replaceOwnLoginIf(gen, n)) return true;
+    logf("oauth: Anmeldung während der Erneuerung geändert; Ergebnis verworfen");
+    return false;
   }
   logf("oauth: erneuern fehlgeschlagen (HTTP %d) %s", r.status, r.error.c_str());
-  if (r.status == 400 || r.status == 401) {
-    saveOwnLogin(std::nullopt);
+  if ((r.status == 400 || r.status == 401) && replaceOwnLoginIf(gen, std::nullopt)) {
     updToast(L("Die Overlay-Anmeldung ist abgelaufen – bitte neu anmelden (Einstellungen → Inhalte)."), colWarn);
   }
   return false;

@@ -169,57 +169,6 @@ std::string formatRFC3339(Time t) {
   return out + "Z";
 }
 
-std::string base64url(std::string_view b) {
-  static const char* tbl = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-  std::string o;
-  size_t i = 0;
-  for (; i + 2 < b.size(); i += 3) {
-    uint32_t v = ((uint8_t)b[i] << 16) | ((uint8_t)b[i + 1] << 8) | (uint8_t)b[i + 2];
-    o += tbl[v >> 18];
-    o += tbl[(v >> 12) & 63];
-    o += tbl[(v >> 6) & 63];
-    o += tbl[v & 63];
-  }
-  if (i + 1 == b.size()) {
-    uint32_t v = (uint8_t)b[i] << 16;
-    o += tbl[v >> 18];
-    o += tbl[(v >> 12) & 63];
-  } else if (i + 2 == b.size()) {
-    uint32_t v = ((uint8_t)b[i] << 16) | ((uint8_t)b[i + 1] << 8);
-    o += tbl[v >> 18];
-    o += tbl[(v >> 12) & 63];
-    o += tbl[(v >> 6) & 63];
-  }
-  return o;
-}
-
-std::optional<std::string> readWhole(const std::string& path) {
-  std::ifstream f(std::filesystem::path(u16(path)), std::ios::binary);
-  if (!f) return std::nullopt;
-  std::stringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) return std::nullopt;
-  return ss.str();
-}
-
-bool writeWhole(const std::string& path, const std::string& data) {
-  std::ofstream f(std::filesystem::path(u16(path)), std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f.write(data.data(), (std::streamsize)data.size());
-  f.flush();
-  return bool(f);
-}
-
-bool writeReplace(const std::string& path, const std::string& data, const std::string& tmpSuffix) {
-  std::string tmp = path + tmpSuffix;
-  if (!writeWhole(tmp, data) ||
-      !MoveFileExW(u16(tmp).c_str(), u16(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(u16(tmp).c_str());
-    return false;
-  }
-  return true;
-}
-
 // ============================================================================
 // Claude Code's sign-in
 // ============================================================================
@@ -238,15 +187,8 @@ std::string envText(const wchar_t* name) {
   return u8(std::wstring_view(buf, n));
 }
 
-std::string trimWS(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r\n\v\f");
-  if (a == std::string::npos) return "";
-  size_t b = s.find_last_not_of(" \t\r\n\v\f");
-  return s.substr(a, b - a + 1);
-}
-
 std::string orgFrom(const std::string& path) {
-  auto raw = readWhole(path);
+  auto raw = readWholeFile(path);
   if (!raw) return "";
   json j = json::parse(*raw, nullptr, false);
   if (!j.is_object()) return "";
@@ -257,9 +199,75 @@ std::string orgFrom(const std::string& path) {
   return o->get<std::string>();
 }
 
+std::string jsonText(const json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// A pair renewed for Claude Code: the refresh token it replaces and what came back.
+struct renewedPair {
+  std::string sent, access, refresh;
+  int64_t expiresAt = 0;  // Unix ms, 0: none came
+};
+
+// A renewed pair whose write failed; served from memory and written again by the next renewal.
+std::mutex pendingMu;
+std::optional<renewedPair> pendingRenewal;
+
+std::optional<renewedPair> pendingPair() {
+  std::lock_guard<std::mutex> lk(pendingMu);
+  return pendingRenewal;
+}
+
+enum class renewedWrite { written, superseded, failed };
+
+// Puts a renewed pair into Claude Code's file, changing only the token fields of the file as it
+// is now. When the file no longer holds the refresh token that was sent, Claude Code renewed
+// meanwhile and its newer pair stays.
+renewedWrite writeRenewed(const std::string& path, const renewedPair& p) {
+  for (int round = 0; round < 3; round++) {
+    uint32_t err = 0;
+    auto raw = readWholeFile(path, &err);
+    if (!raw) return fileMissingError(err) ? renewedWrite::superseded : renewedWrite::failed;
+    json cur = json::parse(*raw, nullptr, false);
+    if (!cur.is_object() || !cur.contains("claudeAiOauth") || !cur["claudeAiOauth"].is_object())
+      return renewedWrite::superseded;
+    json& oa = cur["claudeAiOauth"];
+    if (jsonText(oa, "refreshToken") != p.sent) return renewedWrite::superseded;
+    // The backup holds tokens: it is kept only in protected form.
+    if (auto sealed = dpapiProtect(*raw)) replaceFile(path + ".overlay-backup", *sealed, ".overlay-tmp");
+    oa["accessToken"] = p.access;
+    if (!p.refresh.empty()) oa["refreshToken"] = p.refresh;
+    if (p.expiresAt > 0) oa["expiresAt"] = p.expiresAt;
+    auto unchanged = [&] { return readWholeFile(path) == raw; };
+    replaceResult r = replaceFile(path, cur.dump(), ".overlay-tmp", unchanged);
+    if (r == replaceResult::ok) return renewedWrite::written;
+    if (r == replaceResult::failed) return renewedWrite::failed;
+  }
+  return renewedWrite::failed;
+}
+
 }  // namespace
 
 std::mutex refreshMu;
+
+namespace {
+
+// Writes a held pair again, unless a renewal is running (it does the same).
+void retryPendingWrite() {
+  if (!pendingPair()) return;
+  std::unique_lock<std::mutex> lk(refreshMu, std::try_to_lock);
+  if (!lk.owns_lock()) return;
+  auto held = pendingPair();
+  if (!held) return;
+  renewedWrite w = writeRenewed(credentialsPath(), *held);
+  if (w == renewedWrite::failed) return;
+  std::lock_guard<std::mutex> pk(pendingMu);
+  pendingRenewal.reset();
+  if (w == renewedWrite::written) logf("login: erneuerte Anmeldung nachträglich gespeichert");
+}
+
+}  // namespace
 
 void resetRefreshLimits() {
   {
@@ -267,12 +275,17 @@ void resetRefreshLimits() {
     lastClaudeRefresh = Time{};
     loggedNoOAuth = false;
   }
+  {
+    std::lock_guard<std::mutex> lk(pendingMu);
+    pendingRenewal.reset();
+  }
   resetOwnRefreshLimit();
 }
 
 claudeToken readClaudeToken() {
   std::string source;
-  if (auto raw = readWhole(credentialsPath())) {
+  retryPendingWrite();
+  if (auto raw = readWholeFile(credentialsPath())) {
     json j = json::parse(*raw, nullptr, false);
     bool good = false;
     if (j.is_object()) {
@@ -283,6 +296,8 @@ claudeToken readClaudeToken() {
         bool expOK = e == o->end() || e->is_null() || e->is_number();
         if (a != o->end() && a->is_string() && expOK && !a->get<std::string>().empty()) {
           int64_t exp = (e != o->end() && e->is_number()) ? e->get<int64_t>() : 0;
+          if (auto held = pendingPair(); held && jsonText(*o, "refreshToken") == held->sent)
+            return {held->access, held->expiresAt, "file"};
           return {a->get<std::string>(), exp, "file"};
         }
       }
@@ -295,7 +310,7 @@ claudeToken readClaudeToken() {
     }
     source = "file-nooauth";
   }
-  std::string env = trimWS(envText(L"CLAUDE_CODE_OAUTH_TOKEN"));
+  std::string env = trimSpace(envText(L"CLAUDE_CODE_OAUTH_TOKEN"));
   if (!env.empty()) return {env, 0, "env"};
   return {"", 0, source};
 }
@@ -316,7 +331,13 @@ bool refreshClaudeToken() {
   if (getCfg().noTokenRefresh) return false;
   std::lock_guard<std::mutex> lk(refreshMu);
   std::string path = credentialsPath();
-  auto raw = readWhole(path);
+  if (auto held = pendingPair()) {
+    renewedWrite w = writeRenewed(path, *held);
+    if (w == renewedWrite::failed) return held->expiresAt == 0 || held->expiresAt > unixMillis(bridgeNow()) + 60000;
+    std::lock_guard<std::mutex> pk(pendingMu);
+    pendingRenewal.reset();
+  }
+  auto raw = readWholeFile(path);
   if (!raw) return false;
   json doc = json::parse(*raw, nullptr, false);
   if (!doc.is_object()) return false;
@@ -359,29 +380,23 @@ bool refreshClaudeToken() {
   }
   if (!success) return false;
 
-  // Claude Code may have rewritten its file during the request: start from what is there now and
-  // change only the token fields.
-  std::string before = *raw;
-  json cur = doc;
-  if (auto again = readWhole(path)) {
-    json j = json::parse(*again, nullptr, false);
-    if (j.is_object() && j.contains("claudeAiOauth") && j["claudeAiOauth"].is_object()) {
-      before = *again;
-      cur = std::move(j);
+  renewedPair pair{rt->get<std::string>(), access, refresh,
+                   expiresIn > 0 ? unixMillis(bridgeNow()) + expiresIn * 1000 : 0};
+  switch (writeRenewed(path, pair)) {
+    case renewedWrite::written:
+      logf("login: Claude-Code-Anmeldung erneuert");
+      return true;
+    case renewedWrite::superseded:
+      logf("login: Claude Code hat seine Anmeldung inzwischen selbst erneuert; seine bleibt");
+      return true;
+    default: {
+      // The old refresh token may be spent now: the new pair must not be lost.
+      logf("login: konnte erneuerte Anmeldung nicht speichern; neuer Versuch später");
+      std::lock_guard<std::mutex> pk(pendingMu);
+      pendingRenewal = pair;
+      return true;
     }
   }
-  // The backup holds tokens: it is kept only in protected form.
-  if (auto sealed = dpapiProtect(before)) writeWhole(path + ".overlay-backup", *sealed);
-  json& oa = cur["claudeAiOauth"];
-  oa["accessToken"] = access;
-  if (!refresh.empty()) oa["refreshToken"] = refresh;
-  if (expiresIn > 0) oa["expiresAt"] = unixMillis(bridgeNow()) + expiresIn * 1000;
-  if (!writeReplace(path, cur.dump(), ".overlay-tmp")) {
-    logf("login: konnte erneuerte Anmeldung nicht speichern");
-    return false;
-  }
-  logf("login: Claude-Code-Anmeldung erneuert");
-  return true;
 }
 
 std::pair<bool, std::string> claudeLoginStatus() {

@@ -10,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/files.h"
 #include "app/http.h"
+#include "app/text.h"
 #include "bridge/state.h"
 
 // ---- service addresses (defaults; ORVISK_* environment variables point them at test fakes) ----
@@ -65,10 +67,3 @@ std::optional<Time> parseRFC3339(std::string_view s);
 // RFC 3339 in UTC with up to nine fraction digits; Time{} is written as the zero time
 // "0001-01-01T00:00:00Z" (and read back as Time{}).
 std::string formatRFC3339(Time t);
-// Unpadded base64url.
-std::string base64url(std::string_view bytes);
-// Whole-file read (nullopt when it cannot be read) and write; UTF-8 paths.
-std::optional<std::string> readWhole(const std::string& path);
-bool writeWhole(const std::string& path, const std::string& data);
-// Writes path + suffix, then moves it over path (write-through).
-bool writeReplace(const std::string& path, const std::string& data, const std::string& tmpSuffix);

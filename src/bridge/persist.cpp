@@ -5,7 +5,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/guard.h"
+#include "app/text.h"
 #include "app/win32.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"
@@ -170,17 +172,8 @@ void putString(std::string& out, const std::string& s) {
       i++;
       continue;
     }
-    // Validate one UTF-8 sequence.
-    int len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    bool ok = len > 0 && i + len <= n && c <= 0xF4;
-    uint32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
-    for (int k = 1; ok && k < len; k++) {
-      if ((p[i + k] & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (p[i + k] & 0x3F);
-    }
-    if (ok && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
-      ok = false;
-    if (!ok) {
+    size_t len = utf8ValidLen(s, i);
+    if (!len) {
       out += "\xEF\xBF\xBD";
       i++;
       continue;
@@ -323,31 +316,6 @@ namespace {
 std::mutex persistMu;  // one writer at a time: the save task or the final save
 constexpr auto keepFor = 3h;
 
-bool writeAll(const std::wstring& path, const std::string& data) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD put = 0;
-  bool ok = WriteFile(h, data.data(), (DWORD)data.size(), &put, nullptr) && put == data.size();
-  ok = FlushFileBuffers(h) && ok;
-  ok = CloseHandle(h) && ok;
-  return ok;
-}
-
-bool readAll(const std::string& path, std::string& out) {
-  HANDLE h = CreateFileW(u16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER sz;
-  bool ok = GetFileSizeEx(h, &sz) && sz.QuadPart < (64LL << 20);
-  if (ok) {
-    out.resize((size_t)sz.QuadPart);
-    DWORD got = 0;
-    ok = out.empty() || (ReadFile(h, out.data(), (DWORD)out.size(), &got, nullptr) && got == out.size());
-  }
-  CloseHandle(h);
-  return ok;
-}
-
 bool saveLocked() {
   std::vector<Session> keep;
   auto now = bridgeNow();
@@ -358,10 +326,8 @@ bool saveLocked() {
   }
   std::string data = encodeSessions(keep);
   std::string path = sessionsPath();
-  std::wstring tmp = u16(path + ".tmp");
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
-  if (!writeAll(tmp, data)) return false;
-  return MoveFileExW(tmp.c_str(), u16(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return replaceFileOK(path, data);
 }
 
 // Saves when the table changed; a failed write keeps the mark, so the next round tries again.
@@ -395,10 +361,10 @@ void saveSessionsAtExit() { saveIfDirty(); }
 
 void loadSessions() {
   if (getCfg().claudeOff) return;
-  std::string text;
-  if (!readAll(sessionsPath(), text)) return;
+  auto text = readWholeFile(sessionsPath(), nullptr, size_t(64) << 20);
+  if (!text) return;
   std::vector<Session> records;
-  if (!decodeSessions(text, records)) return;
+  if (!decodeSessions(*text, records)) return;
 
   // Transcripts are read before the table's lock is taken.
   struct restored {

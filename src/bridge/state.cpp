@@ -153,11 +153,8 @@ int statusGroup(int st) {
 
 // A memory observer helper session: kept in the table, never shown on its own.
 bool observerFolder(const std::string& cwd) {
-  std::string q = cwd;
-  for (auto& c : q) {
-    if (c == '\\') c = '/';
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  }
+  std::string q = asciiLower(cwd);
+  std::replace(q.begin(), q.end(), '\\', '/');
   auto wt = q.find("/.claude/worktrees/");
   if (wt != std::string::npos && wt > 0) return false;
   static const std::string tail = "/observer-sessions";
@@ -385,83 +382,3 @@ std::string jsonQuote(std::string_view s) {
   return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// ---------------------------------------------------------------- UTF-8
-
-size_t utf8Len(std::string_view s, size_t i) {
-  unsigned char c = (unsigned char)s[i];
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
-  if (i + n > s.size()) return 1;
-  for (size_t k = 1; k < n; k++)
-    if (((unsigned char)s[i + k] & 0xC0) != 0x80) return 1;
-  return n;
-}
-
-namespace {
-uint32_t decodeCP(std::string_view ch) {
-  unsigned char c = (unsigned char)ch[0];
-  if (ch.size() == 1) return c;
-  uint32_t cp = ch.size() == 2 ? (c & 0x1F) : ch.size() == 3 ? (c & 0x0F) : (c & 0x07);
-  for (size_t k = 1; k < ch.size(); k++) cp = (cp << 6) | ((unsigned char)ch[k] & 0x3F);
-  return cp;
-}
-}  // namespace
-
-bool isUnicodeSpace(std::string_view ch) {
-  if (ch.empty()) return false;
-  uint32_t cp = decodeCP(ch);
-  if (ch.size() == 1 && cp >= 0x80) return false;  // stray byte
-  switch (cp) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0x85: case 0xA0:
-    case 0x1680: case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-      return true;
-    default:
-      return cp >= 0x2000 && cp <= 0x200A;
-  }
-}
-
-std::string trimSpace(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e) {
-    size_t n = utf8Len(s, b);
-    if (!isUnicodeSpace(s.substr(b, n))) break;
-    b += n;
-  }
-  // Walk back to the start of the last code point each time.
-  while (e > b) {
-    size_t st = e - 1;
-    while (st > b && ((unsigned char)s[st] & 0xC0) == 0x80 && e - st < 4) st--;
-    size_t n = utf8Len(s, st);
-    if (st + n != e) st = e - 1, n = 1;
-    if (!isUnicodeSpace(s.substr(st, n))) break;
-    e = st;
-  }
-  return std::string(s.substr(b, e - b));
-}
-
-std::string lowerText(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  size_t i = 0;
-  while (i < s.size()) {
-    size_t n = utf8Len(s, i);
-    std::string_view ch = s.substr(i, n);
-    i += n;
-    uint32_t cp = decodeCP(ch);
-    if (n == 1 && cp >= 'A' && cp <= 'Z') {
-      out += char(cp + 32);
-    } else if (n == 2 && cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) {
-      cp += 0x20;
-      out += char(0xC0 | (cp >> 6));
-      out += char(0x80 | (cp & 0x3F));
-    } else {
-      out += ch;
-    }
-  }
-  return out;
-}
-
-size_t codePoints(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size(); i += utf8Len(s, i)) n++;
-  return n;
-}

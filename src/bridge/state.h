@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/text.h"
 #include "bridge/live.h"
 
 struct Config;
@@ -218,10 +219,3 @@ std::string sessionName(const Config& c, const Session& s);
 // A JSON string literal of s (invalid UTF-8 replaced).
 std::string jsonQuote(std::string_view s);
 
-// UTF-8 text helpers: bytes of the code point at i (1 for a stray byte), Unicode white space,
-// trimming, and lower case for ASCII and Latin-1 letters.
-size_t utf8Len(std::string_view s, size_t i);
-bool isUnicodeSpace(std::string_view ch);
-std::string trimSpace(std::string_view s);
-std::string lowerText(std::string_view s);
-size_t codePoints(std::string_view s);

@@ -70,7 +70,7 @@ void resetUsageState() {
 std::string usageCachePath() { return configDir() + "\\usage.json"; }
 
 void loadUsageCache() {
-  auto raw = readWhole(usageCachePath());
+  auto raw = readWholeFile(usageCachePath());
   if (!raw) return;
   json j = json::parse(*raw, nullptr, false);
   if (!j.is_object() || !j.contains("At") || !j["At"].is_string()) return;
@@ -95,7 +95,7 @@ void saveUsageCache(const limit& f, const limit& w) {
   j["At"] = formatRFC3339(bridgeNow());
   std::lock_guard<std::mutex> lk(cacheMu);
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
-  writeWhole(usageCachePath(), j.dump());
+  replaceFileOK(usageCachePath(), j.dump());
 }
 
 void setUsageErr(const std::string& text) {

@@ -83,12 +83,6 @@ bool hiddenProject(const Config& c, const Session& s) {
   return it != c.projects->end() && it->second.hidden;
 }
 
-std::string lower(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'A' && ch <= 'Z') ch = char(ch - 'A' + 'a');
-  return s;
-}
-
 std::string slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
   return s;
@@ -141,7 +135,7 @@ COLORREF projectColor(const Config& c, const Session& s) {
 
 helperInfo helperKind(const Session& s) {
   std::string p = slashes(s.Cwd);
-  std::string q = lower(p);
+  std::string q = asciiLower(p);
   size_t at = q.find("/.claude/worktrees/");
   if (at != std::string::npos && at > 0) return {"worktree", p.substr(0, at)};
   const std::string obs = "/observer-sessions";
@@ -174,10 +168,10 @@ std::map<std::string, std::vector<Session>> groupHelpers(const std::vector<Sessi
     if (k.kind.empty() || h.Status == stEnded) continue;
     std::string parent;
     if (k.kind == "worktree") {
-      std::string root = lower(k.folder);
+      std::string root = asciiLower(k.folder);
       std::string rootName = projectName(k.folder);
       for (const Session* c : candidates) {
-        if (lower(slashes(c->Cwd)) == root || c->Base == rootName) {
+        if (asciiLower(slashes(c->Cwd)) == root || c->Base == rootName) {
           parent = c->ID;
           break;
         }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/secrets.h"
+#include "support/golden.h"
 #include "support/support.h"
 
 using nlohmann::json;
@@ -17,17 +18,7 @@ namespace {
 
 // Points APPDATA at a fresh folder for one test.
 struct ConfigTest : ::testing::Test {
-  testsupport::TempDir tmp;
-  std::wstring oldAppData;
-  bool hadAppData = false;
-  void SetUp() override {
-    wchar_t buf[32768];
-    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
-    hadAppData = n > 0 && n < 32768;
-    if (hadAppData) oldAppData.assign(buf, n);
-    SetEnvironmentVariableW(L"APPDATA", fs::u8path(tmp.path).wstring().c_str());
-  }
-  void TearDown() override { SetEnvironmentVariableW(L"APPDATA", hadAppData ? oldAppData.c_str() : nullptr); }
+  testsupport::TempAppData tmp;
   std::string dir() const { return tmp.file("Orvisk"); }
   std::string file() const { return tmp.file("Orvisk\\config.json"); }
   void writeConfig(const std::string& text) {
@@ -259,6 +250,33 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
   EXPECT_EQ(takeConfigKeptAside(), "");
 }
 
+// A backup, sync or virus scanner holding config.json without sharing at start-up: the program
+// runs on defaults but never saves them over the user's file, and says so once.
+TEST_F(ConfigTest, LockedFileAtStartUpKeepsItsBytes) {
+  const std::string text = R"({"port": 5000, "sec": "", "mascotName": "Kiki"})";
+  writeConfig(text);
+  HANDLE h = CreateFileW(fs::u8path(file()).wstring().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  Config c = loadConfig();
+  EXPECT_EQ(c.port, 47821);
+  EXPECT_TRUE(takeConfigUnreadable());
+  EXPECT_FALSE(takeConfigUnreadable()) << "told once";
+  c.opacity = 99;
+  saveConfig(c);  // as start-up and every change do
+  CloseHandle(h);
+  saveConfig(c);  // readable again, but nothing has read it yet
+  EXPECT_EQ(testsupport::readFile(file()), text);
+  EXPECT_EQ(takeConfigKeptAside(), "");
+
+  // Once a load reads it, saving works again.
+  Config again = loadConfig();
+  EXPECT_EQ(again.port, 5000);
+  EXPECT_FALSE(takeConfigUnreadable());
+  again.opacity = 99;
+  saveConfig(again);
+  EXPECT_EQ(json::parse(testsupport::readFile(file()))["opacity"], 99);
+}
+
 TEST_F(ConfigTest, InvalidUtf8InOneTextKeepsTheRest) {
   Config c = loadText("{\"mascotName\": \"Bo\xe4r\", \"port\": 5002}");
   EXPECT_EQ(c.port, 5002);
@@ -291,9 +309,7 @@ TEST_F(ConfigTest, GoldenFile) {
   c.acctMe = rawJson(json());
 
   std::string text = configJSON(c, false);
-  std::string golden = testsupport::sourcePath("tests/golden/config.json");
-  if (getenv("ORVISK_UPDATE_GOLDEN")) testsupport::writeFile(golden, text);
-  EXPECT_EQ(text, testsupport::readFile(golden));
+  golden::expectText("config.json", text);
   EXPECT_NE(text.back(), '\n');
 
   saveConfig(c);

@@ -96,9 +96,18 @@ TEST(Gdi, DrawTextWithNulStillDraws) {
   SelectObject(cv.dc, f);
   SetBkMode(cv.dc, TRANSPARENT);
   SetTextColor(cv.dc, 0xFFFFFF);
-  RECT r{0, 0, 120, 30};
-  drawText(cv.dc, std::string("Hallo\0Welt", 10), &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+  // The text is drawn up to the NUL: exactly the pixels of "Hallo", and not those of "HalloWelt".
+  auto pixels = [&](const std::string& text) {
+    cv.clear(0);
+    RECT r{0, 0, 120, 30};
+    drawText(cv.dc, text, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    GdiFlush();
+    return std::vector<uint32_t>(cv.px, cv.px + cv.w * cv.h);
+  };
+  auto withNul = pixels(std::string("Hallo\0Welt", 10));
   EXPECT_GT(cv.count(0xFFFFFF), 0);
+  EXPECT_TRUE(withNul == pixels("Hallo"));
+  EXPECT_FALSE(withNul == pixels("HalloWelt"));
   RECT calc{0, 0, 0, 0};
   drawText(cv.dc, "Hallo", &calc, DT_CALCRECT | DT_SINGLELINE);
   EXPECT_GT(calc.right, 0);

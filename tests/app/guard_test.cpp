@@ -18,17 +18,7 @@ namespace {
 
 // Points APPDATA at a temp folder for one test; the log lands in <tmp>\Orvisk.
 struct TempAppData {
-  TempDir dir;
-  std::wstring old;
-  bool had = false;
-  TempAppData() {
-    wchar_t buf[32768];
-    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
-    had = n > 0;
-    if (had) old.assign(buf, n);
-    SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
-  }
-  ~TempAppData() { SetEnvironmentVariableW(L"APPDATA", had ? old.c_str() : nullptr); }
+  testsupport::TempAppData dir;
   std::string log() const { return dir.path + "\\Orvisk\\overlay.log"; }
 };
 
@@ -128,6 +118,28 @@ TEST(Guard, KindsOfThrownValues) {
   for (auto& c : cases)
     EXPECT_NE(s.find(std::string("PANIC in ") + c.name + ": " + c.value), std::string::npos) << c.name;
   EXPECT_EQ(s.find("PANIC in d"), std::string::npos);
+}
+
+// The log travels with support requests: a panic's text is scrubbed there like a crash report.
+TEST(Guard, PanicTextInTheLogIsScrubbed) {
+  TempAppData env;
+  static const struct {
+    const char* thrown;
+    const char* secret;
+  } cases[] = {
+      {"HTTP 401 with Bearer\tsk-ant-oat01-SECRET0123456789", "SECRET"},
+      {"token=QWErtyUIopASdfGHjkLZxcVBnm failed", "QWErtyUIopASdfGHjkLZxcVBnm"},
+      {"mail to jane.doe@example.org failed", "jane.doe"},
+      {"C:\\Users\\jane\\x.json locked", "jane"},
+      {"bad body {\"prompt\":\"my secret plan\"}", "my secret plan"},
+  };
+  for (auto& c : cases) {
+    std::string thrown = c.thrown;
+    EXPECT_FALSE(guard("scrub", false, [&] { throw std::runtime_error(thrown); })) << c.thrown;
+  }
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("PANIC in scrub: "), std::string::npos);
+  for (auto& c : cases) EXPECT_EQ(s.find(c.secret), std::string::npos) << c.thrown;
 }
 
 // ---- supervisor ----

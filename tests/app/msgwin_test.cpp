@@ -112,11 +112,7 @@ TEST(MsgWindow, KickAnimStartsTheTimerOnce) {
 }
 
 TEST(MsgWindow, EndSessionSavesTheConfiguration) {
-  testsupport::TempDir dir;
-  wchar_t old[32768];
-  DWORD n = GetEnvironmentVariableW(L"APPDATA", old, 32768);
-  SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
-  CreateDirectoryW(u16(dir.path + "\\Orvisk").c_str(), nullptr);
+  testsupport::TempAppData dir{true};
   MsgWindow w;
   // Saved whatever wParam says: a cancelled log-off saves too.
   for (WPARAM ending : {FALSE, TRUE}) {
@@ -124,7 +120,6 @@ TEST(MsgWindow, EndSessionSavesTheConfiguration) {
     EXPECT_EQ(SendMessageW(msgHwnd, WM_ENDSESSION, ending, 0), 0);
     EXPECT_FALSE(testsupport::readFile(configPath()).empty()) << ending;
   }
-  SetEnvironmentVariableW(L"APPDATA", n ? old : nullptr);
 }
 
 TEST(OverlayWindow, FixedAnswers) {

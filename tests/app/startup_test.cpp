@@ -16,21 +16,11 @@ namespace {
 
 // APPDATA in a temp folder, so setCfg writes there; the live record is restored afterwards.
 struct TempConfig {
-  TempDir dir;
+  testsupport::TempAppData dir;
   Config saved = getCfg();
-  std::wstring oldAppData;
-  TempConfig() {
-    wchar_t buf[32768];
-    DWORD n = GetEnvironmentVariableW(L"APPDATA", buf, 32768);
-    oldAppData.assign(buf, n);
-    SetEnvironmentVariableW(L"APPDATA", u16(dir.path).c_str());
-  }
   ~TempConfig() {
-    {
-      std::lock_guard lk(cfgMu);
-      cfg = saved;
-    }
-    SetEnvironmentVariableW(L"APPDATA", oldAppData.empty() ? nullptr : oldAppData.c_str());
+    std::lock_guard lk(cfgMu);
+    cfg = saved;
   }
 };
 

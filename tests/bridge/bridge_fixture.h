@@ -8,16 +8,17 @@
 
 #include "app/config.h"
 #include "bridge/state.h"
+#include "support/golden.h"
 #include "support/support.h"
 
 class tableTest : public ::testing::Test {
  protected:
-  testsupport::TempDir appdata, claude;
+  testsupport::TempAppData appdata;
+  testsupport::TempDir claude;
   std::mutex cueMu;
   std::vector<std::string> cues;
 
   void SetUp() override {
-    SetEnvironmentVariableW(L"APPDATA", std::wstring(appdata.path.begin(), appdata.path.end()).c_str());
     SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", std::wstring(claude.path.begin(), claude.path.end()).c_str());
     setBridgeClock(nullptr);
     updateCfg([](Config* c) { c->claudeOff = false; });
@@ -69,15 +70,5 @@ class tableTest : public ::testing::Test {
   }
 };
 
-// Compares text with tests/golden/bridge/<name>; ORVISK_UPDATE_GOLDEN=1 rewrites the file instead.
-inline void expectGolden(const std::string& name, const std::string& got) {
-  std::string path = testsupport::sourcePath("tests/golden/bridge/" + name);
-  const char* upd = std::getenv("ORVISK_UPDATE_GOLDEN");
-  if (upd && std::string(upd) == "1") {
-    testsupport::writeFile(path, got);
-    return;
-  }
-  std::string want = testsupport::readFile(path);
-  EXPECT_FALSE(want.empty()) << path << " missing: run the tests with ORVISK_UPDATE_GOLDEN=1";
-  EXPECT_EQ(got, want) << name;
-}
+// Compares text with tests/golden/bridge/<name>.
+inline void expectGolden(const std::string& name, const std::string& got) { golden::expectText("bridge/" + name, got); }

@@ -63,6 +63,23 @@ TEST_F(installTest, freshEmptyAndRepeatedInstall) {
   }
 }
 
+// An emptied settings.json (a failed write of another tool) must not wipe the backup: it may be
+// the only copy of the user's settings left.
+TEST_F(installTest, emptySettingsNeverReachAFilledBackup) {
+  static const char* const empties[] = {"", " \r\n\t", "\xEF\xBB\xBF", "\xEF\xBB\xBF\n"};
+  for (const char* e : empties) {
+    testsupport::writeFile(backup(), foreignSettings);
+    testsupport::writeFile(settings(), e);
+    ASSERT_FALSE(installHooks(cfgWith(47821, 300)).has_value()) << e;
+    EXPECT_EQ(testsupport::readFile(backup()), foreignSettings) << "after install over " << e;
+    testsupport::writeFile(settings(), e);
+    ASSERT_FALSE(uninstallHooks().has_value()) << e;
+    EXPECT_EQ(testsupport::readFile(backup()), foreignSettings) << "after uninstall over " << e;
+    EXPECT_FALSE(exists(backup() + ".tmp"));
+    EXPECT_FALSE(exists(settings() + ".tmp"));
+  }
+}
+
 TEST_F(installTest, foreignSettingsAndHooksAreKept) {
   testsupport::writeFile(settings(), foreignSettings);
   ASSERT_FALSE(installHooks(cfgWith(47821, 300)).has_value());

@@ -4,6 +4,7 @@
 #include "bridge/discover.h"
 #include "bridge/persist.h"
 #include "discover_fixture.h"
+#include "support/golden.h"
 
 using namespace disktest;
 
@@ -16,12 +17,7 @@ Time utc(int y, unsigned mo, unsigned d, int h, int mi, int s, int64_t ns = 0) {
                                                       std::chrono::seconds(s) + std::chrono::nanoseconds(ns));
 }
 
-// Golden files are rewritten by running the tests with ORVISK_UPDATE_GOLDEN=1.
-void expectGolden(const std::string& name, const std::string& got) {
-  std::string path = testsupport::sourcePath("tests/golden/" + name);
-  if (!envGet(L"ORVISK_UPDATE_GOLDEN").empty()) testsupport::writeFile(path, got);
-  EXPECT_EQ(got, testsupport::readFile(path)) << name;
-}
+void expectGolden(const std::string& name, const std::string& got) { golden::expectText(name, got); }
 
 const Time t1 = utc(2026, 12, 14, 13, 45, 30, 123456789);
 const Time t2 = utc(2026, 6, 1, 8, 0, 0, 500000000);

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
+
+#include "app/win32.h"
 #include "support/process.h"
 
 using namespace testsupport;
@@ -135,4 +138,27 @@ TEST(Shell, CrashedChildIsRestarted) {
   EXPECT_NE(p.log().find("Supervisor: Overlay beendet mit Code 3 nach "), std::string::npos) << p.log();
   ASSERT_TRUE(p.quit());
   EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+}
+
+// A backup or sync tool holds config.json without sharing while the program starts: it runs on
+// defaults, asks nothing, and the user's file keeps its bytes through start-up and shutdown.
+TEST(Shell, LockedConfigKeepsItsBytes) {
+  OrviskProcess p;
+  std::string path = p.configDir() + "\\config.json";
+  const std::string text = "{\n  \"hooksAsked\": true,\n  \"mascotName\": \"Kiki\",\n  \"port\": " +
+                           std::to_string(p.port) + "\n}\n";
+  ASSERT_TRUE(writeFile(path, text));
+  HANDLE lock = CreateFileW(u16(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(p.start());
+  HWND msg = p.waitMsgWindow();
+  ASSERT_NE(msg, nullptr) << "no message window; log:\n" << p.log();
+  EXPECT_TRUE(waitFor([&] { return p.log().find("config.json could not be read") != std::string::npos; }))
+      << p.log();
+  // The tool lets go after start-up; the save at shutdown must still leave the file alone.
+  CloseHandle(lock);
+  ASSERT_TRUE(p.quit());
+  EXPECT_TRUE(p.waitExit(60s).has_value()) << "supervisor still runs";
+  EXPECT_EQ(readFile(path), text);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(path + ".tmp")));
 }

@@ -163,8 +163,17 @@ TEST_F(PainterTest, PillIsCappedAtMaxWidth) {
   Canvas cv(300, 40);
   painter m = cv.measure();
   int natural = m.pill("Braucht deine Erlaubnis", colWarn, 0, 0, 1000);
-  EXPECT_EQ(natural, m.measureW("Braucht deine Erlaubnis", fontSmall) + sc(14));
+  // 7 px of padding on either side of the text at scale 1.
+  EXPECT_EQ(natural, m.measureW("Braucht deine Erlaubnis", fontSmall) + 2 * 7);
   EXPECT_EQ(m.pill("Braucht deine Erlaubnis", colWarn, 0, 0, 40), 40);
+  // The drawn pill covers exactly the width it reports, on its middle row.
+  cv.clear(0x000000);
+  painter d = cv.drawing();
+  EXPECT_EQ(d.pill("Braucht deine Erlaubnis", colWarn, 0, 0, 1000), natural);
+  int y = (lineSmall + 4) / 2, right = -1;
+  for (int x = 0; x < cv.w; x++)
+    if (cv.at(x, y) != 0) right = x;
+  EXPECT_EQ(right, natural - 1);
 }
 
 TEST_F(PainterTest, FingerprintFollowsWhatIsShown) {

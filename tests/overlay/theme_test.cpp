@@ -68,13 +68,12 @@ TEST(Contrast, LuminanceAndReadableText) {
   loadColors("dark", "orange");
   EXPECT_EQ(readableOn(colText, colCard), colText);
   // The card colour on itself: steps 0.15 and 0.30 stay below 3.2, step 0.45 reaches it.
+  // Dark theme: text 0xE4ECF6, card 0x20232A; 0.45 of the way, per byte and rounded:
+  // F6/2A -> 0x86, EC/23 -> 0x7D, E4/20 -> 0x78.
+  ASSERT_EQ(colText, 0xE4ECF6u);
+  ASSERT_EQ(colCard, 0x20232Au);
   COLORREF got = readableOn(colCard, colCard);
-  COLORREF want = 0;
-  for (int sh = 0; sh < 24; sh += 8) {
-    int t = (colText >> sh) & 0xFF, f = (colCard >> sh) & 0xFF;
-    want |= COLORREF(int(t * 0.45 + f * 0.55 + 0.5)) << sh;
-  }
-  EXPECT_EQ(got, want);
+  EXPECT_EQ(got, 0x787D86u);
   EXPECT_GE(contrast(got, colCard), 3.2);
   EXPECT_NEAR(contrast(got, colCard), 3.84, 0.05);
   // On a background whose contrast with colText is below 3.2 no step reaches it.

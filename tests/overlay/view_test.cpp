@@ -12,6 +12,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "paintkit.h"
+#include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
 
@@ -386,7 +387,7 @@ TEST(Projects, TrackedOncePerHour) {
 }
 
 TEST_F(PanelTest, GoldenImagePerTheme) {
-  bool update = std::getenv("ORVISK_UPDATE_GOLDEN") && std::string(std::getenv("ORVISK_UPDATE_GOLDEN")) == "1";
+  bool update = golden::updating();
   for (const auto& t : themeTable) {
     Config c = paintkit::baseConfig();
     c.theme = t.key;
@@ -407,7 +408,7 @@ TEST_F(PanelTest, GoldenImagePerTheme) {
     loadColors(c);
     drawBackdrop(cv.dc, w, h);
     render(cv.drawing());
-    std::string file = testsupport::sourcePath(std::string("tests/golden/panel_") + t.key + ".png");
+    std::string file = golden::path(std::string("panel_") + t.key + ".png");
     if (update) {
       ASSERT_TRUE(pngio::write(file, w, h, cv.rgba())) << file;
       continue;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 namespace testsupport {
 
@@ -43,6 +44,17 @@ TempDir::~TempDir() {
 }
 
 std::string TempDir::file(const std::string& name) const { return path + "\\" + name; }
+
+TempAppData::TempAppData(bool withConfigFolder) {
+  std::vector<wchar_t> buf(32768);
+  DWORD n = GetEnvironmentVariableW(L"APPDATA", buf.data(), (DWORD)buf.size());
+  had_ = n > 0 && n < buf.size();
+  if (had_) old_.assign(buf.data(), n);
+  SetEnvironmentVariableW(L"APPDATA", std::filesystem::u8path(path).wstring().c_str());
+  if (withConfigFolder) CreateDirectoryW(std::filesystem::u8path(path + "\\Orvisk").wstring().c_str(), nullptr);
+}
+
+TempAppData::~TempAppData() { SetEnvironmentVariableW(L"APPDATA", had_ ? old_.c_str() : nullptr); }
 
 std::string readFile(const std::string& path) {
   std::ifstream f(std::filesystem::u8path(path), std::ios::binary);

@@ -25,6 +25,17 @@ struct TempDir {
   std::string file(const std::string& name) const;    // path + "\\" + name
 };
 
+// APPDATA pointed at a fresh temp folder for the object's life (with an empty "Orvisk" folder in
+// it when asked); the earlier value, or its absence, comes back on destruction.
+struct TempAppData : TempDir {
+  explicit TempAppData(bool withConfigFolder = false);
+  ~TempAppData();
+
+ private:
+  std::wstring old_;
+  bool had_ = false;
+};
+
 std::string readFile(const std::string& path);        // "" when missing
 bool writeFile(const std::string& path, const std::string& data);
 

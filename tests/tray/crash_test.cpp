@@ -33,12 +33,11 @@ bool validUtf8(const std::string& s) {
 
 class CrashReports : public ::testing::Test {
  protected:
-  testsupport::TempDir appData;
+  testsupport::TempAppData appData;
   fakes::FakeCrashService service;
   system_clock::time_point now;
 
   void SetUp() override {
-    SetEnvironmentVariableW(L"APPDATA", u16(appData.path).c_str());
     service.install();
     // noon, local time, on a fixed day
     std::tm tm{};
@@ -165,15 +164,14 @@ TEST_F(CrashReports, DamagedLimitsFileCountsAsEmpty) {
 }
 
 TEST_F(CrashReports, ConfigLockBusyMeansNoReport) {
-  std::mutex ready;
-  bool held = false;
+  std::atomic<bool> held{false};
   std::atomic<bool> release{false};
   std::thread holder([&] {
     std::lock_guard lk(cfgMu);
     held = true;
     while (!release) std::this_thread::sleep_for(1ms);
   });
-  ASSERT_TRUE(waitFor([&] { return held; }));
+  ASSERT_TRUE(waitFor([&] { return held.load(); }));
   EXPECT_FALSE(crashOptIn());
   release = true;
   holder.join();
@@ -261,7 +259,32 @@ TEST(CrashPieces, ScrubKeepsSecretsAndBodiesOut) {
       {"json: {\"session_id\":\"s1\",\"tool_input\":{\"command\":\"rm -rf /\"}} at 3", "json: {…} at 3"},
       {"cut {\"prompt\":\"secret", "cut {…}"},
       {"blob AQAAANCMnd8BFdERjHoAwE/Cl+sBAAAA0e7fGz1xxk2 end", "blob *** end"},
-      {"path C:\\Users\\me\\AppData\\Roaming\\Orvisk\\config.json", "path C:\\Users\\me\\AppData\\Roaming\\Orvisk\\config.json"},
+      // The user's name in a profile path, in either slash and any case, also under Wine.
+      {"path C:\\Users\\me\\AppData\\Roaming\\Orvisk\\config.json", "path C:\\Users\\***\\AppData\\Roaming\\Orvisk\\config.json"},
+      {"open c:/users/Anna Maria/x: denied", "open c:/users/***/x: denied"},
+      {"Z:\\home\\jonas\\.claude\\settings.json", "Z:\\home\\***\\.claude\\settings.json"},
+      {"C:\\Users\\", "C:\\Users\\"},
+      {"C:\\Users\\me failed", "C:\\Users\\*** failed"},
+      // E-mail addresses, also inside a sentence; an @ alone or a handle is no address.
+      {"account jane.doe+ci@example.co.uk.", "account ***."},
+      {"<a@b.io>", "<***>"},
+      {"@home and x@y", "@home and x@y"},
+      // Credentials of both schemes, after any blanks.
+      {"Authorization: Basic dXNlcjpwYXNzd29yZA==", "Authorization: Basic ***"},
+      {"bearer\tabc.def", "bearer\t***"},
+      {"Bearer  \t xyz, next", "Bearer  \t ***, next"},
+      {"BASIC idea", "BASIC ***"},
+      {"bearers are fine", "bearers are fine"},
+      // Long key-like runs without digits; long words and identifiers stay.
+      {"key QWErtyUIopASdfGHjkLZxcVBnm!", "key ***!"},
+      {"k AbCdEfGhIjKlMnOpQrStUvWx_-Yz end", "k *** end"},
+      {"Donaudampfschifffahrtsgesellschaftskapitän", "Donaudampfschifffahrtsgesellschaftskapitän"},
+      {"in refreshClaudeTokenAndWriteItBack", "in refreshClaudeTokenAndWriteItBack"},
+      {"ERROR_SHARING_VIOLATION_WHILE_RENAMING", "ERROR_SHARING_VIOLATION_WHILE_RENAMING"},
+      // Percent-encoded tails belong to the token they end.
+      {"refresh_token=sk-ant-ort01-abc%2Bdef%3D%3D&x=1", "***&x=1"},
+      {"code=AbCdEfGhIjKlMn%2FoPqRsTuVwXyZ end", "*** end"},
+      {"100% sure", "100% sure"},
       {"stoi", "stoi"},
   };
   for (const auto& c : cases) EXPECT_EQ(crashScrub(c.in), c.want) << c.in;

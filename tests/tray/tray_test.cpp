@@ -59,7 +59,7 @@ struct Box {
 // Every outside service of the menu replaced by a recorder; the configuration in a temp APPDATA.
 class TrayMenu : public ::testing::Test {
  protected:
-  testsupport::TempDir appData;
+  testsupport::TempAppData appData{true};
   trayEnv saved;
   std::vector<std::string> calls;
   std::vector<Box> boxes;
@@ -69,8 +69,6 @@ class TrayMenu : public ::testing::Test {
   std::optional<std::string> uninstallError;
 
   void SetUp() override {
-    SetEnvironmentVariableW(L"APPDATA", u16(appData.path).c_str());
-    CreateDirectoryW(u16(appData.path + "\\Orvisk").c_str(), nullptr);
     {
       std::lock_guard lk(cfgMu);
       cfg = defaultConfig();

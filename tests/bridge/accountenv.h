@@ -24,7 +24,8 @@ inline Time at(int64_t unixSeconds) { return fromUnixMillis(unixSeconds * 1000);
 
 class AccountEnv : public ::testing::Test {
  protected:
-  testsupport::TempDir home, claudeDir, appdata;
+  testsupport::TempDir home, claudeDir;
+  testsupport::TempAppData appdata{true};
   fakes::FakeAnthropic api;
   // The table's wall clock; static so that tasks still running after a test never reach a dead fixture.
   static inline Time now;
@@ -32,9 +33,7 @@ class AccountEnv : public ::testing::Test {
   void SetUp() override {
     setEnv("USERPROFILE", home.path);
     setEnv("CLAUDE_CONFIG_DIR", claudeDir.path);
-    setEnv("APPDATA", appdata.path);
     setEnv("CLAUDE_CODE_OAUTH_TOKEN", "");
-    CreateDirectoryW(u16(appdata.path + "\\Orvisk").c_str(), nullptr);
     api.install();
     now = at(1800000000);  // 2027-01-15 08:00 UTC
     setBridgeClock([] { return now; });

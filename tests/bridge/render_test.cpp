@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/accountenv.h"
+#include "accountenv.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "bridge/chats.h"

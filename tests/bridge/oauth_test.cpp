@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "account/accountenv.h"
+#include "accountenv.h"
 #include "app/config.h"
 #include "app/secrets.h"
 
@@ -210,4 +210,46 @@ TEST_F(ClaudeSignIn, LoginStatusLines) {
     EXPECT_EQ(good, c.good) << c.starts;
     EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text;
   }
+}
+
+// Claude Code renews its own sign-in while ours is on the way: its newer pair stays in the file.
+TEST_F(ClaudeSignIn, NewerPairOfClaudeCodeIsKept) {
+  std::string path = credPath();
+  const std::string theirs =
+      R"({"claudeAiOauth":{"accessToken":"cc-new","refreshToken":"cc-ref-2","expiresAt":)" +
+      std::to_string(nowMs() + 3600000) + "}}";
+  fakes::FakeServer tokenSrv([&](const fakes::FakeRequest&) {
+    writeFile(path, theirs);
+    return fakes::FakeReply::json(200, R"({"access_token":"ours","refresh_token":"our-ref","expires_in":100})");
+  });
+  setEnv("ORVISK_OAUTH_TOKEN_PRIMARY", tokenSrv.base());
+  writeCreds("old", "ref-1", nowMs() - 1);
+  EXPECT_TRUE(refreshClaudeToken());
+  EXPECT_EQ(readFile(path), theirs);
+  EXPECT_EQ(readClaudeToken().token, "cc-new");
+}
+
+// A renewed pair that cannot be written (Claude Code's file held open) is not lost: it is used
+// from memory and written as soon as the file can be replaced.
+TEST_F(ClaudeSignIn, RenewedPairIsHeldUntilItCanBeWritten) {
+  fakes::FakeServer tokenSrv([](const fakes::FakeRequest&) {
+    return fakes::FakeReply::json(200, R"({"access_token":"new","refresh_token":"ref-2","expires_in":3600})");
+  });
+  setEnv("ORVISK_OAUTH_TOKEN_PRIMARY", tokenSrv.base());
+  writeCreds("old", "ref-1", nowMs() - 1);
+  HANDLE h = CreateFileW(u16(credPath()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  EXPECT_TRUE(refreshClaudeToken());
+  EXPECT_EQ(json::parse(readFile(credPath()))["claudeAiOauth"]["accessToken"], "old");
+  claudeToken t = readClaudeToken();
+  EXPECT_EQ(t.token, "new");
+  EXPECT_EQ(t.expiresAt, nowMs() + 3600 * 1000);
+  CloseHandle(h);
+
+  EXPECT_EQ(readClaudeToken().token, "new");
+  json doc = json::parse(readFile(credPath()));
+  EXPECT_EQ(doc["claudeAiOauth"]["accessToken"], "new");
+  EXPECT_EQ(doc["claudeAiOauth"]["refreshToken"], "ref-2");
+  EXPECT_EQ(doc["mcpOAuth"]["x"]["accessToken"], "keep");
+  EXPECT_EQ(tokenSrv.count(), 1u);
 }

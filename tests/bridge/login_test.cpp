@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "account/accountenv.h"
+#include "accountenv.h"
 #include "app/http.h"
 #include "app/secrets.h"
 
@@ -226,4 +226,42 @@ TEST_F(OwnSignIn, RenewalBeforeExpiry) {
   testsupport::writeFile(ownLoginPath(), "garbage");
   resetOwnLoginCache();
   EXPECT_FALSE(getOwnLogin().has_value());
+}
+
+// A renewal already under way never undoes what the user did meanwhile: a sign-out stays a
+// sign-out, and a new sign-in is neither replaced nor deleted by the old one's answer.
+TEST_F(OwnSignIn, RenewalNeverUndoesAChangeMadeMeanwhile) {
+  struct {
+    const char* what;
+    int status;
+    bool signInAgain;  // false: sign out during the request
+    const char* access;
+  } cases[] = {
+      {"sign-out during renewal", 200, false, "<none>"},
+      {"sign-out during refused renewal", 400, false, "<none>"},
+      {"new sign-in during renewal", 200, true, "acc-new"},
+      {"new sign-in during refused renewal", 400, true, "acc-new"},
+  };
+  for (auto& c : cases) {
+    resetRefreshLimits();
+    saveOwnLogin(ownLogin{"acc-own", "r-own", nowMs() + 119000, "org-own", ""});
+    int64_t later = nowMs() + 3600000;
+    bool again = c.signInAgain;
+    int status = c.status;
+    fakes::FakeServer tokenSrv([&, again, status, later](const fakes::FakeRequest&) {
+      if (again)
+        saveOwnLogin(ownLogin{"acc-new", "r-new", later, "org-own", ""});
+      else
+        ownLogout();
+      return status == 200 ? fakes::FakeReply::json(200, R"({"access_token":"acc-renewed","expires_in":3600})")
+                           : fakes::FakeReply::json(400, R"({"error":"invalid_grant"})");
+    });
+    setEnv("ORVISK_OAUTH_TOKEN_PRIMARY", tokenSrv.base());
+    setEnv("ORVISK_OAUTH_TOKEN_FALLBACK", tokenSrv.base());
+    ownToken();
+    EXPECT_EQ(tokenSrv.count(), 1u) << c.what;
+    EXPECT_EQ(getOwnLogin().value_or(ownLogin{"<none>"}).Access, c.access) << c.what;
+    resetOwnLoginCache();  // and the file says the same
+    EXPECT_EQ(getOwnLogin().value_or(ownLogin{"<none>"}).Access, c.access) << c.what << " (file)";
+  }
 }
