@@ -145,7 +145,7 @@ TEST(Mouse, ClickOnTheMenuRowAnswersTheRequest) {
   rawConn c(d.p.port);
   std::string body =
       R"({"session_id":"e2e-mouse","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":"Bash","tool_input":{"command":"npm test"}})";
-  ASSERT_TRUE(c.send(httpRequest("POST", "/orvisk/hook", body)));
+  ASSERT_TRUE(c.send(httpRequest("POST", "/orvisk/hook", body, {}, d.p.port)));
   ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != before; }, 30s)) << "the request never showed";
 
   // Open the menu: the first row, "Erlauben", is selected and marked.
