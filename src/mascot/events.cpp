@@ -13,6 +13,7 @@
 #include "mascot/pixeled.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
+#include "pet/stats.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/http.h"
 #include "app/i18n.h"
 #include "app/msgwin.h"
@@ -201,7 +202,7 @@ bool setRemotePets(const std::string& data) {
 std::string petsCachePath() { return configDir() + "\\pets.json"; }
 
 void loadPetsCache() {
-  if (auto data = readWhole(petsCachePath())) setRemotePets(*data);
+  if (auto data = readWholeFile(petsCachePath())) setRemotePets(*data);
 }
 
 bool fetchPets() {
@@ -214,7 +215,7 @@ bool fetchPets() {
   if (!r.ok() || r.status != 200 || r.body.empty()) return false;
   if (!setRemotePets(r.body)) return false;
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
-  writeReplace(petsCachePath(), r.body, ".tmp");
+  replaceFileOK(petsCachePath(), r.body);
   // The species pickers repaint with the new list.
   onGUI([] {
     if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/config.h"
+#include "app/http.h"
 #include "bridge/discover.h"
 
 Config cfg;
@@ -35,3 +36,6 @@ bool isTranscriptFile(const std::string&) { return false; }
 std::string firstCwd(const std::string&) { return {}; }
 bool genericFolder(const std::string&) { return false; }
 void lookupTitle(const std::string&, const std::string&) {}
+
+// Service addresses: the built-in default (nothing here connects).
+std::string serviceBase(const char*, const std::string& def) { return def; }
