@@ -33,12 +33,8 @@ TEST(Mascot, PanelShowsTheFigure) {
                 ",\n  \"opacity\": 255,\n  \"seasonMode\": \"off\",\n  \"randomEvents\": false\n}\n");
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
-  HWND panel = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    for (HWND h : windowsOf(p.childPid(), "OrviskWnd"))
-      if (IsWindowVisible(h)) panel = h;
-    return panel != nullptr;
-  }, 60s)) << "the panel never showed; log:\n" << p.log();
+  HWND panel = p.waitPanel();
+  ASSERT_NE(panel, nullptr) << "the panel never showed; log:\n" << p.log();
 
   // The figure's eyes and fur, in whichever of the two default furs the look applies.
   const COLORREF eyes = 0x1A1E2E, orange = 0x587ADE, brelvoEyes = 0x343212, brelvo = 0xBFC13F;

@@ -34,11 +34,8 @@ struct Desk {
     msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
     ASSERT_TRUE(waitFor([&] { return httpCall(p.port, "GET", "/orvisk/ping").has_value(); }, 30s));
-    ASSERT_TRUE(waitFor([&] {
-      for (HWND h : windowsOf(p.childPid(), "OrviskWnd"))
-        if (IsWindowVisible(h)) panel = h;
-      return panel != nullptr;
-    }, 60s)) << p.log();
+    panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
   }
   // Posts a PermissionRequest on its own connection and waits until the panel shows it.
   std::unique_ptr<rawConn> hold(const std::string& tool, const std::string& toolInput) {

@@ -41,27 +41,9 @@ bool similar(COLORREF a, COLORREF b, int tol) {
 
 // The screen pixels of a rectangle, row by row, as COLORREF.
 std::vector<COLORREF> grab(const RECT& r) {
-  int w = r.right - r.left, h = r.bottom - r.top;
-  std::vector<COLORREF> out(size_t(w) * h);
-  HDC screen = GetDC(nullptr);
-  HDC mem = CreateCompatibleDC(screen);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  auto* px = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < out.size(); i++) out[i] = RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF);
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
+  auto px = pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  std::vector<COLORREF> out(px.size());
+  for (size_t i = 0; i < px.size(); i++) out[i] = RGB((px[i] >> 16) & 0xFF, (px[i] >> 8) & 0xFF, px[i] & 0xFF);
   return out;
 }
 
@@ -123,11 +105,8 @@ struct Desk {
     msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
     ASSERT_TRUE(waitFor([&] { return httpCall(p.port, "GET", "/orvisk/ping").has_value(); }, 30s));
-    ASSERT_TRUE(waitFor([&] {
-      for (HWND h : windowsOf(p.childPid(), "OrviskWnd"))
-        if (IsWindowVisible(h)) panel = h;
-      return panel != nullptr;
-    }, 60s)) << p.log();
+    panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
   }
   void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
 };

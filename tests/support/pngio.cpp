@@ -41,10 +41,8 @@ bool read(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba) {
   return true;
 }
 
-bool saveScreen(const std::string& path) {
-  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  if (w <= 0 || h <= 0) return false;
+std::vector<uint32_t> grabScreen(int x, int y, int w, int h) {
+  if (w <= 0 || h <= 0) return {};
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   BITMAPINFO bi{};
@@ -55,21 +53,34 @@ bool saveScreen(const std::string& path) {
   bi.bmiHeader.biBitCount = 32;
   void* bits = nullptr;
   HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(mem, bmp);
-  BitBlt(mem, 0, 0, w, h, screen, x0, y0, SRCCOPY | CAPTUREBLT);
-  GdiFlush();
-  std::vector<uint8_t> rgba(size_t(w) * h * 4);
-  auto* px = static_cast<const uint32_t*>(bits);
-  for (size_t i = 0; i < size_t(w) * h; i++) {
+  std::vector<uint32_t> out;
+  if (bmp) {
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, x, y, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    auto* px = static_cast<const uint32_t*>(bits);
+    out.assign(px, px + size_t(w) * h);
+    for (auto& p : out) p &= 0xFFFFFF;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+  }
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  return out;
+}
+
+bool saveScreen(const std::string& path) {
+  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  auto px = grabScreen(x0, y0, w, h);
+  if (px.empty()) return false;
+  std::vector<uint8_t> rgba(px.size() * 4);
+  for (size_t i = 0; i < px.size(); i++) {
     rgba[4 * i] = (px[i] >> 16) & 0xFF;
     rgba[4 * i + 1] = (px[i] >> 8) & 0xFF;
     rgba[4 * i + 2] = px[i] & 0xFF;
     rgba[4 * i + 3] = 255;
   }
-  SelectObject(mem, old);
-  DeleteObject(bmp);
-  DeleteDC(mem);
-  ReleaseDC(nullptr, screen);
   return pngio::write(path, w, h, rgba);
 }
 

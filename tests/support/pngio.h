@@ -7,6 +7,8 @@
 namespace pngio {
 bool write(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 bool read(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba);
+// The screen pixels of a rectangle, row by row, as 0xRRGGBB; empty when it has no area.
+std::vector<uint32_t> grabScreen(int x, int y, int w, int h);
 // The whole virtual screen, as a test artefact.
 bool saveScreen(const std::string& path);
 }  // namespace pngio

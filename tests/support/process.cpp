@@ -168,6 +168,18 @@ HWND OrviskProcess::waitMsgWindow(std::chrono::milliseconds bound) {
   return found;
 }
 
+HWND OrviskProcess::waitPanel(std::chrono::milliseconds bound) {
+  HWND panel = nullptr;
+  waitFor(
+      [&] {
+        for (HWND h : windowsOf(childPid(), "OrviskWnd"))
+          if (IsWindowVisible(h)) panel = h;
+        return panel != nullptr;
+      },
+      bound);
+  return panel;
+}
+
 std::optional<DWORD> OrviskProcess::waitExit(std::chrono::milliseconds bound) {
   if (!pi.hProcess) return std::nullopt;
   if (WaitForSingleObject(pi.hProcess, (DWORD)bound.count()) != WAIT_OBJECT_0) return std::nullopt;

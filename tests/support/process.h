@@ -48,6 +48,8 @@ struct OrviskProcess {
   DWORD childPid() const;
   // Waits for the child's "OrviskMsg" window.
   HWND waitMsgWindow(std::chrono::milliseconds bound = std::chrono::seconds(60));
+  // Waits for the child's visible "OrviskWnd" panel; nullptr when none shows within the bound.
+  HWND waitPanel(std::chrono::milliseconds bound = std::chrono::seconds(60));
   // Waits for the supervisor to end; its exit code, or nullopt on time-out.
   std::optional<DWORD> waitExit(std::chrono::milliseconds bound = std::chrono::seconds(60));
   // Ends the child's message loop (WM_QUIT to its message window).
