@@ -2,6 +2,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 struct Config;
 
@@ -21,3 +22,7 @@ std::string furName(const std::string& key);
 void applyFur(const Config& c);
 
 #include "game/shopsign.h"
+// Item ids of the lock-rule table, in table order.
+std::vector<std::string> lockRuleIDs();
+// Whether the older local unlock rules keep that item locked for this configuration.
+bool lookLockedLegacy(const std::string& slot, const std::string& key, const Config& c);
