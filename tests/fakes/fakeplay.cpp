@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/http.h"
 #include "app/win32.h"
@@ -58,7 +59,18 @@ std::vector<int64_t> FakePlay::appliedSeqs(const std::string& acct) const {
   return it == seqs_.end() ? std::vector<int64_t>{} : it->second;
 }
 
+void FakePlay::duringSync(std::function<void()> fn) {
+  std::lock_guard lk(mu_);
+  duringSync_ = std::move(fn);
+}
+
 FakeReply FakePlay::handle(const FakeRequest& r) {
+  std::function<void()> during;
+  {
+    std::lock_guard lk(mu_);
+    if (queryValue(r.query, "op") == "sync") during = std::exchange(duringSync_, nullptr);
+  }
+  if (during) during();
   std::lock_guard lk(mu_);
   if (r.path != "/api/play") return FakeReply::json(404, R"({"error":"not found"})");
   Call c;

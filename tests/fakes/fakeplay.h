@@ -2,6 +2,7 @@
 // a JSON body, GET "/api/play?op=catalog&lang=<lang>". Sync batches are applied once per seq.
 #pragma once
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +28,8 @@ class FakePlay {
   void setCatalog(FakeReply r);
   // A state the default replies carry (rewards included when set).
   void setState(const nlohmann::json& st);
+  // Runs while a sync request is being answered (the program changing under a running request).
+  void duringSync(std::function<void()> fn);
 
   struct Call {
     std::string op, method, userAgent, contentType;
@@ -44,6 +47,7 @@ class FakePlay {
   bool failAfterApply_ = false;
   FakeReply catalog_;
   nlohmann::json state_;
+  std::function<void()> duringSync_;
   std::vector<Call> calls_;
   std::map<std::string, std::map<std::string, int64_t>> applied_;
   std::map<std::string, std::vector<int64_t>> seqs_;

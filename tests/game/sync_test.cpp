@@ -1,5 +1,6 @@
 // Play counters, the outbox and the sync task against the fake game service.
 #include "game/playenv.h"
+#include "web/account.h"
 
 using nlohmann::json;
 using fakes::FakeReply;
@@ -257,6 +258,21 @@ TEST_F(PlaySync, CrashAroundTheBatchNeverLosesOrDoublesCounts) {
     EXPECT_FALSE(getCfg().playOutbox.present());
     EXPECT_EQ(svc.applied(acct)["claude"], appliedBefore["claude"] + 3);
   }
+}
+
+TEST_F(PlaySync, ReplyForAReplacedIdentityIsDropped) {
+  playCount("claude");
+  svc.duringSync([] {
+    // The user signs in while the request runs: the account part swaps the identity.
+    updateCfg([](Config* c) { c->acct = std::string(32, 'e'); });
+    playIdentityGen++;
+  });
+  playSync();
+  Config c = getCfg();
+  EXPECT_FALSE(c.playState.present());
+  EXPECT_FALSE(c.playMigrated);
+  ASSERT_TRUE(c.playOutbox.present());  // not acknowledged for the new identity
+  EXPECT_EQ(c.playOutbox->seq, 1);
 }
 
 TEST_F(PlaySync, TriggersCoalesceIntoOnePendingSync) {
