@@ -324,3 +324,28 @@ TEST_F(PlaySync, SyncDueRules) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaySync, BuyAndClaimSendTheirFieldAndTakeTheState) {
+  const struct {
+    const char* op;
+    std::function<void()> start;
+    const char* field;
+    const char* value;
+  } cases[] = {
+      {"buy", [] { buyItem("head:crown", "Krone"); }, "item", "head:crown"},
+      {"claim", [] { claimReward("quest:q7"); }, "what", "quest:q7"},
+  };
+  int64_t level = 10;
+  for (auto& tc : cases) {
+    svc.queue(tc.op, FakeReply::json(200, json({{"state", {{"level", ++level}}}, {"error", ""}}).dump()));
+    tc.start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return playLevel() == level; })) << tc.op;
+    auto calls = svc.calls(tc.op);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].body[tc.field], tc.value);
+  }
+}
+
+}  // namespace
