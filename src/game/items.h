@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 struct Config;
 
@@ -25,3 +26,7 @@ std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base
 void applyFur(const Config& c);
 
 #include "game/shopsign.h"
+// Item ids of the lock-rule table, in table order.
+std::vector<std::string> lockRuleIDs();
+// Whether the older local unlock rules keep that item locked for this configuration.
+bool lookLockedLegacy(const std::string& slot, const std::string& key, const Config& c);

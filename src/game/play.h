@@ -1,23 +1,137 @@
-// The play state: counters for the game service, its sync task, the away summary and rewards.
+// The play state: the game service client, counters and their sync task, the game catalogue,
+// the away summary and rewards.
 #pragma once
+#include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 struct Config;
 struct painter;
+struct wakeSignal;
 
-// Counts one play event of that kind for the next sync ("claude" per finished session).
-void playCount(const std::string& kind);
-// Adds n to the named play counter (below 5000), saved with the configuration.
-void playCountN(const std::string& name, int n);
-// The task "play". Never returns.
-void playSyncLoop();
+// ---- clock and waits (tests replace them) ----
+
+using playTime = std::chrono::system_clock::time_point;
+// The clock of every timing rule below; nullptr restores the system clock.
+void setPlayClock(std::function<playTime()> now);
+playTime playNow();
+// How the sync task waits: for d, or until sig (when given) is sent; true when woken by sig.
+using playWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;
+void setPlayWait(playWaitFn fn);
+
+// ---- the client ----
+
+struct playReward {
+  std::string kind;  // "item", "coins", "level", "quest", "streak" or another
+  int64_t n = 0;
+  std::string id, text;
+  bool operator==(const playReward&) const = default;
+};
+
+// A play state as the service sends it: the typed fields checked, everything kept as JSON.
+struct playState {
+  int64_t level = 0;
+  std::vector<std::string> owned;
+  std::vector<playReward> rewards;
+  nlohmann::json raw;  // the whole object
+};
+
+// Base address of the maker's web service (ORVISK_WEB_SERVICE overrides it).
+std::string playServiceBase();
+// n secure random bytes as 2n lowercase hex characters; "" when the source fails.
+std::string randHex(int n);
+// Makes sure a well-formed play identity exists (a new one resets playSeq and playOutbox).
+void ensureAccount();
+
+struct playReply {
+  std::string body;
+  int status = 0;     // 0 with error set
+  std::string error;  // transport failure, "no account"
+};
+// One operation: POST <service>/api/play?op=<op> with the base fields and fields. Blocks up to 20 s.
+playReply playPost(const std::string& op, const nlohmann::json& fields);
+// The state of a reply (under "state", or the body itself with a positive level) and its error.
+std::pair<std::optional<playState>, std::string> parseStateResp(const std::string& body);
+// Checks a JSON object as a play state; none when a field has the wrong type.
+std::optional<playState> decodePlayState(const nlohmann::json& j);
+// Stores the state without its rewards and queues the rewards for celebration.
+void takeState(std::optional<playState> st);
+// The reply's error cut to one line of 90 characters, or fallback.
+std::string playErrText(const std::string& body, const std::string& fallback);
+void refreshOwned(const Config& c);
+bool ownedSigned(const std::string& id);
+bool ownedSignedC(const std::string& id, const Config& c);
 // Level of the play state, at least 1.
 int playLevel();
-// The game is on: gameOff not set and the catalogue's switch on.
+// The game is on: gameOff not set and the catalogue's switch on (on while no catalogue is loaded).
 bool gameOn(const Config& c);
+
+// ---- rewards ----
+
+// Queues rewards for the celebration task.
+void celebrate(const std::vector<playReward>& rewards);
+// Takes every queued reward out (tests, shutdown).
+std::vector<playReward> takeQueuedRewards();
 // Celebrates the next queued reward on the GUI thread.
 void onCelebrate();
+
+// ---- counters and sync ----
+
+// Counts one play event of that kind for the next sync ("claude" per finished session).
+void playCount(const std::string& key);
+void playCountN(const std::string& key, int64_t n);
+void playCountMax(const std::string& key, int64_t value);
+bool playSyncDue();
+// The settings window shows the hub and is in front (kept every tick by the secrets upkeep).
+extern std::atomic<bool> hubForeground;
+// One sync attempt.
+void playSync();
+// The task "play". Never returns.
+void playSyncLoop();
+// The task's start (identity, cached catalogue, first sync) and one turn of its loop.
+void playLoopStart();
+void playLoopTurn();
+// Starts the tasks "playsync", "catalog" and "teamgoal".
+void syncNow();
+std::vector<std::string> ownedLocal(const Config& c);
+void buyItem(const std::string& id, const std::string& name);
+void claimReward(const std::string& what);
+// The text of the last failed sync, "" after a success.
+std::string syncStatusText();
+// Forgets the sync status and the last count (tests).
+void resetPlaySync();
+
+// ---- the game catalogue ----
+
+struct catItem {
+  std::string id, slot, name, desc, rarity, season, set, anim, hint;
+  int64_t price = 0;  // coins; 0 when not sold for coins
+  bool isNew = false, secret = false;
+  nlohmann::json raw;
+};
+struct catalog {
+  bool game = false;
+  std::vector<catItem> items;
+  nlohmann::json raw;  // seasons, advent and the hub's parameters
+};
+std::string catalogPath();
+bool setCatalog(const std::string& bytes);
+void loadCatalogCache();
+void fetchCatalog();
+std::shared_ptr<const catalog> getCatalog();
+std::optional<catItem> catItemByID(const std::string& id);
+// Forgets the catalogue and the last attempt (tests).
+void resetCatalog();
+
+// ---- away summary ----
 
 // End of the away summary's display.
 extern std::chrono::system_clock::time_point awayShownUntil;

@@ -4,3 +4,4 @@ void openHub(const std::string&) {}
 unsigned long customFurPixel(int, int, unsigned long base) { return base; }
 std::string myTitleText(const Config&) { return ""; }
 std::vector<mItem> hubMenuItems() { return {}; }
+void worldMsg(const std::string&, COLORREF) {}

@@ -17,3 +17,5 @@ std::string myTitleText(const Config& c);
 #include "hub/hubtricks.h"
 // While the game is on: the hub row and the trick row; otherwise none.
 std::vector<mItem> hubMenuItems();
+// A flash in the open settings window, else an overlay toast, in that colour. GUI thread only.
+void worldMsg(const std::string& text, COLORREF colour);

@@ -22,3 +22,5 @@ void teamPushLoop() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
 }
 void teamSync() {}
+
+void fetchTeamGoal() {}

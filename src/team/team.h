@@ -19,3 +19,5 @@ void teamLoop();
 void teamPushLoop();
 // Sends the own status and takes in the team's state.
 void teamSync();
+// Fetches the weekly team goal (the task "teamgoal").
+void fetchTeamGoal();

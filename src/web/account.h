@@ -1,8 +1,12 @@
 // The account with the maker's web service.
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string>
 
 // 32 lower-case hex characters derived from the machine GUID; the same on every start.
 std::string deviceID();
 // The task "account". Never returns.
 void accountLoop();
+// Raised whenever the play identity is replaced (sign-in, sign-out); replies for an older one are dropped.
+extern std::atomic<uint64_t> playIdentityGen;

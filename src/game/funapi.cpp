@@ -1,0 +1,118 @@
+#include "game/funapi.h"
+
+#include <ctime>
+#include <mutex>
+#include <set>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "game/play.h"
+#include "hub/hub.h"
+#include "overlay/ui.h"
+
+using nlohmann::json;
+
+namespace {
+std::mutex funMu;
+std::set<std::string> funBusy;
+
+void failOnGUI(const funFail& onFail, int status, const std::string& msg) {
+  onGUI([onFail, status, msg] {
+    if (onFail)
+      onFail(status, msg);
+    else
+      worldMsg(msg, colErr);
+  });
+}
+}  // namespace
+
+void funOp(const std::string& op, const json& fields, funOK onOK, funFail onFail) {
+  {
+    std::lock_guard lk(funMu);
+    if (!funBusy.insert(op).second) return;  // one of that name runs: dropped
+  }
+  goSafe("fun-" + op, [op, fields, onOK = std::move(onOK), onFail = std::move(onFail)] {
+    // Free the name only after the result is queued, on every way out.
+    struct release {
+      const std::string& op;
+      ~release() {
+        std::lock_guard lk(funMu);
+        funBusy.erase(op);
+      }
+    } rel{op};
+    playReply r = playPost(op, fields.is_null() ? json::object() : fields);
+    if (!r.error.empty()) {
+      failOnGUI(onFail, 0, L("Keine Verbindung – bitte später nochmal."));
+      return;
+    }
+    auto [st, err] = parseStateResp(r.body);
+    if (r.status == 200) {
+      if (st && op != "diary") takeState(std::move(st));  // the diary's state is not the player's
+      std::string body = std::move(r.body);
+      onGUI([onOK, body] {
+        if (onOK) onOK(body);
+        refresh();
+      });
+      return;
+    }
+    if (r.status == 409 && r.body.find("\"retry\":\"sync\"") != std::string::npos) playTrigger.send();
+    std::string msg = err.empty() ? L("Das hat nicht geklappt") + std::string(" (") + itoa(r.status) + ")" : err;
+    failOnGUI(onFail, r.status, msg);
+  });
+}
+
+bool funIsBusy(const std::string& op) {
+  std::lock_guard lk(funMu);
+  return funBusy.count(op) > 0;
+}
+
+int tzOffsetMin() {
+  time_t t = std::chrono::system_clock::to_time_t(playNow());
+  tm lt{};
+  localtime_s(&lt, &t);
+  lt.tm_isdst = 0;
+  int64_t secs = int64_t(_mkgmtime(&lt)) - int64_t(t);
+  return int(secs / 60);
+}
+
+std::pair<std::string, std::string> itemSlotKey(const std::string& id) {
+  size_t colon = id.find(':');
+  if (colon == std::string::npos || colon == 0) return {"", id};
+  return {id.substr(0, colon), id.substr(colon + 1)};
+}
+
+COLORREF hexColor(const std::string& text, COLORREF fallback) {
+  size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
+  if (a == std::string::npos) return fallback;
+  std::string s = text.substr(a, b - a + 1);
+  if (!s.empty() && s[0] == '#') s.erase(0, 1);
+  if (s.size() != 6) return fallback;
+  auto nib = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  int v[6];
+  for (int i = 0; i < 6; i++)
+    if ((v[i] = nib(s[i])) < 0) return fallback;
+  return RGB(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5]);
+}
+
+std::string secretHow(const std::string& id) {
+  Config c = getCfg();
+  const json& st = *c.playState;
+  if (!st.is_object()) return "";
+  auto sec = st.find("secrets");
+  if (sec == st.end() || !sec->is_object()) return "";
+  auto how = sec->find("how");
+  if (how == sec->end() || !how->is_object()) return "";
+  auto it = how->find(id);
+  if (it == how->end() || !it->is_string() || it->get<std::string>().empty()) return "";
+  std::string prefix = c.acctRole == "admin" ? L("So bekommt man es:") : L("So bekommen:");
+  return prefix + " " + it->get<std::string>();
+}

@@ -1,0 +1,351 @@
+// Play counters, the outbox and the sync task against the fake game service.
+#include "game/playenv.h"
+#include "web/account.h"
+
+using nlohmann::json;
+using fakes::FakeReply;
+
+namespace {
+
+using PlaySync = PlayEnv;
+
+int64_t pending(const std::string& key) {
+  Config c = getCfg();
+  auto it = c.playPending->find(key);
+  return it == c.playPending->end() ? 0 : it->second;
+}
+
+void setPending(const std::string& key, int64_t v) {
+  std::lock_guard lk(cfgMu);
+  auto m = *cfg.playPending;
+  m[key] = v;
+  cfg.playPending = countMap(m);
+}
+
+TEST_F(PlaySync, CountsAreCappedAndPetsSendNoSignal) {
+  for (int i = 0; i < 600; i++) playCount("pet");
+  EXPECT_EQ(pending("pet"), 500);
+  EXPECT_FALSE(playTrigger.take());
+  advance(30);
+  EXPECT_TRUE(playSyncDue());  // counted after the last attempt
+
+  playCount("feed");
+  EXPECT_TRUE(playTrigger.take());
+
+  playCount("ufo");
+  playCount("bin");
+  playCount("ufo");
+  EXPECT_EQ(getCfg().moments, "ufo,bin");
+  EXPECT_EQ(restart().moments, "ufo,bin");
+}
+
+TEST_F(PlaySync, CountNAndCountMaxRules) {
+  const struct {
+    const char* why;
+    bool max;
+    int64_t start, arg, want;
+  } cases[] = {
+      {"adds below the cap", false, 4999, 3, 5002},
+      {"nothing at the cap", false, 5000, 3, 5000},
+      {"nothing for zero", false, 4, 0, 4},
+      {"nothing for negative", false, 4, -2, 4},
+      {"max raises", true, 3, 12, 12},
+      {"max never lowers", true, 15, 12, 15},
+  };
+  for (auto& tc : cases) {
+    setPending("k", tc.start);
+    if (tc.max)
+      playCountMax("k", tc.arg);
+    else
+      playCountN("k", tc.arg);
+    EXPECT_EQ(pending("k"), tc.want) << tc.why;
+  }
+  EXPECT_FALSE(playTrigger.take());
+  // A change is saved; a max that changes nothing leaves the file as it was.
+  playCountN("tricksShown", 2);
+  EXPECT_EQ((*restart().playPending).at("tricksShown"), 2);
+  std::string before = testsupport::readFile(cfgFile());
+  playCountMax("tricksShown", 1);
+  EXPECT_EQ(testsupport::readFile(cfgFile()), before);
+}
+
+TEST_F(PlaySync, SyncSendsBatchAndPayload) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.coins = 30;
+    cfg.hunger = 70;
+    cfg.energy = 50;
+    cfg.fun = 20;
+    cfg.trailItem = "trail:stars";
+  }
+  playCount("claude");
+  playCount("claude");
+  playSync();
+  auto calls = svc.calls("sync");
+  ASSERT_EQ(calls.size(), 1u);
+  const json& b = calls[0].body;
+  EXPECT_EQ(b["seq"], 1);
+  EXPECT_EQ(b["counts"], json({{"claude", 2}}));
+  EXPECT_EQ(b["day"], "2027-01-15");
+  EXPECT_TRUE(b.contains("device"));
+  EXPECT_EQ(b["ach"], json::array());  // not migrated yet: sent even when empty
+  EXPECT_EQ(b["owned_local"], json::array());
+  EXPECT_EQ(b["lucky"], 30);
+  EXPECT_EQ(b["needs"], json({{"hunger", 70}, {"energy", 50}, {"fun", 20}}));
+  ASSERT_EQ(b["equipped"].size(), 11u);
+  EXPECT_EQ(b["equipped"]["trail"], "trail:stars");
+  EXPECT_EQ(b["equipped"]["aura"], "");
+
+  Config c = getCfg();
+  EXPECT_FALSE(c.playOutbox.present());
+  EXPECT_TRUE(c.playMigrated);
+  EXPECT_EQ((*c.playState)["level"], 2);
+  EXPECT_EQ(syncStatusText(), "");
+  EXPECT_EQ(svc.applied(c.acct), (std::map<std::string, int64_t>{{"claude", 2}}));
+
+  // Migrated: no local items, no coins, no achievements while their number is unchanged.
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.needsOff = true;
+  }
+  advance(21);
+  playSync();
+  calls = svc.calls("sync");
+  ASSERT_EQ(calls.size(), 2u);
+  const json& b2 = calls[1].body;
+  EXPECT_EQ(b2["seq"], 2);
+  EXPECT_EQ(b2["counts"], json::object());  // nothing counted: still a batch
+  for (const char* k : {"ach", "owned_local", "lucky", "needs"}) EXPECT_FALSE(b2.contains(k)) << k;
+}
+
+TEST_F(PlaySync, AttemptsCloserThan21sAreSkipped) {
+  playSync();
+  advance(20);
+  playSync();
+  EXPECT_EQ(svc.calls("sync").size(), 1u);
+  advance(1);
+  playSync();
+  EXPECT_EQ(svc.calls("sync").size(), 2u);
+}
+
+TEST_F(PlaySync, FailedSyncKeepsBatchAndResendsItAfterRestart) {
+  playCount("claude");
+  playCount("claude");
+  svc.queue("sync", FakeReply::json(500, "{}"));
+  playSync();
+  Config c = getCfg();
+  ASSERT_TRUE(c.playOutbox.present());
+  playBatch sent = *c.playOutbox;
+  EXPECT_EQ(sent.seq, 1);
+  EXPECT_EQ(syncStatusText(), "Server antwortet gerade nicht (500)");
+
+  playCount("feed");  // gathers beside the waiting batch
+  c = restart();
+  ASSERT_TRUE(c.playOutbox.present());
+  EXPECT_EQ(*c.playOutbox, sent);
+  advance(86400);  // the next day: the batch keeps its own day
+  playSync();
+  auto calls = svc.calls("sync");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].body["seq"], sent.seq);
+  EXPECT_EQ(calls[1].body["counts"], json({{"claude", 2}}));
+  EXPECT_EQ(calls[1].body["day"], sent.day);
+  EXPECT_EQ(pending("feed"), 1);
+
+  advance(21);
+  playSync();
+  calls = svc.calls("sync");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[2].body["seq"], 2);
+  EXPECT_EQ(calls[2].body["counts"], json({{"feed", 1}}));
+  EXPECT_EQ(calls[2].body["day"], "2027-01-16");
+  EXPECT_EQ(svc.applied(getCfg().acct), (std::map<std::string, int64_t>{{"claude", 2}, {"feed", 1}}));
+}
+
+TEST_F(PlaySync, FailureStatusesAndPauses) {
+  const std::string big(5u << 20, ' ');
+  const struct {
+    const char* why;
+    FakeReply reply;
+    bool offline;
+    std::string text;
+    int64_t blockedFor;  // seconds after which the next attempt goes out
+  } cases[] = {
+      {"paused with text", FakeReply::json(503, R"({"error":"Wartung bis 12 Uhr"})"), false, "Wartung bis 12 Uhr", 21},
+      {"paused", FakeReply::json(503, "{}"), false, "Das Spiel ist gerade pausiert", 21},
+      {"account creation limited", FakeReply::json(429, R"({"error":"","code":"create"})"), false,
+       "Konto kann gerade nicht angelegt werden – Pemmi versucht es später wieder", 30 * 60 + 21},
+      {"too many requests", FakeReply::json(429, R"({"error":"langsam"})"), false, "", 21},
+      {"server fault", FakeReply::json(502, "Bad Gateway"), false, "Server antwortet gerade nicht (502)", 21},
+      {"not JSON", FakeReply::json(200, "<html>WLAN-Anmeldung</html>"), false, "Ungültige Antwort vom Server", 21},
+      {"5 MiB", FakeReply::json(200, "{\"level\":2," + big + "}"), false, "Ungültige Antwort vom Server", 21},
+      {"unreachable", {}, true, "offline – wird später nachgeholt", 21},
+  };
+  int64_t seq = 0;
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.why);
+    svc.install();
+    resetPlaySync();
+    playCount("claude");
+    if (tc.offline)
+      goOffline();
+    else
+      svc.queue("sync", tc.reply);
+    size_t before = svc.calls("sync").size();
+    playSync();
+    EXPECT_EQ(syncStatusText(), tc.text);
+    Config c = getCfg();
+    ASSERT_TRUE(c.playOutbox.present());
+    if (seq == 0) seq = c.playOutbox->seq;
+    EXPECT_EQ(c.playOutbox->seq, seq);  // the same batch every time
+    EXPECT_TRUE(restart().playOutbox.present());  // config.json intact, batch on disk
+    EXPECT_EQ(svc.calls("sync").size(), before + (tc.offline ? 0 : 1));
+
+    svc.install();
+    svc.queue("sync", FakeReply::json(500, "{}"));  // whatever goes out next, keep the batch
+    advance(tc.blockedFor - 1);
+    playSync();
+    EXPECT_EQ(svc.calls("sync").size(), before + (tc.offline ? 0 : 1)) << "sent too early";
+    advance(1);
+    playSync();
+    EXPECT_EQ(svc.calls("sync").size(), before + (tc.offline ? 1 : 2)) << "not sent when due";
+  }
+}
+
+TEST_F(PlaySync, CrashAroundTheBatchNeverLosesOrDoublesCounts) {
+  enum crashAt { beforeBatchSaved, afterBatchSaved, afterServiceApplied };
+  const struct {
+    const char* why;
+    crashAt at;
+  } cases[] = {
+      {"killed while the batch was being saved", beforeBatchSaved},
+      {"killed after the batch was saved, before it was sent", afterBatchSaved},
+      {"killed after the service counted it, before the answer was stored", afterServiceApplied},
+  };
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.why);
+    {
+      std::lock_guard lk(cfgMu);
+      cfg = defaultConfig();
+    }
+    svc.install();
+    resetPlaySync();
+    ensureAccount();
+    for (int i = 0; i < 3; i++) playCount("claude");
+    std::string acct = getCfg().acct;
+    std::string beforeSync = testsupport::readFile(cfgFile());
+    ASSERT_NE(beforeSync, "");
+    auto appliedBefore = svc.applied(acct);
+
+    if (tc.at == afterServiceApplied) {
+      svc.applyThenFailNextSync();
+    } else {
+      goOffline();
+    }
+    playSync();
+    if (tc.at == beforeBatchSaved) {
+      // The rename never happened: the old file and a torn temp file are what is left.
+      ASSERT_TRUE(testsupport::writeFile(cfgFile(), beforeSync));
+      ASSERT_TRUE(testsupport::writeFile(cfgFile() + ".tmp", "{\"playOutbox\":{\"seq\""));
+    }
+    Config c = restart();
+    EXPECT_EQ(c.acct, acct);
+
+    svc.install();
+    advance(21);
+    resetPlaySync();
+    playSync();
+    EXPECT_FALSE(getCfg().playOutbox.present());
+    EXPECT_EQ(svc.applied(acct)["claude"], appliedBefore["claude"] + 3);
+  }
+}
+
+TEST_F(PlaySync, ReplyForAReplacedIdentityIsDropped) {
+  playCount("claude");
+  svc.duringSync([] {
+    // The user signs in while the request runs: the account part swaps the identity.
+    updateCfg([](Config* c) { c->acct = std::string(32, 'e'); });
+    playIdentityGen++;
+  });
+  playSync();
+  Config c = getCfg();
+  EXPECT_FALSE(c.playState.present());
+  EXPECT_FALSE(c.playMigrated);
+  ASSERT_TRUE(c.playOutbox.present());  // not acknowledged for the new identity
+  EXPECT_EQ(c.playOutbox->seq, 1);
+}
+
+TEST_F(PlaySync, TriggersCoalesceIntoOnePendingSync) {
+  // The task's waits run on the test clock; a 25 s wait is where later counts arrive.
+  int waits25 = 0;
+  setPlayWait([&](std::chrono::milliseconds d, wakeSignal* sig) {
+    if (sig && sig->take()) return true;
+    advance(std::chrono::duration_cast<std::chrono::seconds>(d).count());
+    if (!sig && ++waits25 == 1) {
+      playCount("feed");  // 1 s after the first call
+      playCount("dance");  // dropped: one signal is already waiting
+    }
+    return false;
+  });
+  playCount("claude");
+  playLoopTurn();
+  EXPECT_EQ(svc.calls("sync").size(), 1u);
+  playLoopTurn();
+  EXPECT_EQ(svc.calls("sync").size(), 2u);
+  playLoopTurn();  // 120 s, nothing new, nothing due
+  playLoopTurn();
+  EXPECT_EQ(svc.calls("sync").size(), 2u);
+  // The counts made during the first wait ride with the first batch; the second sync only
+  // answers the signal that waited.
+  auto calls = svc.calls("sync");
+  EXPECT_EQ(calls[0].body["counts"], json({{"claude", 1}, {"dance", 1}, {"feed", 1}}));
+  EXPECT_EQ(calls[1].body["counts"], json::object());
+}
+
+TEST_F(PlaySync, SyncDueRules) {
+  playSync();  // attempt at t0
+  advance(30);
+  EXPECT_FALSE(playSyncDue());
+  advance(900 - 30);
+  EXPECT_TRUE(playSyncDue());  // 900 s since the attempt
+
+  advance(21);
+  playSync();
+  EXPECT_FALSE(playSyncDue());
+  hubForeground = true;
+  EXPECT_TRUE(playSyncDue());
+  hubForeground = false;
+  playCountN("rides", 1);  // no count time, no signal
+  EXPECT_FALSE(playSyncDue());
+  svc.queue("sync", FakeReply::json(500, "{}"));
+  advance(21);
+  playSync();
+  EXPECT_TRUE(playSyncDue());  // a waiting batch with counts
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaySync, BuyAndClaimSendTheirFieldAndTakeTheState) {
+  const struct {
+    const char* op;
+    std::function<void()> start;
+    const char* field;
+    const char* value;
+  } cases[] = {
+      {"buy", [] { buyItem("head:crown", "Krone"); }, "item", "head:crown"},
+      {"claim", [] { claimReward("quest:q7"); }, "what", "quest:q7"},
+  };
+  int64_t level = 10;
+  for (auto& tc : cases) {
+    svc.queue(tc.op, FakeReply::json(200, json({{"state", {{"level", ++level}}}, {"error", ""}}).dump()));
+    tc.start();
+    ASSERT_TRUE(testsupport::waitFor([&] { return playLevel() == level; })) << tc.op;
+    auto calls = svc.calls(tc.op);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].body[tc.field], tc.value);
+  }
+}
+
+}  // namespace
