@@ -34,12 +34,6 @@ Env at(double t, bool moving = false, bool left = false) {
   return e;
 }
 
-std::set<std::pair<int64_t, int64_t>> cellSet(const std::vector<P>& px) {
-  std::set<std::pair<int64_t, int64_t>> s;
-  for (const auto& p : px) s.insert({p.X, p.Y});
-  return s;
-}
-
 std::vector<P> row(const std::vector<P>& px, int64_t y) {
   std::vector<P> out;
   for (const auto& p : px)
@@ -214,7 +208,9 @@ TEST(Fur, BodySprite) {
   tiger.Draw.Pat = "tiger";
   auto flat = RenderBody(nullptr, FurColors(&tiger), nullptr, 0);
   for (size_t i = 0; i + 11 < flat.size(); ++i)
-    if (classic[i].C == defaultBody.fur) EXPECT_EQ(flat[i].C, tiger.palC(0));
+    if (classic[i].C == defaultBody.fur) {
+      EXPECT_EQ(flat[i].C, tiger.palC(0));
+    }
   auto striped = RenderBody(nullptr, FurColors(&tiger), &tiger, 0);
   EXPECT_NE(striped, flat);
 }
@@ -255,8 +251,12 @@ TEST(Aura, Styles) {
   e.Body = &narrow;
   auto flame = renderAura(item("aura", "aura_flame"), e);
   for (const auto& p : flame.back) {
-    if (p.X == 3) EXPECT_TRUE(p.Y >= 0 && p.Y <= 2) << p.Y;
-    if (p.X == 15 && p.Y <= 5 && p.Y != 4) EXPECT_TRUE(p.Y >= 3) << p.Y;
+    if (p.X == 3) {
+      EXPECT_TRUE(p.Y >= 0 && p.Y <= 2) << p.Y;
+    }
+    if (p.X == 15 && p.Y <= 5 && p.Y != 4) {
+      EXPECT_TRUE(p.Y >= 3) << p.Y;
+    }
   }
 
   // A sparkle's centre never lies on the body.
@@ -264,7 +264,9 @@ TEST(Aura, Styles) {
   const auto& classic = bodyTpls().at("classic");
   for (double t = 0; t < 5; t += 0.05)
     for (const auto& p : renderAura(sparkle, at(t)).front)
-      if (p.C == 0xFFFFFF) EXPECT_FALSE(solidAt(classic, p.X, p.Y));
+      if (p.C == 0xFFFFFF) {
+        EXPECT_FALSE(solidAt(classic, p.X, p.Y));
+      }
 }
 
 TEST(Trail, ParticlePlaces) {
@@ -403,7 +405,9 @@ TEST(Catalogue, EveryItemRenders) {
         for (const auto* list : {&fx.back, &fx.front})
           for (const auto& p : *list) ASSERT_TRUE(p.X >= -40 && p.X <= 55 && p.Y >= -40 && p.Y <= 50) << it.ID;
       }
-      if (it.Slot == "title") EXPECT_FALSE(RenderTitleIcon(it, t).empty()) << it.ID;
+      if (it.Slot == "title") {
+        EXPECT_FALSE(RenderTitleIcon(it, t).empty()) << it.ID;
+      }
     }
   EXPECT_GT(drawn, 0u);
 }

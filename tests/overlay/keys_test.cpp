@@ -164,10 +164,18 @@ TEST(Capture, CardTexts) {
   paintkit::useConfig(c);
   uiEnglish = true;
   paintkit::Canvas cv(380, 200);
+  // The main key's card stays German in either language; the others are translated, and a
+  // rejected key's message replaces the hint.
   const struct {
     const char* target;
     const char* msg;
-  } cases[] = {{"main", ""}, {"toggle", ""}, {"toggle", "F zu kurz"}};
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"main", "", {"Neuen Hotkey drücken …", "Z. B. Strg+Umschalt+Leertaste, Alt+Q oder F8.  Esc = abbrechen"}},
+      {"toggle", "", {"Key for „Overlay ein/aus“ press …",
+                      "E.g. Ctrl+Shift+1.  Del = remove key · Esc = cancel"}},
+      {"toggle", "F zu kurz", {"Key for „Overlay ein/aus“ press …", "F zu kurz"}},
+  };
   for (auto& t : cases) {
     captureTarget = t.target;
     captureMsg = t.msg;
@@ -175,11 +183,14 @@ TEST(Capture, CardTexts) {
     painter m = cv.measure();
     m.sig = &sig1;
     int h = renderCaptureCard(m, 12, 10, 356);
+    std::vector<std::string> shown;
     painter d = cv.drawing();
     d.sig = &sig2;
+    d.shown = &shown;
     EXPECT_EQ(renderCaptureCard(d, 12, 10, 356), h);
     EXPECT_EQ(sig1, sig2);
     EXPECT_GT(h, 0);
+    EXPECT_EQ(shown, t.shown) << t.target << " " << t.msg;
   }
   uiEnglish = false;
   captureTarget = "main";
