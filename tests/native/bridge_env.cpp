@@ -40,5 +40,6 @@ void lookupTitle(const std::string&, const std::string&) {}
 // Service addresses: the built-in default (nothing here connects).
 std::string serviceBase(const char*, const std::string& def) { return def; }
 
-// Play counters: counted by the game client, which needs the network; nothing counts here.
+// The game client needs the network: nothing is counted or noted here.
 void playCount(const std::string&) {}
+void awayDone(const std::string&) {}
