@@ -1,0 +1,131 @@
+// The walker, ladder and effects windows under Wine: painting into memory bitmaps and the ways a
+// walk ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "mascot/framebuf.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "pet/interact.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct screenDC {
+  HDC dc = GetDC(nullptr);
+  ~screenDC() { ReleaseDC(nullptr, dc); }
+};
+
+bool allKey(const pixView& v) {
+  for (int32_t y = 0; y < v.h; y++)
+    for (int32_t x = 0; x < v.w; x++)
+      if (v.at(x, y) != colorKey) return false;
+  return true;
+}
+
+void noWalk() {
+  petWalking = petGrabbed = petFlying = false;
+  winPlayMode.clear();
+  curWalk = walkRun{};
+}
+
+TEST(WalkerPaint, NothingOutLeavesAllColourKey) {
+  noWalk();
+  walkerW = 75;
+  walkerH = 66;
+  screenDC s;
+  frameBuf fb;
+  ASSERT_TRUE(fb.ensure(s.dc, walkerW, walkerH));
+  // stale pixels of an earlier frame must not survive
+  std::fill(fb.bits, fb.bits + walkerW * walkerH, 0x123456u);
+  renderWalker(fb.dc);
+  EXPECT_TRUE(allKey(fb.view()));
+}
+
+TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
+  screenDC s;
+  frameBuf fb;
+  ASSERT_TRUE(fb.ensure(s.dc, 200, 150));
+  fireworks = fireworksShow{};
+  walkClock::time_point now = walkClock::now();
+  fireworks.sparks.push_back(spark{.x = 100, .y = 50, .col = colorKey, .born = now, .life = 1});
+  std::fill(fb.bits, fb.bits + 200 * 150, 0u);
+  renderFX(fb.dc, fb.view(), now);
+  pixView v = fb.view();
+  EXPECT_EQ(v.at(0, 0), colorKey);
+  EXPECT_EQ(v.at(199, 149), colorKey);
+  EXPECT_EQ(v.at(100, 50), 0xFE00FEu);
+  fireworks = fireworksShow{};
+}
+
+// Runs the walker's frame after the walk's time is over.
+void finish() {
+  curWalk.start -= 60s;
+  updateWalker();
+}
+
+TEST(WalkerEnd, Branches) {
+  const pxPoint a{100, 400}, b{300, 400};
+  const struct {
+    const char* name;
+    bool withCallback;
+    bool grabbedFirst;  // stopWalkForGrab breaks the walk off before it ends
+    bool wantCalled;
+    bool wantHop;       // the panel's mascot hops on its return
+  } cases[] = {
+      {"callback gets the last point, no return line", true, false, true, false},
+      {"a stroll without callback comes home", false, false, false, true},
+      {"a walk broken off never runs its callback", true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    noWalk();
+    walkerW = 75;
+    walkerH = 66;
+    std::optional<pxPoint> got;
+    auto before = std::chrono::steady_clock::now() - 1h;
+    hopAt = before;
+    walkTo({a, b}, c.withCallback ? std::function<void(int32_t, int32_t)>([&](int32_t x, int32_t y) {
+                                      got = pxPoint{x, y};
+                                    })
+                                  : nullptr);
+    ASSERT_TRUE(petWalking) << c.name;
+    if (c.grabbedFirst) stopWalkForGrab();
+    finish();
+    EXPECT_FALSE(petWalking) << c.name;
+    EXPECT_EQ(got.has_value(), c.wantCalled) << c.name;
+    if (c.wantCalled) EXPECT_EQ(*got, b) << c.name;
+    EXPECT_EQ(hopAt != before, c.wantHop) << c.name;
+  }
+}
+
+TEST(WalkerEnd, OnePointStartsNothing) {
+  noWalk();
+  bool called = false;
+  walkTo({{5, 5}}, [&](int32_t, int32_t) { called = true; });
+  EXPECT_FALSE(petWalking);
+  finish();
+  EXPECT_FALSE(called);
+}
+
+TEST(WalkerFrame, MovesAlongThePlainWalk) {
+  noWalk();
+  walkerW = 75;
+  walkerH = 66;
+  walkTo({{0, 400}, {2000, 400}}, nullptr);
+  // halfway through the moving time the smoothed position is the middle
+  double move = curWalk.times[1] - curWalk.pauses[1];
+  curWalk.start = walkClock::now() - std::chrono::duration_cast<walkClock::duration>(std::chrono::duration<double>(move / 2));
+  updateWalker();
+  EXPECT_NEAR(curWalk.pos.x, 1000, 40);  // the frame's own clock runs on a little
+  EXPECT_FALSE(walkFaceLeft);
+  stopWalkForGrab();
+}
+
+}  // namespace
