@@ -1,6 +1,7 @@
 #include "mascot/walker.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "app/config.h"
 #include "app/guard.h"
@@ -20,6 +21,7 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/walkdrive.h"
 #include "mascot/windowplay.h"
+#include "media/music.h"
 #include "overlay/shield.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
@@ -31,6 +33,7 @@
 #include "pet/petbubble.h"
 #include "pet/sleep.h"
 #include "pet/trashbin.h"
+#include "pet/tricks.h"
 #include "team/courier.h"
 #include "team/teamthrow.h"
 
@@ -240,6 +243,10 @@ void renderWalker(HDC dc) {
   FillRect(dc, &all, key);
   DeleteObject(key);
   bool idle = petIdle();
+  if (idle && trickActive()) {
+    drawTrickFrame(dc, 4 * u, 8 * u, u);
+    return;
+  }
   if (!petWalking && !petGrabbed && !petFlying && !idle && winPlayMode.empty()) return;
   Config cfg = getCfg();
   applyFur(cfg);
@@ -260,16 +267,19 @@ void renderWalker(HDC dc) {
   fx.eyeDX = walkFaceLeft ? -1 : 1;
   if (petGrabbed) fx.eyeDX = 0;
   if (walkClimbing) fx.eyeDX = 0;
+  Snapshot snap = sessionState.snapshot();
   if (idle) {
-    Snapshot snap = sessionState.snapshot();
     pose = currentMood(snap.sessions, snap.pending);
     fx = petFX{};
     idleFx(fx, pose);
     reactionFx(fx);
     emoteFx(fx);
     if (napping()) pose = 0;
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - hopAt).count();
+    if (s >= 0 && s < 0.45) fx.dy -= int(std::sin(std::numbers::pi * s / 0.45) * 3 * u);
     frame = int(tickCount);
   }
+  danceFx(fx, pose, frame);
   std::string back = wornIn("back", cfg);
   POINT body = drawMascot(dc, 4 * u, 8 * u, u, pose, frame, fx, [&](POINT o) {
     drawMyEffectsBehind(dc, o, u, petWalking, walkFaceLeft, cfg);
@@ -277,10 +287,14 @@ void renderWalker(HDC dc) {
   });
   drawOutfit(dc, body, u, wornIn("neck", cfg), back, wornIn("face", cfg));
   drawMyCarry(dc, body, u);
+  drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
   if (cfg.offline) {
     sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
     drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   }
+  std::string tool = (petWalking || petGrabbed || petFlying) ? std::string() : toolAccessory(snap.sessions);
+  drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
+  drawExtras(dc, body, u, headItem(getCfg()), tool, frame);
   drawMyEffectsFront(dc, body, u, cfg);
   if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
@@ -290,4 +304,8 @@ void renderWalker(HDC dc) {
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "sparkle", int(unixMs / 140));
   else if (petWalking && walkAngry())
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "angry", int(unixMs / 140));
+  if (idle) {
+    std::string name = currentEmotion(pose, snap.sessions, snap.pending);
+    if (!name.empty()) drawEmotion(dc, body.x + 12 * u, body.y + u, eu, name, int(tickCount));
+  }
 }
