@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/config.h"
 #include "mascot/framebuf.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
 #include "pet/interact.h"
 
 namespace {
@@ -126,6 +129,40 @@ TEST(WalkerFrame, MovesAlongThePlainWalk) {
   EXPECT_NEAR(curWalk.pos.x, 1000, 40);  // the frame's own clock runs on a little
   EXPECT_FALSE(walkFaceLeft);
   stopWalkForGrab();
+}
+
+TEST(WalkerSize, UnitClampsWalkSizeAndFollowsTheScale) {
+  double saved = dpiScale;
+  const struct {
+    int walkSize;
+    double scale;
+    int unit;
+  } cases[] = {
+      {1, 1.0, 2},  // below the range counts as 2
+      {9, 1.0, 6},  // above as 6
+      {4, 1.0, 4},
+      {4, 1.5, 6},
+      {3, 1.25, 4},  // 3.75 + 0.5, truncated
+  };
+  for (const auto& c : cases) {
+    dpiScale = c.scale;
+    EXPECT_EQ(walkUnitFor(c.walkSize), c.unit) << c.walkSize << " at " << c.scale;
+  }
+  dpiScale = saved;
+}
+
+TEST(WalkerHome, OverThePanelsMascot) {
+  noWalk();
+  int sx = ovX, sy = ovY;
+  RECT sr = mascotRect;
+  ovX = 1500;
+  ovY = 40;
+  mascotRect = RECT{12, 10, 57, 46};
+  // the walker draws its body at (4u, 8u): the stroll starts and ends right over the panel's mascot
+  EXPECT_EQ(mascotHome(), (pxPoint{1500 + 12 - 4 * walkUnit(), 40 + 10 - 8 * walkUnit()}));
+  ovX = sx;
+  ovY = sy;
+  mascotRect = sr;
 }
 
 }  // namespace
