@@ -8,6 +8,8 @@
 #include <optional>
 
 #include "app/config.h"
+#include "app/win32.h"
+#include "media/mediawin.h"
 #include "mascot/framebuf.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
@@ -163,6 +165,30 @@ TEST(WalkerHome, OverThePanelsMascot) {
   ovX = sx;
   ovY = sy;
   mascotRect = sr;
+}
+
+TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
+  if (!ladderWnd) {
+    registerClass("OrviskLadder", ladderWndProc);
+    createLadder();
+  }
+  ASSERT_NE(ladderWnd, nullptr);
+  int u = walkUnit();
+  RECT work = workAreaAtPoint(500, 300);
+  showLadder(500, 300, work.bottom + 400);
+  EXPECT_TRUE(ladderUp);
+  EXPECT_TRUE(IsWindowVisible(ladderWnd));
+  RECT r{};
+  GetWindowRect(ladderWnd, &r);
+  EXPECT_EQ(r.left, 500 - 9 * u / 2);
+  EXPECT_EQ(r.right, 500 + 9 * u / 2);
+  EXPECT_EQ(r.top, 300);
+  EXPECT_EQ(r.bottom, work.bottom);
+  // painting the shown ladder goes through its kept frame buffer
+  UpdateWindow(ladderWnd);
+  hideLadder();
+  EXPECT_FALSE(ladderUp);
+  EXPECT_FALSE(IsWindowVisible(ladderWnd));
 }
 
 }  // namespace
