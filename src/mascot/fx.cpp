@@ -1,13 +1,61 @@
 #include "mascot/fx.h"
 
+#include "app/config.h"
 #include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "mascot/framebuf.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/planes.h"
+#include "pet/fun.h"
+#include "pet/petbubble.h"
+
+using namespace std::chrono_literals;
 
 HWND fxWnd = nullptr;
+bool fxShown = false;
+fireworksShow fireworks;
+
+namespace {
+
+RECT fxArea{0, 0, 0, 0};
+frameBuf fxFrame;
+
+scaleFn liveScale() {
+  return [](int64_t n) { return sc(n); };
+}
+
+planeArea liveArea() {
+  planeArea a;
+  a.w = fxArea.right - fxArea.left;
+  a.h = fxArea.bottom - fxArea.top;
+  a.S = liveScale();
+  RECT o{};
+  if (overlayHwnd && GetWindowRect(overlayHwnd, &o))
+    a.targetX = parcelTarget(int32_t((o.left + o.right) / 2 - fxArea.left), a);
+  else
+    a.targetX = a.w / 2;
+  return a;
+}
+
+void paintFX(HWND w) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(w, &ps);
+  int fw = fxArea.right - fxArea.left, fh = fxArea.bottom - fxArea.top;
+  if (fxFrame.ensure(dc, fw, fh)) {
+    renderFX(fxFrame.dc, fxFrame.view(), walkClock::now());
+    BitBlt(dc, 0, 0, fw, fh, fxFrame.dc, 0, 0, SRCCOPY);
+  }
+  EndPaint(w, &ps);
+}
+
+}  // namespace
 
 LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;
   guard("fxWndProc", false, [&] {
     switch (m) {
+      case WM_PAINT: paintFX(w); break;
       case WM_ERASEBKGND: r = 1; break;
       case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
       default: r = DefWindowProcW(w, m, wp, lp);
@@ -16,9 +64,60 @@ LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return r;
 }
 
-void createFXWindow() {}
-void startNextPlane() {}
-void launchFireworks() {}
+void createFXWindow() {
+  fxWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+                          L"OrviskFX", L"Orvisk Effekte", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                          hInstance, nullptr);
+  if (!fxWnd) {
+    logf("createFXWindow: CreateWindowExW failed (%lu)\n", GetLastError());
+    return;
+  }
+  SetLayeredWindowAttributes(fxWnd, colorKey, 255, LWA_COLORKEY);
+}
 
-void updateFX() {}
-bool fxBusy() { return false; }
+void showFX() {
+  if (fxWnd && !fxShown) {
+    fxArea = workAreaOf(overlayHwnd);
+    SetWindowPos(fxWnd, HWND_TOPMOST, fxArea.left, fxArea.top, fxArea.right - fxArea.left,
+                 fxArea.bottom - fxArea.top, SWP_NOACTIVATE);
+    ShowWindow(fxWnd, SW_SHOWNOACTIVATE);
+    fxShown = true;
+  }
+  kickAnim();
+}
+
+void launchFireworks() {
+  if (getCfg().powerSave) return;
+  showFX();
+  if (fxArea.right <= fxArea.left) fxArea = workAreaOf(overlayHwnd);  // no window: run unseen
+  addRockets(fireworks, walkClock::now(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
+             sharedWalkRand());
+  playSoundOpt("rocket", false);
+  say("Feuerwerk! Juhuu!", 3000ms);
+}
+
+bool fxBusy() { return fireworks.busy() || planeActive(); }
+
+void updateFX() {
+  if (fxBusy()) {
+    walkClock::time_point now = walkClock::now();
+    int booms = updateFireworks(fireworks, now, sharedWalkRand(), liveScale());
+    for (int i = 0; i < booms; i++) playSoundOpt("boom", false);
+    updatePlane(now, liveArea());
+    if (fxWnd) InvalidateRect(fxWnd, nullptr, FALSE);
+  } else if (fxShown) {
+    if (fxWnd) ShowWindow(fxWnd, SW_HIDE);
+    fxShown = false;
+  }
+}
+
+void renderFX(HDC dc, const pixView& v, walkClock::time_point now) {
+  planeArea a = liveArea();
+  a.w = v.w;
+  a.h = v.h;
+  v.fill(colorKey);
+  drawFireworks(fireworks, now, v, liveScale());
+  drawPlane(dc, v, now, a);
+  GdiFlush();
+  drawParcel(v, a);
+}

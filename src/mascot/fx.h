@@ -2,10 +2,16 @@
 #pragma once
 #include <windows.h>
 
+#include "mascot/fireworks.h"
+
 extern HWND fxWnd;  // class "OrviskFX"; 0 until created
+extern bool fxShown;
+extern fireworksShow fireworks;
 
 LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createFXWindow();
+// Places the window over the panel's work area when hidden, shows it, and runs the 33 ms timer.
+void showFX();
 // Lets the next queued paper plane fly in, unless one flies.
 void startNextPlane();
 // Seven rockets, unless powerSave is on.
@@ -14,3 +20,6 @@ void launchFireworks();
 // Per frame: the effects window. Whether rockets, sparks, a paper plane or a parcel move.
 void updateFX();
 bool fxBusy();
+
+// Paints the whole effects area (w × h) at now into dc, whose pixels are v.
+void renderFX(HDC dc, const pixView& v, walkClock::time_point now);

@@ -1,16 +1,133 @@
 #include "mascot/walker.h"
 
+#include <cmath>
+#include <numbers>
+
+#include "app/config.h"
 #include "app/guard.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "app/worldmon.h"
+#include "game/adventure.h"
+#include "game/items.h"
+#include "game/itemsdb.h"
+#include "game/wardrobe.h"
+#include "mascot/feelings.h"
+#include "mascot/framebuf.h"
+#include "mascot/ladder.h"
+#include "mascot/mascot.h"
+#include "mascot/pet.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/walkdrive.h"
+#include "mascot/windowplay.h"
+#include "media/music.h"
+#include "overlay/shield.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "pet/ball.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/needs.h"
+#include "pet/petbubble.h"
+#include "pet/sleep.h"
+#include "pet/trashbin.h"
+#include "pet/tricks.h"
+#include "team/courier.h"
+#include "team/teamthrow.h"
+
+using namespace std::chrono_literals;
 
 HWND walkerWnd = nullptr;
 bool petWalking = false;
 bool petGrabbed = false;
 bool petFlying = false;
 
+walkRun curWalk;
+int walkerW = 0, walkerH = 0;
+bool walkFaceLeft = false, walkClimbing = false;
+int perchIndex = -1;
+bool atPerch = false, perchSaid = false;
+walkClock::time_point lastWalkAt{};
+
+pxPoint petPos;
+bool petPlaced = false;
+walkClock::time_point petNextAct{};
+
+namespace {
+
+int walkU = 3;
+frameBuf walkerFrame;  // kept between frames; rebuilt only when the size changes
+
+const std::vector<std::string> nightcapRows{"...........WW..", "..........BWW..", "........BBB....",
+                                            "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
+const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
+const std::vector<std::string> ballRows{".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RRR."};
+
+const std::string& pick(const std::vector<std::string>& lines) {
+  return lines[size_t(randBelow(int64_t(lines.size())))];
+}
+
+void placeWalker(int x, int y) {
+  if (!walkerWnd) return;
+  SetWindowPos(walkerWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  InvalidateRect(walkerWnd, nullptr, FALSE);
+}
+
+// The stroll size: 25 u by 22 u, the window resized in place.
+void strollSize() {
+  walkU = walkUnitFor(int(getCfg().walkSize));
+  walkerW = 25 * walkU;
+  walkerH = 22 * walkU;
+  if (walkerWnd)
+    SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, walkerW, walkerH, SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
+bool mascotBusy() {
+  return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
+         (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || ballState != 0;
+}
+
+void endWalk() {
+  petWalking = false;
+  curWalk.kinds.clear();
+  hideLadder();
+  pxPoint last = curWalk.pts.empty() ? curWalk.pos : curWalk.pts.back();
+  if (curWalk.done) {
+    auto fn = std::move(curWalk.done);
+    curWalk.done = nullptr;
+    fn(last.x, last.y);
+  } else if (getCfg().petMode) {
+    petPos = last;
+    placeWalker(last.x, last.y);
+  } else {
+    if (walkerWnd) ShowWindow(walkerWnd, SW_HIDE);
+    hopAt = std::chrono::steady_clock::now();
+    say(pick({"Bin wieder da!", "Das war schön!", "Frische Luft!"}), 2500ms);
+  }
+  applyClickThrough();
+}
+
+}  // namespace
+
+int walkUnitFor(int walkSize) { return sc(std::clamp(walkSize, 2, 6)); }
+int walkUnit() { return walkU; }
+
 LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;
   guard("walkWndProc", false, [&] {
     switch (m) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        if (walkerFrame.ensure(dc, walkerW, walkerH)) {
+          renderWalker(walkerFrame.dc);
+          BitBlt(dc, 0, 0, walkerW, walkerH, walkerFrame.dc, 0, 0, SRCCOPY);
+        }
+        EndPaint(w, &ps);
+        break;
+      }
       case WM_ERASEBKGND: r = 1; break;
       case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
       default: r = DefWindowProcW(w, m, wp, lp);
@@ -19,9 +136,176 @@ LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return r;
 }
 
-void createWalker() {}
-int walkUnit() { return 3; }
-void startWalk(bool) {}
-void importantWhileAway() {}
+void createWalker() {
+  walkU = walkUnitFor(int(getCfg().walkSize));
+  walkerW = 23 * walkU;
+  walkerH = 22 * walkU;
+  walkerWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+                              L"OrviskWalker", L"Orvisk Walker", WS_POPUP, 0, 0, walkerW, walkerH, nullptr, nullptr,
+                              hInstance, nullptr);
+  if (!walkerWnd) {
+    logf("createWalker: CreateWindowExW failed (%lu)\n", GetLastError());
+    return;
+  }
+  SetLayeredWindowAttributes(walkerWnd, colorKey, 255, LWA_COLORKEY);
+}
 
-void updateWalker() {}
+void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
+  if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), walkClock::now())) return;
+  perchIndex = -1;
+  petWalking = true;
+  if (walkerWnd) ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+  applyClickThrough();
+  kickAnim();
+}
+
+void startPlannedWalk(const walkPlan& plan, std::function<void(int32_t, int32_t)> done) {
+  if (plan.points.size() < 2) return;
+  walkTo(plan.points, nullptr);
+  startPlanWalk(curWalk, plan, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), liveWalkGeom(walkerW, walkerH),
+                walkClock::now());
+}
+
+pxPoint mascotHome() {
+  if (getCfg().petMode) return petPos;
+  int u = walkU;
+  return pxPoint{int32_t(ovX + mascotRect.left - 4 * u), int32_t(ovY + mascotRect.top - 8 * u)};
+}
+
+int32_t petFloorAt(int32_t x) {
+  int32_t y = petPos.y;
+  if (y == 0) y = int32_t(workAreaOf(overlayHwnd).bottom - 1);
+  monRect m = monAt(worldMonitors(), x + walkerW / 2, y + walkerH / 2);
+  return int32_t(m.work.bottom) - walkerH;
+}
+
+void startWalk(bool force) {
+  if (mascotBusy() || !walkerWnd || mouseMode || ovDragging) return;
+  Config c = getCfg();
+  if (!force) {
+    if (!c.walks || (c.petMode && c.petStay) || c.powerSave || c.mascotPos == "off") return;
+    if (walkClock::now() - lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
+  }
+  lastWalkAt = walkClock::now();
+  strollSize();
+  pxPoint home = mascotHome();
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkPlan plan = planStroll(liveWalkWorld(g), home.x, home.y);
+  startPlannedWalk(plan, nullptr);
+  perchIndex = -1;
+  perchSaid = false;
+  playSoundOpt("walk", false);
+  say(pick({"Ich vertret mir kurz die Beine!", "Kleiner Spaziergang!", "Bin gleich zurück!"}), 2500ms);
+  updateWalker();
+  if (walkerWnd && petWalking) ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+  kickAnim();
+}
+
+void updateWalker() {
+  if (!petWalking) return;
+  if (importantPause()) return;
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  homeWatchLive(curWalk, homeState, mascotHome(), g);
+  walkClock::time_point now = walkClock::now();
+  if (homeState.homeHold) {
+    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    placeWalker(curWalk.pos.x, curWalk.pos.y - ((ms / 120) % 2 == 0 ? g.u : 0));
+    return;
+  }
+  double t = std::chrono::duration<double>(now - curWalk.start).count();
+  walkFrame f = walkFrameAt(curWalk, t, walkFaceLeft, g);
+  if (f.ended) {
+    endWalk();
+    return;
+  }
+  bool ladder = ladderPhase(f.seg, !f.moving);
+  walkClimbing = f.moving && (ladder || (f.seg < curWalk.kinds.size() && curWalk.kinds[f.seg] == 'k'));
+  walkFaceLeft = f.faceLeft;
+  if (!f.moving && int(f.seg) == perchIndex) {
+    atPerch = true;
+    if (!perchSaid) {
+      perchSaid = true;
+      say(pick({"Schöne Aussicht!", "Hier oben ist's gemütlich.", "Ich häng hier kurz ab."}), 3000ms);
+    }
+  } else {
+    atPerch = false;
+  }
+  curWalk.pos = f.pos;
+  placeWalker(f.pos.x, f.pos.y);
+}
+
+// ---- painting
+
+void renderWalker(HDC dc) {
+  int u = walkU;
+  RECT all{0, 0, walkerW, walkerH};
+  HBRUSH key = CreateSolidBrush(colorKey);
+  FillRect(dc, &all, key);
+  DeleteObject(key);
+  bool idle = petIdle();
+  if (idle && trickActive()) {
+    drawTrickFrame(dc, 4 * u, 8 * u, u);
+    return;
+  }
+  if (!petWalking && !petGrabbed && !petFlying && !idle && winPlayMode.empty()) return;
+  Config cfg = getCfg();
+  applyFur(cfg);
+  int64_t sinceStart =
+      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now() - curWalk.start).count();
+  int64_t unixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now().time_since_epoch()).count();
+  int frame = int(sinceStart / 140);
+  int pose = 1;
+  petFX fx;
+  if (atPerch) pose = 3;
+  if (petWalking && importantShowing()) pose = 3;
+  else if (petWalking && walkAngry()) {
+    pose = 2;
+    frame = int(unixMs / 120);
+  }
+  if (petFlying) pose = 2;
+  fx.eyeDX = walkFaceLeft ? -1 : 1;
+  if (petGrabbed) fx.eyeDX = 0;
+  if (walkClimbing) fx.eyeDX = 0;
+  Snapshot snap = sessionState.snapshot();
+  if (idle) {
+    pose = currentMood(snap.sessions, snap.pending);
+    fx = petFX{};
+    idleFx(fx, pose);
+    reactionFx(fx);
+    emoteFx(fx);
+    if (napping()) pose = 0;
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - hopAt).count();
+    if (s >= 0 && s < 0.45) fx.dy -= int(std::sin(std::numbers::pi * s / 0.45) * 3 * u);
+    frame = int(tickCount);
+  }
+  danceFx(fx, pose, frame);
+  std::string back = wornIn("back", cfg);
+  POINT body = drawMascot(dc, 4 * u, 8 * u, u, pose, frame, fx, [&](POINT o) {
+    drawMyEffectsBehind(dc, o, u, petWalking, walkFaceLeft, cfg);
+    drawCape(dc, o, u, back);
+  });
+  drawOutfit(dc, body, u, wornIn("neck", cfg), back, wornIn("face", cfg));
+  drawMyCarry(dc, body, u);
+  drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
+  if (cfg.offline) {
+    sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
+    drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+  }
+  std::string tool = (petWalking || petGrabbed || petFlying) ? std::string() : toolAccessory(snap.sessions);
+  drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
+  drawExtras(dc, body, u, headItem(getCfg()), tool, frame);
+  drawMyEffectsFront(dc, body, u, cfg);
+  if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+  drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
+  if (ballState == 4) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
+  int eu = std::max(1, u / 2);
+  if ((petWalking || petGrabbed || petFlying) && importantShowing())
+    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "sparkle", int(unixMs / 140));
+  else if (petWalking && walkAngry())
+    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "angry", int(unixMs / 140));
+  if (idle) {
+    std::string name = currentEmotion(pose, snap.sessions, snap.pending);
+    if (!name.empty()) drawEmotion(dc, body.x + 12 * u, body.y + u, eu, name, int(tickCount));
+  }
+}

@@ -3,6 +3,7 @@
 void onDropFiles(HDROP drop) {
   if (drop) DragFinish(drop);
 }
+void addInbox(const std::string&, const std::string&) {}
 std::vector<inboxItem> inboxCopy() { return {}; }
 std::optional<inboxItem> promptItem() { return std::nullopt; }
 bool acceptPrompt() { return false; }

@@ -23,6 +23,8 @@ struct inboxItem {
 
 // The first dropped file becomes the next parcel; always DragFinish.
 void onDropFiles(HDROP drop);
+// A parcel that arrived from a team mate (id for the download, sender's name).
+void addInbox(const std::string& attID, const std::string& from);
 std::vector<inboxItem> inboxCopy();
 std::optional<inboxItem> promptItem();
 bool acceptPrompt();

@@ -1,0 +1,57 @@
+// A stroll's cost per frame under Wine: the walker's move and window update (WM_PAINT into its
+// DIB section and one blit), and the effects window during a firework show.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/win32.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/walker.h"
+
+using namespace std::chrono;
+
+namespace {
+
+template <class F>
+double perCall(int n, F f) {
+  auto t0 = steady_clock::now();
+  for (int i = 0; i < n; i++) f();
+  return duration<double, std::milli>(steady_clock::now() - t0).count() / n;
+}
+
+}  // namespace
+
+int main() {
+  hInstance = GetModuleHandleW(nullptr);
+  registerClass("OrviskWalker", walkWndProc);
+  registerClass("OrviskLadder", ladderWndProc);
+  registerClass("OrviskFX", fxWndProc);
+  createWalker();
+  createLadder();
+  createFXWindow();
+  if (!walkerWnd || !fxWnd) {
+    std::printf("windows not created\n");
+    return 1;
+  }
+  walkTo({{0, 300}, {900, 300}, {900, 100}, {0, 100}}, nullptr);
+  const int n = 300;
+  double walk = perCall(n, [] {
+    updateWalker();
+    UpdateWindow(walkerWnd);
+  });
+  std::printf("walker frame (move + paint + blit), %dx%d: %.3f ms\n", walkerW, walkerH, walk);
+  stopWalkForGrab();
+
+  showFX();
+  launchFireworks();
+  double fx = perCall(n, [] {
+    updateFX();
+    UpdateWindow(fxWnd);
+  });
+  RECT r{};
+  GetClientRect(fxWnd, &r);
+  std::printf("effects frame during fireworks, %ldx%ld: %.3f ms\n", r.right, r.bottom, fx);
+  return 0;
+}

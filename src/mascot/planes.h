@@ -1,0 +1,17 @@
+// Paper planes bringing team mates' parcels: the queue any thread fills, the flight the
+// effects window plays.
+#pragma once
+#include <windows.h>
+
+#include "mascot/fireworks.h"
+
+// Any thread: files the parcel in the inbox at once and queues its plane (at most three wait).
+void queuePlane(const planeJob& job);
+
+// GUI thread, driven by the effects window.
+extern planeFlight flight;
+bool planeActive();
+void updatePlane(walkClock::time_point now, const planeArea& a);
+// The banner and the sender's mascot (GDI), then the plane and the parcel (pixels).
+void drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeArea& a);
+void drawParcel(const pixView& v, const planeArea& a);

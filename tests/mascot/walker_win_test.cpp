@@ -1,0 +1,194 @@
+// The walker, ladder and effects windows under Wine: painting into memory bitmaps and the ways a
+// walk ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/config.h"
+#include "app/win32.h"
+#include "media/mediawin.h"
+#include "mascot/framebuf.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "pet/interact.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct screenDC {
+  HDC dc = GetDC(nullptr);
+  ~screenDC() { ReleaseDC(nullptr, dc); }
+};
+
+bool allKey(const pixView& v) {
+  for (int32_t y = 0; y < v.h; y++)
+    for (int32_t x = 0; x < v.w; x++)
+      if (v.at(x, y) != colorKey) return false;
+  return true;
+}
+
+void noWalk() {
+  petWalking = petGrabbed = petFlying = false;
+  winPlayMode.clear();
+  curWalk = walkRun{};
+}
+
+TEST(WalkerPaint, NothingOutLeavesAllColourKey) {
+  noWalk();
+  walkerW = 75;
+  walkerH = 66;
+  screenDC s;
+  frameBuf fb;
+  ASSERT_TRUE(fb.ensure(s.dc, walkerW, walkerH));
+  // stale pixels of an earlier frame must not survive
+  std::fill(fb.bits, fb.bits + walkerW * walkerH, 0x123456u);
+  renderWalker(fb.dc);
+  EXPECT_TRUE(allKey(fb.view()));
+}
+
+TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
+  screenDC s;
+  frameBuf fb;
+  ASSERT_TRUE(fb.ensure(s.dc, 200, 150));
+  fireworks = fireworksShow{};
+  walkClock::time_point now = walkClock::now();
+  fireworks.sparks.push_back(spark{.x = 100, .y = 50, .col = colorKey, .born = now, .life = 1});
+  std::fill(fb.bits, fb.bits + 200 * 150, 0u);
+  renderFX(fb.dc, fb.view(), now);
+  pixView v = fb.view();
+  EXPECT_EQ(v.at(0, 0), colorKey);
+  EXPECT_EQ(v.at(199, 149), colorKey);
+  EXPECT_EQ(v.at(100, 50), 0xFE00FEu);
+  fireworks = fireworksShow{};
+}
+
+// Runs the walker's frame after the walk's time is over.
+void finish() {
+  curWalk.start -= 60s;
+  updateWalker();
+}
+
+TEST(WalkerEnd, Branches) {
+  const pxPoint a{100, 400}, b{300, 400};
+  const struct {
+    const char* name;
+    bool withCallback;
+    bool grabbedFirst;  // stopWalkForGrab breaks the walk off before it ends
+    bool wantCalled;
+    bool wantHop;       // the panel's mascot hops on its return
+  } cases[] = {
+      {"callback gets the last point, no return line", true, false, true, false},
+      {"a stroll without callback comes home", false, false, false, true},
+      {"a walk broken off never runs its callback", true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    noWalk();
+    walkerW = 75;
+    walkerH = 66;
+    std::optional<pxPoint> got;
+    auto before = std::chrono::steady_clock::now() - 1h;
+    hopAt = before;
+    walkTo({a, b}, c.withCallback ? std::function<void(int32_t, int32_t)>([&](int32_t x, int32_t y) {
+                                      got = pxPoint{x, y};
+                                    })
+                                  : nullptr);
+    ASSERT_TRUE(petWalking) << c.name;
+    if (c.grabbedFirst) stopWalkForGrab();
+    finish();
+    EXPECT_FALSE(petWalking) << c.name;
+    EXPECT_EQ(got.has_value(), c.wantCalled) << c.name;
+    if (c.wantCalled) EXPECT_EQ(*got, b) << c.name;
+    EXPECT_EQ(hopAt != before, c.wantHop) << c.name;
+  }
+}
+
+TEST(WalkerEnd, OnePointStartsNothing) {
+  noWalk();
+  bool called = false;
+  walkTo({{5, 5}}, [&](int32_t, int32_t) { called = true; });
+  EXPECT_FALSE(petWalking);
+  finish();
+  EXPECT_FALSE(called);
+}
+
+TEST(WalkerFrame, MovesAlongThePlainWalk) {
+  noWalk();
+  walkerW = 75;
+  walkerH = 66;
+  walkTo({{0, 400}, {2000, 400}}, nullptr);
+  // halfway through the moving time the smoothed position is the middle
+  double move = curWalk.times[1] - curWalk.pauses[1];
+  curWalk.start = walkClock::now() - std::chrono::duration_cast<walkClock::duration>(std::chrono::duration<double>(move / 2));
+  updateWalker();
+  EXPECT_NEAR(curWalk.pos.x, 1000, 40);  // the frame's own clock runs on a little
+  EXPECT_FALSE(walkFaceLeft);
+  stopWalkForGrab();
+}
+
+TEST(WalkerSize, UnitClampsWalkSizeAndFollowsTheScale) {
+  double saved = dpiScale;
+  const struct {
+    int walkSize;
+    double scale;
+    int unit;
+  } cases[] = {
+      {1, 1.0, 2},  // below the range counts as 2
+      {9, 1.0, 6},  // above as 6
+      {4, 1.0, 4},
+      {4, 1.5, 6},
+      {3, 1.25, 4},  // 3.75 + 0.5, truncated
+  };
+  for (const auto& c : cases) {
+    dpiScale = c.scale;
+    EXPECT_EQ(walkUnitFor(c.walkSize), c.unit) << c.walkSize << " at " << c.scale;
+  }
+  dpiScale = saved;
+}
+
+TEST(WalkerHome, OverThePanelsMascot) {
+  noWalk();
+  int sx = ovX, sy = ovY;
+  RECT sr = mascotRect;
+  ovX = 1500;
+  ovY = 40;
+  mascotRect = RECT{12, 10, 57, 46};
+  // the walker draws its body at (4u, 8u): the stroll starts and ends right over the panel's mascot
+  EXPECT_EQ(mascotHome(), (pxPoint{1500 + 12 - 4 * walkUnit(), 40 + 10 - 8 * walkUnit()}));
+  ovX = sx;
+  ovY = sy;
+  mascotRect = sr;
+}
+
+TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
+  if (!ladderWnd) {
+    registerClass("OrviskLadder", ladderWndProc);
+    createLadder();
+  }
+  ASSERT_NE(ladderWnd, nullptr);
+  int u = walkUnit();
+  RECT work = workAreaAtPoint(500, 300);
+  showLadder(500, 300, work.bottom + 400);
+  EXPECT_TRUE(ladderUp);
+  EXPECT_TRUE(IsWindowVisible(ladderWnd));
+  RECT r{};
+  GetWindowRect(ladderWnd, &r);
+  EXPECT_EQ(r.left, 500 - 9 * u / 2);
+  EXPECT_EQ(r.right, 500 + 9 * u / 2);
+  EXPECT_EQ(r.top, 300);
+  EXPECT_EQ(r.bottom, work.bottom);
+  // painting the shown ladder goes through its kept frame buffer
+  UpdateWindow(ladderWnd);
+  hideLadder();
+  EXPECT_FALSE(ladderUp);
+  EXPECT_FALSE(IsWindowVisible(ladderWnd));
+}
+
+}  // namespace
