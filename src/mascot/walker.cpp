@@ -264,9 +264,9 @@ void renderWalker(HDC dc) {
     frame = int(unixMs / 120);
   }
   if (petFlying) pose = 2;
-  fx.eyeDX = walkFaceLeft ? -1 : 1;
-  if (petGrabbed) fx.eyeDX = 0;
-  if (walkClimbing) fx.eyeDX = 0;
+  fx.lookX = walkFaceLeft ? -1 : 1;
+  if (petGrabbed) fx.lookX = 0;
+  if (walkClimbing) fx.lookX = 0;
   Snapshot snap = sessionState.snapshot();
   if (idle) {
     pose = currentMood(snap.sessions, snap.pending);
