@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/config.h"
+#include "app/files.h"
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/text.h"
@@ -69,15 +70,10 @@ struct crashLimits {
 
 crashLimits readLimits() {
   crashLimits l;
-  HANDLE h = CreateFileW(u16(limitsPath()).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return l;
-  std::string text;
-  char buf[4096];
-  DWORD got = 0;
-  while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0 && text.size() < (1u << 20)) text.append(buf, got);
-  CloseHandle(h);
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  // A file beyond 1 MiB is no file this program wrote: it counts as damaged.
+  auto text = readWholeFile(limitsPath(), nullptr, size_t(1) << 20);
+  if (!text) return l;
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (!j.is_object()) return l;
   // A damaged file (wrong types anywhere) counts as empty, like a missing one.
   auto day = j.find("day");
@@ -106,12 +102,7 @@ void writeLimits(const crashLimits& l) {
   for (const auto& [k, v] : l.sigs) j["sigs"][k] = v;
   std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
-  HANDLE h = CreateFileW(u16(limitsPath()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
-  DWORD w = 0;
-  WriteFile(h, text.data(), (DWORD)text.size(), &w, nullptr);
-  CloseHandle(h);
+  replaceFileOK(limitsPath(), text);
 }
 
 void sendReport(const std::string& body, const std::string& where, int timeoutMs) {
