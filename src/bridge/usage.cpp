@@ -191,7 +191,7 @@ void pollUsage(bool retried) {
     old = prevFive;
     prevFive = f.Util;
   }
-  goSafe("usage-cache", [f, w] { saveUsageCache(f, w); });
+  saveUsageCache(f, w);  // on the polling thread: a late writer must not outlive its poll
   if (f.Present && old >= 0) {
     Config c = getCfg();
     double now = f.Util;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -28,19 +29,52 @@ TempDir::TempDir() {
   wchar_t tmp[MAX_PATH];
   GetTempPathW(MAX_PATH, tmp);
   std::filesystem::path base(tmp);
-  for (;;) {
+  for (int attempt = 0; attempt < 10000; attempt++) {
     auto p = base / ("orvisk-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(seq++));
     std::error_code ec;
     if (std::filesystem::create_directory(p, ec)) {
       path = p.string();
-      break;
+      return;
     }
   }
+  throw std::runtime_error("no temp folder under " + base.string());
 }
 
+namespace {
+
+// Deletes what it can; true once the folder is gone.
+bool removeTree(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring p = dir + L"\\" + name;
+      bool folder = fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+      if (folder && !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        removeTree(p);
+      } else if (folder) {
+        RemoveDirectoryW(p.c_str());
+      } else {
+        SetFileAttributesW(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(p.c_str());
+      }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  if (RemoveDirectoryW(dir.c_str())) return true;
+  DWORD e = GetLastError();
+  return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+// A background task of the program may still be writing into the folder: a file it holds open goes
+// a moment later, so retry for a bounded while (remove_all can spin forever on such a file).
 TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path, ec);
+  std::wstring w = std::filesystem::path(path).wstring();
+  for (int attempt = 0; attempt < 50 && !removeTree(w); attempt++) Sleep(20);
 }
 
 std::string TempDir::file(const std::string& name) const { return path + "\\" + name; }
