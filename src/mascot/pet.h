@@ -1,6 +1,8 @@
-// Pet mode: the panel travels beside the free-roaming mascot.
+// Pet mode: the mascot lives on the desktop and the panel travels beside it. GUI thread.
 #pragma once
 #include <windows.h>
+
+#include <utility>
 
 // Applies the petMode setting to the mascot when it changed. Called by refresh.
 void syncPetMode();
@@ -11,3 +13,14 @@ POINT petOverlayPos(int w, int h);
 // flying, away, playing on a window, on the UFO or in the bin).
 void updatePet();
 bool petIdle();
+
+// The walker's mouse messages (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
+// WM_RBUTTONUP).
+void onPetMouse(UINT msg);
+
+// Riding a window the user moves.
+extern HWND rideWnd;
+// The window's visible frame and whether it is usable (visible, not minimised, not empty).
+std::pair<RECT, bool> liveWindowRect(HWND w);
+// Per frame while the pet is idle: true when the ride ended in a fall.
+bool petRide();

@@ -1,9 +1,24 @@
-// The mascot playing on other windows.
+// The free pet playing on other windows: climb a big window's side, perch on its top edge, hang
+// from its corner and fall back to the floor. GUI thread.
 #pragma once
-#include <string>
+#include <windows.h>
 
-// "climb", "hang", "perch", "move", "fall"; "" when none.
+#include <string>
+#include <utility>
+
+#include "mascot/mascot.h"
+
+// "climb", "perch", "hang", "fall"; "" when none.
 extern std::string winPlayMode;
 
+// The window's frame rectangle and whether the pet may climb it (visible, not minimised, with a
+// caption, not cloaked, at least sc(300) × sc(200)); all zero when it may not.
+std::pair<RECT, bool> climbableRect(HWND w);
+// Picks one of the eight topmost climbable windows in front and walks to its side.
+bool tryWindowClimb();
 // Per frame: the window play.
 void updateWindowPlay();
+// The pet lets go and falls to the floor, saying text.
+void startWinFall(const std::string& text);
+// The figure's pose for the current mode.
+void winPlayPose(petFX& fx, int& pose);
