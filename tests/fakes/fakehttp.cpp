@@ -29,6 +29,10 @@ struct FakeServer::Impl {
   std::vector<FakeRequest> log;
 
   void serveOne(tcp::socket& sock) {
+    // A client that connects and never sends must not hold the one serving thread (nor stop()).
+    DWORD ms = 15000;
+    setsockopt(sock.native_handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
+    setsockopt(sock.native_handle(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
     beast::flat_buffer buf;
     http::request<http::string_body> req;
     beast::error_code ec;
