@@ -1,5 +1,6 @@
-// CPU time of the real program at rest (no sessions, nothing moving), and while mouse mode keeps
-// the animation timer at full rate: the share of one core each uses over a 10 s window.
+// CPU time of the real program at rest (no sessions, nothing moving), while mouse mode keeps the
+// animation timer at full rate, during a stroll that a session's "Stop" starts, and once the
+// mascot is home again: the share of one core each uses.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,6 +31,11 @@ void sleepFor(milliseconds d) {
   waitFor([&] { return steady_clock::now() >= until; }, d + seconds(5));
 }
 
+bool postHook(int port, const char* body) {
+  auto r = httpCall(port, "POST", "/orvisk/hook", body, {"Content-Type: application/json"});
+  return r && r->status == 200;
+}
+
 double share(DWORD pid, milliseconds window) {
   double c0 = cpuSeconds(pid);
   auto t0 = steady_clock::now();
@@ -55,6 +61,26 @@ int main() {
   PostMessageW(msg, WM_HOTKEY, 163, 0);
   sleepFor(seconds(1));
   printf("at rest again: %.2f %% of a core\n", share(child, seconds(10)));
+
+  // A stroll: from the walker window showing until it hides again.
+  auto walkers = windowsOf(child, "OrviskWalker");
+  HWND walker = walkers.empty() ? nullptr : walkers.front();
+  const char* prompt = R"({"session_id":"bench-walk","cwd":"C:\\work\\shop","hook_event_name":"UserPromptSubmit","prompt":"Los"})";
+  const char* stop = R"({"session_id":"bench-walk","cwd":"C:\\work\\shop","hook_event_name":"Stop"})";
+  if (walker && postHook(p.port, prompt) && postHook(p.port, stop) &&
+      waitFor([&] { return IsWindowVisible(walker) != FALSE; }, seconds(30))) {
+    double c0 = cpuSeconds(child);
+    auto t0 = steady_clock::now();
+    bool home = waitFor([&] { return !IsWindowVisible(walker); }, seconds(240));
+    double c1 = cpuSeconds(child);
+    double wall = duration<double>(steady_clock::now() - t0).count();
+    printf("stroll:       %.2f %% of a core over %.1f s%s\n", 100.0 * (c1 - c0) / wall, wall,
+           home ? "" : " (not home after 240 s)");
+    sleepFor(seconds(2));  // the return line and the hop settle
+    printf("after stroll: %.2f %% of a core\n", share(child, seconds(10)));
+  } else {
+    printf("stroll:       did not start\n");
+  }
   p.quit();
   p.waitExit(seconds(30));
   return 0;

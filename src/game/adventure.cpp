@@ -8,3 +8,4 @@ std::vector<mItem> adventureMenuItems() { return {}; }
 
 void updateAdventure() {}
 bool adventureRunning() { return false; }
+void drawAdventure(HDC, std::chrono::system_clock::time_point) {}

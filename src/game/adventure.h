@@ -1,5 +1,8 @@
 // Adventures of the mascot (the UFO trip).
 #pragma once
+#include <windows.h>
+
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,3 +20,5 @@ std::vector<mItem> adventureMenuItems();
 // Per frame: the running adventure. Whether one runs.
 void updateAdventure();
 bool adventureRunning();
+// Paints the running adventure into the effects window's frame; nothing while none runs.
+void drawAdventure(HDC dc, std::chrono::system_clock::time_point now);

@@ -22,8 +22,14 @@ std::string furName(const std::string& key);
 // Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
 // base and false when the pattern is none of them.
 std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
-// Applies fur, species and pixel body of the configuration to the mascot.
+// Applies fur, species and pixel body of the configuration to the mascot (the default fur and
+// species where the configured one is locked) and drops a team mate's hat. GUI thread.
 void applyFur(const Config& c);
+// Applies the fur of that key alone (the first built-in fur for an unknown key) and turns the
+// pixel body off. GUI thread.
+void applyFurKey(const std::string& key);
+// Whether the look item slot:key is locked for this configuration.
+bool lookLocked(const std::string& slot, const std::string& key, const Config& c);
 
 #include "game/shopsign.h"
 // Item ids of the lock-rule table, in table order.

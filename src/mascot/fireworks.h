@@ -9,6 +9,7 @@
 
 #include "mascot/physwalk.h"
 #include "mascot/walkdrive.h"
+#include "team/team.h"
 
 using scaleFn = std::function<int32_t(int64_t)>;  // S(n): n · dpiScale + 0.5, truncated
 
@@ -54,6 +55,7 @@ struct planeJob {
   std::string from;   // the sender's display name
   std::string attID;  // the parcel's id in the inbox
   bool firework = false;
+  teamLook look;  // the sender's mascot, drawn on board
 };
 
 // Planes waiting to fly. A parcel goes into the inbox the moment it arrives, so a plane that is

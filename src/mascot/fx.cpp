@@ -4,6 +4,7 @@
 #include "app/guard.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
+#include "game/adventure.h"
 #include "mascot/framebuf.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"
@@ -96,7 +97,7 @@ void launchFireworks() {
   say("Feuerwerk! Juhuu!", 3000ms);
 }
 
-bool fxBusy() { return fireworks.busy() || planeActive(); }
+bool fxBusy() { return fireworks.busy() || planeActive() || adventureRunning(); }
 
 void updateFX() {
   if (fxBusy()) {
@@ -120,4 +121,5 @@ void renderFX(HDC dc, const pixView& v, walkClock::time_point now) {
   drawPlane(dc, v, now, a);
   GdiFlush();
   drawParcel(v, a);
+  drawAdventure(dc, now);
 }

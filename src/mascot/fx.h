@@ -1,4 +1,4 @@
-// The full-screen effects layer: fireworks and paper planes.
+// The full-screen effects layer: fireworks, paper planes and the adventures' drawings.
 #pragma once
 #include <windows.h>
 
@@ -17,7 +17,8 @@ void startNextPlane();
 // Seven rockets, unless powerSave is on.
 void launchFireworks();
 
-// Per frame: the effects window. Whether rockets, sparks, a paper plane or a parcel move.
+// Per frame: the effects window. Whether rockets, sparks, a paper plane, a parcel or an adventure
+// move.
 void updateFX();
 bool fxBusy();
 

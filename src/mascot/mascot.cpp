@@ -12,6 +12,7 @@ fur curFur = {0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E, "", 0};
 bool furRainbow = false;
 bool pixelBodyOn = false;
 std::vector<std::string> pixelBodyRows;
+std::optional<std::vector<std::string>> lookOverrideHat;
 
 namespace {
 

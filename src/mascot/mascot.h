@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ extern fur curFur;                              // orange with the default eye c
 extern bool furRainbow;                         // '#' takes the rainbow colour of its row
 extern bool pixelBodyOn;                        // the user's pixel body is painted over the figure
 extern std::vector<std::string> pixelBodyRows;  // 12 rows of 15 letters
+// A team mate's drawn hat that the head item "custom" shows instead of the user's own; none for
+// the own look. Set by applyLook, cleared by applyFur.
+extern std::optional<std::vector<std::string>> lookOverrideHat;
 
 // Mascot poses; any other value draws open eyes and a smile without lift.
 enum mascotPose : int { poseRest = 0, poseWalk = 1, poseJump = 2, poseHappy = 3 };

@@ -4,6 +4,7 @@
 #include "app/i18n.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
+#include "game/items.h"
 #include "mascot/fx.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
@@ -86,7 +87,10 @@ void drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeA
   int mx = flight.fromRight ? x + 24 * u - 9 * u - 15 * t : x + 9 * u;
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   petFX still;
-  drawMascot(dc, mx, y + 3 * u + a.S(8) - 12 * t, t, 3, int(ms / 140), still);
+  still.still = true;
+  applyLook(flight.cur.look);
+  drawMascot(dc, mx, y + 3 * u + a.S(8) - 12 * t, t, poseHappy, int(ms / 140), still);
+  applyFur(getCfg());
   GdiFlush();
   drawPlanePx(flight, now, a, v);
 }

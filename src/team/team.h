@@ -2,6 +2,20 @@
 #pragma once
 #include <mutex>
 #include <string>
+#include <vector>
+
+// How a team mate's mascot looks (keys "fur", "head", "neck", "back", "ph", "pb", "sp", "ti").
+struct teamLook {
+  std::string fur, head, neck, back;
+  std::vector<std::string> hat;   // drawn hat, 6 rows of 15; empty when none
+  std::vector<std::string> body;  // drawn body, 12 rows of 15; empty when none
+  std::string species, title;
+};
+
+// Makes a team mate's look the drawing state of the next mascot drawn: fur, species, the hat grid
+// of the head item "custom" and the drawn body. GUI thread; the caller puts the own look back with
+// applyFur afterwards.
+void applyLook(const teamLook& look);
 
 // Lock of the team state and of the queues of visits, planes, pranks and pet commands.
 extern std::mutex teamMu;

@@ -1,0 +1,76 @@
+// The walker's frame painted into a memory bitmap: what it shows while the mascot is out.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "app/config.h"
+#include "mascot/framebuf.h"
+#include "mascot/ladder.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+
+namespace {
+
+// How many pixels of each colour the frame holds.
+std::map<uint32_t, int> colourCounts(const pixView& v) {
+  std::map<uint32_t, int> n;
+  for (int32_t y = 0; y < v.h; y++)
+    for (int32_t x = 0; x < v.w; x++) n[v.at(x, y)]++;
+  return n;
+}
+
+void setOffline(bool on) {
+  std::lock_guard lk(cfgMu);
+  cfg.offline = on;
+}
+
+// The night cap of an offline machine goes out with the mascot: walking, held or flying.
+TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
+  const COLORREF capBody = 0xC85A46, capBrim = 0xFAEBEB, capTip = 0xFFFAFA;
+  const struct {
+    const char* what;
+    bool offline, grabbed;
+    bool wantCap;
+  } cases[] = {
+      {"walking, offline", true, false, true},
+      {"held by the mouse, offline", true, true, true},
+      {"walking, online", false, false, false},
+  };
+  bool offline0 = getCfg().offline;
+  for (const auto& c : cases) {
+    petGrabbed = petFlying = false;
+    winPlayMode.clear();
+    walkTo({{0, 400}, {2000, 400}}, nullptr);
+    ASSERT_TRUE(petWalking) << c.what;
+    if (c.grabbed) {
+      stopWalkForGrab();
+      petGrabbed = true;
+    }
+    setOffline(c.offline);
+    int u = walkUnit();
+    walkerW = 25 * u;
+    walkerH = 22 * u;
+    HDC screen = GetDC(nullptr);
+    frameBuf fb;
+    ASSERT_TRUE(fb.ensure(screen, walkerW, walkerH));
+    ReleaseDC(nullptr, screen);
+    renderWalker(fb.dc);
+    auto n = colourCounts(fb.view());
+    if (c.wantCap) {
+      // 16 cells of the cap's body, 11 of its brim, 5 of its tip; the tail may cover a little
+      EXPECT_GE(n[capBody], 14 * u * u) << c.what;
+      EXPECT_GE(n[capBrim], 9 * u * u) << c.what;
+      EXPECT_GE(n[capTip], 4 * u * u) << c.what;
+    } else {
+      EXPECT_EQ(n[capBody] + n[capBrim] + n[capTip], 0) << c.what;
+    }
+    EXPECT_GT(n[colorKey], walkerW * walkerH / 2) << c.what << ": the rest stays see-through";
+    petGrabbed = false;
+    stopWalkForGrab();
+  }
+  setOffline(offline0);
+}
+
+}  // namespace
