@@ -412,7 +412,9 @@ TEST(WinPlay, PerchFollowsAMovedWindowAndExclaimsOnBigJumps) {
     p.frame(perchAt + st.s);
     lines += st.wantLine;
     EXPECT_EQ(p.said.size(), before + size_t(lines)) << st.s;
-    if (st.wantLine) EXPECT_EQ(p.said.back(), (winLine{windowMovedLines[size_t(st.line)], 2})) << st.s;
+    if (st.wantLine) {
+      EXPECT_EQ(p.said.back(), (winLine{windowMovedLines[size_t(st.line)], 2})) << st.s;
+    }
     EXPECT_EQ(p.hops, lines) << st.s;
     EXPECT_EQ(p.pos, (pxPoint{p.win.right - 81, p.win.top - 57})) << st.s;
   }
@@ -442,7 +444,9 @@ TEST(WinPlay, PerchEndsInAFallOrAHang) {
     p.frame(end + 0.05);
     EXPECT_EQ(p.mode, c.wantMode);
     EXPECT_EQ(p.said.back(), c.wantLine);
-    if (p.mode == "hang") EXPECT_EQ(p.st.until, at(end + 0.05) + 11s);
+    if (p.mode == "hang") {
+      EXPECT_EQ(p.st.until, at(end + 0.05) + 11s);
+    }
     EXPECT_TRUE(p.rnd.ints.empty()) << "every draw used";
   }
 }
