@@ -72,6 +72,12 @@ BOOL CALLBACK winEnum(HWND w, LPARAM) {
   return addClimbCandidate(climbCandidates, w, climbableRect(w).second) ? TRUE : FALSE;
 }
 
+bool windowInFront(int i, const RECT& r) {
+  if (i < 0 || size_t(i) >= climbCandidates.size()) return false;
+  perchSpot(liveGeom());
+  return windowInFront(walkWindows, climbCandidates[size_t(i)], pxFromRect(r), walkerH);
+}
+
 bool tryWindowClimb() {
   if (getCfg().noWindowPlay) return false;
   climbCandidates.clear();
@@ -79,10 +85,7 @@ bool tryWindowClimb() {
   const walkGeom g = liveGeom();
   climbWindows wins;
   wins.rectOf = climbablePx;
-  wins.refresh = [&g]() -> const perchLists& {
-    perchSpot(g);
-    return walkWindows;
-  };
+  wins.inFront = [](size_t i, const pxRect& r) { return windowInFront(int(i), RECT{r.left, r.top, r.right, r.bottom}); };
   auto choice = chooseClimb(climbCandidates, wins, pxFromRect(workAreaOf(overlayHwnd)), g, sharedWalkRand());
   if (!choice) return false;
   winPlay.wnd = choice->wnd;

@@ -23,6 +23,9 @@ std::pair<RECT, bool> climbableRect(HWND w);
 // EnumWindows callback: collects climbable windows other than the program's own mascot
 // windows into climbCandidates; stops at the eighth.
 BOOL CALLBACK winEnum(HWND w, LPARAM);
+// Whether no window above climbCandidates[i] covers r extended upward by the walker's height
+// (refreshes the window lists).
+bool windowInFront(int i, const RECT& r);
 // Picks one of the eight topmost climbable windows in front and walks to its side.
 bool tryWindowClimb();
 // Per frame: the window play.

@@ -63,14 +63,15 @@ bool windowInFront(const perchLists& lists, const void* wnd, const pxRect& r, in
 std::optional<climbChoice> chooseClimb(const std::vector<const void*>& cands, const climbWindows& w,
                                        const pxRect& work, const walkGeom& g, const walkRand& rnd) {
   std::vector<const void*> ok;
-  for (const void* h : cands) {
+  for (size_t i = 0; i < cands.size(); i++) {
+    const void* h = cands[i];
     auto [r, climbable] = w.rectOf(h);
     // A window that has gone since the enumeration reads as all zero: never a target.
     if (!climbable) continue;
     if (!(work.top + g.walkerH < r.top && r.top < work.bottom - 2 * g.walkerH)) continue;
     if (!(work.left - g.sc(50) < r.left && r.right < work.right + g.sc(50))) continue;
     // Last, as it enumerates the desktop afresh.
-    if (!windowInFront(w.refresh(), h, r, g.walkerH)) continue;
+    if (!w.inFront(i, r)) continue;
     ok.push_back(h);
   }
   if (ok.empty()) return std::nullopt;

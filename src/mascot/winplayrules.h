@@ -39,7 +39,7 @@ bool windowInFront(const perchLists& lists, const void* wnd, const pxRect& r, in
 // The desktop as the candidate choice reads it.
 struct climbWindows {
   std::function<std::pair<pxRect, bool>(const void*)> rectOf;  // the climbable rectangle, read afresh
-  std::function<const perchLists&()> refresh;                   // refreshes and returns the window lists
+  std::function<bool(size_t, const pxRect&)> inFront;          // windowInFront of candidate i on fresh lists
 };
 
 struct climbChoice {
@@ -49,7 +49,7 @@ struct climbChoice {
   int32_t x = 0;      // the walker's left edge at the foot of that side
 };
 
-// Picks one of the candidates in front with room above and below it inside `work` (and not more
+// Picks one of the candidates (indexes into cands are what inFront gets) in front with room above and below it inside `work` (and not more
 // than sc(50) beyond its sides), and the side to climb. Draws Intn(count), then Intn(2).
 std::optional<climbChoice> chooseClimb(const std::vector<const void*>& cands, const climbWindows& w,
                                        const pxRect& work, const walkGeom& g, const walkRand& rnd);

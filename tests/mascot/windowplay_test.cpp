@@ -70,7 +70,6 @@ struct fakeDesk {
   };
   std::vector<win> wins;
   perchLists lists;
-  int refreshes = 0;
 
   std::vector<const void*> enumerate() const {
     std::vector<const void*> cands;
@@ -78,24 +77,27 @@ struct fakeDesk {
       if (!addClimbCandidate(cands, hw(w.id), w.climbable)) break;
     return cands;
   }
-  climbWindows provider() {
+  // The lists a refresh of this desktop gives.
+  const perchLists& refresh() {
+    lists.clear();
+    for (const auto& w : wins) {
+      lists.occluders.push_back(w.r);
+      if (!w.perch) continue;
+      lists.perchRects.push_back(w.r);
+      lists.perchWnds.push_back(hw(w.id));
+      lists.perchOccIdx.push_back(int(lists.occluders.size()) - 1);
+    }
+    return lists;
+  }
+  climbWindows provider(const std::vector<const void*>& cands, int32_t walkerH = 66) {
     climbWindows p;
     p.rectOf = [this](const void* h) -> std::pair<pxRect, bool> {
       for (const auto& w : wins)
         if (hw(w.id) == h) return {w.climbable ? w.r : pxRect{}, w.climbable};
       return {pxRect{}, false};
     };
-    p.refresh = [this]() -> const perchLists& {
-      refreshes++;
-      lists.clear();
-      for (const auto& w : wins) {
-        lists.occluders.push_back(w.r);
-        if (!w.perch) continue;
-        lists.perchRects.push_back(w.r);
-        lists.perchWnds.push_back(hw(w.id));
-        lists.perchOccIdx.push_back(int(lists.occluders.size()) - 1);
-      }
-      return lists;
+    p.inFront = [this, cands, walkerH](size_t i, const pxRect& r) {
+      return windowInFront(refresh(), cands.at(i), r, walkerH);
     };
     return p;
   }
@@ -122,7 +124,7 @@ TEST(WinCandidates, NinthClimbableIsNeverChosen) {
   std::vector<const void*> c = d.enumerate();
   script s;
   s.ints = {0, 0};
-  EXPECT_FALSE(chooseClimb(c, d.provider(), work, geom(), s.rand()).has_value());
+  EXPECT_FALSE(chooseClimb(c, d.provider(c), work, geom(), s.rand()).has_value());
   EXPECT_EQ(s.drawn, 0u);
   // Moved into reach side by side in two rows, every one of the eight can be drawn.
   for (size_t i = 0; i < 8; i++) {
@@ -132,7 +134,7 @@ TEST(WinCandidates, NinthClimbableIsNeverChosen) {
   for (int64_t pick = 0; pick < 8; pick++) {
     script s2;
     s2.ints = {pick, 0};
-    auto ch = chooseClimb(c, d.provider(), work, geom(), s2.rand());
+    auto ch = chooseClimb(c, d.provider(c), work, geom(), s2.rand());
     ASSERT_TRUE(ch.has_value()) << pick;
     EXPECT_EQ(ch->wnd, hw(uintptr_t(pick) + 1));
   }
@@ -160,12 +162,12 @@ TEST(WinCandidates, InFront) {
     d.wins = c.above;
     d.wins.push_back({1, r});
     d.wins.push_back({3, {0, 0, 1920, 1000}});  // below it: never cover
-    EXPECT_EQ(windowInFront(d.provider().refresh(), hw(1), r, walkerH), c.want) << c.name;
+    EXPECT_EQ(windowInFront(d.refresh(), hw(1), r, walkerH), c.want) << c.name;
   }
   fakeDesk d;
   d.wins.push_back({1, r, true, false});
-  EXPECT_FALSE(windowInFront(d.provider().refresh(), hw(1), r, walkerH)) << "not among the perch windows";
-  EXPECT_FALSE(windowInFront(d.provider().refresh(), hw(7), r, walkerH)) << "unknown window";
+  EXPECT_FALSE(windowInFront(d.refresh(), hw(1), r, walkerH)) << "not among the perch windows";
+  EXPECT_FALSE(windowInFront(d.refresh(), hw(7), r, walkerH)) << "unknown window";
 }
 
 // The work area is 0..1920 × 0..1040; the walker is 75 × 66 with u = 3, so the left foot is at
@@ -199,7 +201,8 @@ TEST(WinCandidates, RoomAndSide) {
     d.wins.push_back({1, c.r});
     script s;
     s.ints = {0, c.side};
-    auto ch = chooseClimb(d.enumerate(), d.provider(), work, geom(), s.rand());
+    std::vector<const void*> cands = d.enumerate();
+    auto ch = chooseClimb(cands, d.provider(cands), work, geom(), s.rand());
     ASSERT_EQ(ch.has_value(), c.want) << c.name;
     if (!ch) continue;
     EXPECT_EQ(ch->wnd, hw(1)) << c.name;
@@ -217,7 +220,8 @@ TEST(WinCandidates, PicksAmongQualifyingOnly) {
             {4, {1200, 400, 1800, 900}}};  // fits
   script s;
   s.ints = {1, 0};
-  auto ch = chooseClimb(d.enumerate(), d.provider(), work, geom(), s.rand());
+  std::vector<const void*> c = d.enumerate();
+  auto ch = chooseClimb(c, d.provider(c), work, geom(), s.rand());
   ASSERT_TRUE(ch.has_value());
   EXPECT_EQ(ch->wnd, hw(4));
 }

@@ -159,6 +159,39 @@ TEST_F(WinPlayWin, ClimbThenWindowHidden) {
   EXPECT_EQ(petPos, was) << "falls from where it is";
 }
 
+// The pose goes onto the figure's own adjustments, touching only what the mode sets.
+TEST(WinPlayPose, OntoTheFigure) {
+  const struct {
+    const char* mode;
+    int wantPose;
+    bool wantMouth, wantStill;
+    int wantLookY;
+    bool armSet;
+  } cases[] = {
+      {"fall", 2, true, false, 0, false},
+      {"hang", 3, false, false, -1, true},
+      {"climb", 1, false, true, 0, true},
+      {"perch", 3, false, false, 0, false},
+      {"", 7, false, false, 0, false},  // no play: the pose stays
+  };
+  for (const auto& c : cases) {
+    winPlayMode = c.mode;
+    petFX fx;
+    fx.lookX = 1;
+    fx.dy = -4;
+    int pose = 7;
+    winPlayPose(fx, pose);
+    EXPECT_EQ(pose, c.wantPose) << c.mode;
+    EXPECT_EQ(fx.mouthOpen, c.wantMouth) << c.mode;
+    EXPECT_EQ(fx.still, c.wantStill) << c.mode;
+    EXPECT_EQ(fx.lookY, c.wantLookY) << c.mode;
+    EXPECT_EQ(fx.arm != 0, c.armSet) << c.mode;
+    EXPECT_EQ(fx.lookX, 1) << c.mode;
+    EXPECT_EQ(fx.dy, -4) << c.mode;
+  }
+  winPlayMode.clear();
+}
+
 TEST(WinPlayLines, EveryLineHasEnglish) {
   std::vector<std::string> lines = {lostWindowLine, letGoLine};
   for (const auto* list : {&climbStartLines, &perchLines, &perchFallLines, &hangLines, &windowMovedLines})
