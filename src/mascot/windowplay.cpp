@@ -1,9 +1,131 @@
 #include "mascot/windowplay.h"
 
-std::string winPlayMode;
+#include <dwmapi.h>
 
-std::pair<RECT, bool> climbableRect(HWND) { return {RECT{}, false}; }
-bool tryWindowClimb() { return false; }
-void updateWindowPlay() {}
-void startWinFall(const std::string&) {}
-void winPlayPose(petFX&, int&) {}
+#include <chrono>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "mascot/fx.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/walker.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+
+std::string winPlayMode;
+winPlayState winPlay;
+std::vector<const void*> climbCandidates;
+
+namespace {
+
+constexpr DWORD attrFrameBounds = 9;  // DWMWA_EXTENDED_FRAME_BOUNDS
+constexpr DWORD attrCloaked = 14;     // DWMWA_CLOAKED
+
+HWND hwndOf(const void* h) { return static_cast<HWND>(const_cast<void*>(h)); }
+
+std::pair<pxRect, bool> climbablePx(const void* h) {
+  auto [r, ok] = climbableRect(hwndOf(h));
+  return {pxFromRect(r), ok};
+}
+
+walkGeom liveGeom() { return liveWalkGeom(walkerW, walkerH); }
+
+void carryOut(const winPlayOut& o) {
+  for (const winLine& l : o.lines) say(l.text, std::chrono::milliseconds(int64_t(l.secs * 1000)));
+  if (o.land) playSoundOpt("land", false);
+  if (o.hop) hopAt = std::chrono::steady_clock::now();
+  if (o.kick) kickAnim();
+  if (o.nextAct) petNextAct = *o.nextAct;
+}
+
+void arrived(int32_t x, int32_t y) {
+  winPlayOut o = arriveAtWindow(winPlayMode, winPlay, petPos, pxPoint{x, y}, climbablePx(winPlay.wnd),
+                                walkClock::now(), sharedWalkRand());
+  carryOut(o);
+}
+
+}  // namespace
+
+std::pair<RECT, bool> climbableRect(HWND w) {
+  winFacts f;
+  f.visible = w && IsWindowVisible(w);
+  if (f.visible) {
+    f.iconic = IsIconic(w);
+    f.style = uint64_t(GetWindowLongPtrW(w, GWL_STYLE)) & 0xFFFFFFFFu;
+    DWORD cloaked = 0;
+    f.cloaked = SUCCEEDED(DwmGetWindowAttribute(w, attrCloaked, &cloaked, sizeof cloaked)) && cloaked != 0;
+    RECT d{};
+    if (SUCCEEDED(DwmGetWindowAttribute(w, attrFrameBounds, &d, sizeof d))) f.dwmFrame = pxFromRect(d);
+    RECT wr{};
+    if (GetWindowRect(w, &wr)) f.windowRect = pxFromRect(wr);
+  }
+  auto [r, ok] = climbableFrom(f, liveGeom());
+  return {RECT{r.left, r.top, r.right, r.bottom}, ok};
+}
+
+BOOL CALLBACK winEnum(HWND w, LPARAM) {
+  // The mascot's own windows are never climbed.
+  for (HWND own : {overlayHwnd, walkerWnd, msgHwnd, fxWnd})
+    if (own && w == own) return TRUE;
+  return addClimbCandidate(climbCandidates, w, climbableRect(w).second) ? TRUE : FALSE;
+}
+
+bool windowInFront(int i, const RECT& r) {
+  if (i < 0 || size_t(i) >= climbCandidates.size()) return false;
+  perchSpot(liveGeom());
+  return windowInFront(walkWindows, climbCandidates[size_t(i)], pxFromRect(r), walkerH);
+}
+
+bool tryWindowClimb() {
+  if (getCfg().noWindowPlay) return false;
+  climbCandidates.clear();
+  EnumWindows(winEnum, 0);
+  const walkGeom g = liveGeom();
+  climbWindows wins;
+  wins.rectOf = climbablePx;
+  wins.inFront = [](size_t i, const pxRect& r) { return windowInFront(int(i), RECT{r.left, r.top, r.right, r.bottom}); };
+  auto choice = chooseClimb(climbCandidates, wins, pxFromRect(workAreaOf(overlayHwnd)), g, sharedWalkRand());
+  if (!choice) return false;
+  winPlay.wnd = choice->wnd;
+  winPlay.rect = choice->rect;
+  winPlay.side = choice->side;
+  walkTo({petPos, pxPoint{choice->x, petFloorAt(petPos.x)}}, arrived);
+  return true;
+}
+
+void startWinFall(const std::string& text) {
+  winPlayOut o;
+  beginWinFall(winPlayMode, winPlay, text, walkClock::now(), o);
+  carryOut(o);
+}
+
+void updateWindowPlay() {
+  if (winPlayMode.empty()) return;
+  winPlayIn in;
+  in.petMode = getCfg().petMode;
+  in.held = petGrabbed || petFlying;
+  // The one window read of a frame, skipped when the play ends anyway.
+  if (in.petMode && !in.held) in.win = climbablePx(winPlay.wnd);
+  in.g = liveGeom();
+  in.floorAt = petFloorAt;
+  winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, walkClock::now(), sharedWalkRand());
+  carryOut(o);
+  if (o.move && walkerWnd) {
+    SetWindowPos(walkerWnd, HWND_TOPMOST, petPos.x, petPos.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    InvalidateRect(walkerWnd, nullptr, FALSE);
+  }
+}
+
+void winPlayPose(petFX& fx, int& pose) {
+  int64_t unixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now().time_since_epoch()).count();
+  winPose p = winPoseFor(winPlayMode, unixMs);
+  if (!p.set) return;
+  pose = p.pose;
+  if (p.arm) fx.arm = p.arm;
+  if (p.lookY) fx.lookY = p.lookY;
+  if (p.mouthOpen) fx.mouthOpen = true;
+  if (p.still) fx.still = true;
+}

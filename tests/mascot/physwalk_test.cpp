@@ -10,17 +10,9 @@
 #include <random>
 #include <sstream>
 
-namespace {
+#include "walkkit.h"
 
-// Unit 3 (walker 75 x 66) at the given display scale.
-walkGeom geom(double scale = 1.0, int32_t u = 3) {
-  walkGeom g;
-  g.u = u;
-  g.walkerW = 25 * u;
-  g.walkerH = 22 * u;
-  g.sc = [scale](int64_t n) { return int32_t(double(n) * scale + 0.5); };
-  return g;
-}
+namespace {
 
 pxMon mon(int32_t l, int32_t t, int32_t r, int32_t b, int32_t taskbar = 40) {
   return pxMon{pxRect{l, t, r, b}, pxRect{l, t, r, b - taskbar}};
@@ -40,33 +32,6 @@ std::string str(const std::vector<pxPoint>& pts) {
   for (const auto& p : pts) o << "(" << p.x << "," << p.y << ")";
   return o.str();
 }
-
-// A scripted random source: hands out the listed values in order; once they are used up every
-// draw takes its largest value (so a stroll step strolls and rests 0.25 s). A listed value
-// outside [0, n) fails the test.
-struct script {
-  std::deque<int64_t> ints;
-  std::deque<double> units;
-  size_t drawn = 0;
-  walkRand rand() {
-    walkRand r;
-    r.intn = [this](int64_t n) -> int64_t {
-      drawn++;
-      if (ints.empty()) return n - 1;
-      int64_t v = ints.front();
-      ints.pop_front();
-      EXPECT_TRUE(v >= 0 && v < n) << "scripted " << v << " for Intn(" << n << ")";
-      return v;
-    };
-    r.unit = [this]() -> double {
-      if (units.empty()) return 0.5;
-      double v = units.front();
-      units.pop_front();
-      return v;
-    };
-    return r;
-  }
-};
 
 walkWorld world(std::vector<pxMon> mons, std::vector<surf> tops, const walkGeom& g, script& s) {
   walkWorld w;

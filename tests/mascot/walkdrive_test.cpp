@@ -7,18 +7,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "walkkit.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-
-walkGeom geom(double scale = 1.0, int32_t u = 3) {
-  walkGeom g;
-  g.u = u;
-  g.walkerW = 25 * u;
-  g.walkerH = 22 * u;
-  g.sc = [scale](int64_t n) { return int32_t(double(n) * scale + 0.5); };
-  return g;
-}
 
 const walkClock::time_point t0 = walkClock::time_point(std::chrono::seconds(1'800'000'000));
 
