@@ -10,6 +10,8 @@
 #include <random>
 #include <sstream>
 
+#include "scripted.h"
+
 namespace {
 
 // Unit 3 (walker 75 x 66) at the given display scale.
@@ -40,33 +42,6 @@ std::string str(const std::vector<pxPoint>& pts) {
   for (const auto& p : pts) o << "(" << p.x << "," << p.y << ")";
   return o.str();
 }
-
-// A scripted random source: hands out the listed values in order; once they are used up every
-// draw takes its largest value (so a stroll step strolls and rests 0.25 s). A listed value
-// outside [0, n) fails the test.
-struct script {
-  std::deque<int64_t> ints;
-  std::deque<double> units;
-  size_t drawn = 0;
-  walkRand rand() {
-    walkRand r;
-    r.intn = [this](int64_t n) -> int64_t {
-      drawn++;
-      if (ints.empty()) return n - 1;
-      int64_t v = ints.front();
-      ints.pop_front();
-      EXPECT_TRUE(v >= 0 && v < n) << "scripted " << v << " for Intn(" << n << ")";
-      return v;
-    };
-    r.unit = [this]() -> double {
-      if (units.empty()) return 0.5;
-      double v = units.front();
-      units.pop_front();
-      return v;
-    };
-    return r;
-  }
-};
 
 walkWorld world(std::vector<pxMon> mons, std::vector<surf> tops, const walkGeom& g, script& s) {
   walkWorld w;
