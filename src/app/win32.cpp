@@ -24,6 +24,16 @@ std::string u8(std::wstring_view w) {
   return s;
 }
 
+std::string envVar(const wchar_t* name) {
+  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
+  if (n == 0) return {};
+  std::wstring w(n, L'\0');
+  DWORD got = GetEnvironmentVariableW(name, w.data(), n);
+  if (got == 0 || got >= n) return {};
+  w.resize(got);
+  return u8(w);
+}
+
 std::optional<std::wstring> u16z(std::string_view s) {
   if (s.find('\0') != std::string_view::npos) return std::nullopt;
   return u16(s);

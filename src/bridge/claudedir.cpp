@@ -7,17 +7,6 @@
 
 namespace {
 
-// GetEnvironmentVariableW sees changes made with SetEnvironmentVariableW, unlike the CRT's copy.
-std::string envVar(const wchar_t* name) {
-  DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
-  if (n == 0) return {};
-  std::wstring w(n, L'\0');
-  DWORD got = GetEnvironmentVariableW(name, w.data(), n);
-  if (got == 0 || got >= n) return {};
-  w.resize(got);
-  return u8(w);
-}
-
 std::string joinPath(std::string dir, const std::string& name) {
   if (!dir.empty() && dir.back() != '\\' && dir.back() != '/') dir += '\\';
   return dir + name;

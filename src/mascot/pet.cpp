@@ -1,12 +1,261 @@
+// Pet mode on the real desktop: binds the rules of petrules.h to the walker window, the monitors,
+// the window lists and the mouse. GUI thread only.
 #include "mascot/pet.h"
+
+#include <dwmapi.h>
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "app/worldmon.h"
+#include "game/adventure.h"
+#include "game/play.h"
+#include "hub/hub.h"
+#include "mascot/petrules.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "media/mediawin.h"
+#include "overlay/menu.h"
+#include "overlay/shield.h"
+#include "overlay/ui.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "pet/throw.h"
+#include "pet/trashbin.h"
+#include "team/teamthrow.h"
+
+using namespace std::chrono_literals;
 
 HWND rideWnd = nullptr;
 
-void syncPetMode() {}
-POINT petOverlayPos(int, int) { return POINT{0, 0}; }
+namespace {
 
-void updatePet() {}
-bool petIdle() { return false; }
-void onPetMouse(UINT) {}
-std::pair<RECT, bool> liveWindowRect(HWND) { return {RECT{}, false}; }
-bool petRide() { return false; }
+rideState ride;
+petMouseState mouse;
+
+bool petModeOn() {
+  std::lock_guard lk(cfgMu);
+  return cfg.petMode;
+}
+
+bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
+
+void placeWalkerAt(pxPoint p) {
+  if (!walkerWnd) return;
+  SetWindowPos(walkerWnd, HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+workAtFn monitorWorkAt(const std::vector<pxMon>& mons) {
+  return [mons](int32_t x, int32_t y) {
+    int i = monIndexAt(mons, x, y);
+    return i < 0 ? pxRect{} : mons[size_t(i)].work;
+  };
+}
+
+void setPetPos(int32_t x, int32_t y) { petPos = pxPoint{x, y}; }
+
+// End-to-end tests put the free pet where they need it, e.g. on a test window's top edge, with
+// ORVISK_PET_PLACE="x,y"; users never set it.
+bool testPlace(pxPoint& p) {
+  std::string v = envVar(L"ORVISK_PET_PLACE");
+  int x = 0, y = 0;
+  char tail = 0;
+  if (v.empty() || std::sscanf(v.c_str(), "%d,%d%c", &x, &y, &tail) != 2) return false;
+  p = pxPoint{int32_t(x), int32_t(y)};
+  return true;
+}
+
+}  // namespace
+
+bool petIdle() {
+  return petModeOn() && !petWalking && !petGrabbed && !petFlying && awayAtMate.empty() && winPlayMode.empty() &&
+         !onUfoTrip() && binGagPhase.empty();
+}
+
+void syncPetMode() {
+  Config c = getCfg();
+  if (c.petMode) {
+    strollSize();
+    if (!petPlaced) {
+      RECT work = workAreaOf(overlayHwnd);
+      petPos.x = int32_t(work.right) - walkerW - sc(120);
+      petPos.y = petFloorAt(petPos.x);
+      testPlace(petPos);
+      petPlaced = true;
+      petNextAct = walkClock::now() + 60s;
+    }
+    applyClickThrough();
+    if (!petWalking && !petFlying && !petGrabbed && awayAtMate.empty() && !onUfoTrip() && walkerWnd) {
+      placeWalkerAt(petPos);
+      ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+    }
+    kickAnim();
+  } else if (petPlaced) {
+    petPlaced = false;
+    applyClickThrough();
+    if (!petWalking && !petFlying && !petGrabbed && walkerWnd) ShowWindow(walkerWnd, SW_HIDE);
+  }
+  petModeApplied = c.petMode;
+}
+
+void updatePet() {
+  if (!petIdle()) {
+    rideWnd = nullptr;
+    ride.wnd = nullptr;
+    return;
+  }
+  if (petRide()) return;
+  if (walkerWnd) InvalidateRect(walkerWnd, nullptr, FALSE);
+
+  bool resting;
+  {
+    std::lock_guard lk(cfgMu);
+    resting = cfg.powerSave || cfg.petStay;
+  }
+  walkClock::time_point now = walkClock::now();
+  if (resting || signActive() || now < petNextAct) return;
+  petNextAct = now + std::chrono::seconds(18 + randBelow(32));
+
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkWorld world = liveWalkWorld(g);
+  surf cur = surfaceBelow(world.surfs, world.mons, petPos.x, petPos.y - 3 * g.u, g);
+  petActIn in;
+  in.pos = petPos;
+  in.cur = cur;
+  in.g = g;
+  in.workAt = monitorWorkAt(world.mons);
+  in.tryClimb = [] { return tryWindowClimb(); };
+  in.anyFloorPoint = [&] {
+    POINT p = randomWorldPoint(worldMonitors(), walkerW, walkerH, sc(20), true);
+    return pxPoint{int32_t(p.x), int32_t(p.y)};
+  };
+  petAct act = choosePetAct(in, world.rnd);
+  switch (act.kind) {
+    case petActKind::none:
+    case petActKind::climb: break;
+    case petActKind::stroll: walkTo({petPos, act.to}, setPetPos); break;
+    case petActKind::sameMonitor:
+    case petActKind::anyMonitor: {
+      walkPlan plan(petPos);
+      homeFrom(plan, world, act.to.x, act.to.y, cur);
+      startPlannedWalk(plan, setPetPos);
+      break;
+    }
+  }
+}
+
+std::pair<RECT, bool> liveWindowRect(HWND w) {
+  if (!w || !IsWindowVisible(w) || IsIconic(w)) return {RECT{}, false};
+  RECT r{};
+  if (FAILED(DwmGetWindowAttribute(w, DWMWA_EXTENDED_FRAME_BOUNDS, &r, sizeof r))) r = RECT{};
+  if (r.right == 0 && !GetWindowRect(w, &r)) return {RECT{}, false};
+  return {r, r.right > r.left && r.bottom > r.top};
+}
+
+bool petRide() {
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  rideIn in;
+  in.g = g;
+  in.now = walkClock::now();
+  in.floorAt = [](int32_t x) { return petFloorAt(x); };
+  // Asked only when the window moved: most frames need no monitor list.
+  in.workAt = [](int32_t x, int32_t y) { return pxFromRect(monAt(worldMonitors(), x, y).work); };
+  in.scan = [&]() -> const perchLists& {
+    perchSpot(g);
+    return walkWindows;
+  };
+  in.liveRect = [](const void* w) {
+    auto [r, ok] = liveWindowRect(HWND(const_cast<void*>(w)));
+    return std::pair<pxRect, bool>{pxFromRect(r), ok};
+  };
+  ride.wnd = rideWnd;
+  // petPos itself moves with the window, so petFloorAt sees where the ride has taken it.
+  rideOut out = rideStep(ride, petPos, in, sharedWalkRand());
+  rideWnd = HWND(const_cast<void*>(ride.wnd));
+  if (out.count) playCountN("rides", 1);
+  if (!out.say.empty()) {
+    say(out.say, 2000ms);
+    hopAt = std::chrono::steady_clock::now();
+  }
+  if (out.place) placeWalkerAt(petPos);
+  if (out.fall) {
+    startWinFall(out.fallLine);
+    return true;
+  }
+  return false;
+}
+
+void onPetMouse(UINT msg) {
+  petMouseMsg m;
+  switch (msg) {
+    case WM_MOUSEMOVE: m = petMouseMsg::move; break;
+    case WM_LBUTTONDOWN: m = petMouseMsg::leftDown; break;
+    case WM_LBUTTONUP: m = petMouseMsg::leftUp; break;
+    case WM_LBUTTONDBLCLK: m = petMouseMsg::leftDouble; break;
+    case WM_RBUTTONUP: m = petMouseMsg::rightUp; break;
+    default: return;
+  }
+  POINT c{};
+  GetCursorPos(&c);
+  petMouseFlags f;
+  f.petMode = petModeOn();
+  f.walking = petWalking;
+  f.flying = petFlying;
+  f.grabbed = petGrabbed;
+  f.idle = petIdle();
+  f.winPlay = !winPlayMode.empty();
+  f.away = !awayAtMate.empty();
+  mouse.dragArmed = dragArmed;
+  petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(walkerW, walkerH));
+  dragArmed = mouse.dragArmed;
+  switch (act) {
+    case petMouseAct::none: break;
+    case petMouseAct::grab: startGrab(); break;
+    case petMouseAct::pet: pet(); break;
+    case petMouseAct::arm:
+      armDrag();
+      kickAnim();
+      if (walkerWnd) SetCapture(walkerWnd);
+      break;
+    case petMouseAct::catchThrown:
+      if (walkerWnd) SetCapture(walkerWnd);
+      startGrab();
+      break;
+    case petMouseAct::poke:
+      ReleaseCapture();
+      poke(isBusy());
+      break;
+    case petMouseAct::throwIt:
+      ReleaseCapture();
+      releaseGrab();
+      break;
+    case petMouseAct::dance: dance(); break;
+    case petMouseAct::openWardrobe: openHub("wardrobe"); break;
+  }
+}
+
+POINT petOverlayPos(int w, int h) {
+  petPanelIn in;
+  in.menuOpen = menuOpen;
+  // Dragging the open menu in pet mode keeps its place here (cleared when the menu opens).
+  in.menuDragged = petPanelMoved;
+  in.menuDragPos = pxPoint{int32_t(petPanelPos.x), int32_t(petPanelPos.y)};
+  in.menuAnchor = pxPoint{int32_t(menuAnchor.x), int32_t(menuAnchor.y)};
+  in.signShown = signShown;
+  in.signLeft = int32_t(signRect.left);
+  in.signRight = int32_t(signRect.right);
+  if (petGrabbed || petFlying)
+    in.pet = pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
+  else if (petWalking)
+    in.pet = curWalk.pos;
+  else
+    in.pet = petPos;
+  in.g = liveWalkGeom(walkerW, walkerH);
+  in.workAt = [](int32_t x, int32_t y) { return pxFromRect(workAreaAtPoint(x, y)); };
+  pxPoint p = petPanelSpot(in, w, h);
+  return POINT{p.x, p.y};
+}

@@ -32,10 +32,12 @@
 #include "pet/needs.h"
 #include "pet/petbubble.h"
 #include "pet/sleep.h"
+#include "pet/throw.h"
 #include "pet/trashbin.h"
 #include "pet/tricks.h"
 #include "team/courier.h"
 #include "team/teamthrow.h"
+#include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
 
@@ -75,15 +77,6 @@ void placeWalker(int x, int y) {
   InvalidateRect(walkerWnd, nullptr, FALSE);
 }
 
-// The stroll size: 25 u by 22 u, the window resized in place.
-void strollSize() {
-  walkU = walkUnitFor(int(getCfg().walkSize));
-  walkerW = 25 * walkU;
-  walkerH = 22 * walkU;
-  if (walkerWnd)
-    SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, walkerW, walkerH, SWP_NOMOVE | SWP_NOACTIVATE);
-}
-
 bool mascotBusy() {
   return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
          (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || ballState != 0;
@@ -114,6 +107,14 @@ void endWalk() {
 int walkUnitFor(int walkSize) { return sc(std::clamp(walkSize, 2, 6)); }
 int walkUnit() { return walkU; }
 
+void strollSize() {
+  walkU = walkUnitFor(int(getCfg().walkSize));
+  walkerW = 25 * walkU;
+  walkerH = 22 * walkU;
+  if (walkerWnd)
+    SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, walkerW, walkerH, SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;
   guard("walkWndProc", false, [&] {
@@ -130,6 +131,11 @@ LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       }
       case WM_ERASEBKGND: r = 1; break;
       case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONUP: onPetMouse(m); break;
       default: r = DefWindowProcW(w, m, wp, lp);
     }
   });
@@ -239,47 +245,82 @@ void updateWalker() {
 void renderWalker(HDC dc) {
   int u = walkU;
   RECT all{0, 0, walkerW, walkerH};
-  HBRUSH key = CreateSolidBrush(colorKey);
-  FillRect(dc, &all, key);
-  DeleteObject(key);
+  fillRect(dc, all, colorKey);
   bool idle = petIdle();
   if (idle && trickActive()) {
     drawTrickFrame(dc, 4 * u, 8 * u, u);
     return;
   }
   if (!petWalking && !petGrabbed && !petFlying && !idle && winPlayMode.empty()) return;
+
   Config cfg = getCfg();
   applyFur(cfg);
-  int64_t sinceStart =
-      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now() - curWalk.start).count();
-  int64_t unixMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now().time_since_epoch()).count();
+  walkClock::time_point now = walkClock::now();
+  auto steadyNow = std::chrono::steady_clock::now();
+  int64_t sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(now - curWalk.start).count();
+  int64_t unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   int frame = int(sinceStart / 140);
-  int pose = 1;
+  // The walk itself hops the window: the pose never lifts the body while out.
   petFX fx;
-  if (atPerch) pose = 3;
-  if (petWalking && importantShowing()) pose = 3;
-  else if (petWalking && walkAngry()) {
-    pose = 2;
+  fx.still = true;
+  int pose = poseWalk;
+  if (atPerch) {
+    pose = poseHappy;
+    fx.arm = (frame / 3) % 2 + 1;  // waves
+  }
+  if (petGrabbed) {
+    grabAnim(fx, pose, frame);
+  } else if (siteRomping()) {
+    pose = poseHappy;
+    fx.happy = true;
+    fx.arm = int(unixMs / 180 % 2) + 1;
+  } else if (petWalking && importantShowing()) {
+    pose = poseHappy;
+    fx.happy = true;
+    fx.arm = int(unixMs / 200 % 2) + 1;
+  } else if (petWalking && walkAngry()) {
+    pose = poseJump;
+    fx.mouthOpen = (unixMs / 200) % 2 == 0;
     frame = int(unixMs / 120);
   }
-  if (petFlying) pose = 2;
-  fx.lookX = walkFaceLeft ? -1 : 1;
-  if (petGrabbed) fx.lookX = 0;
-  if (walkClimbing) fx.lookX = 0;
+  bool dizzy = petFlying && steadyNow < throwRestUntil;
+  if (petFlying) {
+    pose = poseJump;
+    fx.mouthOpen = true;
+    if (dizzy) {
+      pose = poseHappy;
+      fx.eyesShut = true;
+    }
+  }
+  if (!petGrabbed) fx.lookX = walkFaceLeft ? -1 : 1;
+  if (walkClimbing) {
+    fx.lookX = 0;
+    fx.arm = frame % 2 + 1;
+  }
   Snapshot snap = sessionState.snapshot();
   if (idle) {
+    // The free pet at rest: its mood may lift the body, and the facing is dropped.
     pose = currentMood(snap.sessions, snap.pending);
     fx = petFX{};
     idleFx(fx, pose);
     reactionFx(fx);
     emoteFx(fx);
-    if (napping()) pose = 0;
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - hopAt).count();
+    spinFx(fx);
+    if (napping()) {
+      pose = poseRest;
+      fx.eyesShut = true;
+    }
+    double s = std::chrono::duration<double>(steadyNow - hopAt).count();
     if (s >= 0 && s < 0.45) fx.dy -= int(std::sin(std::numbers::pi * s / 0.45) * 3 * u);
+    if (steadyNow < happyUntil) fx.happy = true;
     frame = int(tickCount);
   }
+  if (!winPlayMode.empty() && !petWalking) {
+    fx = petFX{};
+    winPlayPose(fx, pose);
+  }
   danceFx(fx, pose, frame);
+
   std::string back = wornIn("back", cfg);
   POINT body = drawMascot(dc, 4 * u, 8 * u, u, pose, frame, fx, [&](POINT o) {
     drawMyEffectsBehind(dc, o, u, petWalking, walkFaceLeft, cfg);
@@ -296,16 +337,30 @@ void renderWalker(HDC dc) {
   drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
   drawExtras(dc, body, u, headItem(getCfg()), tool, frame);
   drawMyEffectsFront(dc, body, u, cfg);
+  drawBinHat(dc, body, u);
   if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
   if (ballState == 4) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
+
   int eu = std::max(1, u / 2);
-  if ((petWalking || petGrabbed || petFlying) && importantShowing())
+  if (siteRomping()) {
+    static const char* const romp[] = {"heart", "sparkle", "music"};
+    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, romp[(unixMs / 900) % 3], int(unixMs / 140));
+  } else if ((petWalking || petGrabbed || petFlying) && importantShowing()) {
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "sparkle", int(unixMs / 140));
-  else if (petWalking && walkAngry())
+  } else if (petWalking && walkAngry()) {
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "angry", int(unixMs / 140));
+  }
   if (idle) {
     std::string name = currentEmotion(pose, snap.sessions, snap.pending);
     if (!name.empty()) drawEmotion(dc, body.x + 12 * u, body.y + u, eu, name, int(tickCount));
+  }
+  if (dizzy) {
+    double s = double(unixMs) / 1000.0;
+    for (int k = 0; k < 3; k++) {
+      double a = 5 * s + 2.1 * k;
+      int x = body.x + 7 * u + int(std::cos(a) * 6 * u), y = body.y - 2 * u + int(std::sin(a) * 1.5 * u);
+      fillRect(dc, RECT{x, y, x + u, y + u}, 0x5ADCFA);
+    }
   }
 }

@@ -38,6 +38,8 @@ void createWalker();
 int walkUnit();
 // sc(walkSize clamped to 2..6).
 int walkUnitFor(int walkSize);
+// The size of strolls and of the free pet: 25 u by 22 u with a fresh unit, resized in place.
+void strollSize();
 
 // A plain walk along the points (fewer than two: nothing, and done never runs).
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done);

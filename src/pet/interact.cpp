@@ -65,6 +65,7 @@ bool cookieAvailable() { return false; }
 petFX mascotFx() { return {}; }
 void idleFx(petFX&, int) {}
 void reactionFx(petFX&) {}
+void spinFx(petFX&) {}
 std::string toolAccessory(const std::vector<Session>&) { return ""; }
 bool isTired(const std::vector<Session>& sessions) {
   if (!getCfg().animTired) return false;
@@ -251,6 +252,11 @@ void leftUp(int x, int y) {
 
 bool petPanelMoved = false;
 POINT petPanelPos{};
+void armDrag() {
+  dragArmed = true;
+  play.dragArmedAt = bridgeNow();
+}
+
 std::chrono::steady_clock::time_point happyUntil{};
 
 void resetPlay() {

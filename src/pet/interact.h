@@ -43,6 +43,8 @@ void petQueueNews(const std::string& tag, const std::vector<std::string>& lines)
 void enterInteractive();
 void exitInteractive();
 extern bool dragArmed;
+// A press on the walker arms the same drag: held past 0.3 s it turns into a grab on the tick.
+void armDrag();
 // A panel position chosen by dragging in pet mode with the menu open; openMenu clears the flag.
 extern bool petPanelMoved;
 extern POINT petPanelPos;
@@ -80,6 +82,8 @@ extern std::map<char, COLORREF> cookieColors;
 petFX mascotFx();
 void idleFx(petFX& fx, int mood);
 void reactionFx(petFX& fx);
+// The spin after a streak of strokes.
+void spinFx(petFX& fx);
 // The accessory held for what the sessions do ("aid", "laptop", "hammer", "lupe", "glasses", "").
 std::string toolAccessory(const std::vector<Session>& sessions);
 // A session has worked for more than an hour (animTired on).

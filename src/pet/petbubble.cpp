@@ -7,6 +7,9 @@ std::chrono::steady_clock::time_point speechUntil{};
 
 void say(const std::string&, std::chrono::milliseconds) {}
 void showSign(const std::string&, const std::string&, std::chrono::milliseconds) {}
+bool signShown = false;
+RECT signRect{};
+bool signActive() { return false; }
 
 LRESULT CALLBACK bubbleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;

@@ -13,6 +13,11 @@ extern std::chrono::steady_clock::time_point speechUntil;
 void say(const std::string& text, std::chrono::milliseconds d);
 // Holds up a sign with a title and a text for d.
 void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d);
+// A sign is held up now.
+bool signActive();
+// The sign window shows, with its left and right screen edges.
+extern bool signShown;
+extern RECT signRect;
 
 LRESULT CALLBACK bubbleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createBubble();

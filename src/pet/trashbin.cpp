@@ -4,3 +4,4 @@ std::string binGagPhase;
 
 void updateBinGag() {}
 bool binGagActive() { return false; }
+void drawBinHat(HDC, POINT, int) {}

@@ -10,3 +10,4 @@ void onSiteSeen(HWND) {}
 void onSiteLeft() {}
 void siteComment(const std::string&) {}
 std::string siteLastSection() { return ""; }
+bool siteRomping() { return false; }

@@ -12,3 +12,5 @@ void onSiteLeft();
 void siteComment(const std::string& section);
 // The section the watcher saw last.
 std::string siteLastSection();
+// The mascot romps with its twin on the website.
+bool siteRomping();

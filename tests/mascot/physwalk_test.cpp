@@ -14,10 +14,6 @@
 
 namespace {
 
-pxMon mon(int32_t l, int32_t t, int32_t r, int32_t b, int32_t taskbar = 40) {
-  return pxMon{pxRect{l, t, r, b}, pxRect{l, t, r, b - taskbar}};
-}
-
 surf top(int32_t l, int32_t r, int32_t y) {
   surf s;
   s.l = l;

@@ -16,6 +16,11 @@ inline walkGeom geom(double scale = 1.0, int32_t u = 3) {
   return g;
 }
 
+// A monitor with a taskbar of the given height at its bottom.
+inline pxMon mon(int32_t l, int32_t t, int32_t r, int32_t b, int32_t taskbar = 40) {
+  return pxMon{pxRect{l, t, r, b}, pxRect{l, t, r, b - taskbar}};
+}
+
 // A scripted random source: hands out the listed values in order; once they are used up every
 // draw takes its largest value (so a stroll step strolls and rests 0.25 s). A listed value
 // outside [0, n) fails the test.

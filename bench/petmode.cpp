@@ -1,0 +1,51 @@
+// The free pet's cost per animation frame under Wine: updatePet (the ride check) and the walker's
+// window update (WM_PAINT into its DIB section and one blit), resting on the floor and standing
+// above it, where it looks for a window under its feet once a second.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "app/config.h"
+#include "app/win32.h"
+#include "mascot/pet.h"
+#include "mascot/walker.h"
+
+using namespace std::chrono;
+
+namespace {
+
+template <class F>
+double perCall(int n, F f) {
+  auto t0 = steady_clock::now();
+  for (int i = 0; i < n; i++) f();
+  return duration<double, std::milli>(steady_clock::now() - t0).count() / n;
+}
+
+}  // namespace
+
+int main() {
+  hInstance = GetModuleHandleW(nullptr);
+  registerClass("OrviskWalker", walkWndProc);
+  createWalker();
+  if (!walkerWnd) {
+    std::printf("walker not created\n");
+    return 1;
+  }
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.petMode = true;
+    cfg.petStay = true;  // no random walks while measuring
+  }
+  syncPetMode();
+  const int n = 300;
+  auto frame = [] {
+    updatePet();
+    UpdateWindow(walkerWnd);
+  };
+  double floor = perCall(n, frame);
+  std::printf("free pet frame on the floor (ride check + paint + blit), %dx%d: %.3f ms\n", walkerW, walkerH, floor);
+  petPos.y -= 300;
+  double raised = perCall(n, frame);
+  std::printf("free pet frame above the floor, no window under it: %.3f ms\n", raised);
+  return 0;
+}

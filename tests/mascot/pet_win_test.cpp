@@ -1,0 +1,291 @@
+// Pet mode on real windows under Wine: placing and hiding the free pet, the walker's mouse
+// messages, the ridden window's rectangle and what the walker paints for the free pet.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "bridge/state.h"
+#include "mascot/framebuf.h"
+#include "mascot/ladder.h"
+#include "mascot/pet.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "overlay/ui.h"
+#include "pet/interact.h"
+#include "pet/throw.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Changes the live configuration for one test and puts it back.
+struct cfgPatch {
+  Config saved;
+  explicit cfgPatch(const std::function<void(Config&)>& change) {
+    std::lock_guard lk(cfgMu);
+    saved = cfg;
+    change(cfg);
+  }
+  ~cfgPatch() {
+    std::lock_guard lk(cfgMu);
+    cfg = saved;
+  }
+};
+
+void setPetMode(bool on) {
+  std::lock_guard lk(cfgMu);
+  cfg.petMode = on;
+}
+
+void nothingOut() {
+  petWalking = petGrabbed = petFlying = false;
+  winPlayMode.clear();
+  curWalk = walkRun{};
+  dragArmed = false;
+  throwRestUntil = {};
+}
+
+// The walker window of this process, created once.
+HWND walker() {
+  if (!walkerWnd) {
+    WNDCLASSEXW wc{sizeof wc};
+    if (!GetClassInfoExW(hInstance, L"OrviskWalker", &wc)) registerClass("OrviskWalker", walkWndProc);
+    createWalker();
+  }
+  return walkerWnd;
+}
+
+// A captioned top-level window of this process. (Under Wine, hiding or closing a shown window
+// waits on the X server for about 2 s: windows that need not show stay hidden.)
+HWND plainWindow(int x, int y, int w, int h, bool show) {
+  static bool registered = false;
+  if (!registered) {
+    registerClass("OrviskPetTestWnd", DefWindowProcW);
+    registered = true;
+  }
+  HWND hw = CreateWindowExW(0, L"OrviskPetTestWnd", L"Pet test", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
+                            hInstance, nullptr);
+  if (show) ShowWindow(hw, SW_SHOWNOACTIVATE);
+  return hw;
+}
+
+RECT rectOf(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+struct PetModeTest : ::testing::Test {
+  cfgPatch patch{[](Config& c) {
+    c.petMode = false;
+    c.walkSize = 4;
+    c.petStay = true;  // no random activity during a test
+  }};
+  void SetUp() override {
+    nothingOut();
+    ASSERT_NE(walker(), nullptr);
+    petPlaced = false;
+    petModeApplied = false;
+    petPos = pxPoint{};
+  }
+  void TearDown() override {
+    setPetMode(false);
+    syncPetMode();
+    ReleaseCapture();
+    nothingOut();
+  }
+};
+
+TEST_F(PetModeTest, SwitchingOnPutsThePetOnTheFloorAndOffHidesIt) {
+  setPetMode(true);
+  syncPetMode();
+  RECT work = workAreaOf(overlayHwnd);
+  EXPECT_TRUE(petPlaced);
+  EXPECT_TRUE(petModeApplied);
+  EXPECT_EQ(walkerW, 25 * walkUnit());
+  EXPECT_EQ(walkerH, 22 * walkUnit());
+  EXPECT_EQ(petPos.x, work.right - walkerW - sc(120));
+  EXPECT_TRUE(IsWindowVisible(walkerWnd));
+  RECT r = rectOf(walkerWnd);
+  EXPECT_EQ(r.left, petPos.x);
+  EXPECT_EQ(r.top, petPos.y);
+  EXPECT_EQ(r.bottom, work.bottom) << "the walker stands on the floor of the work area";
+  EXPECT_EQ(r.right - r.left, walkerW);
+
+  pxPoint placed = petPos;
+  setPetMode(false);
+  syncPetMode();
+  EXPECT_FALSE(petPlaced);
+  EXPECT_FALSE(petModeApplied);
+  EXPECT_FALSE(IsWindowVisible(walkerWnd));
+  EXPECT_EQ(petPos, placed) << "the place is kept while pet mode is off";
+}
+
+TEST_F(PetModeTest, SwitchingOffDuringAWalkLeavesTheWalkerShown) {
+  setPetMode(true);
+  syncPetMode();
+  walkTo({petPos, pxPoint{petPos.x - 200, petPos.y}}, nullptr);
+  ASSERT_TRUE(petWalking);
+  setPetMode(false);
+  syncPetMode();
+  EXPECT_FALSE(petPlaced);
+  EXPECT_TRUE(IsWindowVisible(walkerWnd));
+  stopWalkForGrab();
+}
+
+TEST_F(PetModeTest, PressOnTheWalkerArmsTheDragAndReleasePokes) {
+  setPetMode(true);
+  syncPetMode();
+  ASSERT_TRUE(petIdle());
+  EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0), 0);
+  EXPECT_TRUE(dragArmed);
+  EXPECT_EQ(GetCapture(), walkerWnd);
+
+  // The animation tick turns the press into a grab only once it is held past 0.3 s.
+  int grabs = 0;
+  animClock::time_point at = bridgeNow();
+  animEnv e;
+  auto none = [] {};
+  e.now = [&] { return at; };
+  e.shieldCovered = [] { return false; };
+  e.leftButtonDown = [] { return true; };
+  e.raiseOurWindows = none;
+  e.startGrab = [&] { grabs++; };
+  e.updateBinGag = e.updateBall = e.updatePet = e.updateWindowPlay = e.updateAdventure = e.updateAway = none;
+  e.updateVisit = e.updateFX = e.updatePrank = e.updateMediaWin = e.expireInbox = e.updateThrow = none;
+  e.updateWalker = e.updateBubble = e.updateLucky = none;
+  e.fxActive = e.petIdle = e.decoActive = [] { return false; };
+  e.setTimer = [](int) {};
+  e.killTimer = e.repaint = none;
+  onAnimTickWith(e);
+  EXPECT_EQ(grabs, 0) << "a fresh press is no grab yet";
+  at += 400ms;
+  onAnimTickWith(e);
+  EXPECT_EQ(grabs, 1);
+
+  EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONUP, 0, 0), 0);
+  EXPECT_FALSE(dragArmed) << "the release of an armed press is a poke";
+  EXPECT_NE(GetCapture(), walkerWnd);
+}
+
+TEST_F(PetModeTest, WalkerIgnoresTheMouseWhenNothingIsOut) {
+  EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0), 0);
+  EXPECT_FALSE(dragArmed);
+  EXPECT_NE(GetCapture(), walkerWnd);
+}
+
+TEST(PetLiveRect, UsableOnlyWhileShownAndNotMinimised) {
+  const struct {
+    const char* why;
+    bool show;
+    std::function<void(HWND&)> change;
+    bool ok;
+  } cases[] = {
+      {"shown", true, [](HWND&) {}, true},
+      {"hidden", false, [](HWND&) {}, false},
+      {"minimised", false, [](HWND& w) { ShowWindow(w, SW_SHOWMINNOACTIVE); }, false},
+      {"closed", false, [](HWND& w) { DestroyWindow(w); }, false},
+      {"no window", false, [](HWND& w) {
+         DestroyWindow(w);
+         w = nullptr;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    HWND w = plainWindow(300, 200, 640, 400, c.show);
+    ASSERT_NE(w, nullptr);
+    HWND asked = w;
+    c.change(asked);
+    auto [r, ok] = liveWindowRect(asked);
+    EXPECT_EQ(ok, c.ok) << c.why;
+    if (ok) {
+      EXPECT_NEAR(r.right - r.left, 640, 16) << c.why;
+      EXPECT_NEAR(r.bottom - r.top, 400, 16) << c.why;
+    } else {
+      EXPECT_TRUE(r.left == 0 && r.top == 0 && r.right == 0 && r.bottom == 0) << c.why;
+    }
+    if (IsWindow(w)) DestroyWindow(w);
+  }
+}
+
+// ---------------------------------------------------------------- painting the free pet
+
+struct screenDC {
+  HDC dc = GetDC(nullptr);
+  ~screenDC() { ReleaseDC(nullptr, dc); }
+};
+
+struct paintResult {
+  int drawn = 0;       // pixels that are not the colour key
+  int stars = 0;       // pixels in the dizzy stars' colour
+  int topRow = -1;     // the first row holding a drawn pixel
+};
+
+paintResult paintOnce() {
+  screenDC s;
+  frameBuf fb;
+  paintResult out;
+  if (!fb.ensure(s.dc, walkerW, walkerH)) return out;
+  renderWalker(fb.dc);
+  pixView v = fb.view();
+  for (int32_t y = 0; y < v.h; y++)
+    for (int32_t x = 0; x < v.w; x++) {
+      uint32_t c = v.at(x, y);
+      if (c == colorKey) continue;
+      out.drawn++;
+      if (c == 0x5ADCFA) out.stars++;
+      if (out.topRow < 0) out.topRow = y;
+    }
+  return out;
+}
+
+TEST_F(PetModeTest, WhatTheWalkerPaints) {
+  const struct {
+    const char* why;
+    bool petMode;
+    std::function<void()> set;
+    bool drawn;
+    bool stars;
+  } cases[] = {
+      {"pet mode off and nothing out: all colour key", false, [] {}, false, false},
+      {"the free pet at rest", true, [] {}, true, false},
+      {"window play outside a walk", false, [] { winPlayMode = "fall"; }, true, false},
+      {"thrown and flying", false, [] { petFlying = true; }, true, false},
+      {"lying dizzy after a throw: three circling stars", false,
+       [] {
+         petFlying = true;
+         throwRestUntil = std::chrono::steady_clock::now() + 10s;
+       },
+       true, true},
+  };
+  for (const auto& c : cases) {
+    nothingOut();
+    setPetMode(c.petMode);
+    syncPetMode();
+    c.set();
+    paintResult p = paintOnce();
+    EXPECT_EQ(p.drawn > 0, c.drawn) << c.why;
+    EXPECT_EQ(p.stars > 0, c.stars) << c.why;
+  }
+}
+
+TEST_F(PetModeTest, TheRestingPetHops) {
+  setPetMode(true);
+  syncPetMode();
+  hopAt = std::chrono::steady_clock::now() - 1h;
+  paintResult still = paintOnce();
+  // Halfway through the hop the body is lifted by 3u.
+  hopAt = std::chrono::steady_clock::now() - 225ms;
+  paintResult hop = paintOnce();
+  ASSERT_GE(still.topRow, 0);
+  ASSERT_GE(hop.topRow, 0);
+  EXPECT_NEAR(still.topRow - hop.topRow, 3 * walkUnit(), walkUnit() / 2 + 1);
+  hopAt = {};
+}
+
+}  // namespace
