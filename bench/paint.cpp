@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "timing.h"
+
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
@@ -62,13 +64,6 @@ void fill() {
   sessionState.pending.push_back(p);
 }
 
-template <class F>
-double perCall(int n, F f) {
-  auto t0 = steady_clock::now();
-  for (int i = 0; i < n; i++) f();
-  return duration<double, std::micro>(steady_clock::now() - t0).count() / n;
-}
-
 }  // namespace
 
 int main() {
@@ -106,8 +101,8 @@ int main() {
     render(d);
   };
   for (int i = 0; i < 5; i++) drawOnce();
-  double paintUs = perCall(200, drawOnce);
-  double measureUs = perCall(200, [&] { render(m); });
+  double paintUs = perCall<std::micro>(200, drawOnce);
+  double measureUs = perCall<std::micro>(200, [&] { render(m); });
   std::printf("panel %dx%d, 20 sessions, 200-line diff request, live feed (detail)\n", w, h);
   std::printf("paint (backdrop + drawing pass): %.1f us\n", paintUs);
   std::printf("measuring pass:                  %.1f us\n", measureUs);
@@ -115,9 +110,9 @@ int main() {
   // The figure alone at the panel's unit: one batched frame, against one solid fill per block.
   {
     int u = sc(3), frame = 0;
-    double figureUs = perCall(2000, [&] { drawMascot(mem, 20, 20, u, 1, frame++, petFX{}); });
+    double figureUs = perCall<std::micro>(2000, [&] { drawMascot(mem, 20, 20, u, 1, frame++, petFX{}); });
     auto rows = speciesRows(curSpecies);
-    double perBlockUs = perCall(2000, [&] {
+    double perBlockUs = perCall<std::micro>(2000, [&] {
       for (int i = 0; i < int(rows.size()); i++)
         for (int j = 0; j < int(rows[size_t(i)].size()); j++)
           if (rows[size_t(i)][size_t(j)] != '.')
@@ -145,10 +140,10 @@ int main() {
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"STATIC", L"bench", WS_POPUP, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   for (int i = 0; i < 20; i++) onTickWith(e);
-  double idleMeasureUs = perCall(400, [&] { render(m); });
-  double idleRefreshUs = perCall(400, [] { refresh(); });
+  double idleMeasureUs = perCall<std::micro>(400, [&] { render(m); });
+  double idleRefreshUs = perCall<std::micro>(400, [] { refresh(); });
   int64_t before = panelInvalidations;
-  double tickUs = perCall(400, [&] { onTickWith(e); });
+  double tickUs = perCall<std::micro>(400, [&] { onTickWith(e); });
   std::printf("idle tick (with refresh):        %.1f us\n", tickUs);
   std::printf("  of which refresh:              %.1f us\n", idleRefreshUs);
   std::printf("  of which the measuring pass:   %.1f us\n", idleMeasureUs);

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "timing.h"
+
 #include "app/config.h"
 #include "app/win32.h"
 #include "mascot/fx.h"
@@ -11,17 +13,6 @@
 #include "mascot/walker.h"
 
 using namespace std::chrono;
-
-namespace {
-
-template <class F>
-double perCall(int n, F f) {
-  auto t0 = steady_clock::now();
-  for (int i = 0; i < n; i++) f();
-  return duration<double, std::milli>(steady_clock::now() - t0).count() / n;
-}
-
-}  // namespace
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);

@@ -5,9 +5,6 @@
 
 #include "app/config.h"
 #include "app/http.h"
-#include "game/items.h"
-#include "mascot/mascot.h"
-#include "mascot/pixeled.h"
 
 std::mutex teamMu;
 
@@ -15,17 +12,6 @@ std::string teamServer() {
   std::string s = getCfg().teamServer;
   while (!s.empty() && s.back() == '/') s.pop_back();
   return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
-}
-
-void applyLook(const teamLook& look) {
-  applyFurKey(look.fur);
-  curSpecies = look.species;
-  // A mate whose head is "custom" without a drawn hat shows no hat, never the user's own.
-  lookOverrideHat = look.hat;
-  if (!look.body.empty()) {
-    pixelBodyOn = true;
-    pixelBodyRows = normGrid(look.body, 12, 15);
-  }
 }
 
 void teamQueueEventTo(const std::string&, const std::string&, const std::string&, const std::string&) {}

@@ -11,6 +11,7 @@
 #include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -18,11 +19,6 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-RECT rectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
 int heightOf(HWND w) {
   RECT r = rectOf(w);
   return r.bottom - r.top;

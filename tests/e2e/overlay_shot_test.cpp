@@ -7,17 +7,12 @@
 #include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 
 namespace {
-
-RECT rectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
 
 int post(int port, const nlohmann::json& event) {
   rawConn c(port);

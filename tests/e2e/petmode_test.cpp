@@ -10,17 +10,12 @@
 
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 
 namespace {
-
-RECT rectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
 
 RECT primaryWork() {
   MONITORINFO mi{};

@@ -7,6 +7,7 @@
 #include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -19,12 +20,6 @@ int postHook(int port, const nlohmann::json& event) {
   if (!c.send(httpRequest("POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"}, port))) return 0;
   auto r = c.read(10s);
   return r ? r->status : 0;
-}
-
-RECT rectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
 }
 
 }  // namespace

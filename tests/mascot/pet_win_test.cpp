@@ -18,6 +18,7 @@
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/throw.h"
+#include "support/wintest.h"
 
 namespace {
 
@@ -74,12 +75,6 @@ HWND plainWindow(int x, int y, int w, int h, bool show) {
   return hw;
 }
 
-RECT rectOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r;
-}
-
 struct PetModeTest : ::testing::Test {
   cfgPatch patch{[](Config& c) {
     c.petMode = false;
@@ -111,7 +106,7 @@ TEST_F(PetModeTest, SwitchingOnPutsThePetOnTheFloorAndOffHidesIt) {
   EXPECT_EQ(walkerH, 22 * walkUnit());
   EXPECT_EQ(petPos.x, work.right - walkerW - sc(120));
   EXPECT_TRUE(IsWindowVisible(walkerWnd));
-  RECT r = rectOf(walkerWnd);
+  RECT r = testsupport::rectOf(walkerWnd);
   EXPECT_EQ(r.left, petPos.x);
   EXPECT_EQ(r.top, petPos.y);
   EXPECT_EQ(r.bottom, work.bottom) << "the walker stands on the floor of the work area";

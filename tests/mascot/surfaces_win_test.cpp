@@ -11,6 +11,7 @@
 #include "app/tables.h"
 #include "overlay/ui.h"
 #include "mascot/physwalk_win.h"
+#include "support/wintest.h"
 
 namespace {
 
@@ -23,17 +24,7 @@ walkGeom unit3() {
   return g;
 }
 
-const wchar_t* testClass() {
-  static const wchar_t* name = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrviskWalkSurfaceTest";
-    RegisterClassW(&wc);
-    return L"OrviskWalkSurfaceTest";
-  }();
-  return name;
-}
+const wchar_t* testClass() { return testsupport::plainWindowClass(L"OrviskWalkSurfaceTest"); }
 
 int indexOf(const std::vector<const void*>& v, HWND h) {
   for (size_t i = 0; i < v.size(); i++)

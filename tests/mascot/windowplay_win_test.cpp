@@ -11,22 +11,13 @@
 #include "mascot/windowplay.h"
 #include "overlay/paintkit.h"
 #include "pet/interact.h"
+#include "support/wintest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const wchar_t* playClass() {
-  static const wchar_t* name = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrviskWinPlayTest";
-    RegisterClassW(&wc);
-    return L"OrviskWinPlayTest";
-  }();
-  return name;
-}
+const wchar_t* playClass() { return testsupport::plainWindowClass(L"OrviskWinPlayTest"); }
 
 HWND makeWindow(const wchar_t* title, DWORD style) {
   HWND h = CreateWindowExW(0, playClass(), title, style, 0, 0, 100, 100, nullptr, nullptr, GetModuleHandleW(nullptr),

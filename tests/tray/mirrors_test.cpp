@@ -8,6 +8,7 @@
 #include "app/mirrors.h"
 #include "app/win32.h"
 #include "overlay/ui.h"
+#include "support/wintest.h"
 
 namespace {
 
@@ -148,12 +149,7 @@ class MirrorWindows : public ::testing::Test {
     updateMirrors(false, off);
     mirrorServices() = saved;
   }
-  static RECT rectOf(HWND w) {
-    RECT r{};
-    GetWindowRect(w, &r);
-    return r;
-  }
-};
+  };
 
 }  // namespace
 
@@ -170,7 +166,7 @@ TEST_F(MirrorWindows, CreatedPlacedShownAndDestroyed) {
     EXPECT_TRUE(ex & bit) << std::hex << bit;
   EXPECT_TRUE(IsWindowVisible(w));
   EXPECT_NE(GetForegroundWindow(), w) << "shown without taking the focus";
-  RECT r = rectOf(w);
+  RECT r = testsupport::rectOf(w);
   EXPECT_EQ(r.right, 3840 - 18);
   EXPECT_EQ(r.top, 18);
   EXPECT_EQ(r.right - r.left, 380);
@@ -191,7 +187,7 @@ TEST_F(MirrorWindows, CreatedPlacedShownAndDestroyed) {
   updateMirrors(true, c);
   ASSERT_EQ(mirrors.size(), 2u);
   HWND w2 = mirrors[1].hwnd;
-  EXPECT_EQ(rectOf(w2).right, -18);
+  EXPECT_EQ(testsupport::rectOf(w2).right, -18);
   targets = {second};
   updateMirrors(true, c);
   EXPECT_EQ(mirrors.size(), 1u);
@@ -202,7 +198,7 @@ TEST_F(MirrorWindows, CreatedPlacedShownAndDestroyed) {
   updateMirrors(true, c);
   ASSERT_EQ(mirrors.size(), 1u);
   EXPECT_TRUE(mirrors[0].mini);
-  r = rectOf(w);
+  r = testsupport::rectOf(w);
   EXPECT_EQ(r.right - r.left, 250);
   EXPECT_EQ(r.bottom - r.top, 124);
 
