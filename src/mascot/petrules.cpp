@@ -147,7 +147,8 @@ petMouseAct petMouseStep(petMouseState& st, petMouseMsg m, pxPoint c, const petM
       if (st.dragArmed && (std::abs(c.x - st.pressPos.x) > g.sc(10) || std::abs(c.y - st.pressPos.y) > g.sc(10)))
         return petMouseAct::grab;
       if (f.grabbed || st.dragArmed) return petMouseAct::none;
-      st.strokeDist += std::hypot(double(c.x - st.lastMousePos.x), double(c.y - st.lastMousePos.y));
+      if (st.lastMousePos)
+        st.strokeDist += std::hypot(double(c.x - st.lastMousePos->x), double(c.y - st.lastMousePos->y));
       st.lastMousePos = c;
       if (st.strokeDist > g.sc(60)) {
         st.strokeDist = 0;

@@ -13,6 +13,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,7 +120,7 @@ struct petMouseFlags {
 struct petMouseState {
   bool dragArmed = false;
   pxPoint pressPos;
-  pxPoint lastMousePos;
+  std::optional<pxPoint> lastMousePos;  // none before the first move: hovering once is no stroke
   double strokeDist = 0;
 };
 

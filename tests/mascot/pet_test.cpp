@@ -376,6 +376,10 @@ TEST(PetMouse, StrokingPetsOncePerSixtyPixels) {
   petMouseStep(st, petMouseMsg::leftDown, {500, 500}, f, geom());
   for (int i = 1; i <= 10; i++) EXPECT_NE(petMouseStep(st, petMouseMsg::move, {500, 500 + i}, f, geom()), petMouseAct::pet);
   EXPECT_EQ(st.strokeDist, 0);
+  // The first move ever over the pet only records where the cursor is.
+  st = petMouseState{};
+  EXPECT_EQ(petMouseStep(st, petMouseMsg::move, {1500, 900}, f, geom()), petMouseAct::none);
+  EXPECT_EQ(st.strokeDist, 0);
 }
 
 // ---------------------------------------------------------------- the panel beside the pet
