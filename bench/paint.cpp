@@ -12,7 +12,7 @@
 #include "app/win32.h"
 #include "bridge/state.h"
 #include "mascot/mascot.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"

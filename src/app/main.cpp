@@ -25,7 +25,7 @@
 #include "game/play.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"

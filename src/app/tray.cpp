@@ -11,7 +11,7 @@
 #include "bridge/install.h"
 #include "game/items.h"
 #include "mascot/mascot.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
 #include "overlay/style.h"

@@ -66,14 +66,7 @@ LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void createFXWindow() {
-  fxWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                          L"OrviskFX", L"Orvisk Effekte", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                          hInstance, nullptr);
-  if (!fxWnd) {
-    logf("createFXWindow: CreateWindowExW failed (%lu)\n", GetLastError());
-    return;
-  }
-  SetLayeredWindowAttributes(fxWnd, colorKey, 255, LWA_COLORKEY);
+  fxWnd = createKeyedWindow(L"OrviskFX", L"Orvisk Effekte", 10, 10);
 }
 
 void showFX() {

@@ -56,14 +56,7 @@ LRESULT CALLBACK ladderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 void createLadder() {
-  ladderWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                              L"OrviskLadder", L"Brelvo Leiter", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                              hInstance, nullptr);
-  if (!ladderWnd) {
-    logf("createLadder: CreateWindowExW failed (%lu)\n", GetLastError());
-    return;
-  }
-  SetLayeredWindowAttributes(ladderWnd, colorKey, 255, LWA_COLORKEY);
+  ladderWnd = createKeyedWindow(L"OrviskLadder", L"Brelvo Leiter", 10, 10);
 }
 
 void showLadder(int32_t cx, int32_t top, int32_t bottom) {

@@ -5,7 +5,7 @@
 #include "game/itemsdb.h"
 #include "hub/hub.h"
 #include "mascot/pixeled.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 
 std::string curSpecies = "classic";
 fur curFur = {0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E, "", 0};

@@ -5,7 +5,7 @@
 
 #include "app/win32.h"
 #include "mascot/mascot.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 
 // ---------------------------------------------------------------- grids
 

@@ -146,14 +146,7 @@ void createWalker() {
   walkU = walkUnitFor(int(getCfg().walkSize));
   walkerW = 23 * walkU;
   walkerH = 22 * walkU;
-  walkerWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                              L"OrviskWalker", L"Orvisk Walker", WS_POPUP, 0, 0, walkerW, walkerH, nullptr, nullptr,
-                              hInstance, nullptr);
-  if (!walkerWnd) {
-    logf("createWalker: CreateWindowExW failed (%lu)\n", GetLastError());
-    return;
-  }
-  SetLayeredWindowAttributes(walkerWnd, colorKey, 255, LWA_COLORKEY);
+  walkerWnd = createKeyedWindow(L"OrviskWalker", L"Orvisk Walker", walkerW, walkerH);
 }
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {

@@ -15,10 +15,7 @@ using namespace std::chrono_literals;
 namespace {
 
 int post(int port, const nlohmann::json& event) {
-  rawConn c(port);
-  if (!c.connected()) return 0;
-  if (!c.send(httpRequest("POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"}, port))) return 0;
-  auto r = c.read(10s);
+  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
   return r ? r->status : 0;
 }
 

@@ -189,5 +189,8 @@ TEST(Icons, EveryCatalogueItemHasAnIcon) {
     icon.insert(icon.begin(), {P{0, 0, 0xF4F4F4}, P{25, 23, 0xF4F4F4}});
     sheets[it.Slot].push_back({it.Key, std::move(icon)});
   }
-  for (const auto& [slot, tiles] : sheets) EXPECT_TRUE(sheet::matchesGolden("icons_" + slot, tiles)) << slot;
+  for (const auto& [slot, tiles] : sheets) {
+    std::string name = slot == "species" ? "creatures" : slot;  // the sheet of the creature bodies
+    EXPECT_TRUE(sheet::matchesGolden("icons_" + name, tiles)) << slot;
+  }
 }

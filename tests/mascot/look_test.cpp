@@ -8,7 +8,7 @@
 #include "app/tables.h"
 #include "game/items.h"
 #include "mascot/planes.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "team/team.h"
 #include "look.h"
 #include "support/pngio.h"

@@ -7,7 +7,7 @@
 
 #include "itemart/bodies.h"
 #include "look.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "support/pngio.h"
 #include "support/support.h"
 

@@ -8,7 +8,7 @@
 #include "app/win32.h"
 #include "fakes/fakehttp.h"
 #include "itemart/bodies.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "support/support.h"
 
 using nlohmann::json;

@@ -13,7 +13,7 @@
 #include "app/msgwin.h"
 #include "app/tray.h"
 #include "app/win32.h"
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 #include "overlay/ui.h"
 #include "support/support.h"
 #include "web/version.h"

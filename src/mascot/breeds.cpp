@@ -1,4 +1,4 @@
-#include "mascot/species.h"
+#include "mascot/breeds.h"
 
 #include <windows.h>
 
