@@ -7,8 +7,8 @@
 #include "app/config.h"
 #include "app/tables.h"
 #include "game/items.h"
-#include "mascot/planes.h"
 #include "mascot/breeds.h"
+#include "mascot/planes.h"
 #include "team/team.h"
 #include "look.h"
 #include "support/pngio.h"
@@ -70,6 +70,15 @@ TEST_F(OwnLook, FurKeysGiveTheirColoursPatternAndEyes) {
     EXPECT_EQ(furRainbow, t.rainbow) << t.key;
     EXPECT_FALSE(pixelBodyOn) << t.key << ": a fur key alone turns the drawn body off";
   }
+}
+
+TEST(FurNames, OwnCustomBuiltInAndUnknown) {
+  const struct {
+    const char* key;
+    const char* name;
+  } cases[] = {{"custom", "Eigenes Fell"}, {"brelvo", "Brelvo-Türkis"}, {"aurora", "Polarlicht"},
+               {"orange", "Orange"}, {"nope", "Orange"}, {"", "Orange"}};
+  for (const auto& c : cases) EXPECT_EQ(furName(c.key), c.name) << c.key;
 }
 
 TEST_F(OwnLook, ApplyFurTakesFurSpeciesAndDrawnBodyAndDropsAMatesHat) {
