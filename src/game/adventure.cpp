@@ -1,11 +1,8 @@
 #include "game/adventure.h"
 
-std::string adventureKind;
-int adventurePhase = 0;
-
 void startAdventure(const std::string&) {}
 std::vector<mItem> adventureMenuItems() { return {}; }
 
 void updateAdventure() {}
 bool adventureRunning() { return false; }
-void drawAdventure(HDC, std::chrono::system_clock::time_point) {}
+void drawAdventure(HDC, steadyTime) {}

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "mascot/state.h"
 #include "overlay/menu.h"
 
-extern std::string adventureKind;  // "ufo" or ""
-extern int adventurePhase;         // 1..5 while the mascot is away in the UFO
+// The running adventure, kept in the mascot's record.
+inline std::string& adventureKind = mascot.adventureKind;  // "ufo" or ""
+inline int& adventurePhase = mascot.adventurePhase;         // 1..5 while the mascot is away in the UFO
 
 // Starts that adventure at once ("ufo" from the menu).
 void startAdventure(const std::string& kind);
@@ -21,4 +23,4 @@ std::vector<mItem> adventureMenuItems();
 void updateAdventure();
 bool adventureRunning();
 // Paints the running adventure into the effects window's frame; nothing while none runs.
-void drawAdventure(HDC dc, std::chrono::system_clock::time_point now);
+void drawAdventure(HDC dc, steadyTime now);

@@ -13,16 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/clock.h"
+
 struct Config;
 struct painter;
 struct wakeSignal;
 
-// ---- clock and waits (tests replace them) ----
+// ---- waits (tests replace them; the clock is app/clock.h's wall clock) ----
 
-using playTime = std::chrono::system_clock::time_point;
-// The clock of every timing rule below; nullptr restores the system clock.
-void setPlayClock(std::function<playTime()> now);
-playTime playNow();
+using playTime = wallTime;
 // How the sync task waits: for d, or until sig (when given) is sent; true when woken by sig.
 using playWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;
 void setPlayWait(playWaitFn fn);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "mascot/pixeled.h"
@@ -24,19 +25,10 @@ std::chrono::steady_clock::time_point lastFrame{};
 
 double rnd() { return std::uniform_real_distribution<double>(0, 1)(rng()); }
 
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_s(&tm, &t);
-  return tm;
-}
+std::tm localNow() { return localTm(wallNow()); }
 
-double wallSeconds() {
-  return double(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count()) /
-         1000.0;
-}
+// Seconds on the steady clock: the phase of the twinkle and sway.
+double animSeconds() { return double(steadyMs(steadyNow())) / 1000.0; }
 
 size_t flakeCount(const std::string& kind) { return kind == "rain" ? 14 : kind == "stars" || kind == "fireflies" ? 7 : 10; }
 
@@ -129,11 +121,11 @@ void drawDeco(HDC dc, int w, int h) {
   }
   if (kind.empty()) return;
   while (flakes.size() < flakeCount(kind)) flakes.push_back(newFlake(kind, w, h, false));
-  auto now = std::chrono::steady_clock::now();
+  auto now = steadyNow();
   double dt = std::chrono::duration<double>(now - lastFrame).count();
   if (dt > 0.5 || dt < 0) dt = 0.05;
   lastFrame = now;
-  double t = wallSeconds();
+  double t = animSeconds();
   int d = sc(2);
   blockBatch bb;
   for (flake& f : flakes) {
@@ -152,7 +144,7 @@ void drawDeco(HDC dc, int w, int h) {
 
 void drawDecoPreview(HDC dc, int left, int top, int right, int bottom, const std::string& kind, COLORREF bg) {
   if (kind.empty()) return;
-  double t = wallSeconds();
+  double t = animSeconds();
   int n = kind == "rain" ? 14 : 9;
   int s = sc(2), m = sc(8);
   static const COLORREF leaf[4] = {0x2878E1, 0x2846C8, 0x3CB4E6, 0x285AA0};

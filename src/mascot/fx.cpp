@@ -1,5 +1,6 @@
 #include "mascot/fx.h"
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/msgwin.h"
@@ -44,7 +45,7 @@ void paintFX(HWND w) {
   HDC dc = BeginPaint(w, &ps);
   int fw = fxArea.right - fxArea.left, fh = fxArea.bottom - fxArea.top;
   if (fxFrame.ensure(dc, fw, fh)) {
-    renderFX(fxFrame.dc, fxFrame.view(), walkClock::now());
+    renderFX(fxFrame.dc, fxFrame.view(), steadyNow());
     BitBlt(dc, 0, 0, fw, fh, fxFrame.dc, 0, 0, SRCCOPY);
   }
   EndPaint(w, &ps);
@@ -84,7 +85,7 @@ void launchFireworks() {
   if (getCfg().powerSave) return;
   showFX();
   if (fxArea.right <= fxArea.left) fxArea = workAreaOf(overlayHwnd);  // no window: run unseen
-  addRockets(fireworks, walkClock::now(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
+  addRockets(fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
              sharedWalkRand());
   playSoundOpt("rocket", false);
   say("Feuerwerk! Juhuu!", 3000ms);
@@ -94,7 +95,7 @@ bool fxBusy() { return fireworks.busy() || planeActive() || adventureRunning(); 
 
 void updateFX() {
   if (fxBusy()) {
-    walkClock::time_point now = walkClock::now();
+    walkClock::time_point now = steadyNow();
     int booms = updateFireworks(fireworks, now, sharedWalkRand(), liveScale());
     for (int i = 0; i < booms; i++) playSoundOpt("boom", false);
     updatePlane(now, liveArea());

@@ -1,5 +1,6 @@
 #include "mascot/ladder.h"
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/tables.h"
@@ -8,6 +9,7 @@
 #include "game/play.h"
 #include "mascot/framebuf.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/state.h"
 #include "mascot/walkdrive.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
@@ -65,7 +67,7 @@ void showLadder(int32_t cx, int32_t top, int32_t bottom) {
   int half = 9 * u / 2;
   bottom = std::min<int32_t>(bottom, workAreaAtPoint(cx, bottom - u).bottom);
   RECT r{cx - half, top, cx + half, bottom};
-  walkClock::time_point now = walkClock::now();
+  walkClock::time_point now = steadyNow();
   if (ladderUp && EqualRect(&r, &ladderRect)) {
     if (now - ladderRaisedAt >= 600ms) {
       SetWindowPos(ladderWnd, walkerWnd, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
@@ -89,7 +91,7 @@ void hideLadder() {
 
 bool ladderPhase(size_t i, bool moveDone) {
   walkGeom g = liveWalkGeom(walkerW, walkerH);
-  ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, walkClock::now());
+  ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, steadyNow());
   if (s.count) playCount("ladderClimbs");
   if (s.announce) {
     static const std::vector<std::string> lines{"Moment, ich hol die Leiter!", "Leiter her …", "Hoch geht's!"};
@@ -103,20 +105,20 @@ bool ladderPhase(size_t i, bool moveDone) {
 }
 
 void stopWalkForGrab() {
-  petWalking = false;
+  mascot.activity = mascotActivity::home;
   curWalk.done = nullptr;
   atPerch = false;
   curWalk.kinds.clear();
   hideLadder();
-  if (ballState != 0 && ballState != 1) {
-    ballState = 0;
+  if (mascot.ball != ballPhase::inPanel && mascot.ball != ballPhase::held) {
+    mascot.ball = ballPhase::inPanel;
     if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
   }
-  winPlayMode.clear();
+  winPlayMode = winPlayKind::none;
 }
 
 void importantWhileAway() {
-  importantUntil = walkClock::now() + 4s;
+  importantUntil = steadyNow() + 4s;
   Snapshot snap = sessionState.snapshot();
   const Session* best = nullptr;
   for (const Session& s : snap.sessions)
@@ -125,12 +127,12 @@ void importantWhileAway() {
   showSign("✔ Fertig!", text, 4000ms);
 }
 
-bool importantShowing() { return walkClock::now() < importantUntil; }
+bool importantShowing() { return steadyNow() < importantUntil; }
 
 bool importantPause() {
-  walkClock::time_point now = walkClock::now();
+  walkClock::time_point now = steadyNow();
   newsIn in;
-  in.talking = getCfg().petMode && std::chrono::steady_clock::now() < speechUntil;
+  in.talking = getCfg().petMode && steadyNow() < speechUntil;
   in.news = now < importantUntil;
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   int32_t y = 0;

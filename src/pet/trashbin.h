@@ -4,8 +4,10 @@
 
 #include <string>
 
-// "inside" while the mascot sits in the Recycle Bin, "" otherwise.
-extern std::string binGagPhase;
+#include "mascot/state.h"
+
+// "inside" while the mascot sits in the Recycle Bin, "" otherwise (kept in the mascot's record).
+inline std::string& binGagPhase = mascot.binGag;
 
 // Per frame: the recycle-bin gag. Whether it runs or its paper ball still shows.
 void updateBinGag();
