@@ -18,6 +18,7 @@
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/state.h"
+#include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
@@ -45,8 +46,7 @@ bool petModeOn() {
 }
 
 void placeWalkerAt(pxPoint p) {
-  if (!walkerWnd) return;
-  SetWindowPos(walkerWnd, HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  popupMove(walkerWnd, p.x, p.y);
 }
 
 workAtFn monitorWorkAt(const std::vector<pxMon>& mons) {
@@ -90,13 +90,13 @@ void syncPetMode() {
     applyClickThrough();
     if (mascotFree() && walkerWnd) {
       placeWalkerAt(petPos);
-      ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+      popupShow(walkerWnd);
     }
     kickAnim();
   } else if (petPlaced) {
     petPlaced = false;
     applyClickThrough();
-    if (mascot.activity == mascotActivity::home && walkerWnd) ShowWindow(walkerWnd, SW_HIDE);
+    if (mascot.activity == mascotActivity::home) popupHide(walkerWnd);
   }
   petModeApplied = c.petMode;
 }

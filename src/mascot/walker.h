@@ -29,7 +29,6 @@ inline pxPoint& petPos = mascot.petPos;
 inline bool& petPlaced = mascot.petPlaced;
 inline steadyTime& petNextAct = mascot.petNextAct;
 
-LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createWalker();
 
 // The mascot's pixel unit in screen pixels (walkSize clamped 2..6 times the display scale).

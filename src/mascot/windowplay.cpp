@@ -11,6 +11,7 @@
 #include "mascot/fx.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/state.h"
+#include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
@@ -114,7 +115,7 @@ void updateWindowPlay() {
   winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, steadyNow(), sharedWalkRand());
   carryOut(o);
   if (o.move && walkerWnd) {
-    SetWindowPos(walkerWnd, HWND_TOPMOST, petPos.x, petPos.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    popupMove(walkerWnd, petPos.x, petPos.y);
     InvalidateRect(walkerWnd, nullptr, FALSE);
   }
 }
