@@ -231,6 +231,9 @@ const char* kTooBig = "Antwort zu groß";  // httpDo's error for a reply over th
 }  // namespace
 
 void ensureAccount() {
+  // Over defaults that stand in for an unreadable config.json an identity would live only in
+  // memory, and everything counted onto it would be lost at exit.
+  if (configUnreadable()) return;
   if (identityOK(getCfg())) return;
   std::string a = randHex(16), s = randHex(32);
   if (a.empty() || s.empty()) return;
@@ -515,6 +518,11 @@ bool playSyncDue() {
   return playNow() - at >= 900s;
 }
 
+namespace {
+// The wardrobe's lock rules are there: worn items and locally earned ones can be told.
+bool wardrobeKnown() { return !lockRuleIDs().empty(); }
+}  // namespace
+
 std::vector<std::string> ownedLocal(const Config& c) {
   std::vector<std::string> out;
   for (const std::string& id : lockRuleIDs()) {
@@ -527,6 +535,7 @@ std::vector<std::string> ownedLocal(const Config& c) {
 }
 
 void playSync() {
+  if (configUnreadable()) return;  // counted onto defaults: nothing of it is the user's
   {
     std::lock_guard lk(playSyncMu);
     auto now = playNow();
@@ -573,23 +582,28 @@ void playSync() {
   for (auto& a : achievementTable)
     if (hasAch(a.id, copy)) ach.push_back(a.id);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
-  if (!copy.playMigrated) {
+  // The local items move once, so they go only when the wardrobe can tell which they are; what
+  // it would answer before that is no one's look.
+  bool wardrobe = wardrobeKnown();
+  bool migrating = !copy.playMigrated && wardrobe;
+  if (migrating) {
     f["owned_local"] = ownedLocal(copy);
     if (copy.coins > 0) f["lucky"] = copy.coins;
   }
   if (!copy.needsOff && copy.hunger > 0)
     f["needs"] = {{"hunger", copy.hunger}, {"energy", copy.energy}, {"fun", copy.fun}};
-  f["equipped"] = {{"species", copy.species},
-                   {"fur", copy.fur},
-                   {"head", headItem(copy)},
-                   {"neck", wornIn("neck", copy)},
-                   {"face", wornIn("face", copy)},
-                   {"back", wornIn("back", copy)},
-                   {"trail", copy.trailItem},
-                   {"aura", copy.auraItem},
-                   {"emote", copy.emoteItem},
-                   {"frame", copy.frameItem},
-                   {"title", copy.titleItem}};
+  if (wardrobe)
+    f["equipped"] = {{"species", copy.species},
+                     {"fur", copy.fur},
+                     {"head", headItem(copy)},
+                     {"neck", wornIn("neck", copy)},
+                     {"face", wornIn("face", copy)},
+                     {"back", wornIn("back", copy)},
+                     {"trail", copy.trailItem},
+                     {"aura", copy.auraItem},
+                     {"emote", copy.emoteItem},
+                     {"frame", copy.frameItem},
+                     {"title", copy.titleItem}};
 
   playReply r = playPost("sync", f);
 
@@ -608,7 +622,7 @@ void playSync() {
         return;
       }
       if (c->playOutbox.present() && c->playOutbox->seq == sentSeq) c->playOutbox.reset();
-      c->playMigrated = true;
+      if (migrating) c->playMigrated = true;  // only what went out and was acknowledged is moved
       c->playAchSent = int64_t(ach.size());
     });
     if (stale) return;
@@ -667,8 +681,24 @@ void syncNow() {
 }
 
 namespace {
-void buyOrClaim(const std::string& op, json fields, std::string okText) {
-  goSafe("play-" + op, [op, fields = std::move(fields), okText = std::move(okText)] {
+std::mutex opsMu;
+std::set<std::string> opsRunning;  // op + " " + item or reward
+
+void buyOrClaim(const std::string& op, const std::string& what, json fields, std::string okText) {
+  std::string tag = op + " " + what;
+  {
+    std::lock_guard lk(opsMu);
+    if (!opsRunning.insert(tag).second) {
+      onGUI([] { worldMsg(L("Läuft schon – einen Moment bitte."), colDim); });
+      return;
+    }
+  }
+  // Freed with the last copy of the task, also when the task never starts.
+  std::shared_ptr<void> running(nullptr, [tag](void*) {
+    std::lock_guard lk(opsMu);
+    opsRunning.erase(tag);
+  });
+  goSafe("play-" + op, [op, running, fields = std::move(fields), okText = std::move(okText)] {
     playReply r = playPost(op, fields);
     if (!r.error.empty()) {
       onGUI([] { worldMsg(L("Keine Verbindung – bitte später nochmal."), colErr); });
@@ -692,10 +722,10 @@ void buyOrClaim(const std::string& op, json fields, std::string okText) {
 }  // namespace
 
 void buyItem(const std::string& id, const std::string& name) {
-  buyOrClaim("buy", {{"item", id}}, L("Gekauft: ") + name + " ✓");
+  buyOrClaim("buy", id, {{"item", id}}, L("Gekauft: ") + name + " ✓");
 }
 
-void claimReward(const std::string& what) { buyOrClaim("claim", {{"what", what}}, L("Abgeholt ✓")); }
+void claimReward(const std::string& what) { buyOrClaim("claim", what, {{"what", what}}, L("Abgeholt ✓")); }
 
 // =====================================================================================
 // the game catalogue

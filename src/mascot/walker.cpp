@@ -151,6 +151,7 @@ void createWalker() {
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
   if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), walkClock::now())) return;
+  endNewsPause();
   perchIndex = -1;
   petWalking = true;
   if (walkerWnd) ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
