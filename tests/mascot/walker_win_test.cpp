@@ -171,10 +171,7 @@ TEST(WalkerHome, OverThePanelsMascot) {
 }
 
 void needLadder() {
-  if (!ladderWnd) {
-    registerClass("OrviskLadder", ladderWndProc);
-    createLadder();
-  }
+  if (!ladderWnd) createLadder();
   ASSERT_NE(ladderWnd, nullptr);
 }
 
