@@ -471,12 +471,6 @@ void playCountMax(const std::string& key, int64_t value) {
 
 std::atomic<bool> hubForeground{false};
 
-namespace {
-std::mutex playSyncMu;
-playTime syncAttemptAt{};
-bool syncInFlight = false;
-std::string syncStatus;
-
 std::string localDay(playTime t) {
   time_t tt = std::chrono::system_clock::to_time_t(t);
   tm lt{};
@@ -485,6 +479,12 @@ std::string localDay(playTime t) {
   strftime(buf, sizeof buf, "%Y-%m-%d", &lt);
   return buf;
 }
+
+namespace {
+std::mutex playSyncMu;
+playTime syncAttemptAt{};
+bool syncInFlight = false;
+std::string syncStatus;
 
 void setStatus(const std::string& text) {
   std::lock_guard lk(playSyncMu);
@@ -517,11 +517,6 @@ bool playSyncDue() {
   if (hubForeground.load()) return true;
   return playNow() - at >= 900s;
 }
-
-namespace {
-// The wardrobe's lock rules are there: worn items and locally earned ones can be told.
-bool wardrobeKnown() { return !lockRuleIDs().empty(); }
-}  // namespace
 
 std::vector<std::string> ownedLocal(const Config& c) {
   std::vector<std::string> out;
@@ -579,31 +574,27 @@ void playSync() {
   f["day"] = ob.day;
   f["device"] = deviceID();
   std::vector<std::string> ach;
-  for (auto& a : achievementTable)
+  for (auto& a : achTable)
     if (hasAch(a.id, copy)) ach.push_back(a.id);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
-  // The local items move once, so they go only when the wardrobe can tell which they are; what
-  // it would answer before that is no one's look.
-  bool wardrobe = wardrobeKnown();
-  bool migrating = !copy.playMigrated && wardrobe;
+  bool migrating = !copy.playMigrated;
   if (migrating) {
     f["owned_local"] = ownedLocal(copy);
     if (copy.coins > 0) f["lucky"] = copy.coins;
   }
   if (!copy.needsOff && copy.hunger > 0)
     f["needs"] = {{"hunger", copy.hunger}, {"energy", copy.energy}, {"fun", copy.fun}};
-  if (wardrobe)
-    f["equipped"] = {{"species", copy.species},
-                     {"fur", copy.fur},
-                     {"head", headItem(copy)},
-                     {"neck", wornIn("neck", copy)},
-                     {"face", wornIn("face", copy)},
-                     {"back", wornIn("back", copy)},
-                     {"trail", copy.trailItem},
-                     {"aura", copy.auraItem},
-                     {"emote", copy.emoteItem},
-                     {"frame", copy.frameItem},
-                     {"title", copy.titleItem}};
+  f["equipped"] = {{"species", copy.species},
+                   {"fur", copy.fur},
+                   {"head", headItem(copy)},
+                   {"neck", wornIn("neck", copy)},
+                   {"face", wornIn("face", copy)},
+                   {"back", wornIn("back", copy)},
+                   {"trail", copy.trailItem},
+                   {"aura", copy.auraItem},
+                   {"emote", copy.emoteItem},
+                   {"frame", copy.frameItem},
+                   {"title", copy.titleItem}};
 
   playReply r = playPost("sync", f);
 

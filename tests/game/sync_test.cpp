@@ -94,6 +94,9 @@ TEST_F(PlaySync, SyncSendsBatchAndPayload) {
   EXPECT_EQ(b["day"], "2027-01-15");
   EXPECT_EQ(b["device"], deviceID());
   EXPECT_EQ(b["ach"], json::array());  // not migrated yet: sent even when empty
+  // 30 lucky coins meet every coin rule of the older wardrobe
+  EXPECT_EQ(b["owned_local"], json({"back:rainbowcape", "fur:gold", "fur:zebra", "neck:pearls", "species:axolotl"}));
+  EXPECT_EQ(b["lucky"], 30);
   EXPECT_EQ(b["needs"], json({{"hunger", 70}, {"energy", 50}, {"fun", 20}}));
 
   Config c = getCfg();
@@ -144,20 +147,8 @@ TEST_F(PlaySync, LocalItemsMoveOnceAndOnlyWhenAcknowledged) {
     std::lock_guard lk(cfgMu);
     cfg.coins = 30;
   }
-  if (lockRuleIDs().empty()) {
-    // Without the wardrobe's rules every look reads as a placeholder: neither the one-time move
-    // nor the worn items go out, and the move stays to be done.
-    for (int i = 0; i < 2; i++) {
-      advance(21);
-      playSync();
-      const json b = svc.calls("sync").back().body;
-      for (const char* k : {"owned_local", "lucky", "equipped"}) EXPECT_FALSE(b.contains(k)) << k;
-      EXPECT_TRUE(b.contains("ach"));
-      EXPECT_FALSE(getCfg().playMigrated);
-    }
-    return;
-  }
   std::vector<std::string> local = ownedLocal(getCfg());
+  ASSERT_FALSE(local.empty()) << "30 coins earn items under the older rules";
   svc.queue("sync", FakeReply::json(500, "{}"));
   playSync();
   EXPECT_FALSE(getCfg().playMigrated) << "not acknowledged";
@@ -165,14 +156,29 @@ TEST_F(PlaySync, LocalItemsMoveOnceAndOnlyWhenAcknowledged) {
     const json b = svc.calls("sync").back().body;
     EXPECT_EQ(b["owned_local"], json(local));
     EXPECT_EQ(b["lucky"], 30);
-    ASSERT_EQ(b["equipped"].size(), 11u);
     advance(21);
     playSync();
   }
   EXPECT_TRUE(getCfg().playMigrated);
   const json b = svc.calls("sync").back().body;
   for (const char* k : {"ach", "owned_local", "lucky"}) EXPECT_FALSE(b.contains(k)) << k;
-  EXPECT_EQ(b["equipped"].size(), 11u);
+}
+
+// The worn hat goes out as it is worn: none, a free one, or none when it is locked.
+TEST_F(PlaySync, SyncNamesTheWornHat) {
+  const struct {
+    const char* set;
+    const char* sent;
+  } cases[] = {{"none", ""}, {"auto", ""}, {"party", "party"}, {"crown", ""}};
+  for (auto& tc : cases) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.headItem = tc.set;
+    }
+    advance(21);
+    playSync();
+    EXPECT_EQ(svc.calls("sync").back().body["equipped"]["head"], tc.sent) << tc.set;
+  }
 }
 
 TEST_F(PlaySync, NoIdentityAndNoSyncWhileTheConfigurationCannotBeRead) {
