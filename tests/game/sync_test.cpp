@@ -164,12 +164,12 @@ TEST_F(PlaySync, LocalItemsMoveOnceAndOnlyWhenAcknowledged) {
   for (const char* k : {"ach", "owned_local", "lucky"}) EXPECT_FALSE(b.contains(k)) << k;
 }
 
-// The worn hat goes out as it is worn: none, a free one, or none when it is locked.
+// The worn hat goes out as it is worn: none, a free one, or none when it is still locked.
 TEST_F(PlaySync, SyncNamesTheWornHat) {
   const struct {
     const char* set;
     const char* sent;
-  } cases[] = {{"none", ""}, {"auto", ""}, {"party", "party"}, {"crown", ""}};
+  } cases[] = {{"none", ""}, {"auto", ""}, {"party", "party"}, {"witch", ""}};
   for (auto& tc : cases) {
     {
       std::lock_guard lk(cfgMu);
