@@ -121,6 +121,7 @@ void createWalker() {
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
   if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), steadyNow())) return;
+  endNewsPause();
   perchIndex = -1;
   mascot.activity = mascotActivity::walking;
   popupShow(walkerWnd);
