@@ -304,7 +304,7 @@ TEST_F(EventTest, HidingThePanelEndsTheEvent) {
   for (const char* kind : {"butterfly", "coin", "star"}) {
     overlayVisible = true;
     eventKind = kind;
-    eventStart = std::chrono::system_clock::now();
+    eventStart = steadyNow();
     maybeEvent();
     EXPECT_TRUE(eventShown()) << kind << ": runs on while the panel shows";
     overlayVisible = false;
