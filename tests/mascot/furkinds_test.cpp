@@ -24,8 +24,8 @@ TEST(FurKinds, Sheet) {
   nlohmann::json state = {
       {"owned", {"fur:holo", "fur:plus_may", "fur:dragon_scales", "fur:valentine_hearts", "fur:custom"}},
       {"custom", {{"c1", "#5A3C8C"}, {"c2", "#F0E6FF"}, {"pat", "stripes"}, {"c3", "#FFD246"}}}};
-  // plus_may glints with the wall clock: frozen here. The two catalogue furs do not animate.
-  setWallClock([] { return std::chrono::system_clock::from_time_t(0); });
+  // plus_may glints with the steady clock: frozen here. The two catalogue furs do not animate.
+  setSteadyClock([] { return steadyTime{}; });
   forgetCustomFurCheck();
   const char* furs[] = {"brelvo", "tiger", "holo", "plus_may", "dragon_scales", "valentine_hearts", "custom"};
   constexpr int U = 4, cellW = 17 * U, cellH = 14 * U;
@@ -43,7 +43,7 @@ TEST(FurKinds, Sheet) {
     drawMascot(cv.dc, int(i) * cellW + U, U, U, poseRest, 0, petFX{});
   }
   GdiFlush();
-  setWallClock(nullptr);
+  setSteadyClock(nullptr);
   {
     std::lock_guard lk(cfgMu);
     cfg = saved;
