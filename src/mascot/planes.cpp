@@ -78,16 +78,17 @@ HBRUSH bannerFill = nullptr;
 HPEN bannerPen = nullptr;
 int bannerPenW = -1;
 
-void prepareFlight(HDC dc, const planeArea& a) {
+void prepareFlight(const planeArea& a) {
   if (riderLook.start == flight.start && riderLook.from == flight.cur.from && riderLook.rider.dc) return;
   riderLook.start = flight.start;
   riderLook.from = flight.cur.from;
   riderLook.banner = std::string(L("Post von")) + " " + flight.cur.from;
-  painter pt;
-  pt.dc = dc;
-  riderLook.textW = pt.measureW(riderLook.banner, fontSmall);
   int t = a.S(2);
-  if (!riderLook.rider.ensure(dc, 15 * t, 12 * t)) return;
+  if (!riderLook.rider.ensure(nullptr, 15 * t, 12 * t)) return;
+  painter pt;
+  pt.dc = riderLook.rider.dc;
+  riderLook.textW = pt.measureW(riderLook.banner, fontSmall);
+  SelectObject(pt.dc, GetStockObject(DEFAULT_GUI_FONT));
   pixView rv = riderLook.rider.view();
   rv.fill(colorKey);
   petFX still;
@@ -102,7 +103,7 @@ void prepareFlight(HDC dc, const planeArea& a) {
 
 pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeArea& a) {
   if (!flight.flying) return {};
-  prepareFlight(dc, a);
+  prepareFlight(a);
   realPoint p = planePos(flight, now, a);
   int x = int(p.x), y = int(p.y), u = a.S(4);
   int c = riderLook.textW, f = a.S(16);
@@ -110,6 +111,14 @@ pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const plan
   int R0 = L0 + c + f;
   int h = y + 4 * u, e = (a.S(8) + lineSmall) / 2;
   int ropeL = flight.fromRight ? x + 24 * u : R0, ropeR = flight.fromRight ? L0 : x;
+  int t = a.S(2);
+  int mx = flight.fromRight ? x + 24 * u - 9 * u - 15 * t : x + 9 * u;
+  int my = y + 3 * u + a.S(8) - 12 * t;
+  // banner, rope, rider and plane with the parcel it carries
+  int m = a.S(4);
+  pxRect box{std::min(L0, x) - m, std::min(h - e, my) - m, std::max(R0, x + 24 * u) + m,
+             std::max(h + e, y + 10 * u + a.S(2)) + m};
+  if (!dc || !v.px) return box;  // measuring only
   v.rect(ropeL, h, ropeR, h + a.S(2), 0x646E78);
   if (bannerPenW != a.S(2)) {
     if (bannerPen) DeleteObject(bannerPen);
@@ -126,9 +135,6 @@ pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const plan
   pt.draw = true;
   pt.width = a.w;
   pt.text(riderLook.banner, fontSmall, 0x283250, L0 + a.S(8), h + a.S(4) - e, c);
-  int t = a.S(2);
-  int mx = flight.fromRight ? x + 24 * u - 9 * u - 15 * t : x + 9 * u;
-  int my = y + 3 * u + a.S(8) - 12 * t;
   GdiFlush();
   const frameBuf& r = riderLook.rider;
   for (int i = 0; i < r.h; i++)
@@ -138,13 +144,10 @@ pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const plan
         v.px[size_t(my + i) * size_t(v.w) + size_t(mx + j)] = px;
     }
   drawPlanePx(flight, now, a, v);
-  // banner, rope, rider and plane with the parcel it carries
-  int m = a.S(4);
-  return pxRect{std::min(L0, x) - m, std::min(h - e, my) - m, std::max(R0, x + 24 * u) + m,
-                std::max(h + e, y + 10 * u + a.S(2)) + m};
+  return box;
 }
 
 pxRect drawParcel(const pixView& v, const planeArea& a) {
-  drawParcelPx(flight, a, v);
+  if (v.px) drawParcelPx(flight, a, v);
   return parcelBox(flight, a);
 }

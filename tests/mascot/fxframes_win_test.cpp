@@ -24,8 +24,6 @@ void frameFX() {
 struct MovingWindows : ::testing::Test {
   static void SetUpTestSuite() {
     hInstance = GetModuleHandleW(nullptr);
-    registerClass("OrviskWalker", walkWndProc);
-    registerClass("OrviskFX", fxWndProc);
     if (!walkerWnd) createWalker();
     if (!fxWnd) createFXWindow();
   }
