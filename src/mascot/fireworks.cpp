@@ -77,14 +77,14 @@ int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand&
   return booms;
 }
 
-pxRect drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S) {
-  pxRect box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S,
+                   const std::function<void(const pxRect&)>& drawn) {
   auto put = [&](int64_t l, int64_t t, int64_t r, int64_t b, uint32_t col) {
     v.rect(l, t, r, b, col);
-    box.left = int32_t(std::clamp<int64_t>(std::min<int64_t>(box.left, l), INT32_MIN, INT32_MAX));
-    box.top = int32_t(std::clamp<int64_t>(std::min<int64_t>(box.top, t), INT32_MIN, INT32_MAX));
-    box.right = int32_t(std::clamp<int64_t>(std::max<int64_t>(box.right, r), INT32_MIN, INT32_MAX));
-    box.bottom = int32_t(std::clamp<int64_t>(std::max<int64_t>(box.bottom, b), INT32_MIN, INT32_MAX));
+    if (drawn) {
+      auto c = [](int64_t n) { return int32_t(std::clamp<int64_t>(n, INT32_MIN / 2, INT32_MAX / 2)); };
+      drawn(pxRect{c(l), c(t), c(r), c(b)});
+    }
   };
   for (const rocket& r : s.rockets) {
     double a = secs(now - r.start);
@@ -102,7 +102,6 @@ pxRect drawFireworks(const fireworksShow& s, walkClock::time_point now, const pi
     uint32_t col = k.col == colorKey ? 0xFE00FE : k.col;
     put(int64_t(px), int64_t(py), int64_t(px) + side, int64_t(py) + side, col);
   }
-  return box.right > box.left ? box : pxRect{};
 }
 
 // =====================================================================================

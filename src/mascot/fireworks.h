@@ -45,8 +45,9 @@ void addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t 
 int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand& rnd, const scaleFn& S);
 // The height of a rocket at age a: it slows down towards the top.
 double rocketHeight(const rocket& r, double a);
-// Draws rockets and sparks; returns the box around what it drew (empty for nothing).
-pxRect drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S);
+// Draws rockets and sparks; drawn, when given, is told every rectangle drawn.
+void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S,
+                   const std::function<void(const pxRect&)>& drawn = {});
 
 // =====================================================================================
 // paper-plane parcels

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "app/win32.h"
 #include "mascot/fx.h"
@@ -15,6 +16,23 @@
 #include "support/wintest.h"
 
 namespace {
+
+// Pixels in the window's update region (0 when none).
+int64_t updateArea(HWND w) {
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  int64_t area = 0;
+  if (GetUpdateRgn(w, rgn, FALSE) > NULLREGION) {
+    DWORD size = GetRegionData(rgn, 0, nullptr);
+    std::vector<char> buf(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buf.data());
+    if (size && GetRegionData(rgn, size, data)) {
+      const RECT* r = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; i++) area += int64_t(r[i].right - r[i].left) * (r[i].bottom - r[i].top);
+    }
+  }
+  DeleteObject(rgn);
+  return area;
+}
 
 void frameFX() {
   updateFX();
@@ -51,16 +69,18 @@ TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
   ASSERT_GT(whole, 0);
   frameFX();  // the first picture is shown whole once
   int checked = 0;
+  int64_t sum = 0;
   for (int i = 0; i < 60 && fireworks.busy(); i++) {
     updateFX();
-    RECT box{};
-    if (GetUpdateRect(fxWnd, &box, FALSE)) {
-      EXPECT_LT(int64_t(box.right - box.left) * (box.bottom - box.top) * 4, whole) << "frame " << i;
+    if (int64_t area = updateArea(fxWnd)) {
+      EXPECT_LT(area * 2, whole) << "frame " << i;
+      sum += area;
       checked++;
     }
     UpdateWindow(fxWnd);
   }
-  EXPECT_GT(checked, 0);
+  ASSERT_GT(checked, 0);
+  EXPECT_LT(sum / checked * 4, whole) << "on average a frame shows far less than the work area";
 }
 
 TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
@@ -93,7 +113,7 @@ TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
   };
   for (const path& p : paths) {
     p.start();
-    for (int i = 0; i < 20; i++) p.frame();
+    for (int i = 0; i < 200; i++) p.frame();  // kept buffers and scratch reach their sizes
     long before = testsupport::gdiObjectCount();
     ASSERT_GT(before, 0);
     for (int i = 0; i < 1000; i++) p.frame();
