@@ -115,3 +115,5 @@ void emoteFx(petFX& fx) {
 bool emotionShowing(std::chrono::steady_clock::time_point now) {
   return wallNow() < emotionUntil || now < waveUntil;
 }
+
+bool waving(std::chrono::steady_clock::time_point now) { return now < waveUntil; }
