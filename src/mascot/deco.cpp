@@ -36,8 +36,8 @@ double rnd() { return randUnit(); }
 
 std::tm localNow() { return localTm(wallNow()); }
 
-// Seconds on the steady clock: the phase of the twinkle and sway.
-double animSeconds() { return double(steadyMs(steadyNow())) / 1000.0; }
+// Seconds of the program clock that steps the flakes (stepDeco): the phase of the twinkle and sway.
+double animSeconds() { return std::chrono::duration<double>(wallNow().time_since_epoch()).count(); }
 
 size_t flakeCount(const std::string& kind) { return kind == "rain" ? 14 : kind == "stars" || kind == "fireflies" ? 7 : 10; }
 
