@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "itemart/tables.h"
+
 namespace itemart {
 
 namespace {
@@ -371,7 +373,7 @@ const entry hatMore[] = {
 
 // Neck: base list.
 const entry neckBase[] = {
-    {"neck_scarf", tpl({"aAAAAAAAAAAAAAa",
+    {"neck_scarf", tpl({"aAAAAAa.aAAAAAa",
                         "aBBBBBBBBBBBBBa",
                         "........aAAa...",
                         "........aBBa...",
@@ -380,8 +382,8 @@ const entry neckBase[] = {
     {"neck_bowtie", tpl({"AA.AA",
                          "AcBcA",
                          "AA.AA"}, 5, 8)},
-    {"neck_tie", tpl({"BBB",
-                      ".A.",
+    {"neck_tie", tpl({"B.B",
+                      ".B.",
                       "AcA",
                       "AAA",
                       ".A."}, 6, 8)},
@@ -391,36 +393,36 @@ const entry neckBase[] = {
                           "....AAaAA....",
                           ".....aCa.....",
                           "......a......"}, 1, 7, 6, 3)},
-    {"neck_collar", tpl({"aaaaaaaaaaaaa",
+    {"neck_collar", tpl({"aaaaaa.aaaaaa",
                          "AAcAAAAAAAcAA",
                          "aaaaaaGaaaaaa",
                          ".....G.G.....",
                          "......G......"}, 1, 8, 6, 3)},
-    {"neck_ruff", tpl({"cAcAcAcAcAcAcAc",
+    {"neck_ruff", tpl({"cAcAcAc.cAcAcAc",
                        "AaAaAaAaAaAaAaA",
                        ".a.a.a.a.a.a.a."}, 0, 8)},
-    {"neck_kerchief", tpl({"aAAAAAAAAAAAa",
+    {"neck_kerchief", tpl({"aAAAAa.aAAAAa",
                            ".aAAcAAAAAAa.",
                            "...aAAAAAa...",
                            ".....aAa....."}, 1, 8, 6, 2)},
     {"neck_lei", tpl({"CA.........AC",
                       ".BCA.....ACB.",
                       "...ACBCBCA..."}, 1, 8)},
-    {"neck_medal", tpl({"BB.BB",
-                        ".BBB.",
+    {"neck_medal", tpl({"B...B",
+                        ".B.B.",
                         ".aDa.",
                         "aDDDa",
                         ".aDa."}, 5, 7, 2, 3)},
-    {"neck_bell", tpl({"aaaaaaaaaaaaa",
+    {"neck_bell", tpl({"aaaaaa.aaaaaa",
                        "AAAAAaDaAAAAA",
                        ".....DDD.....",
                        ".....aKa....."}, 1, 8)},
-    {"neck_jabot", tpl({".aAAAa.",
+    {"neck_jabot", tpl({".aA.Aa.",
                         ".AcAcA.",
                         "aAcAcAa",
                         ".AcAcA.",
                         "..aAa.."}, 4, 8)},
-    {"neck_boa", tpl({".cAc..cAc..cAc.",
+    {"neck_boa", tpl({".cAc..c.c..cAc.",
                       "cAAAccAAAccAAAc",
                       "AAaAAAAaAAAAaAA",
                       ".a..a..a..a..a."}, 0, 8)},
@@ -429,7 +431,7 @@ const entry neckBase[] = {
                         "..A.......A..",
                         "...cA...Ac...",
                         ".....AcA....."}, 1, 8, 6, 4)},
-    {"neck_cape_clasp", tpl({"aAAAAAAAAAAAa",
+    {"neck_cape_clasp", tpl({"aAAAAa.aAAAAa",
                              "AAAAAaDaAAAAA",
                              "Aa.........aA"}, 1, 8, 6, 1)},
 };
@@ -438,15 +440,15 @@ const entry neckBase[] = {
 const entry neckMore[] = {
     {"neck_ankh", tpl({"A...........A",
                        ".AA.......AA.",
-                       "..AAADDDAAA..",
+                       "..AAAD.DAAA..",
                        ".....D.D.....",
                        "....DDDDD....",
                        "......D......",
                        "......D......"}, 1, 6)},
-    {"neck_torc", tpl({"AcAcAcAcAcAcA",
+    {"neck_torc", tpl({"AcAcAc.cAcAcA",
                        ".aAcAcAcAcAa.",
                        "....CC.CC...."}, 1, 8)},
-    {"neck_garland", tpl({"AaAAaAAaAAaAAaA",
+    {"neck_garland", tpl({"AaAAaAa.aAaAAaA",
                           ".B..C..B..C..B."}, 0, 8)},
     {"neck_whistle", tpl({"A...........A",
                           ".A.........A.",
@@ -473,7 +475,7 @@ const entry neckMore[] = {
                          "..KKGGGKK.."}, 2, 8)},
     {"neck_key", tpl({"A...........A",
                       ".AA.......AA.",
-                      "...AAADAAA...",
+                      "...AAA.AAA...",
                       ".....D.D.....",
                       "......D......",
                       "......DD.....",
@@ -484,13 +486,13 @@ const entry neckMore[] = {
                          "...GG...GG...",
                          ".....WWGG....",
                          ".....WWGG...."}, 1, 7)},
-    {"neck_usekh", tpl({"aAAAAAAAAAAAAAa",
+    {"neck_usekh", tpl({"aAAAAAa.aAAAAAa",
                         "aDDDDDDDDDDDDDa",
                         ".aBBBBBBBBBBBa.",
                         "..aDADADADADa.."}, 0, 8)},
-    {"neck_spikes", tpl({"G.G.G.G.G.G.G",
+    {"neck_spikes", tpl({"G.G.G...G.G.G",
                          "AAAAAAAAAAAAA"}, 1, 8, 6, 1)},
-    {"neck_icicle", tpl({"AAAAAAAAAAAAA",
+    {"neck_icicle", tpl({"AAAAAA.AAAAAA",
                          ".c.c.c.c.c.c.",
                          "...c.....c..."}, 1, 8)},
 };
@@ -909,11 +911,7 @@ const entry backMore[] = {
 
 template <size_t NB, size_t NA>
 tplTable build(const entry (&base)[NB], const entry (&more)[NA]) {
-  tplTable t;
-  for (const auto& [key, tpl] : base) t.emplace(key, tpl);
-  // An addition replaces a base entry of the same key.
-  for (const auto& [key, tpl] : more) t.insert_or_assign(key, tpl);
-  return t;
+  return joinTables<tplTable>(base, more, [](const entry& e) { return e; });
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ namespace {
 const DB& cat() {
   static const auto r = Parse(CatalogDoc());
   if (!r.db) ADD_FAILURE() << "the embedded catalogue does not parse: " << r.err;
+  for (const auto& why : r.refused) ADD_FAILURE() << "the embedded catalogue has an item out of bounds: " << why;
   static const DB empty;
   return r.db ? *r.db : empty;
 }
@@ -281,7 +282,7 @@ TEST(Catalog, AnimationShapes) {
 TEST(Catalog, IdentityAndNames) {
   Offenders badID, dupID, badName, dupName, filler, reserved;
   std::set<std::string> ids;
-  std::map<std::string, std::set<std::string>> de, en;
+  std::set<std::string> de, en;
   for (const auto& i : cat().Items) {
     auto colon = i.ID.find(':');
     bool keyOK = colon != std::string::npos && !i.Key.empty() &&
@@ -291,7 +292,8 @@ TEST(Catalog, IdentityAndNames) {
     if (!keyOK || i.ID.substr(0, colon) != i.Slot || !kSlots.count(i.Slot)) badID.add(i.ID);
     if (!ids.insert(i.ID).second) dupID.add(i.ID);
     if (i.Name.De.empty() || i.Name.En.empty()) badName.add(i.ID);
-    if (!de[i.Slot].insert(i.Name.De).second || !en[i.Slot].insert(i.Name.En).second) dupName.add(i.ID);
+    // Across the whole catalogue: a species and a room plant of one name would read as one thing.
+    if (!de.insert(i.Name.De).second || !en.insert(i.Name.En).second) dupName.add(i.ID);
     // No numbered filler such as "Hut 17".
     for (const auto* n : {&i.Name.De, &i.Name.En}) {
       auto sp = n->rfind(' ');
@@ -303,7 +305,7 @@ TEST(Catalog, IdentityAndNames) {
   EXPECT_NONE(badID, "id is slot, colon and a lower-case key");
   EXPECT_NONE(dupID, "ids are unique");
   EXPECT_NONE(badName, "German and English names");
-  EXPECT_NONE(dupName, "names are unique within a slot");
+  EXPECT_NONE(dupName, "names are unique in the catalogue, in German and in English");
   EXPECT_NONE(filler, "numbered names");
 
   // Ids owned by the code-drawn world items, the older lock rules and the built-in species: the
