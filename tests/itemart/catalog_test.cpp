@@ -483,6 +483,37 @@ TEST(Catalog, DrawKeys) {
   EXPECT_FALSE(accUsed.count("coin") || accUsed.count("cherry") || accUsed.count("pumpkin") || accUsed.count("shell"));
 }
 
+TEST(Catalog, EveryDrawKeyIsUsedWhereItBelongs) {
+  // Own rows, offsets and mirroring: the slots that may use each, and at least one real item of
+  // every such slot that does, so no drawing path is left to test data alone.
+  const struct {
+    const char* key;
+    std::function<bool(const Item&)> uses;
+    std::set<std::string> slots;
+  } keys[] = {
+      {"px", [](const Item& i) { return !i.Draw.Px.empty(); }, {"head", "face", "back", "neck", "fur", "emote", "room"}},
+      {"ox", [](const Item& i) { return i.Draw.Ox.has_value(); }, {"head", "face", "back", "neck"}},
+      {"oy", [](const Item& i) { return i.Draw.Oy.has_value(); }, {"head", "face", "back", "neck"}},
+      {"mirror", [](const Item& i) { return i.Draw.Mirror; }, {"back"}},
+  };
+  for (const auto& k : keys) {
+    std::set<std::string> used;
+    Offenders elsewhere;
+    for (const auto& i : cat().Items)
+      if (k.uses(i)) {
+        used.insert(i.Slot);
+        if (!k.slots.count(i.Slot)) elsewhere.add(i.ID);
+      }
+    EXPECT_EQ(used, k.slots) << "slots using \"" << k.key << "\"";
+    EXPECT_NONE(elsewhere, std::string("\"") + k.key + "\" outside its slots");
+  }
+  // Offsets and mirroring only move own rows.
+  Offenders loose;
+  for (const auto& i : cat().Items)
+    if ((i.Draw.Ox || i.Draw.Oy || i.Draw.Mirror) && i.Draw.Px.empty()) loose.add(i.ID);
+  EXPECT_NONE(loose, "offsets or mirroring without own rows");
+}
+
 TEST(Catalog, UnlockAndStages) {
   std::map<std::string, std::vector<int64_t>> byKind;
   std::set<std::string> tricks;
