@@ -16,7 +16,6 @@ using namespace std::chrono;
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);
-  registerClass("OrviskWalker", walkWndProc);
   createWalker();
   if (!walkerWnd) {
     std::printf("walker not created\n");

@@ -16,9 +16,6 @@ using namespace std::chrono;
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);
-  registerClass("OrviskWalker", walkWndProc);
-  registerClass("OrviskLadder", ladderWndProc);
-  registerClass("OrviskFX", fxWndProc);
   createWalker();
   createLadder();
   createFXWindow();

@@ -136,11 +136,8 @@ void setDpiAwareness() {
 void registerClasses() {
   registerClass("OrviskWnd", ovWndProc);
   registerClass("OrviskMsg", msgWndProc);
-  registerClass("OrviskWalker", walkWndProc);
-  registerClass("OrviskLadder", ladderWndProc);
   registerClass("OrviskBubble", bubbleWndProc);
   registerClass("OrviskVisit", visitWndProc);
-  registerClass("OrviskFX", fxWndProc);
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
   registerClass("OrviskBall", ballWndProc);

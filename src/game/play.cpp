@@ -468,12 +468,6 @@ void playCountMax(const std::string& key, int64_t value) {
 
 std::atomic<bool> hubForeground{false};
 
-namespace {
-std::mutex playSyncMu;
-playTime syncAttemptAt{};
-bool syncInFlight = false;
-std::string syncStatus;
-
 std::string localDay(playTime t) {
   time_t tt = std::chrono::system_clock::to_time_t(t);
   tm lt{};
@@ -482,6 +476,12 @@ std::string localDay(playTime t) {
   strftime(buf, sizeof buf, "%Y-%m-%d", &lt);
   return buf;
 }
+
+namespace {
+std::mutex playSyncMu;
+playTime syncAttemptAt{};
+bool syncInFlight = false;
+std::string syncStatus;
 
 void setStatus(const std::string& text) {
   std::lock_guard lk(playSyncMu);
@@ -570,7 +570,7 @@ void playSync() {
   f["day"] = ob.day;
   f["device"] = deviceID();
   std::vector<std::string> ach;
-  for (auto& a : achievementTable)
+  for (auto& a : achTable)
     if (hasAch(a.id, copy)) ach.push_back(a.id);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
   if (!copy.playMigrated) {

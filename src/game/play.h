@@ -23,6 +23,8 @@ using playTime = std::chrono::system_clock::time_point;
 // The clock of every timing rule below; nullptr restores the system clock.
 void setPlayClock(std::function<playTime()> now);
 playTime playNow();
+// The local date of t as "YYYY-MM-DD".
+std::string localDay(playTime t);
 // How the sync task waits: for d, or until sig (when given) is sent; true when woken by sig.
 using playWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;
 void setPlayWait(playWaitFn fn);

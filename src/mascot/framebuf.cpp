@@ -49,14 +49,3 @@ pixView frameBuf::view() const {
   GdiFlush();
   return pixView{bits, w, h};
 }
-
-HWND createKeyedWindow(const wchar_t* cls, const wchar_t* title, int w, int h) {
-  HWND wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                             cls, title, WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance, nullptr);
-  if (!wnd) {
-    logf("CreateWindowExW of %ls failed (%lu)\n", cls, GetLastError());
-    return nullptr;
-  }
-  SetLayeredWindowAttributes(wnd, colorKey, 255, LWA_COLORKEY);
-  return wnd;
-}

@@ -25,7 +25,3 @@ struct frameBuf {
   // The pixels, after GDI drawing has been flushed into them.
   pixView view() const;
 };
-
-// A topmost, click-through, non-activating layered popup of class cls, colorKey see-through;
-// 0 (logged) when it could not be made.
-HWND createKeyedWindow(const wchar_t* cls, const wchar_t* title, int w, int h);

@@ -5,9 +5,9 @@
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "game/adventure.h"
-#include "mascot/framebuf.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"
+#include "mascot/popup.h"
 #include "pet/fun.h"
 #include "pet/petbubble.h"
 
@@ -20,7 +20,6 @@ fireworksShow fireworks;
 namespace {
 
 RECT fxArea{0, 0, 0, 0};
-frameBuf fxFrame;
 
 scaleFn liveScale() {
   return [](int64_t n) { return sc(n); };
@@ -39,42 +38,22 @@ planeArea liveArea() {
   return a;
 }
 
-void paintFX(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  int fw = fxArea.right - fxArea.left, fh = fxArea.bottom - fxArea.top;
-  if (fxFrame.ensure(dc, fw, fh)) {
-    renderFX(fxFrame.dc, fxFrame.view(), walkClock::now());
-    BitBlt(dc, 0, 0, fw, fh, fxFrame.dc, 0, 0, SRCCOPY);
-  }
-  EndPaint(w, &ps);
-}
-
 }  // namespace
 
-LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  LRESULT r = 0;
-  guard("fxWndProc", false, [&] {
-    switch (m) {
-      case WM_PAINT: paintFX(w); break;
-      case WM_ERASEBKGND: r = 1; break;
-      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
-      default: r = DefWindowProcW(w, m, wp, lp);
-    }
-  });
-  return r;
-}
-
 void createFXWindow() {
-  fxWnd = createKeyedWindow(L"OrviskFX", L"Orvisk Effekte", 10, 10);
+  popupSpec spec;
+  spec.cls = "OrviskFX";
+  spec.title = "Orvisk Effekte";
+  spec.procName = "fxWndProc";
+  spec.layer = popupLayer::effects;
+  spec.paint = [](HDC dc, const pixView& v) { renderFX(dc, v, walkClock::now()); };
+  fxWnd = makePopup(spec, 10, 10);
 }
 
 void showFX() {
   if (fxWnd && !fxShown) {
     fxArea = workAreaOf(overlayHwnd);
-    SetWindowPos(fxWnd, HWND_TOPMOST, fxArea.left, fxArea.top, fxArea.right - fxArea.left,
-                 fxArea.bottom - fxArea.top, SWP_NOACTIVATE);
-    ShowWindow(fxWnd, SW_SHOWNOACTIVATE);
+    popupShow(fxWnd, fxArea);
     fxShown = true;
   }
   kickAnim();
@@ -100,7 +79,7 @@ void updateFX() {
     updatePlane(now, liveArea());
     if (fxWnd) InvalidateRect(fxWnd, nullptr, FALSE);
   } else if (fxShown) {
-    if (fxWnd) ShowWindow(fxWnd, SW_HIDE);
+    popupHide(fxWnd);
     fxShown = false;
   }
 }

@@ -8,7 +8,6 @@ extern HWND fxWnd;  // class "OrviskFX"; 0 until created
 extern bool fxShown;
 extern fireworksShow fireworks;
 
-LRESULT CALLBACK fxWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createFXWindow();
 // Places the window over the panel's work area when hidden, shows it, and runs the 33 ms timer.
 void showFX();

@@ -6,8 +6,8 @@
 #include "app/win32.h"
 #include "bridge/state.h"
 #include "game/play.h"
-#include "mascot/framebuf.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/popup.h"
 #include "mascot/walkdrive.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
@@ -22,41 +22,20 @@ bool ladderUp = false;
 
 namespace {
 
-RECT ladderRect{};
-walkClock::time_point ladderRaisedAt{};
 ladderState ladderSt;
-frameBuf ladderFrame;
 walkClock::time_point importantUntil{};
 newsPause newsSt;
 
-void paintLadder(HWND w) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(w, &ps);
-  int lw = ladderRect.right - ladderRect.left, lh = ladderRect.bottom - ladderRect.top;
-  if (ladderFrame.ensure(dc, lw, lh)) {
-    paintLadderPx(ladderFrame.view(), walkUnit());
-    BitBlt(dc, 0, 0, lw, lh, ladderFrame.dc, 0, 0, SRCCOPY);
-  }
-  EndPaint(w, &ps);
-}
-
 }  // namespace
 
-LRESULT CALLBACK ladderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  LRESULT r = 0;
-  guard("ladderWndProc", false, [&] {
-    switch (m) {
-      case WM_PAINT: paintLadder(w); break;
-      case WM_ERASEBKGND: r = 1; break;
-      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
-      default: r = DefWindowProcW(w, m, wp, lp);
-    }
-  });
-  return r;
-}
-
 void createLadder() {
-  ladderWnd = createKeyedWindow(L"OrviskLadder", L"Brelvo Leiter", 10, 10);
+  popupSpec spec;
+  spec.cls = "OrviskLadder";
+  spec.title = "Brelvo Leiter";
+  spec.procName = "ladderWndProc";
+  spec.layer = popupLayer::behind;
+  spec.paint = [](HDC, const pixView& v) { paintLadderPx(v, walkUnit()); };
+  ladderWnd = makePopup(spec, 10, 10);
 }
 
 void showLadder(int32_t cx, int32_t top, int32_t bottom) {
@@ -65,25 +44,16 @@ void showLadder(int32_t cx, int32_t top, int32_t bottom) {
   int half = 9 * u / 2;
   bottom = std::min<int32_t>(bottom, workAreaAtPoint(cx, bottom - u).bottom);
   RECT r{cx - half, top, cx + half, bottom};
-  walkClock::time_point now = walkClock::now();
-  if (ladderUp && EqualRect(&r, &ladderRect)) {
-    if (now - ladderRaisedAt >= 600ms) {
-      SetWindowPos(ladderWnd, walkerWnd, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-      ladderRaisedAt = now;
-    }
-    return;
-  }
-  ladderRaisedAt = now;
-  ladderRect = r;
+  RECT was = popupRect(ladderWnd);
+  bool same = ladderUp && EqualRect(&r, &was);
   ladderUp = true;
-  if (walkerWnd) SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-  SetWindowPos(ladderWnd, walkerWnd ? walkerWnd : HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
-               SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  if (same) return;
+  popupShow(ladderWnd, r);
   InvalidateRect(ladderWnd, nullptr, FALSE);
 }
 
 void hideLadder() {
-  if (ladderUp && ladderWnd) ShowWindow(ladderWnd, SW_HIDE);
+  if (ladderUp) popupHide(ladderWnd);
   ladderUp = false;
 }
 
@@ -136,7 +106,7 @@ bool importantPause() {
   int32_t y = 0;
   if (!newsPauseStep(curWalk, newsSt, in, now, walkUnit(), y)) return false;
   if (walkerWnd) {
-    SetWindowPos(walkerWnd, HWND_TOPMOST, curWalk.pos.x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    popupMove(walkerWnd, curWalk.pos.x, y);
     InvalidateRect(walkerWnd, nullptr, FALSE);
   }
   return true;

@@ -8,7 +8,6 @@
 extern HWND ladderWnd;  // class "OrviskLadder"; 0 until created
 extern bool ladderUp;   // the ladder shows (the panel sits right below it)
 
-LRESULT CALLBACK ladderWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createLadder();
 
 // Shows the ladder centred on cx from top to bottom (cut at the work area's bottom), right

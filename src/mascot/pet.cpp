@@ -16,6 +16,7 @@
 #include "hub/hub.h"
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
@@ -45,8 +46,7 @@ bool petModeOn() {
 bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
 
 void placeWalkerAt(pxPoint p) {
-  if (!walkerWnd) return;
-  SetWindowPos(walkerWnd, HWND_TOPMOST, p.x, p.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  popupMove(walkerWnd, p.x, p.y);
 }
 
 workAtFn monitorWorkAt(const std::vector<pxMon>& mons) {
@@ -91,13 +91,13 @@ void syncPetMode() {
     applyClickThrough();
     if (!petWalking && !petFlying && !petGrabbed && awayAtMate.empty() && !onUfoTrip() && walkerWnd) {
       placeWalkerAt(petPos);
-      ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+      popupShow(walkerWnd);
     }
     kickAnim();
   } else if (petPlaced) {
     petPlaced = false;
     applyClickThrough();
-    if (!petWalking && !petFlying && !petGrabbed && walkerWnd) ShowWindow(walkerWnd, SW_HIDE);
+    if (!petWalking && !petFlying && !petGrabbed) popupHide(walkerWnd);
   }
   petModeApplied = c.petMode;
 }

@@ -14,11 +14,11 @@
 #include "game/itemsdb.h"
 #include "game/wardrobe.h"
 #include "mascot/feelings.h"
-#include "mascot/framebuf.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/popup.h"
 #include "mascot/walkdrive.h"
 #include "mascot/windowplay.h"
 #include "media/music.h"
@@ -60,7 +60,6 @@ walkClock::time_point petNextAct{};
 namespace {
 
 int walkU = 3;
-frameBuf walkerFrame;  // kept between frames; rebuilt only when the size changes
 
 const std::vector<std::string> nightcapRows{"...........WW..", "..........BWW..", "........BBB....",
                                             "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
@@ -73,7 +72,7 @@ const std::string& pick(const std::vector<std::string>& lines) {
 
 void placeWalker(int x, int y) {
   if (!walkerWnd) return;
-  SetWindowPos(walkerWnd, HWND_TOPMOST, x, y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+  popupMove(walkerWnd, x, y);
   InvalidateRect(walkerWnd, nullptr, FALSE);
 }
 
@@ -95,7 +94,7 @@ void endWalk() {
     petPos = last;
     placeWalker(last.x, last.y);
   } else {
-    if (walkerWnd) ShowWindow(walkerWnd, SW_HIDE);
+    popupHide(walkerWnd);
     hopAt = std::chrono::steady_clock::now();
     say(pick({"Bin wieder da!", "Das war schön!", "Frische Luft!"}), 2500ms);
   }
@@ -111,49 +110,37 @@ void strollSize() {
   walkU = walkUnitFor(int(getCfg().walkSize));
   walkerW = 25 * walkU;
   walkerH = 22 * walkU;
-  if (walkerWnd)
-    SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, walkerW, walkerH, SWP_NOMOVE | SWP_NOACTIVATE);
-}
-
-LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  LRESULT r = 0;
-  guard("walkWndProc", false, [&] {
-    switch (m) {
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(w, &ps);
-        if (walkerFrame.ensure(dc, walkerW, walkerH)) {
-          renderWalker(walkerFrame.dc);
-          BitBlt(dc, 0, 0, walkerW, walkerH, walkerFrame.dc, 0, 0, SRCCOPY);
-        }
-        EndPaint(w, &ps);
-        break;
-      }
-      case WM_ERASEBKGND: r = 1; break;
-      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
-      case WM_MOUSEMOVE:
-      case WM_LBUTTONDOWN:
-      case WM_LBUTTONUP:
-      case WM_LBUTTONDBLCLK:
-      case WM_RBUTTONUP: onPetMouse(m); break;
-      default: r = DefWindowProcW(w, m, wp, lp);
-    }
-  });
-  return r;
+  popupSize(walkerWnd, walkerW, walkerH);
 }
 
 void createWalker() {
   walkU = walkUnitFor(int(getCfg().walkSize));
   walkerW = 23 * walkU;
   walkerH = 22 * walkU;
-  walkerWnd = createKeyedWindow(L"OrviskWalker", L"Orvisk Walker", walkerW, walkerH);
+  popupSpec spec;
+  spec.cls = "OrviskWalker";
+  spec.title = "Orvisk Walker";
+  spec.procName = "walkWndProc";
+  spec.layer = popupLayer::mascot;
+  spec.paint = [](HDC dc, const pixView&) { renderWalker(dc); };
+  spec.msg = [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+    switch (m) {
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONDOWN:
+      case WM_LBUTTONUP:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONUP: onPetMouse(m); return true;
+      default: return false;
+    }
+  };
+  walkerWnd = makePopup(spec, walkerW, walkerH);
 }
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
   if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), walkClock::now())) return;
   perchIndex = -1;
   petWalking = true;
-  if (walkerWnd) ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+  popupShow(walkerWnd);
   applyClickThrough();
   kickAnim();
 }
@@ -196,7 +183,7 @@ void startWalk(bool force) {
   playSoundOpt("walk", false);
   say(pick({"Ich vertret mir kurz die Beine!", "Kleiner Spaziergang!", "Bin gleich zurück!"}), 2500ms);
   updateWalker();
-  if (walkerWnd && petWalking) ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+  if (petWalking) popupShow(walkerWnd);
   kickAnim();
 }
 

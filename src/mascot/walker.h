@@ -31,7 +31,6 @@ extern pxPoint petPos;
 extern bool petPlaced;
 extern walkClock::time_point petNextAct;
 
-LRESULT CALLBACK walkWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createWalker();
 
 // The mascot's pixel unit in screen pixels (walkSize clamped 2..6 times the display scale).

@@ -9,6 +9,7 @@
 #include "app/win32.h"
 #include "mascot/fx.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
@@ -113,7 +114,7 @@ void updateWindowPlay() {
   winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, walkClock::now(), sharedWalkRand());
   carryOut(o);
   if (o.move && walkerWnd) {
-    SetWindowPos(walkerWnd, HWND_TOPMOST, petPos.x, petPos.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    popupMove(walkerWnd, petPos.x, petPos.y);
     InvalidateRect(walkerWnd, nullptr, FALSE);
   }
 }

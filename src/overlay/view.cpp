@@ -16,6 +16,7 @@
 #include "game/items.h"
 #include "game/play.h"
 #include "game/itemsdb.h"
+#include "itemart/db.h"
 #include "game/wardrobe.h"
 #include "hub/hub.h"
 #include "mascot/feelings.h"
@@ -543,7 +544,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         fill(p.dc, mx + sc(6) + i * sc(14), b - sc(6) - (i % 2) * sc(4), mx + sc(12) + i * sc(14),
              b - sc(2) - (i % 2) * sc(4), colBorder);
     } else {
-      if (const Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
+      if (const itemart::Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
       if (trick) {
         drawTrickFrame(p.dc, mx, y + sc(4), u);
       } else {

@@ -89,7 +89,8 @@ TEST_F(PlaySync, SyncSendsBatchAndPayload) {
   EXPECT_EQ(b["day"], "2027-01-15");
   EXPECT_TRUE(b.contains("device"));
   EXPECT_EQ(b["ach"], json::array());  // not migrated yet: sent even when empty
-  EXPECT_EQ(b["owned_local"], json::array());
+  // 30 lucky coins meet every coin rule of the older wardrobe
+  EXPECT_EQ(b["owned_local"], json({"back:rainbowcape", "fur:gold", "fur:zebra", "neck:pearls", "species:axolotl"}));
   EXPECT_EQ(b["lucky"], 30);
   EXPECT_EQ(b["needs"], json({{"hunger", 70}, {"energy", 50}, {"fun", 20}}));
   ASSERT_EQ(b["equipped"].size(), 11u);

@@ -53,11 +53,7 @@ void nothingOut() {
 
 // The walker window of this process, created once.
 HWND walker() {
-  if (!walkerWnd) {
-    WNDCLASSEXW wc{sizeof wc};
-    if (!GetClassInfoExW(hInstance, L"OrviskWalker", &wc)) registerClass("OrviskWalker", walkWndProc);
-    createWalker();
-  }
+  if (!walkerWnd) createWalker();
   return walkerWnd;
 }
 

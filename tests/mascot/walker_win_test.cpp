@@ -168,10 +168,7 @@ TEST(WalkerHome, OverThePanelsMascot) {
 }
 
 TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
-  if (!ladderWnd) {
-    registerClass("OrviskLadder", ladderWndProc);
-    createLadder();
-  }
+  if (!ladderWnd) createLadder();
   ASSERT_NE(ladderWnd, nullptr);
   int u = walkUnit();
   RECT work = workAreaAtPoint(500, 300);

@@ -1,0 +1,253 @@
+#include "mascot/popup.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/guard.h"
+#include "app/win32.h"
+#include "mascot/framebuf.h"
+
+namespace {
+
+struct popupRec {
+  HWND hwnd = nullptr;
+  std::string procName;
+  popupLayer layer = popupLayer::front;
+  popupPaintFn paint;
+  popupMsgFn msg;
+  frameBuf frame;  // kept between paints; rebuilt only when the size changes
+  RECT rect{};     // as Windows last reported it (WM_WINDOWPOSCHANGED), so moves by anyone count
+};
+
+// Never destroyed: the windows live as long as the process.
+std::vector<std::unique_ptr<popupRec>> popups;
+
+popupRec* recOf(HWND w) {
+  if (!w) return nullptr;
+  for (auto& p : popups)
+    if (p->hwnd == w) return p.get();
+  return nullptr;
+}
+
+// Ends the paint on every path: a painter that throws must not keep the window's DC.
+struct paintScope {
+  HWND w;
+  PAINTSTRUCT ps{};
+  HDC dc;
+  explicit paintScope(HWND wnd) : w(wnd), dc(BeginPaint(wnd, &ps)) {}
+  ~paintScope() { EndPaint(w, &ps); }
+  paintScope(const paintScope&) = delete;
+  paintScope& operator=(const paintScope&) = delete;
+};
+
+void paintPopup(popupRec& p) {
+  paintScope s(p.hwnd);
+  if (!s.dc) return;
+  int w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
+  bool fresh = !p.frame.dc || p.frame.w != w || p.frame.h != h;
+  if (!p.frame.ensure(s.dc, w, h)) return;
+  pixView v = p.frame.view();
+  if (fresh) v.fill(colorKey);
+  if (p.paint) {
+    p.paint(p.frame.dc, v);
+    GdiFlush();
+  }
+  const RECT& r = s.ps.rcPaint;
+  BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.frame.dc, r.left, r.top, SRCCOPY);
+}
+
+// True when a visible window of another program has come above w in the topmost band. The
+// program's own windows (panel, shield) place themselves against the popups.
+bool lostTop(HWND w) {
+  if (!(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST)) return true;
+  DWORD self = GetCurrentProcessId();
+  for (HWND h = GetWindow(w, GW_HWNDPREV); h; h = GetWindow(h, GW_HWNDPREV)) {
+    if (recOf(h) || !IsWindowVisible(h)) continue;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid != self) return true;
+  }
+  return false;
+}
+
+// Where a popup that comes up sits: right under the lowest shown popup of a higher layer.
+HWND insertAfter(const popupRec& p) {
+  const popupRec* above = nullptr;
+  for (auto& q : popups)
+    if (q->layer > p.layer && IsWindowVisible(q->hwnd) && (!above || q->layer < above->layer)) above = q.get();
+  return above ? above->hwnd : HWND_TOPMOST;
+}
+
+void CALLBACK onForeground(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+  guard("popupsRaise", false, [] { popupsRaise(); });
+}
+
+void CALLBACK onRaiseTimer(HWND, UINT, UINT_PTR, DWORD) {
+  guard("popupsRaise", false, [] { popupsRaise(); });
+}
+
+// The order is checked when another program comes to the front, and every few seconds for
+// topmost windows that come up without taking the focus.
+void watchOrder() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  if (!SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr, onForeground, 0, 0,
+                       WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS))
+    logf("popups: SetWinEventHook failed (%lu)\n", GetLastError());
+  if (!SetTimer(nullptr, 0, 3000, onRaiseTimer)) logf("popups: SetTimer failed (%lu)\n", GetLastError());
+}
+
+void place(popupRec& p, HWND after, const RECT& r, UINT flags) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  bool moved = r.left != p.rect.left || r.top != p.rect.top;
+  bool sized = w != p.rect.right - p.rect.left || h != p.rect.bottom - p.rect.top;
+  if (!moved) flags |= SWP_NOMOVE;
+  if (!sized) flags |= SWP_NOSIZE;
+  if (!after) flags |= SWP_NOZORDER;
+  if ((flags & (SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER)) == (SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER) &&
+      !(flags & SWP_SHOWWINDOW))
+    return;
+  SetWindowPos(p.hwnd, after, r.left, r.top, w, h, flags | SWP_NOACTIVATE);
+  p.rect = r;  // also set by WM_WINDOWPOSCHANGED; kept here when Windows moved nothing
+}
+
+void show(popupRec& p, const RECT& r) {
+  if (IsWindowVisible(p.hwnd))
+    place(p, nullptr, r, 0);
+  else
+    place(p, insertAfter(p), r, SWP_SHOWWINDOW);
+}
+
+}  // namespace
+
+LRESULT CALLBACK popupWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  popupRec* p = recOf(w);
+  LRESULT r = 0;
+  // WM_NCCREATE and friends come before the record knows its window.
+  if (!p) return DefWindowProcW(w, m, wp, lp);
+  struct call {
+    popupRec* p;
+    HWND w;
+    UINT m;
+    WPARAM wp;
+    LPARAM lp;
+    LRESULT* r;
+  } c{p, w, m, wp, lp, &r};
+  // One pointer in the closure: std::function keeps it without allocating, per frame.
+  guard(p->procName.c_str(), false, [cp = &c] {
+    const call& c = *cp;
+    switch (c.m) {
+      case WM_PAINT: paintPopup(*c.p); return;
+      case WM_ERASEBKGND: *c.r = 1; return;
+      case WM_MOUSEACTIVATE: *c.r = MA_NOACTIVATE; return;
+      case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<const WINDOWPOS*>(c.lp);
+        if (!(wp->flags & SWP_NOMOVE)) {
+          OffsetRect(&c.p->rect, wp->x - c.p->rect.left, wp->y - c.p->rect.top);
+        }
+        if (!(wp->flags & SWP_NOSIZE)) {
+          c.p->rect.right = c.p->rect.left + wp->cx;
+          c.p->rect.bottom = c.p->rect.top + wp->cy;
+        }
+        break;
+      }
+      default: break;
+    }
+    if (c.p->msg && c.p->msg(c.w, c.m, c.wp, c.lp, *c.r)) return;
+    *c.r = DefWindowProcW(c.w, c.m, c.wp, c.lp);
+  });
+  return r;
+}
+
+HWND makePopup(const popupSpec& spec, int w, int h) {
+  static std::set<std::string> registered;
+  if (registered.insert(spec.cls).second) registerClass(spec.cls, popupWndProc);
+  std::wstring cls = u16(spec.cls);
+  auto rec = std::make_unique<popupRec>();
+  rec->procName = spec.procName;
+  rec->layer = spec.layer;
+  rec->paint = spec.paint;
+  rec->msg = spec.msg;
+  rec->rect = RECT{0, 0, w, h};
+  popupRec* p = rec.get();
+  popups.push_back(std::move(rec));
+  HWND wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
+                             cls.c_str(), u16(spec.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
+                             nullptr);
+  if (!wnd) {
+    logf("CreateWindowExW of %s failed (%lu)\n", spec.cls, GetLastError());
+    popups.pop_back();
+    return nullptr;
+  }
+  p->hwnd = wnd;
+  SetLayeredWindowAttributes(wnd, colorKey, 255, LWA_COLORKEY);
+  watchOrder();
+  return wnd;
+}
+
+void popupShow(HWND w, const RECT& r) {
+  if (popupRec* p = recOf(w)) show(*p, r);
+}
+
+void popupShow(HWND w) {
+  if (popupRec* p = recOf(w)) show(*p, p->rect);
+}
+
+void popupMove(HWND w, int x, int y) {
+  popupRec* p = recOf(w);
+  if (!p) return;
+  RECT r = p->rect;
+  OffsetRect(&r, x - r.left, y - r.top);
+  place(*p, nullptr, r, 0);
+}
+
+void popupSize(HWND w, int cx, int cy) {
+  popupRec* p = recOf(w);
+  if (!p) return;
+  place(*p, nullptr, RECT{p->rect.left, p->rect.top, p->rect.left + cx, p->rect.top + cy}, 0);
+}
+
+void popupShowPainted(HWND w, const RECT& r) {
+  popupRec* p = recOf(w);
+  if (!p) return;
+  SetLayeredWindowAttributes(w, colorKey, 0, LWA_COLORKEY | LWA_ALPHA);
+  show(*p, r);
+  RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  SetLayeredWindowAttributes(w, colorKey, 255, LWA_COLORKEY | LWA_ALPHA);
+}
+
+void popupHide(HWND w) {
+  if (recOf(w) && IsWindowVisible(w)) ShowWindow(w, SW_HIDE);
+}
+
+bool popupShown(HWND w) { return recOf(w) && IsWindowVisible(w); }
+
+RECT popupRect(HWND w) {
+  popupRec* p = recOf(w);
+  return p ? p->rect : RECT{};
+}
+
+void popupInvalidate(HWND w) {
+  if (w) InvalidateRect(w, nullptr, FALSE);
+}
+
+bool popupsRaise() {
+  std::vector<popupRec*> shown;
+  for (auto& p : popups)
+    if (IsWindowVisible(p->hwnd)) shown.push_back(p.get());
+  std::stable_sort(shown.begin(), shown.end(), [](const popupRec* a, const popupRec* b) { return a->layer < b->layer; });
+  size_t from = shown.size();
+  for (size_t i = 0; i < shown.size(); i++)
+    if (lostTop(shown[i]->hwnd)) {
+      from = i;
+      break;
+    }
+  // Each raise lands on top: going up the layers leaves them in order.
+  for (size_t i = from; i < shown.size(); i++)
+    SetWindowPos(shown[i]->hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return from < shown.size();
+}
