@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,10 +17,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config.h"
+#include "bridge/events.h"
 #include "bridge/server.h"
 #include "bridge/state.h"
 #include "support/hookclient.h"
 #include "support/support.h"
+#include "timing.h"
 
 using namespace std::chrono;
 using testsupport::rawConn;
@@ -167,8 +170,68 @@ int main() {
   printf("\n1 client, keep-alive: hook server %.0f requests/s, minimal responder %.0f requests/s, ratio %.2f (goal: at most 2)\n",
          one.rps, oneMin.rps, oneMin.rps / std::max(one.rps, 1.0));
 
-  // 500 permission requests held at once: threads, memory, time until every reply is read.
-  const int held = 500;
+  // Where an event's time goes beyond the minimal responder's: the same event decoded and applied
+  // to the table without HTTP, and the rest (sockets, completion port, Beast) by difference.
+  {
+    const int n = 2000;
+    double decode = perCall<std::micro>(n, [] { decodeHook(eventBody); });
+    auto in = *decodeHook(eventBody);
+    double apply = perCall<std::micro>(n, [&] { sessionState.handleEvent(in); });
+    double perEvent = 1e6 / std::max(one.rps, 1.0), perMin = 1e6 / std::max(oneMin.rps, 1.0);
+    printf("per event: %.0f us (minimal responder %.0f us): decoding %.1f us, table %.1f us, HTTP and sockets %.0f us\n",
+           perEvent, perMin, decode, apply, perEvent - decode - apply);
+  }
+
+  // 10,000 random session ids, as a poster of made-up ids sends them: each event a new session,
+  // and after each the panel's snapshot (which copies and sorts the table under its lock). The
+  // table stays at its bound, so both cost what they cost for a small table.
+  {
+    std::mt19937_64 rng(7);
+    hookIn in = *decodeHook(eventBody);
+    in.TranscriptPath.clear();
+    auto once = [&] {
+      sessionState.handleEvent(in);
+      sessionState.snapshot();
+    };
+    double one = perCall<std::micro>(2000, once);
+    double many = perCall<std::micro>(10000, [&] {
+      in.SessionID = std::to_string(rng());
+      once();
+    });
+    double eventOnly = perCall<std::micro>(2000, [&] {
+      in.SessionID = std::to_string(rng());
+      sessionState.handleEvent(in);
+    });
+    double snapOnly = perCall<std::micro>(200, [&] { sessionState.snapshot(); });
+    printf("  of which: event alone %.1f us, snapshot of the full table alone %.1f us\n", eventOnly, snapOnly);
+    size_t kept;
+    {
+      std::lock_guard lk(sessionState.mu);
+      kept = sessionState.sessions.size();
+    }
+    printf("event and snapshot: one session %.1f us, 10,000 random ids %.1f us (the table keeps %zu)\n", one, many,
+           kept);
+  }
+
+  // A hook while two deep bodies (3.8 MB of nested arrays) are being posted: the ping's wait.
+  {
+    std::string deep = std::string(1900000, '[') + std::string(1900000, ']');
+    std::string req = testsupport::httpRequest("POST", "/orvisk/hook", deep, {}, port);
+    rawConn a(port), b(port);
+    std::thread ta([&] { a.send(req); }), tb([&] { b.send(req); });
+    auto t0 = steady_clock::now();
+    auto r = testsupport::httpCall(port, "GET", "/orvisk/ping");
+    double pingMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+    auto ra = a.read(seconds(30)), rb = b.read(seconds(30));
+    ta.join();
+    tb.join();
+    printf("ping while two deep bodies are posted: %.1f ms (%s), deep bodies answered %d and %d\n", pingMs,
+           r ? r->body.c_str() : "no reply", ra ? ra->status : 0, rb ? rb->status : 0);
+  }
+
+  // As many permission requests held at once as the server holds: threads, memory, time until
+  // every reply is read.
+  const int held = serverLimits{}.maxHeld;
   int thrBefore = threadCount();
   double memBefore = workingSetMiB();
   std::vector<std::unique_ptr<rawConn>> conns;

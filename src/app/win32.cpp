@@ -24,6 +24,14 @@ std::string u8(std::wstring_view w) {
   return s;
 }
 
+std::string fromCodePage(std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), w.data(), n);
+  return u8(w);
+}
+
 std::string envVar(const wchar_t* name) {
   DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
   if (n == 0) return {};
@@ -187,4 +195,14 @@ RECT workAreaOf(HWND w) {
   if (m && GetMonitorInfoW(m, &mi)) return mi.rcWork;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
   return r;
+}
+
+std::string lastErrorText(DWORD code) {
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, (LPWSTR)&buf, 0, nullptr);
+  std::string s = n && buf ? u8(std::wstring_view(buf, n)) : "Fehler " + std::to_string(code);
+  if (buf) LocalFree(buf);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+  return s;
 }

@@ -11,6 +11,8 @@
 // UTF-8 <-> UTF-16 at Windows calls; invalid input is replaced, never thrown.
 std::wstring u16(std::string_view s);
 std::string u8(std::wstring_view s);
+// Text in the system's ANSI code page (a file saved by an older editor) as UTF-8.
+std::string fromCodePage(std::string_view s);
 // An environment variable as UTF-8; "" when unset. Sees SetEnvironmentVariableW, unlike the CRT's copy.
 std::string envVar(const wchar_t* name);
 
@@ -40,6 +42,9 @@ void setMessageBoxHook(messageBoxFn fn);
 void openURL(const std::string& target);
 using openURLFn = std::function<void(const std::string& target)>;
 void setOpenURLHook(openURLFn fn);
+
+// The system's text of a Windows error code, without its final full stop ("Fehler <code>" when none).
+std::string lastErrorText(DWORD code);
 
 // Decimal text of a 64-bit integer.
 std::string itoa(int64_t v);

@@ -5,6 +5,8 @@
 
 #include "app/config.h"
 #include "app/files.h"
+#include "app/guard.h"
+#include "app/jsonin.h"
 #include "app/win32.h"
 #include "bridge/claudedir.h"
 
@@ -18,16 +20,6 @@ const char* const hookEvents[] = {"SessionStart", "UserPromptSubmit", "PreToolUs
 
 bool withMatcher(const std::string& ev) {
   return ev == "PreToolUse" || ev == "PostToolUse" || ev == "PostToolUseFailure" || ev == "PermissionRequest";
-}
-
-std::string lastErrorText(DWORD code) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, (LPWSTR)&buf, 0, nullptr);
-  std::string s = n && buf ? u8(std::wstring_view(buf, n)) : "Fehler " + std::to_string(code);
-  if (buf) LocalFree(buf);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-  return s;
 }
 
 std::string folderOf(const std::string& path) {
@@ -96,13 +88,19 @@ std::optional<settingsFile> loadSettings(errStr* err) {
     f.doc = json::object();
     return f;
   }
-  std::string why;
-  try {
-    f.doc = json::parse(text.begin(), text.end());
-    if (f.doc.is_object()) return f;
-    why = std::string("kein JSON-Objekt, sondern ") + f.doc.type_name();
-  } catch (const json::exception& e) {
-    why = e.what();
+  std::string why = jsonOutOfBounds(text);
+  if (!why.empty()) {
+    // The file is polled: the refusal is logged once per file size, not on every look.
+    static std::atomic<size_t> loggedSize{0};
+    if (loggedSize.exchange(text.size()) != text.size()) logf("settings.json: refused, %s", why.c_str());
+  } else {
+    try {
+      f.doc = json::parse(text.begin(), text.end());
+      if (f.doc.is_object()) return f;
+      why = std::string("kein JSON-Objekt, sondern ") + f.doc.type_name();
+    } catch (const json::exception& e) {
+      why = e.what();
+    }
   }
   if (err) *err = errStr(path + " ist kein gültiges JSON: " + why);
   return std::nullopt;

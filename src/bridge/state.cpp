@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "bridge/discover.h"
 
 State sessionState;
@@ -91,6 +92,7 @@ Session& State::session(const hookIn& in, const std::string& transcriptCwd) {
   std::string id = in.SessionID.empty() ? "default" : in.SessionID;
   auto it = sessions.find(id);
   if (it == sessions.end()) {
+    if (sessions.size() >= sessionsMax) makeRoomForSession();
     Session s;
     s.ID = id;
     s.Status = stReady;
@@ -166,7 +168,7 @@ bool observerFolder(const std::string& cwd) {
 
 Snapshot State::snapshot() {
   Snapshot out;
-  std::lock_guard<std::mutex> lk(mu);
+  std::unique_lock<std::mutex> lk(mu);
   Time now = bridgeNow();
   for (auto it = sessions.begin(); it != sessions.end();) {
     const Session& s = it->second;
@@ -184,6 +186,9 @@ Snapshot State::snapshot() {
     if (observerFolder(s.Cwd) && s.Status != stPermission && !hasPending(id)) continue;
     out.sessions.push_back(s);
   }
+  out.pending = pending;
+  out.toasts = toasts;
+  lk.unlock();  // the rest works on the copies: hook events need not wait for it
   std::sort(out.sessions.begin(), out.sessions.end(), [](const Session& a, const Session& b) {
     int ga = statusGroup(a.Status), gb = statusGroup(b.Status);
     if (ga != gb) return ga < gb;
@@ -196,8 +201,6 @@ Snapshot State::snapshot() {
   }
   for (auto& s : out.sessions)
     if (count[s.Project] >= 2 && s.ID.size() >= 4) s.Project += " #" + s.ID.substr(0, 4);
-  out.pending = pending;
-  out.toasts = toasts;
   return out;
 }
 
@@ -268,6 +271,26 @@ void State::pruneMemory(Time now) {
   }
 }
 
+void State::makeRoomForSession() {
+  std::set<std::string> held;
+  for (auto& p : pending) held.insert(p->SessionID);
+  auto victim = sessions.end();
+  for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+    const Session& s = it->second;
+    if (s.Cloud || held.count(it->first)) continue;
+    if (victim == sessions.end()) {
+      victim = it;
+      continue;
+    }
+    const Session& v = victim->second;
+    bool ended = s.Status == stEnded, vEnded = v.Status == stEnded;
+    if (ended != vEnded ? ended : s.Updated < v.Updated) victim = it;
+  }
+  if (victim == sessions.end()) return;
+  liveFeed.erase(victim->first);
+  sessions.erase(victim);
+}
+
 void State::releaseAll() {
   std::vector<PendingRef> open;
   {
@@ -332,12 +355,12 @@ std::string shortPath(std::string_view path) {
 }
 
 toolDesc describeTool(std::string_view toolName, std::string_view rawInput) {
-  nlohmann::json in = nlohmann::json::parse(rawInput.begin(), rawInput.end(), nullptr, false);
+  nlohmann::json in = parseJsonIn(rawInput);
   auto str = [&](const char* key) -> std::string {
     if (!in.is_object()) return "";
     auto it = in.find(key);
     if (it == in.end() || !it->is_string()) return "";
-    return it->get<std::string>();
+    return cutUtf8(it->get_ref<const std::string&>(), hookTextMax);
   };
   std::string t(toolName);
   if (t == "Bash" || t == "PowerShell") {

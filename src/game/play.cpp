@@ -17,6 +17,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -230,16 +231,27 @@ std::string langOf(const Config& c) { return c.language == "en" ? "en" : "de"; }
 const char* kTooBig = "Antwort zu groß";  // httpDo's error for a reply over the cap
 }  // namespace
 
+bool playIdentityLocked(const Config& c) { return !c.secSealed.empty() || !c.acctUnread.empty(); }
+
 void ensureAccount() {
-  if (identityOK(getCfg())) return;
+  // Over defaults that stand in for an unreadable config.json an identity would live only in
+  // memory, and everything counted onto it would be lost at exit.
+  if (configUnreadable()) return;
+  Config now = getCfg();
+  if (identityOK(now) || playIdentityLocked(now)) return;
   std::string a = randHex(16), s = randHex(32);
   if (a.empty() || s.empty()) return;
   applyCfgBG([&](Config* c) {
-    if (identityOK(*c)) return;  // another task finished first
+    if (identityOK(*c) || playIdentityLocked(*c)) return;  // another task finished first
     c->acct = a;
     c->sec = s;
-    c->secSealed.clear();
     c->playSeq = 0;
+    // The new identity starts its numbering anew; what was counted still goes with its next sync.
+    if (c->playOutbox.present() && !c->playOutbox->counts.empty()) {
+      std::map<std::string, int64_t> m = *c->playPending;
+      for (auto& [k, n] : c->playOutbox->counts) m[k] += n;
+      c->playPending = countMap(std::move(m));
+    }
     c->playOutbox.reset();
   });
 }
@@ -247,7 +259,7 @@ void ensureAccount() {
 playReply playPost(const std::string& op, const json& fields) {
   ensureAccount();
   Config c = getCfg();
-  if (c.acct.empty()) return {"", 0, "no account"};
+  if (!identityOK(c)) return {"", 0, "no account"};
   json body = {{"acct", c.acct}, {"sec", c.sec}, {"v", appVersion}, {"lang", langOf(c)}};
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) body[k] = v;
@@ -265,7 +277,7 @@ playReply playPost(const std::string& op, const json& fields) {
 }
 
 std::pair<std::optional<playState>, std::string> parseStateResp(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
+  json j = parseJsonIn(body, "play reply");
   if (!j.is_object()) return {std::nullopt, ""};
   std::optional<playState> st;
   std::string err;
@@ -284,7 +296,7 @@ std::pair<std::optional<playState>, std::string> parseStateResp(const std::strin
 }
 
 std::string playErrText(const std::string& body, const std::string& fallback) {
-  json j = json::parse(body, nullptr, false);
+  json j = parseJsonIn(body);
   if (!j.is_object()) return fallback;
   auto it = j.find("error");
   if (it == j.end() || !it->is_string()) return fallback;
@@ -353,7 +365,7 @@ int playLevel() {
 }
 
 bool gameOn(const Config& c) {
-  if (c.gameOff) return false;
+  if (c.gameOff || playIdentityLocked(c)) return false;
   auto cat = getCatalog();
   return cat ? cat->game : true;
 }
@@ -487,6 +499,28 @@ void setStatus(const std::string& text) {
   std::lock_guard lk(playSyncMu);
   syncStatus = text;
 }
+
+const char* const kIdentityLocked =
+    "Spiel aus: Die Einstellungsdatei stammt von einem anderen PC oder Windows-Konto. Fortschritt wird "
+    "gesammelt, bis sie hier wieder lesbar ist.";
+std::atomic<bool> identityNoticeShown{false};
+
+// While the stored identity cannot be opened nothing is synced: a sync would need a new identity,
+// and that would give up the stored one and its progress. Says so once.
+bool identityLockedNotice() {
+  if (!playIdentityLocked(getCfg())) return false;
+  setStatus(L(kIdentityLocked));
+  if (!identityNoticeShown.exchange(true)) {
+    logf("play: the stored game identity cannot be opened here; no sync until it can");
+    {
+      std::lock_guard lk(sessionState.mu);
+      sessionState.toast(kIdentityLocked, colWarn, std::chrono::seconds(12));
+    }
+    sessionState.changed();
+    repaintSettings();
+  }
+  return true;
+}
 }  // namespace
 
 std::string syncStatusText() {
@@ -500,6 +534,7 @@ void resetPlaySync() {
   syncInFlight = false;
   syncStatus.clear();
   lastCountAt = 0;
+  identityNoticeShown = false;
 }
 
 bool playSyncDue() {
@@ -527,6 +562,7 @@ std::vector<std::string> ownedLocal(const Config& c) {
 }
 
 void playSync() {
+  if (configUnreadable()) return;  // counted onto defaults: nothing of it is the user's
   {
     std::lock_guard lk(playSyncMu);
     auto now = playNow();
@@ -542,6 +578,7 @@ void playSync() {
   } endOnEveryWay;
 
   ensureAccount();
+  if (identityLockedNotice()) return;
   uint64_t gen = playIdentityGen.load();
 
   // Building the batch and emptying the pending counts is one change of one record, saved in
@@ -573,7 +610,8 @@ void playSync() {
   for (auto& a : achTable)
     if (hasAch(a.id, copy)) ach.push_back(a.id);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
-  if (!copy.playMigrated) {
+  bool migrating = !copy.playMigrated;
+  if (migrating) {
     f["owned_local"] = ownedLocal(copy);
     if (copy.coins > 0) f["lucky"] = copy.coins;
   }
@@ -596,7 +634,7 @@ void playSync() {
   // A 200 that is no JSON object (a captive portal's page, a cut reply) acknowledges nothing:
   // the batch stays and goes again.
   bool garbled = r.error == kTooBig || (r.error.empty() && r.status == 200 &&
-                                        !json::parse(r.body, nullptr, false).is_object());
+                                        !parseJsonIn(r.body, "sync reply").is_object());
   if (r.error.empty() && r.status == 200 && !garbled) {
     auto [st, err] = parseStateResp(r.body);
     if (playIdentityGen.load() != gen) return;  // the reply belongs to a replaced identity
@@ -608,7 +646,7 @@ void playSync() {
         return;
       }
       if (c->playOutbox.present() && c->playOutbox->seq == sentSeq) c->playOutbox.reset();
-      c->playMigrated = true;
+      if (migrating) c->playMigrated = true;  // only what went out and was acknowledged is moved
       c->playAchSent = int64_t(ach.size());
     });
     if (stale) return;
@@ -667,8 +705,24 @@ void syncNow() {
 }
 
 namespace {
-void buyOrClaim(const std::string& op, json fields, std::string okText) {
-  goSafe("play-" + op, [op, fields = std::move(fields), okText = std::move(okText)] {
+std::mutex opsMu;
+std::set<std::string> opsRunning;  // op + " " + item or reward
+
+void buyOrClaim(const std::string& op, const std::string& what, json fields, std::string okText) {
+  std::string tag = op + " " + what;
+  {
+    std::lock_guard lk(opsMu);
+    if (!opsRunning.insert(tag).second) {
+      onGUI([] { worldMsg(L("Läuft schon – einen Moment bitte."), colDim); });
+      return;
+    }
+  }
+  // Freed with the last copy of the task, also when the task never starts.
+  std::shared_ptr<void> running(nullptr, [tag](void*) {
+    std::lock_guard lk(opsMu);
+    opsRunning.erase(tag);
+  });
+  goSafe("play-" + op, [op, running, fields = std::move(fields), okText = std::move(okText)] {
     playReply r = playPost(op, fields);
     if (!r.error.empty()) {
       onGUI([] { worldMsg(L("Keine Verbindung – bitte später nochmal."), colErr); });
@@ -692,10 +746,10 @@ void buyOrClaim(const std::string& op, json fields, std::string okText) {
 }  // namespace
 
 void buyItem(const std::string& id, const std::string& name) {
-  buyOrClaim("buy", {{"item", id}}, L("Gekauft: ") + name + " ✓");
+  buyOrClaim("buy", id, {{"item", id}}, L("Gekauft: ") + name + " ✓");
 }
 
-void claimReward(const std::string& what) { buyOrClaim("claim", {{"what", what}}, L("Abgeholt ✓")); }
+void claimReward(const std::string& what) { buyOrClaim("claim", what, {{"what", what}}, L("Abgeholt ✓")); }
 
 // =====================================================================================
 // the game catalogue
@@ -786,7 +840,7 @@ bool writeAtomic(const std::string& path, const std::string& data) { return repl
 std::string catalogPath() { return configDir() + "\\catalog.json"; }
 
 bool setCatalog(const std::string& bytes) {
-  json j = json::parse(bytes, nullptr, false);
+  json j = parseJsonIn(bytes, "catalog");
   if (j.is_discarded()) return false;
   auto c = std::make_shared<catalog>();
   try {
