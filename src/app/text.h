@@ -26,6 +26,10 @@ std::string cutUtf8(std::string_view s, size_t maxBytes);
 // Invalid UTF-8 (stray bytes, overlong forms, surrogates) replaced by U+FFFD, byte by byte.
 std::string fixUTF8(std::string_view s);
 
+// s as plain text to show: control characters (C0, DEL, C1) become spaces and invalid UTF-8 is
+// replaced, so outside text can neither break lines nor steer the drawing.
+std::string plainText(std::string_view s);
+
 // Unicode white space (the Go/Unicode White_Space set).
 bool isUnicodeSpace(uint32_t cp);
 // One utf8Len step; a stray byte is never space.

@@ -59,6 +59,8 @@ void onMenuMouse(UINT msg, int x, int y);
 extern std::chrono::steady_clock::time_point hopAt;
 // The mascot looks happy until then.
 extern std::chrono::steady_clock::time_point happyUntil;
+// The dance sway and chewing end then; the last poke, stroke or grab; the last heart of a stroke.
+extern std::chrono::steady_clock::time_point danceUntil, chewUntil, lastPetted, lastPetHeart;
 // A click on the mascot (busy: the sessions work), a double click, a cookie eaten.
 void poke(bool busy);
 void dance();
