@@ -32,6 +32,8 @@ void thanks();
 void confetti();
 // That many hearts rise over the mascot (at most 30 live).
 void spawnHearts(int n);
+// No hearts any more (tests start from a still mascot).
+void clearHearts();
 // One stroke of the mascot.
 void pet();
 // The pet-mode announcement of a session cue. GUI thread.

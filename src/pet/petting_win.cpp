@@ -49,6 +49,8 @@ void spawnHearts(int n) {
 
 bool heartsAlive() { return !hearts.empty(); }
 
+void clearHearts() { hearts.clear(); }
+
 void drawHearts(HDC dc) {
   petClock::time_point now = petClock::now();
   ageHearts(hearts, now);
