@@ -85,24 +85,6 @@ std::pair<std::string, std::string> itemSlotKey(const std::string& id) {
   return {id.substr(0, colon), id.substr(colon + 1)};
 }
 
-COLORREF hexColor(const std::string& text, COLORREF fallback) {
-  size_t a = text.find_first_not_of(" \t\r\n"), b = text.find_last_not_of(" \t\r\n");
-  if (a == std::string::npos) return fallback;
-  std::string s = text.substr(a, b - a + 1);
-  if (!s.empty() && s[0] == '#') s.erase(0, 1);
-  if (s.size() != 6) return fallback;
-  auto nib = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  int v[6];
-  for (int i = 0; i < 6; i++)
-    if ((v[i] = nib(s[i])) < 0) return fallback;
-  return RGB(v[0] * 16 + v[1], v[2] * 16 + v[3], v[4] * 16 + v[5]);
-}
-
 std::string secretHow(const std::string& id) {
   Config c = getCfg();
   const json& st = *c.playState;

@@ -21,7 +21,5 @@ bool funIsBusy(const std::string& op);
 int tzOffsetMin();
 // The id split at its first colon; no colon or a leading one: slot "", key the whole id.
 std::pair<std::string, std::string> itemSlotKey(const std::string& id);
-// "RRGGBB" or "#RRGGBB" (blanks around ignored, either case) as COLORREF; fallback otherwise.
-COLORREF hexColor(const std::string& text, COLORREF fallback);
 // The how-to-get hint of a secret item from the play state, with its prefix; "" when none.
 std::string secretHow(const std::string& id);

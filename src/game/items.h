@@ -1,38 +1,106 @@
-// Code-drawn world items and lookups of what the mascot wears.
+// Where the mascot's items come from and what may be worn: the code-drawn world items, the older
+// built-in cloths, furs and lock rules, and the lookups every wardrobe, lock check and drawing uses.
+//
+// Functions taking a Config read a whole copy (getCfg) and change nothing. The tables are built
+// once and only read afterwards, from any thread.
 #pragma once
-#include <map>
+#include <windows.h>
+
 #include <string>
 #include <utility>
 #include <vector>
 
 struct Config;
+namespace itemart {
+struct Item;
+struct Set;
+}  // namespace itemart
 
+// ---- world items ----
+
+// One code-drawn world item. how: "coins", "streak", "level", "advent", "pass", "team", or ""
+// for what every user owns; n the streak days, level, door or tier; ref the calendar or season.
 struct wItem {
-  std::string id, slot, key, name, rarity, earn;
-  int tier = 0;
+  std::string id, slot, key, name, rarity, how;
+  int n = 0;
   std::string ref;
 };
-// Item id ("head:tophat") to its row of the built-in table.
-extern std::map<std::string, wItem> worldItems;
+// The 67 world items in their fixed order.
+extern const std::vector<wItem> worldItems;
+// The world item of that id ("head:topper"), or nullptr.
+const wItem* worldItem(const std::string& id);
 
-// Key of the item worn in that slot, "" when none (or locked).
-std::string wornIn(const std::string& slot, const Config& c);
+// Coins the shop asks for the item; 0 when it has no coin price.
+int64_t itemPrice(const std::string& id);
+bool itemOwnedC(const wItem& row, const Config& c);
+// How a world item is earned ("Level 25", "🪙 900", ...), "" when it is owned.
+std::string worldLockHint(const wItem& row, const Config& c);
+// The name of any item id in the interface language; the id itself when no source knows it.
+std::string itemDisplayName(const std::string& id);
+// "#RRGGBB" or "RRGGBB" (blanks around ignored, either case) as COLORREF; def otherwise.
+COLORREF hexCol(const std::string& text, COLORREF def);
+
+struct setProgress {
+  int owned = 0, total = 0;
+  bool bonus = false;  // the set's bonus counts as owned
+};
+setProgress dbSetProgress(const itemart::Set& set, const Config& c);
+// How a catalogue item is earned; "" when it is owned or null.
+std::string dbLockHint(const itemart::Item* item, const Config& c);
+
+// ---- the built-in wardrobe ----
+
+struct cloth {
+  std::string key, name, slot;  // slot "neck", "face" or "back"
+};
+// The built-in cloths followed by the world items of those three slots.
+const std::vector<cloth>& clothList();
+
+// A built-in fur; colours COLORREF, pat 0 where none, eye 0 for the default eye colour.
+struct furRow {
+  std::string key, name;
+  int score = 0;
+  COLORREF body, shade, high, cheek;
+  std::string pattern;
+  COLORREF pat, eye;
+};
+// The 30 built-in furs followed by the 12 world furs; never empty.
+const std::vector<furRow>& furList();
+
+// An older unlock rule; the first field set decides, none set never locks.
+struct lockRule {
+  std::string id;
+  int minAch = 0;   // at least this many achievement rows unlocked
+  std::string ach;  // this achievement unlocked
+  int coins = 0;    // at least this many lucky coins found
+};
+const std::vector<lockRule>& lockRules();
+// Item ids of the lock-rule table, in table order.
+std::vector<std::string> lockRuleIDs();
+
+// Whether the look item slot:key is locked for this configuration.
+bool lookLocked(const std::string& slot, const std::string& key, const Config& c);
+// Whether the older lock rule of that item is unmet; false for an item without one.
+bool lookLockedLegacy(const std::string& slot, const std::string& key, const Config& c);
+// How to get a locked look item; "" when it is not locked or nothing says how.
+std::string lockHint(const std::string& slot, const std::string& key, const Config& c);
+std::string legacyHint(int minAch, const std::string& ach, int coins, const Config& c);
+// Display name of a neck, face or back key ("Automatisch", "Nichts", the key when unknown).
+std::string clothName(const std::string& key);
 // Display name of a fur key ("Orange" for an unknown key).
 std::string furName(const std::string& key);
-// Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
-// base and false when the pattern is none of them.
-std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
+// Key of the item worn in "neck", "face" or "back", "" when none (or locked, or of another slot).
+std::string wornIn(const std::string& slot, const Config& c);
+
 // Applies fur, species and pixel body of the configuration to the mascot (the default fur and
 // species where the configured one is locked) and drops a team mate's hat. GUI thread.
 void applyFur(const Config& c);
-// Applies the fur of that key alone (the first built-in fur for an unknown key) and turns the
-// pixel body off. GUI thread.
+// Applies the fur of that key alone: "custom", a catalogue fur, or a built-in one (the first for
+// an unknown key); turns the pixel body off. GUI thread.
 void applyFurKey(const std::string& key);
-// Whether the look item slot:key is locked for this configuration.
-bool lookLocked(const std::string& slot, const std::string& key, const Config& c);
+
+// Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
+// base and false when the pattern is none of them.
+std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
 
 #include "game/shopsign.h"
-// Item ids of the lock-rule table, in table order.
-std::vector<std::string> lockRuleIDs();
-// Whether the older local unlock rules keep that item locked for this configuration.
-bool lookLockedLegacy(const std::string& slot, const std::string& key, const Config& c);

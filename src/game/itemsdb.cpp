@@ -1,17 +1,109 @@
 #include "game/itemsdb.h"
 
 #include <chrono>
+#include <ctime>
+#include <memory>
 
-const Item* wornDB(const std::string&, const Config&) { return nullptr; }
-const Item* dbItemKey(const std::string&, const std::string&) { return nullptr; }
-std::pair<COLORREF, bool> dbPatternPixel(int, int) { return {0, false}; }
-std::vector<std::string> dbSpeciesRows(const std::string&) { return {}; }
-bool dbSpeciesNames(const std::string&, std::string&, std::string&) { return false; }
-void drawDBEmote(HDC, const Item*, int, int, int, double) {}
-double dbT() {
-  static const auto start = std::chrono::steady_clock::now();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+#include "app/config.h"
+#include "app/guard.h"
+#include "game/items.h"
+#include "game/play.h"
+#include "itemart/bodies.h"
+#include "itemart/catalog_data.h"
+#include "itemart/effects.h"
+#include "itemart/render.h"
+#include "mascot/mascot.h"
+#include "mascot/walkdrive.h"
+
+const itemart::Item* dbFurItem = nullptr;
+
+namespace {
+
+// Day and night of the item effects follow the local clock from the first use of the database on.
+double localHour(double) {
+  time_t t = std::chrono::system_clock::to_time_t(playNow());
+  tm lt{};
+  localtime_s(&lt, &t);
+  return lt.tm_hour + lt.tm_min / 60.0;
 }
-void drawDBFrame(HDC, const Item*, int, int, int, int, int, double) {}
+
+const auto animStart = std::chrono::steady_clock::now();
+
+}  // namespace
+
+const itemart::DB* itemsDB() {
+  static const std::shared_ptr<const itemart::DB> db = [] {
+    itemart::HourFunc = localHour;
+    itemart::ParseResult r = itemart::Parse(itemart::CatalogDoc());
+    if (!r.db) {
+      logf("items.json: %s", r.err.c_str());
+      r = itemart::Parse(R"({"items":[]})");
+    }
+    return r.db;
+  }();
+  return db.get();
+}
+
+const itemart::Item* dbItemKey(const std::string& slot, const std::string& key) {
+  const itemart::DB* db = itemsDB();
+  if (key.empty() || !db) return nullptr;
+  return db->Item(slot + ":" + key);
+}
+
+const itemart::Item* wornDB(const std::string& slot, const Config& c) {
+  static const std::pair<const char*, std::string Config::*> keys[] = {
+      {"species", &Config::species},     {"fur", &Config::fur},           {"head", &Config::headItem},
+      {"neck", &Config::neckItem},       {"face", &Config::faceItem},     {"back", &Config::backItem},
+      {"aura", &Config::auraItem},       {"trail", &Config::trailItem},   {"emote", &Config::emoteItem},
+      {"frame", &Config::frameItem},     {"title", &Config::titleItem},
+  };
+  for (const auto& [name, member] : keys) {
+    if (slot != name) continue;
+    const itemart::Item* it = dbItemKey(slot, c.*member);
+    return it && ownedSignedC(it->ID, c) ? it : nullptr;
+  }
+  return nullptr;
+}
+
+double dbT() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - animStart).count(); }
+
+// ---------------------------------------------------------------- catalogue furs and species
+
+void applyDBFur(const itemart::Item* item) {
+  itemart::bodyColors b = itemart::FurColors(item);
+  curFur = fur{rgbOfRef(b.fur), rgbOfRef(b.shade), rgbOfRef(b.light), rgbOfRef(b.pink), rgbOfRef(b.ink), "db", 0};
+  pixelBodyOn = false;
+  furRainbow = false;
+  dbFurItem = item;
+}
+
+std::pair<COLORREF, bool> dbPatternPixel(int x, int y) {
+  if (!dbFurItem || curFur.pattern != "db") return {0, false};
+  return {rgbOfRef(itemart::FurPixel(*dbFurItem, x, y, dbT())), true};
+}
+
+std::vector<std::string> dbSpeciesRows(const std::string& key) {
+  const itemart::Item* it = dbItemKey("species", key);
+  if (!it) return {};
+  if (it->Draw.Rows.size() == 12) return it->Draw.Rows;
+  const auto& tpls = itemart::bodyTpls();
+  const std::string& tpl = it->Draw.Tpl;
+  if (tpl.rfind("body_", 0) == 0)
+    if (auto b = tpls.find(tpl.substr(5)); b != tpls.end()) return b->second;
+  return tpls.at("classic");
+}
+
+bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en) {
+  const itemart::Item* it = dbItemKey("species", key);
+  if (!it) return false;
+  de = it->Name.De;
+  en = it->Name.En;
+  return true;
+}
+
+// ---------------------------------------------------------------- drawn on the mascot
+
+void drawDBEmote(HDC, const itemart::Item*, int, int, int, double) {}
+void drawDBFrame(HDC, const itemart::Item*, int, int, int, int, int, double) {}
 void drawMyEffectsBehind(HDC, POINT, int, bool, bool, const Config&) {}
 void drawMyEffectsFront(HDC, POINT, int, const Config&) {}

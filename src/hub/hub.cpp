@@ -1,7 +1,94 @@
 #include "hub/hub.h"
 
+#include <chrono>
+
+#include "app/config.h"
+#include "app/tables.h"
+#include "game/items.h"
+#include "game/itemsdb.h"
+#include "game/play.h"
+#include "mascot/mascot.h"
+#include "overlay/style.h"
+#include "settings/settings.h"
+#include "web/update.h"
+
 void openHub(const std::string&) {}
-unsigned long customFurPixel(int, int, unsigned long base) { return base; }
 std::string myTitleText(const Config&) { return ""; }
 std::vector<mItem> hubMenuItems() { return {}; }
-void worldMsg(const std::string&, COLORREF) {}
+
+void worldMsg(const std::string& text, COLORREF colour) {
+  if (settingsHwnd)
+    settingsFlash(text, colour);
+  else
+    updToast(text, colour);
+}
+
+// ---------------------------------------------------------------- custom fur
+
+namespace {
+COLORREF customC1 = 0xBFC13F, customC2 = 0xBFC13F, customC3 = 0xBFC13F;
+std::string customPat;
+}  // namespace
+
+std::optional<furCustom> customFurOf(const Config& c) {
+  const nlohmann::json& st = *c.playState;
+  if (!st.is_object()) return std::nullopt;
+  auto it = st.find("custom");
+  if (it == st.end() || !it->is_object()) return std::nullopt;
+  auto text = [&](const char* k) {
+    auto v = it->find(k);
+    return v != it->end() && v->is_string() ? v->get<std::string>() : std::string();
+  };
+  return furCustom{text("c1"), text("c2"), text("pat"), text("c3")};
+}
+
+namespace {
+bool customFurOK = false;
+std::chrono::steady_clock::time_point customFurCheckedAt{};
+}  // namespace
+
+void forgetCustomFurCheck() { customFurCheckedAt = {}; }
+
+bool customFurAllowed() {
+  // The mascot asks on every frame: ownership is looked up at most every 20 s.
+  bool& ok = customFurOK;
+  auto& checkedAt = customFurCheckedAt;
+  auto now = std::chrono::steady_clock::now();
+  if (checkedAt != std::chrono::steady_clock::time_point{} && now - checkedAt < std::chrono::seconds(20)) return ok;
+  ok = ownedSigned("fur:custom");
+  checkedAt = now;
+  return ok;
+}
+
+void applyCustomFur(const std::optional<furCustom>& f) {
+  if (!f) {
+    applyFurKey("brelvo");
+    return;
+  }
+  customC1 = hexCol(f->c1, 0xBFC13F);
+  customC2 = hexCol(f->c2, customC1);
+  customC3 = hexCol(f->c3, customC1);
+  customPat = f->pat;
+  int r = GetRValue(customC1), g = GetGValue(customC1), b = GetBValue(customC1);
+  dbFurItem = nullptr;
+  curFur = fur{customC1, blend(customC1, 0, 0.68), blend(customC1, 0xFFFFFF, 0.45), 0xA096F6,
+               3 * r + 6 * g + b < 500 ? COLORREF(0xFAF0F0) : defaultEyeColor, "custom", customC3};
+  pixelBodyOn = false;
+  furRainbow = false;
+}
+
+unsigned long customFurPixel(int x, int y, unsigned long c) {
+  bool centre = x >= 3 && x <= 11 && y >= 3 && y <= 8;
+  bool belly = y >= 7 && y <= 9 && x >= 4 && x <= 10 && !(y == 9 && (x == 4 || x == 10));
+  const std::string& p = customPat;
+  bool mark = (p == "dots" && !centre && y % 2 == 0 && (x + y / 2) % 3 == 0) || (p == "belly" && belly) ||
+              (p == "stars" && (7 * x + 5 * y) % 13 == 0) || (p == "checker" && !centre && (x / 2 + y / 2) % 2 == 0) ||
+              (p == "patches" && ((x >= 1 && x <= 3 && y >= 7 && y <= 8) || (x >= 10 && x <= 12 && y >= 1 && y <= 3) ||
+                                  (x >= 6 && x <= 7 && y == 10) || (x == 13 && y == 6))) ||
+              (p == "stripes" && ((y <= 2 && (x == 5 || x == 7 || x == 9)) ||
+                                  ((x <= 1 || x >= 13) && (y == 3 || y == 4 || y == 7 || y == 8))));
+  if (mark) return customC3;
+  if (p == "gradient") c = blend(customC3, customC1, y / 11.0);
+  if (belly && customC2 != customC1 && p != "belly") return customC2;
+  return c;
+}

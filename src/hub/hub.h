@@ -1,5 +1,6 @@
 // The game hub inside the settings window.
 #pragma once
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,18 @@ struct Config;
 
 // Opens the hub at that page ("wardrobe", ...).
 void openHub(const std::string& page);
+// The user's own fur design: colours as "RRGGBB" (a leading "#" allowed) and a pattern key.
+struct furCustom {
+  std::string c1, c2, pat, c3;  // main, belly, pattern key, pattern colour
+};
+// The custom fur saved in the play state, none when there is none.
+std::optional<furCustom> customFurOf(const Config& c);
+// Whether "fur:custom" is owned (asked at most every 20 s).
+bool customFurAllowed();
+// Asks afresh on the next call (tests).
+void forgetCustomFurCheck();
+// Puts the custom fur on the mascot, or the default fur for none. GUI thread.
+void applyCustomFur(const std::optional<furCustom>& f);
 // Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
 unsigned long customFurPixel(int col, int row, unsigned long base);
 // The worn title badge's name, "" when none.

@@ -7,6 +7,7 @@
 #include "app/tables.h"
 #include "app/win32.h"
 #include "game/itemsdb.h"
+#include "itemart/db.h"
 #include "game/play.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
@@ -74,7 +75,7 @@ std::string currentEmotion(int mood, const std::vector<Session>& sessions, const
 
 void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick) {
   if (name == "heart") {
-    if (const Item* item = wornDB("emote", getCfg())) {
+    if (const itemart::Item* item = wornDB("emote", getCfg())) {
       drawDBEmote(dc, item, x, y - 9 * a, a, dbT());
       return;
     }

@@ -289,10 +289,7 @@ std::vector<mItem> mascotMenuItems() {
                             if (adventureKind.empty()) startAdventure("ufo");
                           },
                           L("kurzer Ausflug zu den Aliens")));
-  int got = 0;
-  for (const auto& a : achievementTable)
-    if (hasAch(a.id, c)) got++;
-  rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(got) + "/" + std::to_string(achievementTable.size()),
+  rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" + std::to_string(achTable.size()),
                         0x50D2FA,
                         [] {
                           closeMenu();

@@ -14,6 +14,7 @@
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
+#include "itemart/db.h"
 #include "game/secrets.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
@@ -385,7 +386,10 @@ std::string headName(const std::string& key) {
     if (key == f.first) return f.second;
   for (const auto& h : hatTable)
     if (key == h.key) return h.name;
-  auto wi = worldItems.find("head:" + key);
-  if (wi != worldItems.end()) return wi->second.name;
+  if (const wItem* w = worldItem("head:" + key)) return w->name;
+  if (const itemart::Item* it = dbItemKey("head", key)) {
+    const std::string& n = it->Name.Get(uiEnglish.load());
+    if (!n.empty()) return n;
+  }
   return "Automatisch";
 }

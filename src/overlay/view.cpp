@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/netwatch.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -16,6 +17,7 @@
 #include "game/items.h"
 #include "game/play.h"
 #include "game/itemsdb.h"
+#include "itemart/db.h"
 #include "game/wardrobe.h"
 #include "hub/hub.h"
 #include "mascot/feelings.h"
@@ -443,12 +445,8 @@ int petMenuPanel(const painter& p, const Config& c, const Snapshot& snap, int lm
   if (!snap.pending.empty() || needsAttention(snap.sessions, snap.pending)) {
     p.text(L("braucht dich"), fontSmall, colWarn, lm, ry, w, false, 0, true);
   } else if (game) {
-    long long coins = 0, streak = 0;
     const nlohmann::json& ps = *c.playState;
-    if (ps.is_object()) {
-      coins = ps.value("coins", 0LL);
-      streak = ps.value("streak", 0LL);
-    }
+    int64_t coins = jsonInt(ps, "coins"), streak = jsonInt(ps, "streak");
     p.text("🪙 " + std::to_string(coins) + "  🔥 " + std::to_string(streak), fontSmall, 0x0050D2FA, lm, ry, w, false,
            0, true);
   }
@@ -543,7 +541,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         fill(p.dc, mx + sc(6) + i * sc(14), b - sc(6) - (i % 2) * sc(4), mx + sc(12) + i * sc(14),
              b - sc(2) - (i % 2) * sc(4), colBorder);
     } else {
-      if (const Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
+      if (const itemart::Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
       if (trick) {
         drawTrickFrame(p.dc, mx, y + sc(4), u);
       } else {

@@ -8,6 +8,7 @@
 #include "app/mirrors.h"
 #include "app/msgwin.h"
 #include "game/adventure.h"
+#include "game/items.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
@@ -71,7 +72,11 @@ bool isTired(const std::vector<Session>& sessions) {
   return false;
 }
 void drawFaceExtras(HDC, POINT, int, bool, const std::string&) {}
-std::string headItem(const Config&) { return ""; }
+std::string headItem(const Config& c) {
+  const std::string& k = c.headItem;
+  if (k.empty() || k == "auto" || k == "none" || lookLocked("head", k, c)) return "";
+  return k;
+}
 void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
 void drawCoinPops(HDC, int, int, int) {}
 void drawParticles(HDC) {}

@@ -140,22 +140,6 @@ TEST(FunHelpers, ItemSlotKey) {
   for (auto& tc : cases) EXPECT_EQ(itemSlotKey(tc.id), std::make_pair(tc.slot, tc.key)) << tc.id;
 }
 
-TEST(FunHelpers, HexColor) {
-  const COLORREF fb = RGB(1, 2, 3);
-  const struct {
-    std::string text;
-    COLORREF want;
-  } cases[] = {
-      {"  #aB12Cd ", RGB(0xAB, 0x12, 0xCD)},
-      {"ff0000", RGB(255, 0, 0)},
-      {"#ABCDE", fb},
-      {"#ABCDEG", fb},
-      {"##ABCDEF", fb},
-      {"", fb},
-  };
-  for (auto& tc : cases) EXPECT_EQ(hexColor(tc.text, fb), tc.want) << tc.text;
-}
-
 TEST_F(FunOp, SecretHowPrefixByRole) {
   {
     std::lock_guard lk(cfgMu);

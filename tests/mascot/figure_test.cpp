@@ -162,7 +162,8 @@ TEST_F(FigureTest, PatternPixels) {
       {"panda", 3, 3, pat},     {"panda", 7, 4, base},    {"panda", 4, 0, pat},    {"panda", 6, 0, base},
       {"spots", 1, 7, pat},     {"spots", 13, 7, pat},    {"spots", 6, 9, pat},    {"spots", 0, 7, base},
       {"stars", 2, 5, pat},     {"stars", 0, 1, base},
-      {"", 2, 5, base},         {"holo", 0, 3, base},     {"no such pattern", 0, 3, base},
+      {"", 2, 5, base},         {"db", 0, 3, base},       {"no such pattern", 0, 3, base},
+      {"holo", 0, 3, RGB(0xAA, 0xE6, 0xFF)},  // a world pattern
   };
   for (const auto& c : cases) {
     curFur.pattern = c.pattern;

@@ -40,6 +40,8 @@ void lookupTitle(const std::string&, const std::string&) {}
 // Service addresses: the built-in default (nothing here connects).
 std::string serviceBase(const char*, const std::string& def) { return def; }
 
-// The game client needs the network: nothing is counted or noted here.
+// The game client needs the network and achievements announce themselves on screen: nothing is
+// counted, noted or unlocked here.
+void onPromptTime() {}
 void playCount(const std::string&) {}
 void awayDone(const std::string&) {}

@@ -1,0 +1,66 @@
+// Pemmi in one fur of every kind: built-in, patterned built-in, world, catalogue and the user's own,
+// compared with tests/golden/mascot/fur_kinds.png (ORVISK_UPDATE_GOLDEN=1 rewrites it).
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "game/items.h"
+#include "game/itemsdb.h"
+#include "game/play.h"
+#include "hub/hub.h"
+#include "look.h"
+#include "support/golden.h"
+#include "support/pngio.h"
+#include "support/support.h"
+
+using paintkit::Canvas;
+
+namespace {
+
+TEST(FurKinds, Sheet) {
+  Config saved = getCfg();
+  std::string species0 = curSpecies;
+  fur fur0 = curFur;
+  nlohmann::json state = {
+      {"owned", {"fur:holo", "fur:plus_may", "fur:dragon_scales", "fur:valentine_hearts", "fur:custom"}},
+      {"custom", {{"c1", "#5A3C8C"}, {"c2", "#F0E6FF"}, {"pat", "stripes"}, {"c3", "#FFD246"}}}};
+  // plus_may glints with the wall clock: frozen here. The two catalogue furs do not animate.
+  setPlayClock([] { return std::chrono::system_clock::from_time_t(0); });
+  forgetCustomFurCheck();
+  const char* furs[] = {"brelvo", "tiger", "holo", "plus_may", "dragon_scales", "valentine_hearts", "custom"};
+  constexpr int U = 4, cellW = 17 * U, cellH = 14 * U;
+  Canvas cv(cellW * int(std::size(furs)), cellH);
+  cv.clear(RGB(0x2A, 0x2E, 0x3A));
+  for (size_t i = 0; i < std::size(furs); i++) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.playState = rawJson(state);
+      cfg.fur = furs[i];
+      cfg.species = "pemmi";
+      cfg.pixelBodyOn = false;
+    }
+    applyFur(getCfg());
+    drawMascot(cv.dc, int(i) * cellW + U, U, U, poseRest, 0, petFX{});
+  }
+  GdiFlush();
+  setPlayClock(nullptr);
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = saved;
+  }
+  curSpecies = species0;
+  curFur = fur0;
+  dbFurItem = nullptr;
+
+  pngio::write(testsupport::buildPath("fur_kinds.png"), cv.w, cv.h, cv.rgba());
+  std::string ref = "mascot/fur_kinds.png";
+  if (golden::updating()) {
+    ASSERT_TRUE(pngio::write(golden::path(ref), cv.w, cv.h, cv.rgba()));
+    return;
+  }
+  int gw = 0, gh = 0;
+  std::vector<uint8_t> want;
+  ASSERT_TRUE(pngio::read(golden::path(ref), gw, gh, want)) << ref << " missing: run ORVISK_UPDATE_GOLDEN=1";
+  EXPECT_TRUE(gw == cv.w && gh == cv.h && cv.rgba() == want) << "fur_kinds.png in the build folder differs";
+}
+
+}  // namespace
