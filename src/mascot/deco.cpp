@@ -22,7 +22,7 @@ std::vector<flake> flakes;
 std::string flakesKind;
 std::chrono::steady_clock::time_point lastFrame{};
 
-double rnd() { return std::uniform_real_distribution<double>(0, 1)(rng()); }
+double rnd() { return randUnit(); }
 
 std::tm localNow() {
   std::time_t t = std::time(nullptr);

@@ -27,6 +27,7 @@ std::string speechText;
 steadyClock::time_point speechUntil{};
 bool newsSign = false;
 std::function<void()> signClick;
+bool bubbleShown = false;
 bool signShown = false;
 RECT signRect{};
 HWND bubbleWnd = nullptr;
@@ -37,7 +38,7 @@ std::string signTitle, signText;
 steadyClock::time_point signUntil{};
 
 // What the window shows; GUI thread.
-bool bubbleShown = false, signMode = false;
+bool signMode = false;
 std::string bubbleKey;   // the line, or title "|" text for a sign
 RECT bubbleRect{};       // as last placed
 bubbleGlide glide;
@@ -238,7 +239,7 @@ bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
 }  // namespace
 
 void say(const std::string& text, std::chrono::milliseconds d) {
-  if (siteRomping()) return;  // the twin party on the website has the stage
+  if (sitePartying()) return;  // the twin party on the website has the stage
   speechText = L(text);
   speechUntil = steadyClock::now() + d;
 }

@@ -23,6 +23,8 @@ bool signActive();
 void putSignAway();
 extern bool newsSign;                  // the sign shows release news
 extern std::function<void()> signClick;  // run once when the shown sign is clicked
+// The bubble window is up (a line or a sign shows in it).
+extern bool bubbleShown;
 // The sign window shows, with its left and right screen edges.
 extern bool signShown;
 extern RECT signRect;
