@@ -267,14 +267,14 @@ void putSignAway() {
 }
 
 void createBubble() {
-  popupSpec spec;
-  spec.cls = "OrviskBubble";
-  spec.title = "Brelvo Sprechblase";
-  spec.procName = "bubbleWndProc";
-  spec.layer = popupLayer::behind;  // a sign stands behind the mascot that holds it
-  spec.paint = paintBubble;
-  spec.msg = bubbleMsg;
-  bubbleWnd = makePopup(spec, 10, 10);
+  popupKind kind;
+  kind.cls = "OrviskBubble";
+  kind.title = "Brelvo Sprechblase";
+  kind.procName = "bubbleWndProc";
+  kind.layer = popupLayer::behind;  // a sign stands behind the mascot that holds it
+  kind.paint = paintBubble;
+  kind.msg = bubbleMsg;
+  bubbleWnd = makePopup(kind, 10, 10);
 }
 
 void updateBubble() {
