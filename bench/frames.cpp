@@ -148,7 +148,7 @@ int main() {
   double fxBefore = perCall(n, [&] {
     if (!fireworks.busy()) launchFireworks();
     updateFX();
-    renderFX(whole.dc, whole.view(), walkClock::now());
+    renderFX(whole.dc, whole.view(), steadyNow());
     InvalidateRect(fxWnd, nullptr, FALSE);
     UpdateWindow(fxWnd);
   });

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/mirrors.h"
 #include "app/msgwin.h"
@@ -92,7 +93,7 @@ bool effectsAlive(bool isPanel) {
 // The panel's mascot moves from frame to frame (a wave, a trick, a dance, a hop); what changes
 // with the 250 ms tick (poses, emotions) refresh finds on its own.
 bool mascotMoves() {
-  auto now = std::chrono::steady_clock::now();
+  auto now = steadyNow();
   return mascotFree() && (waving(now) || trickActive() || musicDancing || reactionsActive() ||
                            petGestureActive(now) || now - hopAt < std::chrono::milliseconds(500) || now < happyUntil);
 }

@@ -13,6 +13,7 @@
 #include "app/worldmon.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
+#include "mascot/feelings.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
@@ -51,6 +52,9 @@ void restState() {
   musicDancing = false;
   speechUntil = {};
   hopAt = {};
+  danceUntil = {};
+  clearHearts();
+  setEmotion("", std::chrono::milliseconds(0));
   animTimerOn = false;
   animInterval = 0;
   mascotRect = RECT{};
