@@ -5,6 +5,7 @@
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "game/items.h"
+#include "game/wardrobe.h"
 #include "mascot/fx.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
@@ -88,9 +89,9 @@ void drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeA
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   petFX still;
   still.still = true;
-  applyLook(flight.cur.look);
-  drawMascot(dc, mx, y + 3 * u + a.S(8) - 12 * t, t, poseHappy, int(ms / 140), still);
-  applyFur(getCfg());
+  dressing d;
+  d.look = &flight.cur.look;
+  drawDressed(dc, mx, y + 3 * u + a.S(8) - 12 * t, t, poseHappy, int(ms / 140), still, d);
   GdiFlush();
   drawPlanePx(flight, now, a, v);
 }
