@@ -230,15 +230,7 @@ TEST_F(Dressed, SheetOfWorldItems) {
   }
   GdiFlush();
   pngio::write(testsupport::buildPath("world_items.png"), cv.w, cv.h, cv.rgba());
-  std::string ref = "mascot/world_items.png";
-  if (golden::updating()) {
-    ASSERT_TRUE(pngio::write(golden::path(ref), cv.w, cv.h, cv.rgba()));
-    return;
-  }
-  int gw = 0, gh = 0;
-  std::vector<uint8_t> want;
-  ASSERT_TRUE(pngio::read(golden::path(ref), gw, gh, want)) << ref << " missing: run ORVISK_UPDATE_GOLDEN=1";
-  EXPECT_TRUE(gw == cv.w && gh == cv.h && cv.rgba() == want) << "world_items.png in the build folder differs";
+  golden::expectImage("mascot/world_items.png", cv.w, cv.h, cv.rgba());
 }
 
 }  // namespace
