@@ -16,10 +16,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/config.h"
+#include "bridge/events.h"
 #include "bridge/server.h"
 #include "bridge/state.h"
 #include "support/hookclient.h"
 #include "support/support.h"
+#include "timing.h"
 
 using namespace std::chrono;
 using testsupport::rawConn;
@@ -166,6 +168,34 @@ int main() {
   // The figure that matters: Claude Code posts over one keep-alive connection.
   printf("\n1 client, keep-alive: hook server %.0f requests/s, minimal responder %.0f requests/s, ratio %.2f (goal: at most 2)\n",
          one.rps, oneMin.rps, oneMin.rps / std::max(one.rps, 1.0));
+
+  // Where an event's time goes beyond the minimal responder's: the same event decoded and applied
+  // to the table without HTTP, and the rest (sockets, completion port, Beast) by difference.
+  {
+    const int n = 2000;
+    double decode = perCall<std::micro>(n, [] { decodeHook(eventBody); });
+    auto in = *decodeHook(eventBody);
+    double apply = perCall<std::micro>(n, [&] { sessionState.handleEvent(in); });
+    double perEvent = 1e6 / std::max(one.rps, 1.0), perMin = 1e6 / std::max(oneMin.rps, 1.0);
+    printf("per event: %.0f us (minimal responder %.0f us): decoding %.1f us, table %.1f us, HTTP and sockets %.0f us\n",
+           perEvent, perMin, decode, apply, perEvent - decode - apply);
+  }
+
+  // A hook while two deep bodies (3.8 MB of nested arrays) are being posted: the ping's wait.
+  {
+    std::string deep = std::string(1900000, '[') + std::string(1900000, ']');
+    std::string req = testsupport::httpRequest("POST", "/orvisk/hook", deep, {}, port);
+    rawConn a(port), b(port);
+    std::thread ta([&] { a.send(req); }), tb([&] { b.send(req); });
+    auto t0 = steady_clock::now();
+    auto r = testsupport::httpCall(port, "GET", "/orvisk/ping");
+    double pingMs = duration<double, std::milli>(steady_clock::now() - t0).count();
+    auto ra = a.read(seconds(30)), rb = b.read(seconds(30));
+    ta.join();
+    tb.join();
+    printf("ping while two deep bodies are posted: %.1f ms (%s), deep bodies answered %d and %d\n", pingMs,
+           r ? r->body.c_str() : "no reply", ra ? ra->status : 0, rb ? rb->status : 0);
+  }
 
   // 500 permission requests held at once: threads, memory, time until every reply is read.
   const int held = 500;

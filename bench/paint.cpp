@@ -17,12 +17,34 @@
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
+#include "settings/settings.h"
 
 using namespace std::chrono;
 
 namespace {
 
 Time benchNow() { return Time(seconds(1772618400)); }
+
+// A settings page of 60 rows in 6 cards: toggles, sliders, steppers and swatches.
+int growBy = 0;  // > 0: every pass grows the first card, so the paint runs all four passes
+void sixtyRows(sp& p, placedKeys&, const Config& c) {
+  for (int k = 0; k < 6; k++) {
+    p.card("⚙", "Karte " + std::to_string(k), "Eine Beschreibung der Karte, die auch umbrechen darf.");
+    if (k == 0 && growBy) p.y += growBy++ % 2 ? 10 : 0;
+    for (int i = 0; i < 10; i++) {
+      std::string label = "Einstellung " + std::to_string(k * 10 + i);
+      switch (i % 4) {
+        case 0: toggle(p, p.row(label, "Was sie bewirkt, in einem Satz.", sc(60)), c.showUsage, nullptr); break;
+        case 1: slider(p, p.row(label, "", sc(300)), 0, 100, 40, nullptr, "40 %"); break;
+        case 2:
+          choiceKeys(p, p.row(label, "", sc(250)), {"a", "b", "c", "d", "e"},
+                     {{"a", "Eins"}, {"b", "Zwei"}, {"c", "Drei"}, {"d", "Vier"}, {"e", "Fünf"}}, "c", nullptr);
+          break;
+        default: swatches(p, p.row(label, "", sc(330)), accentTable, nullptr, c.accent); break;
+      }
+    }
+  }
+}
 
 void fill() {
   std::lock_guard<std::mutex> lk(sessionState.mu);
@@ -148,6 +170,46 @@ int main() {
   std::printf("  of which refresh:              %.1f us\n", idleRefreshUs);
   std::printf("  of which the measuring pass:   %.1f us\n", idleMeasureUs);
   std::printf("repaints asked for in 400 idle ticks: %lld\n", (long long)(panelInvalidations - before));
+
+  // The settings window's paint: a page of 60 rows, passes, sidebar and toast into a memory DC.
+  {
+    makeSettingsFonts();
+    sectionPages()["look"] = sixtyRows;
+    settingsSection = "look";
+    int sw = sc(940), sh = sc(660);
+    HBITMAP sbmp = CreateCompatibleBitmap(screen, sw, sh);
+    HGDIOBJ sold = SelectObject(mem, sbmp);
+    paintSettingsTo(mem, sw, sh);
+    double steadyMs = perCall(200, [&] { paintSettingsTo(mem, sw, sh); });
+    growBy = 1;
+    int passes = 0;
+    double fourMs = perCall(100, [&] {
+      settingsCtx().prevCardHeights.clear();
+      paintSettingsTo(mem, sw, sh);
+    });
+    growBy = 0;
+    panelCtx probe = settingsCtx();
+    probe.prevCardHeights.clear();
+    growBy = 1;
+    passes = runPasses(probe, [&](placedKeys& placed) {
+      sp p;
+      p.ctx = &probe;
+      p.hdc = mem;
+      p.x = sc(256);
+      p.w = sw - sc(286);
+      sixtyRows(p, placed, getCfg());
+      p.endCard();
+    });
+    growBy = 0;
+    DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int i = 0; i < 1000; i++) paintSettingsTo(mem, sw, sh);
+    DWORD gdiAfter = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    std::printf("settings paint, 60 rows, one pass (heights known): %.2f ms\n", steadyMs);
+    std::printf("settings paint, 60 rows, %d passes (heights keep changing): %.2f ms\n", passes, fourMs);
+    std::printf("GDI objects before / after 1000 settings paints: %lu / %lu\n", gdiBefore, gdiAfter);
+    SelectObject(mem, sold);
+    DeleteObject(sbmp);
+  }
 
   SelectObject(mem, old);
   DeleteObject(bmp);

@@ -4,11 +4,13 @@
 #include <shlobj.h>
 
 #include <atomic>
+#include <cstring>
 #include <ctime>
 
 #include "app/files.h"
 #include "app/guard.h"
 #include "app/hotkeys.h"
+#include "app/jsonin.h"
 #include "app/msgwin.h"
 #include "app/secrets.h"
 #include "app/text.h"
@@ -357,16 +359,22 @@ std::optional<std::string> sealSecret(const std::string& plain, const std::strin
   return base64(*p);
 }
 
+constexpr size_t kPlainSecretMax = 128;
+
 // Turns a stored sec / mobileCode back into the plain value.
 void openSecret(const char* key, std::string& value, std::string& sealed) {
   sealed.clear();
   if (value.empty()) return;
   auto raw = unbase64(value);
-  if (!raw || !looksProtected(*raw)) return;  // an older file held the plain value
-  auto plain = dpapiUnprotect(*raw);
-  if (plain) {
-    value = *plain;
-    return;
+  bool sealedForm = raw && looksProtected(*raw);
+  // An older file held the plain value, which is short; a long text that does not open is a
+  // seal damaged in its first bytes, and taking it as plain would replace the real secret.
+  if (!sealedForm && value.size() <= kPlainSecretMax) return;
+  if (sealedForm) {
+    if (auto plain = dpapiUnprotect(*raw)) {
+      value = *plain;
+      return;
+    }
   }
   logf("config: %s could not be unprotected for this Windows user; kept as stored", key);
   sealed = value;
@@ -384,8 +392,9 @@ bool blank(const std::string& s) {
 std::mutex keptMu;
 std::string keptAsideName;
 
-// Moves a damaged config.json aside so the defaults written next never replace it.
-void keepAside(const std::string& path) {
+// Keeps a damaged config.json aside (moved, or copied when the file stays in use) under a time
+// stamp, so that what is written next never replaces it. The name it got, or "" when that failed.
+std::string keepAside(const std::string& path, bool copy, const char* why) {
   time_t t = time(nullptr);
   struct tm lt {};
   localtime_s(&lt, &t);
@@ -393,15 +402,33 @@ void keepAside(const std::string& path) {
   strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &lt);
   for (int n = 0; n < 100; n++) {
     std::string to = path + ".bad-" + stamp + (n ? "-" + std::to_string(n) : "");
-    if (MoveFileExW(wpath(path).c_str(), wpath(to).c_str(), MOVEFILE_WRITE_THROUGH)) {
-      logf("config.json could not be read as JSON; kept as %s, defaults in use", to.c_str());
+    bool done = copy ? CopyFileW(wpath(path).c_str(), wpath(to).c_str(), TRUE)
+                     : MoveFileExW(wpath(path).c_str(), wpath(to).c_str(), MOVEFILE_WRITE_THROUGH);
+    if (done) {
+      logf("config.json %s; kept as %s", why, to.c_str());
       std::lock_guard lk(keptMu);
       keptAsideName = to;
-      return;
+      return to;
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
   }
-  logf("config.json could not be read as JSON and could not be kept aside (error %lu)", GetLastError());
+  logf("config.json %s and could not be kept aside (error %lu)", why, GetLastError());
+  return "";
+}
+
+// The text of a config.json that is not UTF-8 throughout, as UTF-8 (why names the fault). An
+// editor that saved it in the Windows code page left no multi-byte sequence at all: it is read as
+// that code page, so names keep their letters. Otherwise the faults are damage, replaced.
+std::string asUTF8(const std::string& text, const char** why) {
+  utf8Census c = countUTF8(text);
+  *why = nullptr;
+  if (!c.invalid) return text;
+  if (c.multiByte == 0) {
+    *why = "was not UTF-8 but the Windows code page";
+    return fromCodePage(text);
+  }
+  *why = "held bytes that are no UTF-8";
+  return fixUTF8(text);
 }
 
 std::string trimName(const std::string& name) { return firstCodePoints(trimSpace(fixUTF8(name)), 20); }
@@ -438,6 +465,15 @@ std::string configPath() { return configDir() + "\\config.json"; }
 std::string configJSON(const Config& c, bool protectSecrets) {
   ojson out = ojson::object();
   writeAll(c, out);
+  if (c.acct.empty() && !c.acctUnread.empty()) {
+    // Back in its place of the key order, as found.
+    ojson kept = ojson::object();
+    for (const auto& f : fields) {
+      if (strcmp(f.key, "acct") == 0) kept["acct"] = ojson::parse(c.acctUnread, nullptr, false);
+      else if (auto it = out.find(f.key); it != out.end()) kept[f.key] = std::move(*it);
+    }
+    out = std::move(kept);
+  }
   if (protectSecrets) {
     const std::pair<const char*, std::pair<const std::string*, const std::string*>> secrets[] = {
         {"mobileCode", {&c.mobileCode, &c.mobileCodeSealed}}, {"sec", {&c.sec, &c.secSealed}}};
@@ -458,12 +494,15 @@ std::string configJSON(const Config& c, bool protectSecrets) {
 }
 
 bool decodeConfig(const std::string& text, Config& c) {
-  ojson doc = ojson::parse(fixUTF8(text), nullptr, false);
+  ojson doc = parseJsonIn<ojson>(fixUTF8(text), "config.json");
   if (doc.is_discarded() || !(doc.is_object() || doc.is_null())) return false;
   if (doc.is_object()) {
     for (auto it = doc.begin(); it != doc.end(); ++it) {
       if (it.value().is_null()) continue;
-      if (const fieldDesc* f = findField(it.key())) f->read(c, it.value());
+      const fieldDesc* f = findField(it.key());
+      if (!f) continue;
+      // The game identity is never replaced over a value that could not be read.
+      if (!f->read(c, it.value()) && strcmp(f->key, "acct") == 0) c.acctUnread = it.value().dump();
     }
   }
   openSecret("sec", c.sec, c.secSealed);
@@ -522,9 +561,16 @@ Config loadConfig() {
     std::lock_guard lk(unreadableMu);
     unreadable = unreadableNotice = false;
   }
-  if (text && !decodeConfig(*text, c)) {
-    c = defaultConfig();
-    if (!blank(*text)) keepAside(path);
+  if (text) {
+    const char* why = nullptr;
+    std::string readable = asUTF8(*text, &why);
+    if (!decodeConfig(readable, c)) {
+      c = defaultConfig();
+      if (!blank(*text)) keepAside(path, false, "could not be read as JSON, defaults in use");
+    } else if (why && !keepAside(path, true, why).empty()) {
+      // The original stays aside; from here on the file is UTF-8.
+      replaceFileOK(path, readable);
+    }
   }
   applyLoadRules(c);
   return c;

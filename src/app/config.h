@@ -343,6 +343,8 @@ struct Config {
   // Windows user is kept as found and written back unchanged while the plain value stays empty.
   std::string secSealed;
   std::string mobileCodeSealed;
+  // An "acct" of the wrong type, as its JSON text: kept and written back, never replaced.
+  std::string acctUnread;
   cfgStamp stamp;
 };
 

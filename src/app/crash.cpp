@@ -11,6 +11,7 @@
 #include "app/files.h"
 #include "app/guard.h"
 #include "app/http.h"
+#include "app/jsonin.h"
 #include "app/text.h"
 #include "app/win32.h"
 #include "web/account.h"
@@ -73,7 +74,7 @@ crashLimits readLimits() {
   // A file beyond 1 MiB is no file this program wrote: it counts as damaged.
   auto text = readWholeFile(limitsPath(), nullptr, size_t(1) << 20);
   if (!text) return l;
-  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
+  nlohmann::json j = parseJsonIn(*text, "crashreports.json");
   if (!j.is_object()) return l;
   // A damaged file (wrong types anywhere) counts as empty, like a missing one.
   auto day = j.find("day");
@@ -142,33 +143,33 @@ size_t keyRun(std::string_view s, size_t i) {
   return j - i;
 }
 
-// The folder name after "\Users\" or "/home/" (any slash, any case) becomes "***".
+// The folder name after a profile parent ("\Users\", "/home/", "\Profiles\", "\Documents and
+// Settings\", a share's "\home$\"; any slash, any case) becomes "***". A name may hold blanks, so it
+// runs to the next character no folder name can hold, or to the end of the line.
 std::string scrubUserFolders(std::string_view s) {
+  static const std::string_view parents[] = {"users", "users$", "home", "home$", "profiles", "documents and settings"};
+  auto slash = [](char c) { return c == '\\' || c == '/'; };
+  auto ends = [&](char c) {
+    return slash(c) || (unsigned char)c < 0x20 || std::string_view(":*?\"<>|").find(c) != std::string_view::npos;
+  };
   std::string out;
   out.reserve(s.size());
   size_t i = 0;
   while (i < s.size()) {
-    bool slash = s[i] == '\\' || s[i] == '/';
     size_t word = 0;
-    if (slash) {
-      for (std::string_view w : {std::string_view("users"), std::string_view("home")})
-        if (startsWithNoCase(s.substr(i + 1), w) && i + 1 + w.size() < s.size() &&
-            (s[i + 1 + w.size()] == '\\' || s[i + 1 + w.size()] == '/'))
+    if (slash(s[i])) {
+      for (std::string_view w : parents)
+        if (w.size() > word && startsWithNoCase(s.substr(i + 1), w) && i + 1 + w.size() < s.size() &&
+            slash(s[i + 1 + w.size()]))
           word = w.size();
     }
     if (!word) {
       out += s[i++];
       continue;
     }
-    // A profile name may hold blanks: it ends at the next slash, or else at the first blank.
     size_t start = i + word + 2;
     size_t j = start;
-    auto ends = [](char c) { return c == '\\' || c == '/' || c == '"' || c == '\'' || c == '\n' || c == '\r' || c == '\t'; };
     while (j < s.size() && !ends(s[j])) j++;
-    if (j == s.size() || (s[j] != '\\' && s[j] != '/')) {
-      j = start;
-      while (j < s.size() && !ends(s[j]) && s[j] != ' ') j++;
-    }
     out.append(s.substr(i, start - i));
     if (j > start) out += "***";
     i = j;
@@ -176,8 +177,10 @@ std::string scrubUserFolders(std::string_view s) {
   return out;
 }
 
-bool mailLocal(char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-'; }
-bool mailHost(char c) { return std::isalnum((unsigned char)c) || c == '.' || c == '-'; }
+// Bytes of non-ASCII letters (UTF-8) count as letters: "jürgen@müller.de" is an address too.
+bool mailLetter(char c) { return (unsigned char)c >= 0x80 || std::isalnum((unsigned char)c); }
+bool mailLocal(char c) { return mailLetter(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-'; }
+bool mailHost(char c) { return mailLetter(c) || c == '.' || c == '-'; }
 
 // "name@host.tld" becomes "***".
 std::string scrubMail(std::string_view s) {

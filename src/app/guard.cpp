@@ -53,7 +53,9 @@ void logf(const char* fmt, ...) {
     msg.assign(small, n);
   }
   va_end(ap2);
-  std::string line = timeStamp() + " [" + appVersion + "] " + msg + "\n";
+  // The log is attached to support requests: every line gets the same scrubbing as a crash report
+  // (user folders, e-mail addresses, keys, JSON bodies).
+  std::string line = timeStamp() + " [" + appVersion + "] " + crashScrub(msg) + "\n";
 
   std::lock_guard lk(logMu);
   std::wstring dir = configFolder();
@@ -101,8 +103,7 @@ std::string stackTrace() {
 
 void panicked(const std::string& name, const std::string& value, bool fatal) {
   std::string stack = stackTrace();
-  // The log is attached to support requests: it gets the same scrubbing as a crash report.
-  logf("PANIC in %s: %s\n%s", name.c_str(), crashScrub(value).c_str(), crashScrub(stack).c_str());
+  logf("PANIC in %s: %s\n%s", name.c_str(), value.c_str(), stack.c_str());
   try {
     reportCrash(name, value, stack, fatal);
   } catch (...) {
@@ -158,7 +159,7 @@ void onTerminate() {
     } catch (...) {
     }
   }
-  logf("PANIC in %s: %s\n%s", "terminate", crashScrub(what).c_str(), crashScrub(stackTrace()).c_str());
+  logf("PANIC in %s: %s\n%s", "terminate", what.c_str(), stackTrace().c_str());
   TerminateProcess(GetCurrentProcess(), 3);
 }
 

@@ -48,6 +48,13 @@ std::string cutUtf8(std::string_view s, size_t maxBytes) {
   return std::string(s.substr(0, n));
 }
 
+std::string lastUtf8(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return std::string(s);
+  size_t n = s.size() - maxBytes;
+  while (n < s.size() && ((unsigned char)s[n] & 0xC0) == 0x80) n++;
+  return std::string(s.substr(n));
+}
+
 size_t utf8ValidLen(std::string_view s, size_t i) {
   static const uint32_t minCp[] = {0, 0, 0x80, 0x800, 0x10000};
   size_t len = utf8Len(s, i);
@@ -55,6 +62,21 @@ size_t utf8ValidLen(std::string_view s, size_t i) {
   uint32_t cp = decodeCodePoint(s.substr(i, len));
   bool ok = cp >= minCp[len] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
   return ok ? len : 0;
+}
+
+utf8Census countUTF8(std::string_view s) {
+  utf8Census c;
+  for (size_t i = 0; i < s.size();) {
+    size_t len = utf8ValidLen(s, i);
+    if (!len) {
+      c.invalid++;
+      i++;
+      continue;
+    }
+    c.multiByte += len > 1;
+    i += len;
+  }
+  return c;
 }
 
 std::string fixUTF8(std::string_view s) {

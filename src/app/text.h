@@ -23,8 +23,16 @@ size_t codePoints(std::string_view s);
 std::string firstCodePoints(std::string_view s, size_t n);
 // At most maxBytes bytes of s, never cutting a code point in two.
 std::string cutUtf8(std::string_view s, size_t maxBytes);
+// At most maxBytes bytes of the end of s, never cutting a code point in two.
+std::string lastUtf8(std::string_view s, size_t maxBytes);
 // Invalid UTF-8 (stray bytes, overlong forms, surrogates) replaced by U+FFFD, byte by byte.
 std::string fixUTF8(std::string_view s);
+// Bytes of s that are no part of well-formed UTF-8, and its well-formed sequences of 2 to 4 bytes:
+// text with faults and no multi-byte sequence at all was most likely written in a legacy code page.
+struct utf8Census {
+  size_t invalid = 0, multiByte = 0;
+};
+utf8Census countUTF8(std::string_view s);
 
 // Unicode white space (the Go/Unicode White_Space set).
 bool isUnicodeSpace(uint32_t cp);

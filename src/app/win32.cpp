@@ -24,6 +24,14 @@ std::string u8(std::wstring_view w) {
   return s;
 }
 
+std::string fromCodePage(std::string_view s) {
+  if (s.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), nullptr, 0);
+  std::wstring w(n, L'\0');
+  MultiByteToWideChar(CP_ACP, 0, s.data(), (int)s.size(), w.data(), n);
+  return u8(w);
+}
+
 std::string envVar(const wchar_t* name) {
   DWORD n = GetEnvironmentVariableW(name, nullptr, 0);
   if (n == 0) return {};

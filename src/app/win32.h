@@ -11,6 +11,8 @@
 // UTF-8 <-> UTF-16 at Windows calls; invalid input is replaced, never thrown.
 std::wstring u16(std::string_view s);
 std::string u8(std::wstring_view s);
+// Text in the system's ANSI code page (a file saved by an older editor) as UTF-8.
+std::string fromCodePage(std::string_view s);
 // An environment variable as UTF-8; "" when unset. Sees SetEnvironmentVariableW, unlike the CRT's copy.
 std::string envVar(const wchar_t* name);
 

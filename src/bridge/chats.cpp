@@ -8,6 +8,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/oauth.h"
@@ -78,7 +79,7 @@ std::chrono::seconds pollChatsOnce() {
     return minutes(30);
   }
   if (res.status == 200) {
-    json j = json::parse(res.body, nullptr, false);
+    json j = parseJsonIn(res.body, "chats reply");
     if (!j.is_array()) {
       setChatState(L("unerwartete Antwort von " + host), {});
       return minutes(10);

@@ -5,6 +5,7 @@
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/http.h"
+#include "app/jsonin.h"
 #include "app/tables.h"
 #include "app/text.h"
 #include "bridge/oauth.h"
@@ -65,7 +66,7 @@ std::string normStatus(const std::string& text) {
 }
 
 std::optional<std::vector<cloudSession>> parseCloudList(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
+  json j = parseJsonIn(body, "cloud session list");
   if (!j.is_object()) return std::nullopt;
   std::vector<cloudSession> out;
   auto d = j.find("data");

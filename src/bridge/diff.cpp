@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/jsonin.h"
 #include "bridge/state.h"
 
 using nlohmann::json;
@@ -69,7 +70,7 @@ std::vector<dline> clip(std::vector<dline> lines, int maximum) {
 }
 
 std::vector<dline> pendingDiff(const Pending& p, int maximum) {
-  json in = json::parse(p.ToolInput.begin(), p.ToolInput.end(), nullptr, false);
+  json in = parseJsonIn(p.ToolInput);
   if (!in.is_object()) return {};
   auto str = [](const json& o, const char* k) {
     auto it = o.find(k);

@@ -8,6 +8,7 @@
 
 #include "app/config.h"
 #include "app/guard.h"
+#include "app/jsonin.h"
 #include "app/text.h"
 #include "app/win32.h"
 #include "bridge/bgtasks.h"
@@ -296,7 +297,7 @@ bool workingFromTail(const std::string& path) {
     end = nl == std::string_view::npos ? 0 : nl;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.find("\"type\"") == std::string_view::npos) continue;
-    auto j = nlohmann::json::parse(line.begin(), line.end(), nullptr, false);
+    auto j = parseJsonIn(line);
     if (j.is_discarded() || !j.is_object()) continue;
     std::string type = jsonText(j, "type");
     if (type == "user") return true;
@@ -353,7 +354,7 @@ std::string firstCwd(const std::string& path) {
   std::string line;
   for (int n = 0; n < 200 && r.next(line); n++) {
     if (line.find("\"cwd\"") == std::string::npos) continue;
-    auto j = nlohmann::json::parse(line, nullptr, false);
+    auto j = parseJsonIn(line);
     if (j.is_discarded() || !j.is_object()) continue;
     std::string cwd = jsonText(j, "cwd");
     if (!cwd.empty()) return cwd;
@@ -398,7 +399,7 @@ std::string titleFromTranscript(const std::string& path) {
     while (r.next(line)) {
       std::string_view head(line.data(), std::min<size_t>(line.size(), 200));
       if (head.find("title") == std::string_view::npos && head.find("summary") == std::string_view::npos) continue;
-      auto j = nlohmann::json::parse(line, nullptr, false);
+      auto j = parseJsonIn(line);
       if (j.is_discarded() || !j.is_object()) continue;
       std::string type = jsonText(j, "type");
       if (type == "custom-title")
@@ -449,7 +450,7 @@ void titleWorker() {
       job = std::move(titleQueue.front());
       titleQueue.pop_front();
     }
-    std::string title = titleFromTranscript(job.second);
+    std::string title = cutUtf8(titleFromTranscript(job.second), hookTextMax);
     if (title.empty()) continue;
     {
       std::lock_guard lk(sessionState.mu);

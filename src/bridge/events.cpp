@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/guard.h"
+#include "app/jsonin.h"
 #include "bridge/live.h"
 #include "game/achieve.h"
 #include "game/play.h"
@@ -78,7 +79,11 @@ bool scanMembers(std::string_view text, std::vector<std::pair<std::string, std::
     }
     size_t ks = i;
     skipValue(text, i);
-    std::string key = json::parse(text.substr(ks, i - ks)).get<std::string>();
+    // Keys are plain words: only one with an escape needs the parser.
+    std::string_view quoted = text.substr(ks, i - ks);
+    std::string key = quoted.find('\\') == std::string_view::npos && quoted.size() >= 2
+                          ? std::string(quoted.substr(1, quoted.size() - 2))
+                          : json::parse(quoted).get<std::string>();
     skipWS(text, i);
     i++;  // ':'
     skipWS(text, i);
@@ -92,13 +97,13 @@ bool scanMembers(std::string_view text, std::vector<std::pair<std::string, std::
 
 bool rawMembers(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
   out.clear();
-  return json::accept(text.begin(), text.end()) && scanMembers(text, out);
+  return jsonInBounds(text, nullptr) && json::accept(text.begin(), text.end()) && scanMembers(text, out);
 }
 
 // ---------------------------------------------------------------- decoding
 
 std::optional<hookIn> decodeHook(std::string_view body) {
-  json j = json::parse(body.begin(), body.end(), nullptr, false);
+  json j = parseJsonIn(body);
   if (!j.is_object()) return std::nullopt;
   std::vector<std::pair<std::string, std::string>> raw;
   if (!scanMembers(body, raw)) return std::nullopt;
@@ -111,7 +116,7 @@ std::optional<hookIn> decodeHook(std::string_view body) {
       ok = false;
       return;
     }
-    field = it->get<std::string>();
+    field = cutUtf8(it->get_ref<const std::string&>(), hookTextMax);
   };
   text("session_id", in.SessionID);
   text("cwd", in.Cwd);
@@ -122,7 +127,15 @@ std::optional<hookIn> decodeHook(std::string_view body) {
   text("message", in.Message);
   text("title", in.Title);
   text("notification_type", in.NotificationType);
-  text("last_assistant_message", in.LastAssistantMessage);
+  // Its head is shown and its end asked whether it is a question: both ends are kept.
+  if (auto it = j.find("last_assistant_message"); it != j.end() && it->is_string()) {
+    const std::string& m = it->get_ref<const std::string&>();
+    in.LastAssistantMessage = m.size() <= 2 * hookTextMax
+                                  ? m
+                                  : cutUtf8(m, hookTextMax) + "\xE2\x80\xA6" + lastUtf8(m, hookTextMax);
+  } else {
+    text("last_assistant_message", in.LastAssistantMessage);
+  }
   text("tool_use_id", in.ToolUseID);
   text("session_title", in.SessionTitle);
   text("transcript_path", in.TranscriptPath);
@@ -187,11 +200,11 @@ bool asksUser(std::string_view text) {
 namespace {
 
 std::string commandOf(std::string_view rawInput) {
-  json in = json::parse(rawInput.begin(), rawInput.end(), nullptr, false);
+  json in = parseJsonIn(rawInput);
   if (!in.is_object()) return "";
   auto it = in.find("command");
   if (it == in.end() || !it->is_string()) return "";
-  return it->get<std::string>();
+  return cutUtf8(it->get_ref<const std::string&>(), hookTextMax);
 }
 
 std::string fmtInt(const char* fmt, long long v, const char* s = nullptr) {
@@ -380,7 +393,7 @@ std::string wrapDecision(const std::string& decision) {
 
 std::vector<Question> parseQuestions(std::string_view rawInput) {
   std::vector<Question> out;
-  json in = json::parse(rawInput.begin(), rawInput.end(), nullptr, false);
+  json in = parseJsonIn(rawInput);
   if (!in.is_object()) return out;
   auto qs = in.find("questions");
   if (qs == in.end() || !qs->is_array()) return out;
@@ -458,7 +471,7 @@ PendingRef State::handlePermission(const hookIn& in, Duration wait) {
     std::string detail = trimSpace(d.detail);
     p->Summary = detail.empty() ? d.verb : d.verb + ": " + detail;
     if (in.ToolName == "ExitPlanMode") {
-      json j = json::parse(in.ToolInput.begin(), in.ToolInput.end(), nullptr, false);
+      json j = parseJsonIn(in.ToolInput);
       if (j.is_object() && j.contains("plan") && j["plan"].is_string()) p->Plan = j["plan"].get<std::string>();
       s.Label = "Plan wartet auf Freigabe";
     } else if (in.ToolName == "AskUserQuestion") {

@@ -5,6 +5,8 @@
 
 #include "app/config.h"
 #include "app/files.h"
+#include "app/guard.h"
+#include "app/jsonin.h"
 #include "app/win32.h"
 #include "bridge/claudedir.h"
 
@@ -96,13 +98,19 @@ std::optional<settingsFile> loadSettings(errStr* err) {
     f.doc = json::object();
     return f;
   }
-  std::string why;
-  try {
-    f.doc = json::parse(text.begin(), text.end());
-    if (f.doc.is_object()) return f;
-    why = std::string("kein JSON-Objekt, sondern ") + f.doc.type_name();
-  } catch (const json::exception& e) {
-    why = e.what();
+  std::string why = jsonOutOfBounds(text);
+  if (!why.empty()) {
+    // The file is polled: the refusal is logged once per file size, not on every look.
+    static std::atomic<size_t> loggedSize{0};
+    if (loggedSize.exchange(text.size()) != text.size()) logf("settings.json: refused, %s", why.c_str());
+  } else {
+    try {
+      f.doc = json::parse(text.begin(), text.end());
+      if (f.doc.is_object()) return f;
+      why = std::string("kein JSON-Objekt, sondern ") + f.doc.type_name();
+    } catch (const json::exception& e) {
+      why = e.what();
+    }
   }
   if (err) *err = errStr(path + " ist kein gültiges JSON: " + why);
   return std::nullopt;

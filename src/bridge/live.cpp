@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/jsonin.h"
 #include "bridge/state.h"
 
 using nlohmann::json;
@@ -42,7 +43,7 @@ std::string trimOut(std::string_view text) {
 
 std::string firstOutputLine(std::string_view raw) {
   if (trimSpace(raw).empty()) return "";
-  json r = json::parse(raw.begin(), raw.end(), nullptr, false);
+  json r = parseJsonIn(raw);
   if (r.is_string()) return trimOut(r.get<std::string>());
   if (!r.is_object()) return "";
   for (const char* key : {"stdout", "output", "result", "content", "stderr", "message"}) {

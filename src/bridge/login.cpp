@@ -15,6 +15,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/secrets.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -80,7 +81,7 @@ std::string sealLogin(const ownLogin& l) {
 std::optional<ownLogin> openLogin(const std::string& sealed) {
   auto plain = dpapiUnprotect(sealed);
   if (!plain) return std::nullopt;
-  json j = json::parse(*plain, nullptr, false);
+  json j = parseJsonIn(*plain);
   if (!j.is_object()) return std::nullopt;
   ownLogin l;
   auto str = [&](const char* k) {
@@ -400,7 +401,7 @@ tokenCallResult oauthTokenCall(const std::map<std::string, std::string>& fields)
       continue;
     }
     oauthRes o;
-    json a = json::parse(res.body, nullptr, false);
+    json a = parseJsonIn(res.body, "login reply");
     if (a.is_object()) {
       auto str = [&](const json& j, const char* k) {
         auto it = j.find(k);

@@ -13,6 +13,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/secrets.h"
 #include "app/win32.h"
 #include "bridge/claudedir.h"
@@ -190,7 +191,7 @@ std::string envText(const wchar_t* name) {
 std::string orgFrom(const std::string& path) {
   auto raw = readWholeFile(path);
   if (!raw) return "";
-  json j = json::parse(*raw, nullptr, false);
+  json j = parseJsonIn(*raw, ".claude.json");
   if (!j.is_object()) return "";
   auto a = j.find("oauthAccount");
   if (a == j.end() || !a->is_object()) return "";
@@ -229,7 +230,7 @@ renewedWrite writeRenewed(const std::string& path, const renewedPair& p) {
     uint32_t err = 0;
     auto raw = readWholeFile(path, &err);
     if (!raw) return fileMissingError(err) ? renewedWrite::superseded : renewedWrite::failed;
-    json cur = json::parse(*raw, nullptr, false);
+    json cur = parseJsonIn(*raw, ".credentials.json");
     if (!cur.is_object() || !cur.contains("claudeAiOauth") || !cur["claudeAiOauth"].is_object())
       return renewedWrite::superseded;
     json& oa = cur["claudeAiOauth"];
@@ -286,7 +287,7 @@ claudeToken readClaudeToken() {
   std::string source;
   retryPendingWrite();
   if (auto raw = readWholeFile(credentialsPath())) {
-    json j = json::parse(*raw, nullptr, false);
+    json j = parseJsonIn(*raw, ".credentials.json");
     bool good = false;
     if (j.is_object()) {
       auto o = j.find("claudeAiOauth");
@@ -339,7 +340,7 @@ bool refreshClaudeToken() {
   }
   auto raw = readWholeFile(path);
   if (!raw) return false;
-  json doc = json::parse(*raw, nullptr, false);
+  json doc = parseJsonIn(*raw, ".credentials.json");
   if (!doc.is_object()) return false;
   auto o = doc.find("claudeAiOauth");
   if (o == doc.end() || !o->is_object()) return false;
@@ -361,7 +362,7 @@ bool refreshClaudeToken() {
       logf("login: erneuern über %s: %s", url.c_str(), res.error.c_str());
       continue;
     }
-    json a = json::parse(res.body, nullptr, false);
+    json a = parseJsonIn(res.body, "token reply");
     std::string at;
     if (a.is_object()) {
       if (a.contains("access_token") && a["access_token"].is_string()) at = a["access_token"];

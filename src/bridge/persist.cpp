@@ -2,11 +2,14 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "app/config.h"
 #include "app/files.h"
 #include "app/guard.h"
+#include "app/jsonin.h"
 #include "app/text.h"
 #include "app/win32.h"
 #include "bridge/discover.h"
@@ -240,7 +243,7 @@ std::string encodeSessions(const std::vector<Session>& list, const std::function
 
 bool decodeSessions(const std::string& text, std::vector<Session>& out) {
   out.clear();
-  auto doc = nlohmann::json::parse(text, nullptr, false);
+  auto doc = parseJsonIn(text, "sessions.json");
   if (doc.is_discarded()) return false;
   if (doc.is_null()) return true;
   if (!doc.is_array()) return false;
@@ -315,6 +318,7 @@ namespace {
 
 std::mutex persistMu;  // one writer at a time: the save task or the final save
 constexpr auto keepFor = 3h;
+constexpr size_t sessionsFileMax = 100;
 
 bool saveLocked() {
   std::vector<Session> keep;
@@ -323,6 +327,13 @@ bool saveLocked() {
     std::lock_guard lk(sessionState.mu);
     for (auto& [id, s] : sessionState.sessions)
       if (!s.Cloud && s.Status != stEnded && now - s.Updated <= keepFor) keep.push_back(s);
+  }
+  // The newest ones only, in the table's order: with its texts cut, the file stays a few MiB at most.
+  if (keep.size() > sessionsFileMax) {
+    auto newer = [](const Session& a, const Session& b) { return a.Updated > b.Updated; };
+    std::nth_element(keep.begin(), keep.begin() + sessionsFileMax, keep.end(), newer);
+    keep.resize(sessionsFileMax);
+    std::sort(keep.begin(), keep.end(), [](const Session& a, const Session& b) { return a.ID < b.ID; });
   }
   std::string data = encodeSessions(keep);
   std::string path = sessionsPath();

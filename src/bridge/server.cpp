@@ -3,6 +3,7 @@
 
 #include <array>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -46,6 +47,10 @@ struct serverCore {
   std::string hostIP, hostName;
   std::atomic<int> open{0};
   std::atomic<int> held{0};
+  // Connections waiting for their next request, oldest first: the ones a new connection may close.
+  std::mutex waitingMu;
+  std::map<uint64_t, std::weak_ptr<class conn>> waiting;
+  uint64_t waitingSeq = 0;
   std::atomic<bool> stopping{false};
   asio::io_context ioc;
   tcp::acceptor acceptor{ioc};
@@ -75,7 +80,18 @@ class conn : public std::enable_shared_from_this<conn> {
       : core_(core), sock_(std::move(s)), clock_(sock_.get_executor()) {
     core_.open++;
   }
-  ~conn() { core_.open--; }
+  ~conn() {
+    notWaiting();
+    core_.open--;
+  }
+
+  // Closes the connection from outside its strand (a new connection needs its place).
+  void evict() {
+    asio::post(sock_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ignored;
+      self->sock_.close(ignored);
+    });
+  }
 
   void start() {
     beast::error_code ignored;
@@ -103,6 +119,20 @@ class conn : public std::enable_shared_from_this<conn> {
   std::optional<asio::steady_timer> timer_;
   std::array<char, 4096> scratch_{};
   bool closing_ = false, watching_ = false, finished_ = false, gone_ = false, resumeAfterWatch_ = false, counted_ = false;
+  uint64_t waitingKey_ = 0;
+
+  void nowWaiting() {
+    std::lock_guard lk(core_.waitingMu);
+    if (waitingKey_) core_.waiting.erase(waitingKey_);
+    waitingKey_ = ++core_.waitingSeq;
+    core_.waiting.emplace(waitingKey_, weak_from_this());
+  }
+  void notWaiting() {
+    if (!waitingKey_) return;
+    std::lock_guard lk(core_.waitingMu);
+    core_.waiting.erase(waitingKey_);
+    waitingKey_ = 0;
+  }
 
   void setDeadline(steadyClock::time_point d) {
     deadline_ = d;
@@ -133,19 +163,23 @@ class conn : public std::enable_shared_from_this<conn> {
     parser_->header_limit(64 * 1024);
     // One read for head and body: a body is small, capped, and read under the same time-out.
     limitFromNow(core_.limits.readTimeout);
+    nowWaiting();
     http::async_read(sock_, buf_, *parser_,
                      [self = shared_from_this()](beast::error_code ec, size_t) { self->onHead(ec); });
   }
 
   void onHead(beast::error_code ec) {
+    notWaiting();
     // A body beyond the limit fails the read once the head is parsed, so the head is still there
     // to route; the body is cut there, which can never be a whole JSON document.
     bool tooBig = ec == http::error::body_limit;
     if (ec && !tooBig) return close();
     auto& req = parser_->get();
     const char* text = "text/plain; charset=utf-8";
+    // One Host and at most one Origin: a second one could carry what the checked first one hides.
     auto host = req.find(http::field::host);
-    if (host == req.end() || !hostAllowed(core_, std::string_view(host->value().data(), host->value().size())))
+    if (host == req.end() || req.count(http::field::host) != 1 || req.count(http::field::origin) > 1 ||
+        !hostAllowed(core_, std::string_view(host->value().data(), host->value().size())))
       return reply(http::status::forbidden, "forbidden", text);
     std::string_view target(req.target().data(), req.target().size());
     std::string_view path = target.substr(0, target.find('?'));
@@ -163,6 +197,7 @@ class conn : public std::enable_shared_from_this<conn> {
   }
 
   void hold(const hookIn& in) {
+    if (core_.held.load() >= core_.limits.maxHeld) return reply(http::status::ok, "", "application/json");
     Config c = core_.cfg ? core_.cfg() : getCfg();
     std::chrono::seconds wait(c.permissionTimeoutSeconds);
     PendingRef p = sessionState.handlePermission(in, wait);
@@ -276,6 +311,7 @@ class conn : public std::enable_shared_from_this<conn> {
   void close() {
     if (closing_) return;
     closing_ = true;
+    notWaiting();
     beast::error_code ignored;
     sock_.shutdown(tcp::socket::shutdown_send, ignored);
     limitFromNow(std::chrono::seconds(2));
@@ -304,11 +340,25 @@ void refuse(tcp::socket s) {
   });
 }
 
+// Idle and slow connections never shut a new one out: the one waiting longest makes room.
+bool evictLongestWaiting(serverCore& core) {
+  std::shared_ptr<conn> victim;
+  {
+    std::lock_guard lk(core.waitingMu);
+    while (!victim && !core.waiting.empty()) {
+      victim = core.waiting.begin()->second.lock();
+      core.waiting.erase(core.waiting.begin());
+    }
+  }
+  if (victim) victim->evict();
+  return victim != nullptr;
+}
+
 void accept(serverCore& core) {
   core.acceptor.async_accept(asio::make_strand(core.ioc), [&core](beast::error_code ec, tcp::socket s) {
     if (ec == asio::error::operation_aborted || !core.acceptor.is_open()) return;
     if (!ec) {
-      if (core.open.load() >= core.limits.maxConnections)
+      if (core.open.load() >= core.limits.maxConnections && !evictLongestWaiting(core))
         refuse(std::move(s));
       else
         std::make_shared<conn>(core, std::move(s))->start();

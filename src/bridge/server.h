@@ -10,7 +10,13 @@
 struct Config;
 
 struct serverLimits {
-  int maxConnections = 1024;                      // beyond it a new connection gets 503 and is closed
+  // At the limit a new connection closes the connection that has waited longest for its next
+  // request (idle keep-alive, or a head or body still dripping in); only when every connection is
+  // busy or held does it get 503 and is closed.
+  int maxConnections = 1024;
+  // Held permission requests beyond this are answered at once without a decision (Claude Code
+  // then asks in its terminal): held requests never take every connection nor every session.
+  int maxHeld = 128;
   std::chrono::seconds readTimeout{30};           // per request head/body, and idle keep-alive
   size_t bodyLimit = 4 * 1024 * 1024;
 };

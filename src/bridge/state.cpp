@@ -6,6 +6,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "bridge/discover.h"
 
 State sessionState;
@@ -91,6 +92,7 @@ Session& State::session(const hookIn& in, const std::string& transcriptCwd) {
   std::string id = in.SessionID.empty() ? "default" : in.SessionID;
   auto it = sessions.find(id);
   if (it == sessions.end()) {
+    if (sessions.size() >= sessionsMax) makeRoomForSession();
     Session s;
     s.ID = id;
     s.Status = stReady;
@@ -268,6 +270,26 @@ void State::pruneMemory(Time now) {
   }
 }
 
+void State::makeRoomForSession() {
+  std::set<std::string> held;
+  for (auto& p : pending) held.insert(p->SessionID);
+  auto victim = sessions.end();
+  for (auto it = sessions.begin(); it != sessions.end(); ++it) {
+    const Session& s = it->second;
+    if (s.Cloud || held.count(it->first)) continue;
+    if (victim == sessions.end()) {
+      victim = it;
+      continue;
+    }
+    const Session& v = victim->second;
+    bool ended = s.Status == stEnded, vEnded = v.Status == stEnded;
+    if (ended != vEnded ? ended : s.Updated < v.Updated) victim = it;
+  }
+  if (victim == sessions.end()) return;
+  liveFeed.erase(victim->first);
+  sessions.erase(victim);
+}
+
 void State::releaseAll() {
   std::vector<PendingRef> open;
   {
@@ -332,12 +354,12 @@ std::string shortPath(std::string_view path) {
 }
 
 toolDesc describeTool(std::string_view toolName, std::string_view rawInput) {
-  nlohmann::json in = nlohmann::json::parse(rawInput.begin(), rawInput.end(), nullptr, false);
+  nlohmann::json in = parseJsonIn(rawInput);
   auto str = [&](const char* key) -> std::string {
     if (!in.is_object()) return "";
     auto it = in.find(key);
     if (it == in.end() || !it->is_string()) return "";
-    return it->get<std::string>();
+    return cutUtf8(it->get_ref<const std::string&>(), hookTextMax);
   };
   std::string t(toolName);
   if (t == "Bash" || t == "PowerShell") {

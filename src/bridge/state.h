@@ -165,6 +165,9 @@ struct State {
   std::map<std::string, Time> endedSessions;  // id -> when it sent "SessionEnd"
   std::map<std::string, Time> dismissedAt;
 
+  // Beyond this many sessions a new one makes room: the oldest ended one goes first, then the
+  // oldest without a held request. Held requests are bounded below it by the server.
+  static constexpr size_t sessionsMax = 256;
   static constexpr Duration endedKeep = std::chrono::hours(4);
   static constexpr size_t endedMax = 4096;
   static constexpr Duration dismissedKeep = std::chrono::hours(6);
@@ -173,6 +176,7 @@ struct State {
   // The session of the event, created when new; transcriptCwd is what transcriptCwd() read.
   Session& session(const hookIn& in, const std::string& transcriptCwd);
   void pruneMemory(Time now);
+  void makeRoomForSession();
   void toast(const std::string& text, uint32_t color, Duration lifetime);
   bool hasPending(const std::string& sessionID) const;
   void liveAppend(const std::string& sessionID, liveEntry e);
@@ -204,6 +208,10 @@ struct State {
 
 extern State sessionState;
 extern std::atomic<bool> sessionsDirty;
+
+// Texts kept from a hook (titles, prompts, messages, paths) are cut to this many bytes on a
+// character boundary: the panel shows a line of them, and megabyte titles must not fill memory.
+inline constexpr size_t hookTextMax = 4096;
 
 struct toolDesc {
   std::string verb;

@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/http.h"
+#include "app/jsonin.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -72,7 +73,7 @@ std::string usageCachePath() { return configDir() + "\\usage.json"; }
 void loadUsageCache() {
   auto raw = readWholeFile(usageCachePath());
   if (!raw) return;
-  json j = json::parse(*raw, nullptr, false);
+  json j = parseJsonIn(*raw, "usage cache");
   if (!j.is_object() || !j.contains("At") || !j["At"].is_string()) return;
   auto at = parseRFC3339(j["At"].get<std::string>());
   if (!at || bridgeNow() - *at > std::chrono::seconds(691200)) return;
@@ -169,7 +170,7 @@ void pollUsage(bool retried) {
     setUsageErr(res.statusLine());
     return;
   }
-  json j = json::parse(res.body, nullptr, false);
+  json j = parseJsonIn(res.body, "usage reply");
   if (!j.is_object()) return;
   limit f = j.contains("five_hour") ? parseLimit(j["five_hour"]) : limit{};
   limit w = j.contains("seven_day") ? parseLimit(j["seven_day"]) : limit{};

@@ -17,6 +17,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -230,16 +231,24 @@ std::string langOf(const Config& c) { return c.language == "en" ? "en" : "de"; }
 const char* kTooBig = "Antwort zu groß";  // httpDo's error for a reply over the cap
 }  // namespace
 
+bool playIdentityLocked(const Config& c) { return !c.secSealed.empty() || !c.acctUnread.empty(); }
+
 void ensureAccount() {
-  if (identityOK(getCfg())) return;
+  Config now = getCfg();
+  if (identityOK(now) || playIdentityLocked(now)) return;
   std::string a = randHex(16), s = randHex(32);
   if (a.empty() || s.empty()) return;
   applyCfgBG([&](Config* c) {
-    if (identityOK(*c)) return;  // another task finished first
+    if (identityOK(*c) || playIdentityLocked(*c)) return;  // another task finished first
     c->acct = a;
     c->sec = s;
-    c->secSealed.clear();
     c->playSeq = 0;
+    // The new identity starts its numbering anew; what was counted still goes with its next sync.
+    if (c->playOutbox.present() && !c->playOutbox->counts.empty()) {
+      std::map<std::string, int64_t> m = *c->playPending;
+      for (auto& [k, n] : c->playOutbox->counts) m[k] += n;
+      c->playPending = countMap(std::move(m));
+    }
     c->playOutbox.reset();
   });
 }
@@ -247,7 +256,7 @@ void ensureAccount() {
 playReply playPost(const std::string& op, const json& fields) {
   ensureAccount();
   Config c = getCfg();
-  if (c.acct.empty()) return {"", 0, "no account"};
+  if (!identityOK(c)) return {"", 0, "no account"};
   json body = {{"acct", c.acct}, {"sec", c.sec}, {"v", appVersion}, {"lang", langOf(c)}};
   if (fields.is_object())
     for (auto& [k, v] : fields.items()) body[k] = v;
@@ -265,7 +274,7 @@ playReply playPost(const std::string& op, const json& fields) {
 }
 
 std::pair<std::optional<playState>, std::string> parseStateResp(const std::string& body) {
-  json j = json::parse(body, nullptr, false);
+  json j = parseJsonIn(body, "play reply");
   if (!j.is_object()) return {std::nullopt, ""};
   std::optional<playState> st;
   std::string err;
@@ -284,7 +293,7 @@ std::pair<std::optional<playState>, std::string> parseStateResp(const std::strin
 }
 
 std::string playErrText(const std::string& body, const std::string& fallback) {
-  json j = json::parse(body, nullptr, false);
+  json j = parseJsonIn(body);
   if (!j.is_object()) return fallback;
   auto it = j.find("error");
   if (it == j.end() || !it->is_string()) return fallback;
@@ -353,7 +362,7 @@ int playLevel() {
 }
 
 bool gameOn(const Config& c) {
-  if (c.gameOff) return false;
+  if (c.gameOff || playIdentityLocked(c)) return false;
   auto cat = getCatalog();
   return cat ? cat->game : true;
 }
@@ -487,6 +496,28 @@ void setStatus(const std::string& text) {
   std::lock_guard lk(playSyncMu);
   syncStatus = text;
 }
+
+const char* const kIdentityLocked =
+    "Spiel aus: Die Einstellungsdatei stammt von einem anderen PC oder Windows-Konto. Fortschritt wird "
+    "gesammelt, bis sie hier wieder lesbar ist.";
+std::atomic<bool> identityNoticeShown{false};
+
+// While the stored identity cannot be opened nothing is synced: a sync would need a new identity,
+// and that would give up the stored one and its progress. Says so once.
+bool identityLockedNotice() {
+  if (!playIdentityLocked(getCfg())) return false;
+  setStatus(L(kIdentityLocked));
+  if (!identityNoticeShown.exchange(true)) {
+    logf("play: the stored game identity cannot be opened here; no sync until it can");
+    {
+      std::lock_guard lk(sessionState.mu);
+      sessionState.toast(kIdentityLocked, colWarn, std::chrono::seconds(12));
+    }
+    sessionState.changed();
+    repaintSettings();
+  }
+  return true;
+}
 }  // namespace
 
 std::string syncStatusText() {
@@ -500,6 +531,7 @@ void resetPlaySync() {
   syncInFlight = false;
   syncStatus.clear();
   lastCountAt = 0;
+  identityNoticeShown = false;
 }
 
 bool playSyncDue() {
@@ -542,6 +574,7 @@ void playSync() {
   } endOnEveryWay;
 
   ensureAccount();
+  if (identityLockedNotice()) return;
   uint64_t gen = playIdentityGen.load();
 
   // Building the batch and emptying the pending counts is one change of one record, saved in
@@ -596,7 +629,7 @@ void playSync() {
   // A 200 that is no JSON object (a captive portal's page, a cut reply) acknowledges nothing:
   // the batch stays and goes again.
   bool garbled = r.error == kTooBig || (r.error.empty() && r.status == 200 &&
-                                        !json::parse(r.body, nullptr, false).is_object());
+                                        !parseJsonIn(r.body, "sync reply").is_object());
   if (r.error.empty() && r.status == 200 && !garbled) {
     auto [st, err] = parseStateResp(r.body);
     if (playIdentityGen.load() != gen) return;  // the reply belongs to a replaced identity
@@ -786,7 +819,7 @@ bool writeAtomic(const std::string& path, const std::string& data) { return repl
 std::string catalogPath() { return configDir() + "\\catalog.json"; }
 
 bool setCatalog(const std::string& bytes) {
-  json j = json::parse(bytes, nullptr, false);
+  json j = parseJsonIn(bytes, "catalog");
   if (j.is_discarded()) return false;
   auto c = std::make_shared<catalog>();
   try {

@@ -50,7 +50,11 @@ struct playState {
 std::string playServiceBase();
 // n secure random bytes as 2n lowercase hex characters; "" when the source fails.
 std::string randHex(int n);
-// Makes sure a well-formed play identity exists (a new one resets playSeq and playOutbox).
+// The stored identity cannot be used here (its sealed secret does not open for this Windows user,
+// or its id has the wrong type): it is kept as stored, and the game stays off until it opens.
+bool playIdentityLocked(const Config& c);
+// Makes sure a well-formed play identity exists (a new one restarts playSeq; the outbox's counts
+// go back to the pending ones). Never while the stored identity is locked.
 void ensureAccount();
 
 struct playReply {

@@ -9,11 +9,19 @@
 #include "game/play.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
+#include "settings/settings.h"
+#include "web/update.h"
 
 void openHub(const std::string&) {}
 std::string myTitleText(const Config&) { return ""; }
 std::vector<mItem> hubMenuItems() { return {}; }
-void worldMsg(const std::string&, COLORREF) {}
+
+void worldMsg(const std::string& text, COLORREF colour) {
+  if (settingsHwnd)
+    settingsFlash(text, colour);
+  else
+    updToast(text, colour);
+}
 
 // ---------------------------------------------------------------- custom fur
 

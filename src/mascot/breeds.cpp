@@ -11,6 +11,7 @@
 #include "app/files.h"
 #include "app/http.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "bridge/oauth.h"
@@ -162,7 +163,7 @@ bool validPet(const std::string& key, const std::string& name, const std::string
 
 bool setRemotePets(const std::string& data) {
   using nlohmann::json;
-  json doc = json::parse(data, nullptr, false);
+  json doc = parseJsonIn(data, "pets list");
   if (doc.is_discarded() || !doc.is_object()) return false;
   std::vector<petDef> list;
   auto it = doc.find("pets");

@@ -4,6 +4,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/tables.h"
 #include "bridge/diff.h"
 #include "bridge/state.h"
@@ -134,7 +135,7 @@ std::string countdownAt(std::chrono::system_clock::time_point deadline, std::chr
 std::string countdownShort(const Pending& p) { return countdownAt(p.Deadline, bridgeNow()); }
 
 std::string suggestionText(const std::string& raw) {
-  nlohmann::json j = nlohmann::json::parse(raw, nullptr, false);
+  nlohmann::json j = parseJsonIn(raw);
   if (j.is_discarded() || !j.is_array()) return "";
   std::vector<std::string> pieces;
   for (const auto& o : j) {

@@ -5,6 +5,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
+#include "app/jsonin.h"
 #include "app/netwatch.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -444,12 +445,8 @@ int petMenuPanel(const painter& p, const Config& c, const Snapshot& snap, int lm
   if (!snap.pending.empty() || needsAttention(snap.sessions, snap.pending)) {
     p.text(L("braucht dich"), fontSmall, colWarn, lm, ry, w, false, 0, true);
   } else if (game) {
-    long long coins = 0, streak = 0;
     const nlohmann::json& ps = *c.playState;
-    if (ps.is_object()) {
-      coins = ps.value("coins", 0LL);
-      streak = ps.value("streak", 0LL);
-    }
+    int64_t coins = jsonInt(ps, "coins"), streak = jsonInt(ps, "streak");
     p.text("🪙 " + std::to_string(coins) + "  🔥 " + std::to_string(streak), fontSmall, 0x0050D2FA, lm, ry, w, false,
            0, true);
   }

@@ -1,20 +1,537 @@
+// The settings window: opening, the window procedure, the double-buffered paint with its layout
+// passes, the sidebar, the section dispatch and the one way a page changes the configuration.
+//
+// Index
+//   state and sections
+//   configuration from a page
+//   the flash
+//   search state
+//   paint: content, sidebar, passes
+//   window procedure
+//   opening
 #include "settings/settings.h"
 
+#include <commctrl.h>
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include <thread>
+
 #include "app/config.h"
+#include "app/guard.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/text.h"
+#include "app/tray.h"
+#include "app/win32.h"
+#include "game/items.h"
+#include "mascot/mascot.h"
 #include "overlay/style.h"
+#include "overlay/theme.h"
 #include "overlay/ui.h"
+#include "settings/pages.h"
+#include "web/version.h"
+
+// ============================================================== state and sections
 
 HWND settingsHwnd = nullptr;
+std::string settingsSection = "general";
+std::string settingsQuery;
+HWND searchEdit = nullptr;
+std::optional<std::vector<searchEntry>> searchIndex;
 
-// Changed on the live record under its lock, saved, and shown at once.
-void applyCfg(const std::function<void(Config&)>& change) {
-  Config before = getCfg();
-  updateCfg([&](Config* c) { change(*c); });
-  Config after = getCfg();
-  if (after.fontSize != before.fontSize || after.fontFace != before.fontFace) makeFonts();
-  refresh();
+namespace {
+constexpr UINT_PTR settingsTimer = 7;
+constexpr int searchEditID = 1505;
+RECT searchEditRect{};
+std::string searchCue;
+
+panelCtx& ctx() {
+  static panelCtx c;
+  return c;
+}
+}  // namespace
+
+panelCtx& settingsCtx() { return ctx(); }
+
+const std::vector<section> settingsSections = {
+    {"general", "⚙", "Allgemein", "Sprache, Position und Start"},
+    {"account", "👤", "Konto", "Anmeldung, Profil und Geräte"},
+    {"look", "🎨", "Aussehen", "Farben, Schrift und Form"},
+    {"content", "📋", "Inhalte", "Was im Overlay angezeigt wird"},
+    {"world", "🌟", "Pemmi-Hub", "Heute, Kleiderschrank, Zimmer, Tricks, Shop, Sammlung, Freunde"},
+    {"mascot", "🐾", "Maskottchen", "Name, Spaziergang und Kleiderschrank"},
+    {"behavior", "✨", "Verhalten", "Wie lebendig das Maskottchen ist"},
+    {"sound", "🔔", "Töne & Hinweise", "Klänge und Erinnerungen"},
+    {"media", "🎵", "Musik & Medien", "Eigene Karte für Musik und Lautstärke"},
+    {"keys", "⌨", "Tasten", "Alle Tastenkürzel"},
+    {"projects", "📁", "Projekte", "Spitznamen, Farben, Ausblenden"},
+    {"pixel", "🖌", "Pixel-Editor", "Eigener Hut und eigenes Fellmuster"},
+    {"achievements", "🏆", "Erfolge", "Abzeichen"},
+    {"team", "👥", "Team", "Gemeinsam mit anderen"},
+    {"changelog", "📰", "Neuigkeiten", "Was sich geändert hat"},
+    {"advanced", "🛠", "Erweitert", "Hooks, Sichern, Zurücksetzen"},
+};
+
+const section* findSection(const std::string& key) {
+  for (const auto& s : settingsSections)
+    if (key == s.key) return &s;
+  return nullptr;
+}
+
+void invalidateSettings() {
   if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
 }
-void openSettingsSection(const std::string&) {}
-void onTeamChanged() {}
-void settingsFlash(const std::string&, uint32_t) {}
+
+namespace {
+// A new section starts at the top with fresh edit fields.
+void switchSection(const std::string& key) {
+  settingsSection = key;
+  ctx().scroll = 0;
+  destroyEdits(ctx());
+}
+}  // namespace
+
+void onTeamChanged() {
+  if (settingsHwnd && settingsSection == "team") destroyEdits(ctx());
+  invalidateSettings();
+}
+
+// ============================================================== configuration from a page
+
+void applyCfg(const std::function<void(Config&)>& change) {
+  Config before = getCfg();
+  // On the live record under the lock: a background change made since the page read its copy
+  // (a counter, the play outbox, an achievement) survives.
+  Config after = updateCfg([&](Config* c) { change(*c); });
+  if (after.fontSize != before.fontSize || after.fontFace != before.fontFace) makeFonts();
+  refresh();
+  invalidateSettings();
+}
+
+// ============================================================== the flash
+
+namespace {
+flashState flash;
+flashWaitFn flashWait;
+
+void realFlashWait(std::function<void()> after) {
+  goSafe("flash", [after = std::move(after)] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2900));
+    onGUI(after);
+  });
+}
+}  // namespace
+
+void setFlashWait(flashWaitFn fn) { flashWait = std::move(fn); }
+
+void settingsFlash(const std::string& text, uint32_t color) {
+  if (!settingsHwnd) return;
+  uint64_t n = flashStart(flash, text, color, ctx().now());
+  invalidateSettings();
+  // Repaints once after the toast ran out, unless a newer toast took its place.
+  auto after = [n] {
+    if (settingsHwnd && flash.seq == n) invalidateSettings();
+  };
+  if (flashWait)
+    flashWait(after);
+  else
+    realFlashWait(after);
+}
+
+void drawSettingsFlash(HDC dc) { drawFlash(ctx(), flash, dc, ctx().now()); }
+
+// ============================================================== search state
+
+std::string editText(HWND h) {
+  std::wstring buf(4100, L'\0');
+  int n = GetWindowTextW(h, buf.data(), int(buf.size()));
+  buf.resize(std::max(0, n));
+  return trimSpace(u8(buf));
+}
+
+void clearSearch() {
+  settingsQuery.clear();
+  searchIndex.reset();
+  if (searchEdit) SetWindowTextW(searchEdit, L"");
+  invalidateSettings();
+}
+
+namespace {
+void makeSearchBox() {
+  searchEdit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10, 10,
+                               settingsHwnd, (HMENU)(INT_PTR)searchEditID, hInstance, nullptr);
+  if (!searchEdit) return;
+  SendMessageW(searchEdit, WM_SETFONT, (WPARAM)setFontNormal, TRUE);
+  SendMessageW(searchEdit, EM_LIMITTEXT, 60, 0);
+  searchEditRect = RECT{};
+  searchCue.clear();
+}
+
+void drawSearchBox(sp& p, const RECT& r) {
+  HDC dc = p.hdc;
+  bool active = (searchEdit && GetFocus() == searchEdit) || !settingsQuery.empty();
+  COLORREF border = active ? colAccent : p.hovered(r) ? setMuted : setCtlLine;
+  roundRect(dc, r.left, r.top, r.right, r.bottom, sc(12), setCtl, border, active ? sc(2) : sc(1));
+  stext(dc, "🔍", setFontIconNav, setDim, r.left + sc(6), r.top, r.left + sc(32), r.bottom, tmCentred);
+  p.hit(r, [](int, int) {
+    if (searchEdit) SetFocus(searchEdit);
+  });
+  if (!settingsQuery.empty()) {
+    RECT x{r.right - sc(30), r.top + sc(5), r.right - sc(5), r.bottom - sc(5)};
+    if (p.hovered(x)) roundRect(dc, x.left, x.top, x.right, x.bottom, sc(8), setCtlHi, noColor, 0);
+    stext(dc, "✕", setFontBold, setText, x.left, x.top, x.right, x.bottom, tmCentred);
+    p.hit(x, [](int, int) { clearSearch(); });
+  }
+  if (!searchEdit) return;
+  int h = sc(20);
+  int top = r.top + (r.bottom - r.top - h) / 2;
+  RECT place{r.left + sc(34), top, r.right - sc(32), top + h};
+  if (!EqualRect(&place, &searchEditRect)) {
+    searchEditRect = place;
+    SetWindowPos(searchEdit, nullptr, place.left, place.top, place.right - place.left, h,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  std::string cue = L("Einstellung suchen …");
+  if (cue != searchCue) {
+    searchCue = cue;
+    std::wstring w = u16(cue);
+    SendMessageW(searchEdit, EM_SETCUEBANNER, TRUE, (LPARAM)w.c_str());
+  }
+}
+
+std::vector<searchEntry> currentMatches() { return {}; }
+}  // namespace
+
+// ============================================================== paint: content, sidebar, passes
+
+std::map<std::string, pageFn>& sectionPages() {
+  static std::map<std::string, pageFn> pages = {
+      {"general", secGeneral},   {"account", secAccount},   {"look", secLook},
+      {"content", secContent},   {"world", hubIndexPage},   {"mascot", secMascot},
+      {"behavior", secBehavior}, {"sound", secSound},       {"media", secMedia},
+      {"keys", secKeys},         {"projects", secProjects}, {"pixel", secPixel},
+      {"achievements", secAchievements}, {"team", secTeam}, {"changelog", secChangelog},
+      {"advanced", secAdvanced}, {"feedback", secFeedback},
+  };
+  return pages;
+}
+
+void renderSection(sp& p, const std::string& key, placedKeys& placed, const Config& c) {
+  auto& pages = sectionPages();
+  auto it = pages.find(key);
+  if (it != pages.end() && it->second) it->second(p, placed, c);
+}
+
+namespace {
+// The hub draws its own page once it exists; until then its section shows a card like the others.
+void secWorld(sp& p, placedKeys&, const Config&) {
+  if (const section* s = findSection("world")) p.card(s->icon, L(s->title), L(s->desc));
+}
+}  // namespace
+
+void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed) {
+  panelCtx& c = ctx();
+  fillRect(dc, RECT{sidebarW, 0, c.clientW, c.clientH}, setBg);
+  sp p;
+  p.ctx = &c;
+  p.hdc = dc;
+  p.x = contentX;
+  p.w = contentW;
+  p.y = sc(22) - c.scroll;
+  Config cfgCopy = getCfg();
+  if (!settingsQuery.empty()) {
+    std::string sub = "„" + settingsQuery + "“  ·  " + itoa(int64_t(currentMatches().size())) + " " + L("Treffer");
+    p.header("🔍", L("Suchergebnisse"), sub);
+  } else if (settingsSection == "feedback") {
+    p.header("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
+    renderSection(p, settingsSection, placed, cfgCopy);
+  } else {
+    const section* s = findSection(settingsSection);
+    if (!s) s = &settingsSections[0];
+    p.header(s->icon, L(s->title), L(s->desc));
+    if (settingsSection == "world")
+      secWorld(p, placed, cfgCopy);
+    else
+      renderSection(p, settingsSection, placed, cfgCopy);
+  }
+  p.endCard();
+  c.contentHeight = p.y + c.scroll + sc(20);
+}
+
+void paintSidebar(HDC dc, int sidebarW) {
+  panelCtx& c = ctx();
+  fillRect(dc, RECT{0, 0, sidebarW, c.clientH}, setSidebar);
+  fillRect(dc, RECT{sidebarW - 1, 0, sidebarW, c.clientH}, setLine);
+  Config cfgCopy = getCfg();
+  applyFur(cfgCopy);
+  drawMascot(dc, sc(20), sc(18), sc(2), moodDone, 0, petFX{});
+  stext(dc, "Brelvo", setFontBold, colAccent, sc(62), sc(12), sidebarW, sc(32), tmLine);
+  stext(dc, "Desktop Overlay", setFontSmall, setText, sc(62), sc(31), sidebarW, sc(47), tmLine);
+  stext(dc, appVersion, setFontSmall, setMuted, sc(62), sc(46), sidebarW, sc(62), tmLine);
+
+  sp p;
+  p.ctx = &c;
+  p.hdc = dc;
+  drawSearchBox(p, RECT{sc(12), sc(70), sidebarW - sc(12), sc(106)});
+
+  std::map<std::string, int> counts;
+  for (const auto& e : currentMatches()) counts[e.sec]++;
+  bool query = !settingsQuery.empty();
+  int n = int(settingsSections.size());
+  int pitch = std::min(sc(38), (c.clientH - sc(116) - sc(8)) / n);
+  int top = sc(116);
+  for (const auto& s : settingsSections) {
+    RECT row{sc(10), top, sidebarW - sc(10), top + pitch - sc(3)};
+    bool active = settingsSection == s.key && !query;
+    int hits = counts.count(s.key) ? counts[s.key] : 0;
+    COLORREF iconCol = setDim, titleCol = setSoftText;
+    HFONT titleFont = setFontNormal;
+    if (active) {
+      roundRect(dc, row.left, row.top, row.right, row.bottom, sc(10), blend(colAccent, setSidebar, 0.22), noColor, 0);
+      roundRect(dc, row.left, row.top + sc(7), row.left + sc(4), row.bottom - sc(7), sc(4), colAccent, noColor, 0);
+      iconCol = titleCol = setText;
+      titleFont = setFontBold;
+    } else {
+      if (p.hovered(row)) roundRect(dc, row.left, row.top, row.right, row.bottom, sc(10), setCard, noColor, 0);
+      if (query && hits == 0) iconCol = titleCol = setMuted;
+    }
+    stext(dc, s.icon, setFontIconNav, iconCol, row.left + sc(10), row.top, row.left + sc(36), row.bottom, tmCentred);
+    int titleRight = row.right - sc(6);
+    if (hits > 0) {
+      std::string num = itoa(hits);
+      int bw = textW(c, dc, num, setFontSmall) + sc(14);
+      int br = row.right - sc(6), bh = sc(20);
+      int bt = row.top + (row.bottom - row.top - bh) / 2;
+      roundRect(dc, br - bw, bt, br, bt + bh, bh, colAccent, noColor, 0);
+      stext(dc, num, setFontSmall, setOnAccent, br - bw, bt, br, bt + bh, tmCentred);
+      titleRight = br - bw - sc(4);
+    }
+    stext(dc, L(s.title), titleFont, titleCol, row.left + sc(42), row.top, titleRight, row.bottom, tmMidLine);
+    std::string key = s.key;
+    p.hit(row, [key](int, int) {
+      if (!settingsQuery.empty()) clearSearch();
+      if (key == settingsSection) return;
+      switchSection(key);
+    });
+    top += pitch;
+  }
+}
+
+void paintSettingsTo(HDC dc, int w, int h) {
+  panelCtx& c = ctx();
+  c.clientW = w;
+  c.clientH = h;
+  SetBkMode(dc, TRANSPARENT);
+  Config cfgCopy = getCfg();
+  uiEnglish = cfgCopy.language == "en";
+  int sidebarW = sc(228);
+  int contentX = sidebarW + sc(28);
+  int contentW = w - contentX - sc(30);
+  c.section = settingsSection;
+  c.queryActive = !settingsQuery.empty();
+  c.hubBand = false;
+  runPasses(c, [&](placedKeys& placed) { paintContent(dc, sidebarW, contentX, contentW, placed); });
+  // The sidebar's own regions come after the page's, so they win where both overlap.
+  paintSidebar(dc, sidebarW);
+  int viewport = h - sc(30);
+  if (c.contentHeight > viewport) {
+    int track = h - 2 * sc(10);
+    int thumb = std::max(sc(30), int(int64_t(viewport) * track / c.contentHeight));
+    int thumbTop = sc(10) + int(int64_t(c.scroll) * (track - thumb) / std::max(1, c.contentHeight - viewport));
+    roundRect(dc, w - sc(11), thumbTop, w - sc(5), thumbTop + thumb, sc(6), setCtlLine, noColor, 0);
+  }
+  drawSettingsFlash(dc);
+}
+
+namespace {
+// Begin/end painting and the memory bitmap, released also when a page throws.
+struct paintScope {
+  HWND w;
+  PAINTSTRUCT ps{};
+  HDC dc = nullptr, mem = nullptr;
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  int cw = 0, ch = 0;
+  explicit paintScope(HWND h) : w(h) {
+    dc = BeginPaint(w, &ps);
+    RECT r{};
+    GetClientRect(w, &r);
+    cw = r.right - r.left;
+    ch = r.bottom - r.top;
+    mem = CreateCompatibleDC(dc);
+    bmp = CreateCompatibleBitmap(dc, std::max(1, cw), std::max(1, ch));
+    old = SelectObject(mem, bmp);
+  }
+  void present() { BitBlt(dc, 0, 0, cw, ch, mem, 0, 0, SRCCOPY); }
+  ~paintScope() {
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    EndPaint(w, &ps);
+  }
+};
+
+void paintSettings(HWND w) {
+  paintScope s(w);
+  paintSettingsTo(s.mem, s.cw, s.ch);
+  s.present();
+}
+
+// ============================================================== window procedure
+
+inputEnv windowInput(HWND w) {
+  inputEnv env;
+  env.capture = [w] { SetCapture(w); };
+  env.release = [] { ReleaseCapture(); };
+  env.repaint = [w] { InvalidateRect(w, nullptr, FALSE); };
+  env.save = [] { saveConfig(getCfg()); };
+  return env;
+}
+
+LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  panelCtx& c = ctx();
+  switch (m) {
+    case WM_DESTROY:
+      KillTimer(w, settingsTimer);
+      settingsHwnd = nullptr;
+      searchEdit = nullptr;
+      settingsQuery.clear();
+      searchIndex.reset();
+      // The children die with the window.
+      c.editFields.clear();
+      c.editCues.clear();
+      c.dragRegion.reset();
+      return 0;
+    case WM_PAINT:
+      paintSettings(w);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        POINT pt{};
+        GetCursorPos(&pt);
+        ScreenToClient(w, &pt);
+        if (overRegion(c, pt.x, pt.y)) {
+          SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_HAND));
+          return 1;
+        }
+      }
+      break;
+    case WM_COMMAND: {
+      HWND from = (HWND)lp;
+      if (HIWORD(wp) == EN_CHANGE && from) {
+        std::string text = editText(from);
+        if (from == searchEdit) {
+          if (text == settingsQuery) return 0;
+          settingsQuery = text;
+          searchIndex.reset();
+          c.scroll = 0;
+          invalidateSettings();
+        } else {
+          editChanged(c, from, text);
+        }
+        return 0;
+      }
+      if (LOWORD(wp) == IDCANCEL) {
+        if (!settingsQuery.empty())
+          clearSearch();
+        else
+          DestroyWindow(w);
+        return 0;
+      }
+      return 0;
+    }
+    case WM_TIMER:
+      if (wp == settingsTimer) {
+        bool content = settingsSection == "content" && !c.dragRegion;
+        bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
+        if (content || jumpFading) invalidateSettings();
+      }
+      return 0;
+    case WM_CTLCOLOREDIT:
+      SetTextColor((HDC)wp, setText);
+      SetBkColor((HDC)wp, setCtl);
+      return (LRESULT)setCtlBrush;
+    case WM_MOUSEMOVE:
+      moveTo(c, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), windowInput(w));
+      return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+      pressAt(c, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), m == WM_RBUTTONDOWN, windowInput(w));
+      return 0;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+      releaseAt(c, GET_X_LPARAM(lp), GET_Y_LPARAM(lp), m == WM_RBUTTONUP, windowInput(w));
+      return 0;
+    case WM_MOUSEWHEEL: {
+      int notches = GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA;  // half notches do not scroll
+      c.scroll -= notches * sc(48);
+      clampScroll(c);
+      invalidateSettings();
+      return 0;
+    }
+  }
+  return DefWindowProcW(w, m, wp, lp);
+}
+}  // namespace
+
+LRESULT CALLBACK setWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  // A fault in a page is logged and the window keeps working.
+  guard("setWndProc", false, [&] { r = setDispatch(w, m, wp, lp); });
+  return r;
+}
+
+// ============================================================== opening
+
+SIZE settingsClientSize(int workAreaH) { return SIZE{sc(940), std::min(sc(660), workAreaH - sc(60))}; }
+
+void openSettingsSection(const std::string& key) {
+  if (!key.empty() && key != settingsSection) switchSection(key);
+  if (settingsHwnd) {
+    ShowWindow(settingsHwnd, SW_RESTORE);
+    SetForegroundWindow(settingsHwnd);
+    invalidateSettings();
+    return;
+  }
+  static bool registered = false;
+  static HICON icon = nullptr;
+  if (!registered) {
+    registerClass("OrviskSettings", setWndProc);
+    icon = makeIcon();
+    registered = true;
+  }
+  makeSettingsFonts();
+  RECT wa = workAreaOf(overlayHwnd);
+  SIZE client = settingsClientSize(wa.bottom - wa.top);
+  const DWORD style = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  RECT outer{0, 0, client.cx, client.cy};
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
+  int x = wa.left + ((wa.right - wa.left) - ow) / 2;
+  int y = std::max(int(wa.top), int(wa.top + ((wa.bottom - wa.top) - oh) / 2));
+  std::wstring title = u16("Brelvo Desktop Overlay – Einstellungen");
+  settingsHwnd = CreateWindowExW(0, L"OrviskSettings", title.c_str(), style, x, y, ow, oh, nullptr, nullptr,
+                                 hInstance, nullptr);
+  if (!settingsHwnd) {
+    logf("settings window: CreateWindowEx failed (%lu)", GetLastError());
+    return;
+  }
+  if (icon) {
+    SendMessageW(settingsHwnd, WM_SETICON, ICON_BIG, (LPARAM)icon);
+    SendMessageW(settingsHwnd, WM_SETICON, ICON_SMALL, (LPARAM)icon);
+  }
+  BOOL dark = TRUE;
+  DwmSetWindowAttribute(settingsHwnd, 20, &dark, sizeof dark);
+  panelCtx& c = ctx();
+  c.edits = winEditBackend(settingsHwnd);
+  c.flash = [](const std::string& text, COLORREF colour) { settingsFlash(text, colour); };
+  ShowWindow(settingsHwnd, SW_SHOW);
+  SetForegroundWindow(settingsHwnd);
+  makeSearchBox();
+  SetTimer(settingsHwnd, settingsTimer, 80, nullptr);
+}

@@ -1,21 +1,71 @@
-// The settings window.
+// The settings window: a sidebar of sections and a scrolling page painted with the panel toolkit.
+// GUI thread only, unless a line says otherwise.
 #pragma once
 #include <windows.h>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "settings/settingsui.h"
 
 struct Config;
 
-extern HWND settingsHwnd;  // 0 while closed
+extern HWND settingsHwnd;            // 0 while closed
+extern std::string settingsSection;  // the section shown; "general" at first, kept across closing
+extern std::string settingsQuery;    // the search text, trimmed; "" = no search
+extern HWND searchEdit;
+extern std::optional<std::vector<searchEntry>> searchIndex;  // absent until built for the query
+// Hit regions, card heights, hover, drag, edit fields and scroll of the settings window.
+panelCtx& settingsCtx();
 
-// Runs change on a copy of the configuration, stores and saves it, rebuilds the fonts when the
+// One row of the sidebar.
+struct section {
+  const char* key;
+  const char* icon;
+  const char* title;  // German; shown through L
+  const char* desc;
+};
+extern const std::vector<section> settingsSections;  // 16 rows in sidebar order
+// The row of a key; nullptr for a key not in the table.
+const section* findSection(const std::string& key);
+
+// Runs change on the live configuration under its lock and saves it; rebuilds the fonts when the
 // font changed, repaints the panel and the settings window.
 void applyCfg(const std::function<void(Config&)>& change);
-// Opens the settings window on that section ("" = the last one shown).
+// Opens the settings window on that section ("" = the last one shown), or brings it up.
 void openSettingsSection(const std::string& key);
+// Repaints the whole window when it is open.
+void invalidateSettings();
 // The team section's edit fields are rebuilt; repaints when open.
 void onTeamChanged();
-// A short message flashed in the open settings window.
+// A 2.8 s toast at the bottom of the open settings window; dropped while it is closed.
 void settingsFlash(const std::string& text, uint32_t color);
+// Draws the toast, if one is due, over the finished image.
+void drawSettingsFlash(HDC dc);
+// Where the toast's 2.9 s wait runs (tests replace it; an empty function restores the real one).
+using flashWaitFn = std::function<void(std::function<void()> after)>;
+void setFlashWait(flashWaitFn fn);
+
+// The text of a native edit, trimmed (at most 4100 UTF-16 units are read).
+std::string editText(HWND h);
+// Clears the query and the search field, drops the index, repaints.
+void clearSearch();
+
+// ---- pieces, exposed for tests ----
+LRESULT CALLBACK setWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+// Section key -> page (tests may put a page of their own in place).
+using pageFn = void (*)(sp& p, placedKeys& placed, const Config& c);
+std::map<std::string, pageFn>& sectionPages();
+// The page of a key; a key without page draws nothing.
+void renderSection(sp& p, const std::string& key, placedKeys& placed, const Config& c);
+// Content column: header and page of the section (or the search results); sets contentHeight.
+void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed);
+void paintSidebar(HDC dc, int sidebarW);
+// Every paint of the window: passes, sidebar, scroll thumb and toast into dc of the client size.
+void paintSettingsTo(HDC dc, int w, int h);
+// Client size of the window for a work area height: 940 x 660, at most the height minus 60.
+SIZE settingsClientSize(int workAreaH);

@@ -277,11 +277,34 @@ TEST_F(ConfigTest, LockedFileAtStartUpKeepsItsBytes) {
   EXPECT_EQ(json::parse(testsupport::readFile(file()))["opacity"], 99);
 }
 
-TEST_F(ConfigTest, InvalidUtf8InOneTextKeepsTheRest) {
-  Config c = loadText("{\"mascotName\": \"Bo\xe4r\", \"port\": 5002}");
-  EXPECT_EQ(c.port, 5002);
-  EXPECT_EQ(c.mascotName, "Bo\xEF\xBF\xBDr");
-  EXPECT_EQ(takeConfigKeptAside(), "");
+// A config.json saved by an editor in the Windows code page keeps its names; one with a damaged
+// byte keeps the rest. Either way the original bytes are kept aside and the file is UTF-8 after.
+TEST_F(ConfigTest, FilesThatAreNotUtf8KeepTheirTextsAndAreKeptAside) {
+  const struct {
+    const char* why;
+    std::string text;
+    std::string name, alias;
+  } cases[] = {
+      {"code page", "{\"mascotName\": \"J\xfcrgen\", \"port\": 5002, \"projects\": {\"p\": {\"alias\": \"Gr\xf6\xdf" "e\"}}}",
+       "Jürgen", "Größe"},
+      {"damaged UTF-8", "{\"mascotName\": \"Bo\xe4r\", \"port\": 5002, \"projects\": {\"p\": {\"alias\": \"Größe\"}}}",
+       "Bo\xEF\xBF\xBDr", "Größe"},
+  };
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.why);
+    Config c = loadText(tc.text);
+    EXPECT_EQ(c.port, 5002);
+    EXPECT_EQ(c.mascotName, tc.name);
+    EXPECT_EQ(c.projects->at("p").alias, tc.alias);
+    std::string kept = takeConfigKeptAside();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(testsupport::readFile(kept), tc.text);
+    fs::remove(fs::u8path(kept));
+    Config again = loadConfig();  // the file is UTF-8 now: nothing more is kept aside
+    EXPECT_EQ(again.mascotName, tc.name);
+    EXPECT_EQ(again.projects->at("p").alias, tc.alias);
+    EXPECT_EQ(takeConfigKeptAside(), "");
+  }
 }
 
 // A record touching every kind of value, written byte for byte as tests/golden/config.json.

@@ -54,6 +54,18 @@ TEST(Log, LineFormatAndOneLineFeed) {
   EXPECT_EQ(lines[4], "vier");
 }
 
+// The log goes with support requests: no line keeps the user's name or address.
+TEST(Log, LinesAreScrubbed) {
+  TempAppData env;
+  logf("config.json could not be read as JSON; kept as %s, defaults in use",
+       "C:\\Users\\Anna Maria\\AppData\\Roaming\\Orvisk\\config.json.bad-20270115-080000");
+  logf("sign-in for %s", "jürgen@müller.de");
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("kept as C:\\Users\\***\\AppData\\Roaming"), std::string::npos) << s;
+  EXPECT_EQ(s.find("Anna"), std::string::npos) << s;
+  EXPECT_EQ(s.find("jürgen"), std::string::npos) << s;
+}
+
 TEST(Log, RotatesOnlyPastOneMiB) {
   TempAppData env;
   CreateDirectoryW(u16(env.dir.path + "\\Orvisk").c_str(), nullptr);

@@ -1,6 +1,7 @@
 // Claude Code's settings.json before and after installing and removing the hooks.
 #include <gtest/gtest.h>
 
+#include "app/guard.h"
 #include "bridge/install.h"
 #include "bridge_fixture.h"
 
@@ -100,8 +101,12 @@ TEST_F(installTest, uninstallDropsAnEmptiedHooksMember) {
 }
 
 TEST_F(installTest, brokenFileIsNeverRewritten) {
-  static const char* const broken[] = {"{\"model\": \"opus\",", "[1, 2]", "\xEF\xBB\xBF{nope}"};
-  for (const char* b : broken) {
+  const std::string broken[] = {
+      "{\"model\": \"opus\",", "[1, 2]", "\xEF\xBB\xBF{nope}",
+      // Deep enough to run a thread's stack out in any recursive copy: refused before parsing.
+      "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"};
+  for (const std::string& b : broken) {
+    SCOPED_TRACE(b.substr(0, 20));
     DeleteFileW(w(backup()).c_str());
     testsupport::writeFile(settings(), b);
     auto err = installHooks(cfgWith(47821, 300));
@@ -112,6 +117,7 @@ TEST_F(installTest, brokenFileIsNeverRewritten) {
     EXPECT_FALSE(exists(backup())) << b;
     EXPECT_FALSE(hooksInstalled(cfgWith(47821, 300)));
   }
+  EXPECT_NE(testsupport::readFile(logPath()).find("settings.json: refused, nested deeper than"), std::string::npos);
 }
 
 TEST_F(installTest, installedOnlyForTheSamePortAndWaitingTime) {

@@ -7,6 +7,7 @@
 
 #include "bridge/discover.h"
 #include "bridge/events.h"
+#include "bridge/persist.h"
 #include "bridge/state.h"
 #include "bridge_fixture.h"
 
@@ -116,4 +117,39 @@ TEST_F(pruneTest, randomSessionIdsLeaveMemoryAndThreadsBounded) {
   EXPECT_EQ(z.dismissed, 0u);
   lookupTitle("one-more", transcript);
   EXPECT_TRUE(testsupport::waitFor([] { return titleLookupsKept() <= 1; }, 30s)) << titleLookupsKept();
+}
+
+// 300 sessions with long titles, prompts and folders: the table keeps a bounded number of
+// sessions, each text cut on a character boundary, and sessions.json stays small.
+TEST_F(pruneTest, hugeTextsAndManySessionsStayBounded) {
+  std::string big;
+  while (big.size() < (128u << 10)) big += "\xE2\x82\xAC";  // a 3-byte character: cuts must not split it
+  const std::string kib = big.substr(0, 16 * 1024 - 1);
+  for (int i = 0; i < 300; i++) {
+    std::string id = "s" + std::to_string(i);
+    send({{"session_id", id}, {"hook_event_name", "SessionStart"}, {"session_title", big}, {"cwd", "C:\\" + kib}});
+    send({{"session_id", id}, {"hook_event_name", "UserPromptSubmit"}, {"prompt", kib}});
+    ahead += 1;
+  }
+  size_t bytes = 0, count = 0;
+  {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    count = sessionState.sessions.size();
+    for (auto& [id, s] : sessionState.sessions) {
+      for (const std::string* t : {&s.ID, &s.Project, &s.Title, &s.Label, &s.Detail, &s.Mode, &s.Tool, &s.ToolCmd,
+                                   &s.Base, &s.Cwd}) {
+        bytes += t->size();
+        EXPECT_LE(t->size(), hookTextMax) << id;
+        EXPECT_EQ(fixUTF8(*t), *t) << id << ": cut inside a character";
+      }
+    }
+    for (auto& [id, list] : sessionState.liveFeed)
+      for (auto& e : list) bytes += e.label.size() + e.detail.size() + e.out.size();
+    EXPECT_TRUE(sessionState.sessions.count("s299"));
+    EXPECT_FALSE(sessionState.sessions.count("s0")) << "the oldest made room";
+  }
+  EXPECT_EQ(count, State::sessionsMax);
+  EXPECT_LT(bytes, 8u << 20);  // 38 MiB of titles were posted
+  ASSERT_TRUE(saveSessions());
+  EXPECT_LT(testsupport::readFile(sessionsPath()).size(), 4u << 20);
 }

@@ -112,7 +112,8 @@ TEST_F(serverTest, routes) {
   std::string big(5 * 1024 * 1024, ' ');
   big[0] = '{';
   big.back() = '}';
-  static const struct {
+  const std::string ownHost = "Host: 127.0.0.1:" + std::to_string(port);
+  const struct {
     const char* name;
     std::string method, path, body;
     std::vector<std::string> headers;
@@ -122,6 +123,10 @@ TEST_F(serverTest, routes) {
       {"get hook", "GET", "/orvisk/hook", "", {}, 403, "forbidden"},
       {"origin", "POST", "/orvisk/hook", "{}", {"Origin: https://evil.example"}, 403, "forbidden"},
       {"empty origin", "POST", "/orvisk/hook", "{}", {"Origin: "}, 200, ""},
+      // Every Host and Origin counts, not only the first.
+      {"empty origin, then a foreign one", "POST", "/orvisk/hook", "{}", {"Origin: ", "Origin: https://evil.example"},
+       403, "forbidden"},
+      {"two hosts", "POST", "/orvisk/hook", "{}", {ownHost, "Host: evil.example"}, 403, "forbidden"},
       {"ping", "GET", "/orvisk/ping", "", {}, 200, "ok"},
       {"ping post", "POST", "/orvisk/ping", "x", {}, 200, "ok"},
       {"ping query", "GET", "/orvisk/ping?x=1", "", {}, 200, "ok"},
@@ -346,25 +351,84 @@ TEST_F(serverTest, takenPortIsReported) {
   EXPECT_EQ(serverPort(), port);  // the running server is untouched
 }
 
-TEST_F(serverTest, connectionBoundRefusesClearly) {
+// Idle keep-alive connections, slow heads and held requests never shut a real hook out: the
+// connection waiting longest for its next request makes room, held requests have a bound of their
+// own, and only when every place is held does a new connection get a clear 503.
+TEST_F(serverTest, idleAndHeldConnectionsNeverShutHooksOut) {
   stopServer();
   serverLimits small;
-  small.maxConnections = 2;
+  small.maxConnections = 3;
+  small.maxHeld = 1;
   ensureServer(small);
   int p2 = serverPort();
+  auto ask = [&](const std::string& sid) {
+    return httpRequest("POST", "/orvisk/hook",
+                       R"({"session_id":")" + sid + R"(","hook_event_name":"PermissionRequest","tool_name":"Bash"})",
+                       {}, p2);
+  };
+  {
+    rawConn held(p2);
+    ASSERT_TRUE(held.send(ask("h1")));
+    ASSERT_TRUE(waitFor([] { return serverHeldRequests() == 1; }));
+    rawConn idle(p2), slow(p2);
+    ASSERT_TRUE(slow.send("POST /orvisk/hook HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(p2) + "\r\n"));
+    ASSERT_TRUE(waitFor([] { return serverOpenConnections() == 3; }));
+
+    auto r = httpCall(p2, "POST", "/orvisk/hook", R"({"session_id":"real","hook_event_name":"PreToolUse"})");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+    EXPECT_TRUE(idle.peerClosed(10s)) << "the longest waiting connection made room";
+    EXPECT_EQ(get("real").Status, stTool);
+
+    // Past the bound of held requests a request is answered at once, without a decision.
+    rawConn second(p2);
+    ASSERT_TRUE(second.send(ask("h2")));
+    auto now = second.read();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->status, 200);
+    EXPECT_EQ(now->body, "");
+    EXPECT_EQ(serverHeldRequests(), 1);
+    sessionState.releaseAll();
+    EXPECT_TRUE(held.read());
+  }
+  EXPECT_TRUE(waitFor([] { return serverOpenConnections() == 0; }));
+
+  // Every place held: a new connection is refused clearly.
+  stopServer();
+  small.maxConnections = 2;
+  small.maxHeld = 2;
+  ensureServer(small);
+  p2 = serverPort();
   {
     rawConn a(p2), b(p2);
-    ASSERT_TRUE(waitFor([] { return serverOpenConnections() == 2; }));
+    ASSERT_TRUE(a.send(ask("a")));
+    ASSERT_TRUE(b.send(ask("b")));
+    ASSERT_TRUE(waitFor([] { return serverHeldRequests() == 2; }));
     auto r = httpCall(p2, "GET", "/orvisk/ping");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 503);
+    sessionState.releaseAll();
   }
-  EXPECT_TRUE(waitFor([] { return serverOpenConnections() == 0; }));
-  auto ok = httpCall(p2, "GET", "/orvisk/ping");
-  ASSERT_TRUE(ok);
-  EXPECT_EQ(ok->body, "ok");
   stopServer();
   ensureServer();
+}
+
+// Nested bodies are refused before they are built: two at once cost no server thread a moment.
+TEST_F(serverTest, deepBodiesAreRefusedAtOnce) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  rawConn a(port), b(port);
+  std::thread sa([&] { a.send(post(deep)); }), sb([&] { b.send(post("{\"tool_input\":" + deep + "}")); });
+  auto ping = httpCall(port, "GET", "/orvisk/ping");
+  ASSERT_TRUE(ping);
+  EXPECT_EQ(ping->body, "ok");
+  for (rawConn* c : {&a, &b}) {
+    auto r = c->read(30s);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 400);
+    EXPECT_EQ(r->body, "bad json");
+  }
+  sa.join();
+  sb.join();
 }
 
 TEST_F(serverTest, shutdownWritesEveryHeldReply) {

@@ -1,5 +1,6 @@
 // The game catalogue: acceptance, the throttled fetch, the cache file.
 #include "game/playenv.h"
+#include "app/guard.h"
 
 using nlohmann::json;
 using fakes::FakeReply;
@@ -67,6 +68,15 @@ TEST_F(GameCatalog, HundredThousandItemsAreTaken) {
   EXPECT_EQ(c->items.size(), 100000u);
   EXPECT_TRUE(catItemByID("r:99999"));
   EXPECT_EQ(testsupport::readFile(catalogPath()), text);
+}
+
+TEST_F(GameCatalog, DeepCacheIsRefusedAndKept) {
+  const std::string text = "{\"game\":true,\"x\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  ASSERT_TRUE(testsupport::writeFile(catalogPath(), text));
+  loadCatalogCache();
+  EXPECT_FALSE(getCatalog());
+  EXPECT_EQ(testsupport::readFile(catalogPath()), text);
+  EXPECT_NE(testsupport::readFile(logPath()).find("catalog: refused, nested deeper than"), std::string::npos);
 }
 
 TEST_F(GameCatalog, FetchIsAnonymousAndCachedByteForByte) {

@@ -1,5 +1,7 @@
 // Play counters, the outbox and the sync task against the fake game service.
 #include "game/playenv.h"
+#include "app/secrets.h"
+#include "app/text.h"
 #include "web/account.h"
 
 using nlohmann::json;
@@ -165,6 +167,7 @@ TEST_F(PlaySync, FailedSyncKeepsBatchAndResendsItAfterRestart) {
 
 TEST_F(PlaySync, FailureStatusesAndPauses) {
   const std::string big(5u << 20, ' ');
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
   const struct {
     const char* why;
     FakeReply reply;
@@ -180,6 +183,8 @@ TEST_F(PlaySync, FailureStatusesAndPauses) {
       {"server fault", FakeReply::json(502, "Bad Gateway"), false, "Server antwortet gerade nicht (502)", 21},
       {"not JSON", FakeReply::json(200, "<html>WLAN-Anmeldung</html>"), false, "Ungültige Antwort vom Server", 21},
       {"5 MiB", FakeReply::json(200, "{\"level\":2," + big + "}"), false, "Ungültige Antwort vom Server", 21},
+      {"nested 100,000 deep", FakeReply::json(200, "{\"level\":2,\"x\":" + deep + "}"), false,
+       "Ungültige Antwort vom Server", 21},
       {"unreachable", {}, true, "offline – wird später nachgeholt", 21},
   };
   int64_t seq = 0;
@@ -259,6 +264,70 @@ TEST_F(PlaySync, CrashAroundTheBatchNeverLosesOrDoublesCounts) {
     EXPECT_FALSE(getCfg().playOutbox.present());
     EXPECT_EQ(svc.applied(acct)["claude"], appliedBefore["claude"] + 3);
   }
+}
+
+// A configuration carried to another PC or user, or one damaged byte in the seal: the identity,
+// its secret and the unsent progress stay as stored, nothing is synced, and counting goes on.
+TEST_F(PlaySync, IdentityThatCannotBeOpenedIsKeptAndNotSynced) {
+  std::string sealed = base64(dpapiProtect(std::string(64, 'b')).value());
+  auto damaged = [&](size_t at) {
+    std::string s = sealed;
+    s[at] = s[at] == 'Q' ? 'R' : 'Q';
+    return s;
+  };
+  const struct {
+    const char* why;
+    json acct, sec;
+  } cases[] = {
+      {"seal damaged in its body", std::string(32, 'a'), damaged(sealed.size() / 2)},
+      {"seal damaged in its header", std::string(32, 'a'), damaged(2)},
+      {"identity of the wrong type", 12345, sealed},
+  };
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.why);
+    json file = {{"acct", tc.acct},
+                 {"sec", tc.sec},
+                 {"playSeq", 6},
+                 {"playOutbox", {{"seq", 6}, {"counts", {{"claude", 12}, {"pet", 3}}}, {"day", "2027-01-14"}}}};
+    ASSERT_TRUE(testsupport::writeFile(cfgFile(), file.dump()));
+    restart();
+    resetPlaySync();
+    EXPECT_FALSE(gameOn(getCfg()));
+    playCount("claude");
+    ensureAccount();
+    advance(60);
+    playSync();
+    EXPECT_TRUE(svc.calls("sync").empty());
+    EXPECT_NE(syncStatusText(), "");
+    json kept = json::parse(testsupport::readFile(cfgFile()));
+    EXPECT_EQ(kept["acct"], tc.acct);
+    if (tc.sec == sealed)
+      EXPECT_EQ(restart().sec, std::string(64, 'b'));  // sealed anew, the same secret
+    else
+      EXPECT_EQ(kept["sec"], tc.sec);
+    EXPECT_EQ(kept["playSeq"], 6);
+    EXPECT_EQ(kept["playOutbox"], file["playOutbox"]);
+    EXPECT_EQ(kept["playPending"]["claude"], 1);
+  }
+}
+
+// A malformed identity is replaced, but what it had not yet sent goes with the new one.
+TEST_F(PlaySync, NewIdentityKeepsUnsentCounts) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.acct = "short";
+    cfg.playSeq = 6;
+    playBatch b;
+    b.seq = 6;
+    b.counts = {{"claude", 12}, {"pet", 3}};
+    cfg.playOutbox = cow<playBatch>(b);
+    cfg.playPending = countMap({{"claude", 1}});
+  }
+  playSync();
+  ASSERT_EQ(svc.calls("sync").size(), 1u);
+  auto body = svc.calls("sync").back().body;
+  EXPECT_EQ(body["seq"], 1);
+  EXPECT_EQ(body["counts"], json({{"claude", 13}, {"pet", 3}}));
 }
 
 TEST_F(PlaySync, ReplyForAReplacedIdentityIsDropped) {

@@ -10,24 +10,13 @@
 #include "app/config.h"
 #include "bridge/state.h"
 #include "overlay/style.h"
+#include "support/canvas.h"
 
 namespace paintkit {
 
-// A top-down 32-bit DIB selected into its own memory DC.
-struct Canvas {
-  Canvas(int w, int h);
-  ~Canvas();
-  Canvas(const Canvas&) = delete;
-  Canvas& operator=(const Canvas&) = delete;
-  HDC dc = nullptr;
-  int w = 0, h = 0;
-  uint32_t* bits = nullptr;  // 0x00RRGGBB per pixel
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
-  COLORREF at(int x, int y) const;  // as COLORREF 0x00BBGGRR
-  void clear(COLORREF c);
-  // RGBA rows for PNG files.
-  std::vector<uint8_t> rgba() const;
+// The shared canvas, with painters that measure or draw on it.
+struct Canvas : testsupport::Canvas {
+  using testsupport::Canvas::Canvas;
   painter measure() const;  // a painter that only measures on this canvas
   painter drawing() const;
 };

@@ -7,6 +7,7 @@
 
 #include "app/i18n.h"
 #include "app/tables.h"
+#include "overlay/menu.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
@@ -526,6 +527,24 @@ TEST_F(PanelTest, StatusLineRules) {
     EXPECT_EQ(st.text, k.text) << k.why;
     EXPECT_EQ(st.color, k.color) << k.why;
   }
+}
+
+// A play state of the wrong types (a damaged or foreign config.json) still draws the pet menu.
+TEST_F(PanelTest, PetMenuDrawsWithWrongTypedPlayState) {
+  const char* states[] = {R"({"coins":"lots"})", R"({"coins":1e300,"streak":[1]})", R"({"coins":null,"streak":{}})",
+                          R"({"coins":18446744073709551615,"streak":-3})", R"("lots")"};
+  for (const char* st : states) {
+    Config c = paintkit::baseConfig();
+    c.petMode = true;
+    c.playState = rawJson(nlohmann::json::parse(st));
+    paintkit::useConfig(c, 1.0);
+    menuOpen = true;
+    SCOPED_TRACE(st);
+    auto [measured, drawn] = bothPasses(380);  // a throw here fails the test
+    EXPECT_EQ(measured, drawn);
+    EXPECT_GT(measured, 0);
+  }
+  menuOpen = false;
 }
 
 // A toast of any length or any bytes takes two lines at most and never breaks the panel.

@@ -264,11 +264,22 @@ TEST(CrashPieces, ScrubKeepsSecretsAndBodiesOut) {
       {"open c:/users/Anna Maria/x: denied", "open c:/users/***/x: denied"},
       {"Z:\\home\\jonas\\.claude\\settings.json", "Z:\\home\\***\\.claude\\settings.json"},
       {"C:\\Users\\", "C:\\Users\\"},
-      {"C:\\Users\\me failed", "C:\\Users\\*** failed"},
+      // A profile name may hold blanks: without a slash after it, the rest of the line goes.
+      {"C:\\Users\\me failed", "C:\\Users\\***"},
+      {"C:\\Users\\Anna Maria", "C:\\Users\\***"},
+      {"C:\\Users\\Seán O'Brien\\x", "C:\\Users\\***\\x"},
+      {"\"C:\\Users\\Anna Maria\": denied", "\"C:\\Users\\***\": denied"},
+      // Profiles outside C:\Users: a profile share, an old Windows, a home share.
+      {"D:\\Profiles\\jonas\\x", "D:\\Profiles\\***\\x"},
+      {"C:\\Documents and Settings\\jonas\\Desktop", "C:\\Documents and Settings\\***\\Desktop"},
+      {"\\\\srv\\home$\\jonas\\x", "\\\\srv\\home$\\***\\x"},
+      {"\\\\srv\\Users$\\jonas", "\\\\srv\\Users$\\***"},
       // E-mail addresses, also inside a sentence; an @ alone or a handle is no address.
       {"account jane.doe+ci@example.co.uk.", "account ***."},
       {"<a@b.io>", "<***>"},
       {"@home and x@y", "@home and x@y"},
+      {"mail äö.ü@example.de here", "mail *** here"},
+      {"jürgen@müller.de", "***"},
       // Credentials of both schemes, after any blanks.
       {"Authorization: Basic dXNlcjpwYXNzd29yZA==", "Authorization: Basic ***"},
       {"bearer\tabc.def", "bearer\t***"},
