@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -181,6 +182,37 @@ int main() {
            perEvent, perMin, decode, apply, perEvent - decode - apply);
   }
 
+  // 10,000 random session ids, as a poster of made-up ids sends them: each event a new session,
+  // and after each the panel's snapshot (which copies and sorts the table under its lock). The
+  // table stays at its bound, so both cost what they cost for a small table.
+  {
+    std::mt19937_64 rng(7);
+    hookIn in = *decodeHook(eventBody);
+    in.TranscriptPath.clear();
+    auto once = [&] {
+      sessionState.handleEvent(in);
+      sessionState.snapshot();
+    };
+    double one = perCall<std::micro>(2000, once);
+    double many = perCall<std::micro>(10000, [&] {
+      in.SessionID = std::to_string(rng());
+      once();
+    });
+    double eventOnly = perCall<std::micro>(2000, [&] {
+      in.SessionID = std::to_string(rng());
+      sessionState.handleEvent(in);
+    });
+    double snapOnly = perCall<std::micro>(200, [&] { sessionState.snapshot(); });
+    printf("  of which: event alone %.1f us, snapshot of the full table alone %.1f us\n", eventOnly, snapOnly);
+    size_t kept;
+    {
+      std::lock_guard lk(sessionState.mu);
+      kept = sessionState.sessions.size();
+    }
+    printf("event and snapshot: one session %.1f us, 10,000 random ids %.1f us (the table keeps %zu)\n", one, many,
+           kept);
+  }
+
   // A hook while two deep bodies (3.8 MB of nested arrays) are being posted: the ping's wait.
   {
     std::string deep = std::string(1900000, '[') + std::string(1900000, ']');
@@ -197,8 +229,9 @@ int main() {
            r ? r->body.c_str() : "no reply", ra ? ra->status : 0, rb ? rb->status : 0);
   }
 
-  // 500 permission requests held at once: threads, memory, time until every reply is read.
-  const int held = 500;
+  // As many permission requests held at once as the server holds: threads, memory, time until
+  // every reply is read.
+  const int held = serverLimits{}.maxHeld;
   int thrBefore = threadCount();
   double memBefore = workingSetMiB();
   std::vector<std::unique_ptr<rawConn>> conns;

@@ -510,6 +510,20 @@ bool decodeConfig(const std::string& text, Config& c) {
   return true;
 }
 
+bool mergeConfigMembers(const std::string& text, Config& c, const std::function<bool(const std::string&)>& skip) {
+  ojson doc = ojson::parse(fixUTF8(text), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) return false;
+  Config out = c;
+  for (auto it = doc.begin(); it != doc.end(); ++it) {
+    const fieldDesc* f = findField(it.key());
+    // Skipped by the key's own spelling, so "Port" is skipped like "port".
+    if (!f || (skip && skip(f->key)) || it.value().is_null()) continue;
+    if (!f->read(out, it.value())) return false;
+  }
+  c = std::move(out);
+  return true;
+}
+
 void applyLoadRules(Config& c) {
   // A port outside the TCP range could never be bound: back to the default.
   if (c.port < 1 || c.port > 65535) c.port = 47821;

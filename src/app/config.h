@@ -383,5 +383,9 @@ int32_t sc(int64_t n);                                     // n * dpiScale + 0.5
 std::string configJSON(const Config& c, bool protectSecrets);
 // Reads a config.json text over c with the file's reading rules; false when it is not JSON.
 bool decodeConfig(const std::string& text, Config& c);
+// Reads the members of a JSON object over c by their keys (spelled as config.json spells them, or
+// in other letter case), leaving out keys skip names and members that are null or no key. False,
+// with c unchanged, when the text is no JSON object or a member has a value of the wrong type.
+bool mergeConfigMembers(const std::string& text, Config& c, const std::function<bool(const std::string&)>& skip);
 // The load rules, in order.
 void applyLoadRules(Config& c);

@@ -12,6 +12,7 @@
 #include "app/guard.h"
 #include "app/http.h"
 #include "app/jsonin.h"
+#include "app/secrets.h"
 #include "app/text.h"
 #include "app/win32.h"
 #include "web/account.h"
@@ -24,22 +25,6 @@ std::function<std::chrono::system_clock::time_point()> crashClock = [] {
 namespace {
 
 std::mutex crashMu;
-
-std::string sha256Hex(std::string_view data) {
-  unsigned char out[32] = {};
-  BCRYPT_ALG_HANDLE alg = nullptr;
-  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return {};
-  NTSTATUS st = BCryptHash(alg, nullptr, 0, (PUCHAR)data.data(), (ULONG)data.size(), out, sizeof out);
-  BCryptCloseAlgorithmProvider(alg, 0);
-  if (st != 0) return {};
-  static const char* hex = "0123456789abcdef";
-  std::string s;
-  for (unsigned char b : out) {
-    s += hex[b >> 4];
-    s += hex[b & 15];
-  }
-  return s;
-}
 
 std::string regString(const wchar_t* name) {
   wchar_t buf[64];

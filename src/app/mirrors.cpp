@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
+#include "overlay/panelpaint.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
@@ -117,7 +118,7 @@ mirrorEnv& mirrorServices() {
   return env;
 }
 
-void updateMirrors(bool visible, const Config& c) {
+void updateMirrors(bool visible, const Config& c, bool changed) {
   mirrorEnv& env = mirrorServices();
   RECT own = env.ownWork();
   std::vector<RECT> targets;
@@ -130,7 +131,10 @@ void updateMirrors(bool visible, const Config& c) {
     mirrors.push_back(m);
   }
   while (mirrors.size() > targets.size()) {
-    if (mirrors.back().hwnd) DestroyWindow(mirrors.back().hwnd);
+    if (mirrors.back().hwnd) {
+      dropPanelPicture(mirrors.back().hwnd);
+      DestroyWindow(mirrors.back().hwnd);
+    }
     mirrors.pop_back();
   }
   if (targets.empty()) return;
@@ -140,8 +144,14 @@ void updateMirrors(bool visible, const Config& c) {
     mirror& m = mirrors[i];
     const mirrorPlan& p = plan[i];
     m.mini = p.mini;
-    SetLayeredWindowAttributes(m.hwnd, 0, (BYTE)std::clamp<int64_t>(c.opacity, 0, 255), LWA_ALPHA);
+    int alpha = (int)std::clamp<int64_t>(c.opacity, 0, 255);
+    if (alpha != m.alpha) {
+      SetLayeredWindowAttributes(m.hwnd, 0, (BYTE)alpha, LWA_ALPHA);
+      m.alpha = alpha;
+    }
+    bool repaint = changed;
     if (p.w != m.w || p.h != m.h || p.x != m.x || p.y != m.y) {
+      repaint = true;
       SetWindowPos(m.hwnd, HWND_TOPMOST, p.x, p.y, p.w, p.h, SWP_NOACTIVATE);
       if (p.w != m.w || p.h != m.h) {
         if (radius < 0) radius = effRadius();
@@ -157,10 +167,14 @@ void updateMirrors(bool visible, const Config& c) {
     if (visible != m.visible) {
       ShowWindow(m.hwnd, visible ? SW_SHOWNOACTIVATE : SW_HIDE);
       m.visible = visible;
+      repaint = true;
     }
     if (visible && tickCount % 8 == 0)
       SetWindowPos(m.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-    InvalidateRect(m.hwnd, nullptr, FALSE);
+    if (repaint) {
+      panelStale(m.hwnd);
+      InvalidateRect(m.hwnd, nullptr, FALSE);
+    }
   }
 }
 

@@ -14,6 +14,7 @@ struct mirror {
   int32_t w = 0, h = 0, x = 0, y = 0;  // as last applied to the window
   bool mini = false;                   // the mascot-only layout
   bool visible = false;                // as last applied
+  int alpha = -1;                      // layered alpha as last applied
 };
 extern std::vector<mirror> mirrors;
 
@@ -27,8 +28,9 @@ std::vector<RECT> allWorkAreas();
 POINT placeOn(const RECT& r, const RECT& own, int w, int h, const Config& c, int ovX, int ovY, int ovW, int ovH);
 
 // One mirror per other monitor when otherMonitors is "full" or "mascot"; sized, placed, shown
-// or hidden with the panel. Called by refresh as its last step.
-void updateMirrors(bool visible, const Config& c);
+// or hidden with the panel, repainted when the panel's content changed. Called by refresh as its
+// last step.
+void updateMirrors(bool visible, const Config& c, bool changed = true);
 // Follows the DPI of the panel's monitor: new dpiScale and fonts when it changed.
 void trackDPI();
 

@@ -1,6 +1,7 @@
 #include "app/secrets.h"
 
 #include <windows.h>
+#include <bcrypt.h>
 #include <wincrypt.h>
 
 #include "app/win32.h"
@@ -28,6 +29,22 @@ bool hasValue(HKEY k, const wchar_t* name) {
 }
 
 }  // namespace
+
+std::string sha256Hex(std::string_view data) {
+  unsigned char out[32] = {};
+  BCRYPT_ALG_HANDLE alg = nullptr;
+  if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return {};
+  NTSTATUS st = BCryptHash(alg, nullptr, 0, (PUCHAR)data.data(), (ULONG)data.size(), out, sizeof out);
+  BCryptCloseAlgorithmProvider(alg, 0);
+  if (st != 0) return {};
+  static const char* hex = "0123456789abcdef";
+  std::string s;
+  for (unsigned char b : out) {
+    s += hex[b >> 4];
+    s += hex[b & 15];
+  }
+  return s;
+}
 
 std::optional<std::string> dpapiProtect(const std::string& plain) {
   return crypt(plain, [](DATA_BLOB* in, DATA_BLOB* out) {

@@ -44,11 +44,13 @@ extern DWORD ownPid;
 // "config.json" existed at start (computed before the configuration is loaded).
 extern bool configExisted;
 
-// ---- one program-wide random generator; tests seed it ----
-std::mt19937_64& rng();
+// ---- one program-wide random generator; tests seed it. Every draw takes its lock, so any
+// thread may draw ----
 void seedRng(uint64_t seed);
-// Uniform in [0, n); 0 when n <= 0. Thread-safe.
+// Uniform in [0, n); 0 when n <= 0.
 int64_t randBelow(int64_t n);
+// Uniform in [0, 1).
+double randUnit();
 
 // ---- wake-up signals: a queue of capacity one; a send never blocks, a second send is dropped ----
 struct wakeSignal {

@@ -196,3 +196,13 @@ RECT workAreaOf(HWND w) {
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &r, 0);
   return r;
 }
+
+std::string lastErrorText(DWORD code) {
+  wchar_t* buf = nullptr;
+  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                           nullptr, code, 0, (LPWSTR)&buf, 0, nullptr);
+  std::string s = n && buf ? u8(std::wstring_view(buf, n)) : "Fehler " + std::to_string(code);
+  if (buf) LocalFree(buf);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
+  return s;
+}

@@ -43,6 +43,9 @@ void openURL(const std::string& target);
 using openURLFn = std::function<void(const std::string& target)>;
 void setOpenURLHook(openURLFn fn);
 
+// The system's text of a Windows error code, without its final full stop ("Fehler <code>" when none).
+std::string lastErrorText(DWORD code);
+
 // Decimal text of a 64-bit integer.
 std::string itoa(int64_t v);
 

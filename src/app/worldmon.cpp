@@ -113,9 +113,5 @@ POINT randomWorldPointWith(const std::vector<monRect>& mons, int w, int h, int m
 }
 
 POINT randomWorldPoint(const std::vector<monRect>& mons, int w, int h, int margin, bool floor) {
-  auto below = [](int64_t n) -> int64_t {
-    if (n <= 0) return 0;
-    return std::uniform_int_distribution<int64_t>(0, n - 1)(rng());
-  };
-  return randomWorldPointWith(mons, w, h, margin, floor, walkUnit(), below);
+  return randomWorldPointWith(mons, w, h, margin, floor, walkUnit(), randBelow);
 }

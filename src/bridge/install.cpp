@@ -22,16 +22,6 @@ bool withMatcher(const std::string& ev) {
   return ev == "PreToolUse" || ev == "PostToolUse" || ev == "PostToolUseFailure" || ev == "PermissionRequest";
 }
 
-std::string lastErrorText(DWORD code) {
-  wchar_t* buf = nullptr;
-  DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                           nullptr, code, 0, (LPWSTR)&buf, 0, nullptr);
-  std::string s = n && buf ? u8(std::wstring_view(buf, n)) : "Fehler " + std::to_string(code);
-  if (buf) LocalFree(buf);
-  while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ' || s.back() == '.')) s.pop_back();
-  return s;
-}
-
 std::string folderOf(const std::string& path) {
   auto cut = path.find_last_of("\\/");
   return cut == std::string::npos ? "" : path.substr(0, cut);

@@ -16,7 +16,7 @@ struct serverLimits {
   int maxConnections = 1024;
   // Held permission requests beyond this are answered at once without a decision (Claude Code
   // then asks in its terminal): held requests never take every connection nor every session.
-  int maxHeld = 128;
+  int maxHeld = 48;
   std::chrono::seconds readTimeout{30};           // per request head/body, and idle keep-alive
   size_t bodyLimit = 4 * 1024 * 1024;
 };

@@ -168,7 +168,7 @@ bool observerFolder(const std::string& cwd) {
 
 Snapshot State::snapshot() {
   Snapshot out;
-  std::lock_guard<std::mutex> lk(mu);
+  std::unique_lock<std::mutex> lk(mu);
   Time now = bridgeNow();
   for (auto it = sessions.begin(); it != sessions.end();) {
     const Session& s = it->second;
@@ -186,6 +186,9 @@ Snapshot State::snapshot() {
     if (observerFolder(s.Cwd) && s.Status != stPermission && !hasPending(id)) continue;
     out.sessions.push_back(s);
   }
+  out.pending = pending;
+  out.toasts = toasts;
+  lk.unlock();  // the rest works on the copies: hook events need not wait for it
   std::sort(out.sessions.begin(), out.sessions.end(), [](const Session& a, const Session& b) {
     int ga = statusGroup(a.Status), gb = statusGroup(b.Status);
     if (ga != gb) return ga < gb;
@@ -198,8 +201,6 @@ Snapshot State::snapshot() {
   }
   for (auto& s : out.sessions)
     if (count[s.Project] >= 2 && s.ID.size() >= 4) s.Project += " #" + s.ID.substr(0, 4);
-  out.pending = pending;
-  out.toasts = toasts;
   return out;
 }
 

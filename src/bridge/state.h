@@ -166,8 +166,9 @@ struct State {
   std::map<std::string, Time> dismissedAt;
 
   // Beyond this many sessions a new one makes room: the oldest ended one goes first, then the
-  // oldest without a held request. Held requests are bounded below it by the server.
-  static constexpr size_t sessionsMax = 256;
+  // oldest without a held request. Held requests are bounded below it by the server. The panel
+  // copies the whole table at every change, so its size is what a poster of made-up ids costs.
+  static constexpr size_t sessionsMax = 64;
   static constexpr Duration endedKeep = std::chrono::hours(4);
   static constexpr size_t endedMax = 4096;
   static constexpr Duration dismissedKeep = std::chrono::hours(6);

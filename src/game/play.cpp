@@ -234,6 +234,9 @@ const char* kTooBig = "Antwort zu groß";  // httpDo's error for a reply over th
 bool playIdentityLocked(const Config& c) { return !c.secSealed.empty() || !c.acctUnread.empty(); }
 
 void ensureAccount() {
+  // Over defaults that stand in for an unreadable config.json an identity would live only in
+  // memory, and everything counted onto it would be lost at exit.
+  if (configUnreadable()) return;
   Config now = getCfg();
   if (identityOK(now) || playIdentityLocked(now)) return;
   std::string a = randHex(16), s = randHex(32);
@@ -559,6 +562,7 @@ std::vector<std::string> ownedLocal(const Config& c) {
 }
 
 void playSync() {
+  if (configUnreadable()) return;  // counted onto defaults: nothing of it is the user's
   {
     std::lock_guard lk(playSyncMu);
     auto now = playNow();
@@ -606,7 +610,8 @@ void playSync() {
   for (auto& a : achTable)
     if (hasAch(a.id, copy)) ach.push_back(a.id);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
-  if (!copy.playMigrated) {
+  bool migrating = !copy.playMigrated;
+  if (migrating) {
     f["owned_local"] = ownedLocal(copy);
     if (copy.coins > 0) f["lucky"] = copy.coins;
   }
@@ -641,7 +646,7 @@ void playSync() {
         return;
       }
       if (c->playOutbox.present() && c->playOutbox->seq == sentSeq) c->playOutbox.reset();
-      c->playMigrated = true;
+      if (migrating) c->playMigrated = true;  // only what went out and was acknowledged is moved
       c->playAchSent = int64_t(ach.size());
     });
     if (stale) return;
@@ -700,8 +705,24 @@ void syncNow() {
 }
 
 namespace {
-void buyOrClaim(const std::string& op, json fields, std::string okText) {
-  goSafe("play-" + op, [op, fields = std::move(fields), okText = std::move(okText)] {
+std::mutex opsMu;
+std::set<std::string> opsRunning;  // op + " " + item or reward
+
+void buyOrClaim(const std::string& op, const std::string& what, json fields, std::string okText) {
+  std::string tag = op + " " + what;
+  {
+    std::lock_guard lk(opsMu);
+    if (!opsRunning.insert(tag).second) {
+      onGUI([] { worldMsg(L("Läuft schon – einen Moment bitte."), colDim); });
+      return;
+    }
+  }
+  // Freed with the last copy of the task, also when the task never starts.
+  std::shared_ptr<void> running(nullptr, [tag](void*) {
+    std::lock_guard lk(opsMu);
+    opsRunning.erase(tag);
+  });
+  goSafe("play-" + op, [op, running, fields = std::move(fields), okText = std::move(okText)] {
     playReply r = playPost(op, fields);
     if (!r.error.empty()) {
       onGUI([] { worldMsg(L("Keine Verbindung – bitte später nochmal."), colErr); });
@@ -725,10 +746,10 @@ void buyOrClaim(const std::string& op, json fields, std::string okText) {
 }  // namespace
 
 void buyItem(const std::string& id, const std::string& name) {
-  buyOrClaim("buy", {{"item", id}}, L("Gekauft: ") + name + " ✓");
+  buyOrClaim("buy", id, {{"item", id}}, L("Gekauft: ") + name + " ✓");
 }
 
-void claimReward(const std::string& what) { buyOrClaim("claim", {{"what", what}}, L("Abgeholt ✓")); }
+void claimReward(const std::string& what) { buyOrClaim("claim", what, {{"what", what}}, L("Abgeholt ✓")); }
 
 // =====================================================================================
 // the game catalogue

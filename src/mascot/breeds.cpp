@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -139,6 +140,25 @@ std::vector<std::string> speciesRows(const std::string& key) {
   return classicRows();
 }
 
+namespace {
+std::atomic<uint64_t> speciesGen{1};
+}  // namespace
+
+void speciesChanged() { speciesGen++; }
+
+const std::vector<std::string>& speciesRowsOf(const std::string& key) {
+  static std::string keptKey;
+  static uint64_t keptGen = 0;
+  static std::vector<std::string> kept;
+  uint64_t gen = speciesGen.load();
+  if (gen != keptGen || key != keptKey) {
+    kept = speciesRows(key);
+    keptKey = key;
+    keptGen = gen;
+  }
+  return kept;
+}
+
 std::string speciesName(const std::string& key) {
   bool en = uiEnglish.load();
   if (auto p = findPet(key)) return displayName(en && !p->NameEn.empty() ? p->NameEn : p->Name);
@@ -195,8 +215,11 @@ bool setRemotePets(const std::string& data) {
       list.push_back(std::move(p));
     }
   }
-  std::lock_guard lk(petsMu);
-  remotePets.swap(list);
+  {
+    std::lock_guard lk(petsMu);
+    remotePets.swap(list);
+  }
+  speciesChanged();
   return true;
 }
 

@@ -23,6 +23,11 @@ std::vector<petDef> allPets();
 
 // The 12 body rows of that species ("." is empty); the classic body when nothing else has it.
 std::vector<std::string> speciesRows(const std::string& key);
+// The same rows, kept for the last key asked until a species source changes (drawings read them
+// every frame). GUI thread.
+const std::vector<std::string>& speciesRowsOf(const std::string& key);
+// A source of species rows changed (the remote list, the item database): kept rows are read anew.
+void speciesChanged();
 // The species' display name in the interface language; "Klassik" when unknown.
 std::string speciesName(const std::string& key);
 

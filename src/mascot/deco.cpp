@@ -1,11 +1,14 @@
 #include "mascot/deco.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <vector>
 
 #include "app/config.h"
 #include "app/tables.h"
+#include "bridge/state.h"
 #include "mascot/pixeled.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
@@ -16,13 +19,19 @@ struct flake {
   double x = 0, y = 0, vy = 0, sway = 0, phase = 0;
   COLORREF col = 0;
   int kind = 0;
+  int shownX = 0, shownY = 0;  // where the last step placed it
+  COLORREF shown = 0;          // its colour there
 };
 
 std::vector<flake> flakes;
 std::string flakesKind;
+// The kind the panel shows now, as the last refresh found it ("" for none).
+std::string liveKind;
+// Program-clock time of the panel's last step.
+Time lastStep{};
 std::chrono::steady_clock::time_point lastFrame{};
 
-double rnd() { return std::uniform_real_distribution<double>(0, 1)(rng()); }
+double rnd() { return randUnit(); }
 
 std::tm localNow() {
   std::time_t t = std::time(nullptr);
@@ -81,33 +90,61 @@ std::string decoSeason(const Config& c, const std::tm& local) {
   return c.seasonMode;
 }
 
-bool decoActive() {
-  Config c = getCfg();
-  return !c.powerSave && overlayVisible && !decoSeason(c, localNow()).empty();
-}
+bool decoActive() { return overlayVisible && !liveKind.empty(); }
 
 namespace {
 
-void addParticle(blockBatch& bb, const std::string& kind, int variant, int x, int y, int d, COLORREF col,
-                 COLORREF bg, double t, double phase) {
+// The blocks of one particle, handed to add(l, t, r, b, colour); col is already blended.
+template <class Add>
+void particleBlocks(Add&& add, const std::string& kind, int variant, int x, int y, int d, COLORREF col) {
   int s = d;
-  if (kind == "fireflies" || kind == "stars") col = blend(col, bg, 0.3 + 0.7 * std::fabs(std::sin(0.9 * t + phase)));
   if (kind == "leaves") {
-    bb.add(x, y, x + 2 * s, y + s, col);
-    bb.add(x + s, y + s, x + 3 * s, y + 2 * s, col);
+    add(x, y, x + 2 * s, y + s, col);
+    add(x + s, y + s, x + 3 * s, y + 2 * s, col);
   } else if (kind == "rain") {
-    bb.add(x, y, x + s / 2 + 1, y + 3 * s, col);
+    add(x, y, x + s / 2 + 1, y + 3 * s, col);
   } else if (kind == "hearts") {
     static const char* const heart[4] = {".#.#.", "#####", ".###.", "..#.."};
     for (int i = 0; i < 4; i++)
       for (int j = 0; j < 5; j++)
         if (heart[i][j] == '#')
-          bb.add(x + s * j / 2, y + s * i / 2, x + s / 2 + s * j / 2 + 1, y + s / 2 + s * i / 2 + 1, col);
+          add(x + s * j / 2, y + s * i / 2, x + s / 2 + s * j / 2 + 1, y + s / 2 + s * i / 2 + 1, col);
   } else if ((kind == "snow" && variant == 0) || (kind == "stars" && variant % 2 == 0)) {
-    bb.add(x - s, y, x + 2 * s, y + s, col);
-    bb.add(x, y - s, x + s, y + 2 * s, col);
+    add(x - s, y, x + 2 * s, y + s, col);
+    add(x, y - s, x + s, y + 2 * s, col);
   } else {
-    bb.add(x, y, x + s, y + s, col);
+    add(x, y, x + s, y + s, col);
+  }
+}
+
+// Fireflies and stars glow with the time.
+COLORREF glow(const std::string& kind, COLORREF col, COLORREF bg, double t, double phase) {
+  if (kind == "fireflies" || kind == "stars") return blend(col, bg, 0.3 + 0.7 * std::fabs(std::sin(0.9 * t + phase)));
+  return col;
+}
+
+void addParticle(blockBatch& bb, const std::string& kind, int variant, int x, int y, int d, COLORREF col,
+                 COLORREF bg, double t, double phase) {
+  particleBlocks([&](int l, int tp, int r, int b, COLORREF c) { bb.add(l, tp, r, b, c); }, kind, variant, x, y, d,
+                 glow(kind, col, bg, t, phase));
+}
+
+double seconds(Time t) { return std::chrono::duration<double>(t.time_since_epoch()).count(); }
+
+// Moves every flake by dt seconds over a w × h area and fixes where and in which colour it shows at t.
+void moveFlakes(const std::string& kind, int w, int h, double dt, double t) {
+  while (flakes.size() < flakeCount(kind)) flakes.push_back(newFlake(kind, w, h, false));
+  for (flake& f : flakes) {
+    if (f.x > w) f.x = w * rnd();
+    f.y += f.vy * dt * dpiScale;
+    if (f.y > h || f.y < -sc(20)) {
+      bool top = f.vy > 0;
+      f = newFlake(kind, w, h, top);
+      if (f.vy < 0) f.y = h;
+    }
+    f.shownX = int(f.x + std::sin(1.3 * t + f.phase) * f.sway * dpiScale);
+    f.shownY = int(f.y);
+    f.shown = glow(kind, f.col, colBg, t, f.phase);
   }
 }
 
@@ -128,26 +165,67 @@ void drawDeco(HDC dc, int w, int h) {
     flakesKind = kind;
   }
   if (kind.empty()) return;
-  while (flakes.size() < flakeCount(kind)) flakes.push_back(newFlake(kind, w, h, false));
   auto now = std::chrono::steady_clock::now();
   double dt = std::chrono::duration<double>(now - lastFrame).count();
   if (dt > 0.5 || dt < 0) dt = 0.05;
   lastFrame = now;
-  double t = wallSeconds();
-  int d = sc(2);
+  moveFlakes(kind, w, h, dt, wallSeconds());
   blockBatch bb;
-  for (flake& f : flakes) {
-    if (f.x > w) f.x = w * rnd();
-    f.y += f.vy * dt * dpiScale;
-    if (f.y > h || f.y < -sc(20)) {
-      bool top = f.vy > 0;
-      f = newFlake(kind, w, h, top);
-      if (f.vy < 0) f.y = h;
-    }
-    int px = int(f.x + std::sin(1.3 * t + f.phase) * f.sway * dpiScale);
-    addParticle(bb, kind, f.kind, px, int(f.y), d, f.col, colBg, t, f.phase);
-  }
+  for (const flake& f : flakes)
+    particleBlocks([&](int l, int t, int r, int b, COLORREF col) { bb.add(l, t, r, b, col); }, kind, f.kind,
+                   f.shownX, f.shownY, sc(2), f.shown);
   bb.flush(dc);
+}
+
+void syncDeco(const Config& c) { liveKind = c.powerSave ? std::string() : decoSeason(c, localNow()); }
+
+bool stepDeco(int w, int h) {
+  if (liveKind != flakesKind) {
+    flakes.clear();
+    flakesKind = liveKind;
+  }
+  if (liveKind.empty()) return false;
+  Time now = bridgeNow();
+  double dt = std::chrono::duration<double>(now - lastStep).count();
+  if (dt > 0.5 || dt < 0) dt = 0.05;
+  lastStep = now;
+  moveFlakes(liveKind, w, h, dt, seconds(now));
+  return true;
+}
+
+int decoBoxes(RECT* out, int cap) {
+  if (flakesKind.empty()) return 0;
+  int n = 0;
+  for (const flake& f : flakes) {
+    if (n >= cap) break;
+    RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    particleBlocks(
+        [&](int l, int t, int r, int b, COLORREF) {
+          box.left = std::min<LONG>(box.left, l);
+          box.top = std::min<LONG>(box.top, t);
+          box.right = std::max<LONG>(box.right, r);
+          box.bottom = std::max<LONG>(box.bottom, b);
+        },
+        flakesKind, f.kind, f.shownX, f.shownY, sc(2), f.shown);
+    if (box.right > box.left) out[n++] = box;
+  }
+  return n;
+}
+
+void drawDecoPx(uint32_t* px, int w, int h, const RECT& clip) {
+  if (flakesKind.empty() || !px) return;
+  LONG cl = std::max<LONG>(clip.left, 0), ct = std::max<LONG>(clip.top, 0);
+  LONG cr = std::min<LONG>(clip.right, w), cb = std::min<LONG>(clip.bottom, h);
+  for (const flake& f : flakes)
+    particleBlocks(
+        [&](LONG l, LONG t, LONG r, LONG b, COLORREF col) {
+          l = std::max(l, cl), t = std::max(t, ct), r = std::min(r, cr), b = std::min(b, cb);
+          if (l >= r) return;
+          // COLORREF is 0x00BBGGRR, a 32-bit DIB pixel 0x00RRGGBB.
+          uint32_t v = ((col & 0xFF) << 16) | (col & 0xFF00) | ((col >> 16) & 0xFF);
+          for (LONG y = t; y < b; y++) std::fill(px + size_t(y) * size_t(w) + l, px + size_t(y) * size_t(w) + r, v);
+        },
+        flakesKind, f.kind, f.shownX, f.shownY, sc(2), f.shown);
 }
 
 void drawDecoPreview(HDC dc, int left, int top, int right, int bottom, const std::string& kind, COLORREF bg) {

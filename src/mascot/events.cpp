@@ -53,6 +53,9 @@ std::string startEventAt(const eventGate& g, wallTime now, int localHour,
 }
 
 void maybeEvent() {
+  // An event plays only while the panel paints it; one whose panel went away would never reach
+  // its end and keep the animation timer running.
+  if (!eventKind.empty() && !overlayVisible) endEvent();
   Config c = getCfg();
   eventGate g{c.randomEvents, c.powerSave, overlayVisible, menuOpen, petWalking};
   std::time_t tt = std::time(nullptr);

@@ -26,7 +26,7 @@ std::string startEventAt(const eventGate& g, wallTime now, int localHour,
 
 // Advances and paints the running event over a panel w x h.
 void drawEvent(HDC dc, int w, int h);
-// Maybe starts a mini event (every 4 ticks).
+// Ends the running event when the panel is hidden; maybe starts a mini event (every 4 ticks).
 void maybeEvent();
 
 // A random event is shown.

@@ -117,3 +117,5 @@ void emoteFx(petFX& fx) {
 bool emotionShowing(std::chrono::steady_clock::time_point now) {
   return bridgeNow() < emotionUntil || now < waveUntil;
 }
+
+bool waving(std::chrono::steady_clock::time_point now) { return now < waveUntil; }

@@ -28,5 +28,7 @@ void emoteFx(petFX& fx);
 
 // An emotion or an emote still shows at that time.
 bool emotionShowing(std::chrono::steady_clock::time_point now);
+// The mascot waves (its arm moves from frame to frame).
+bool waving(std::chrono::steady_clock::time_point now);
 // The wave's arm at that wall-clock millisecond: 1 raised, 2 lowered.
 int waveArm(int64_t epochMs);

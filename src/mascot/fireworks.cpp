@@ -1,6 +1,9 @@
 #include "mascot/fireworks.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace {
@@ -74,12 +77,20 @@ int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand&
   return booms;
 }
 
-void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S) {
+void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S,
+                   const std::function<void(const pxRect&)>& drawn) {
+  auto put = [&](int64_t l, int64_t t, int64_t r, int64_t b, uint32_t col) {
+    v.rect(l, t, r, b, col);
+    if (drawn) {
+      auto c = [](int64_t n) { return int32_t(std::clamp<int64_t>(n, INT32_MIN / 2, INT32_MAX / 2)); };
+      drawn(pxRect{c(l), c(t), c(r), c(b)});
+    }
+  };
   for (const rocket& r : s.rockets) {
     double a = secs(now - r.start);
     if (a < 0) continue;
     double h = rocketHeight(r, a);
-    v.rect(int64_t(r.x - S(2)), int64_t(h - S(4)), int64_t(r.x + S(2)), int64_t(h + S(4)), 0xB4E6FF);
+    put(int64_t(r.x - S(2)), int64_t(h - S(4)), int64_t(r.x + S(2)), int64_t(h + S(4)), 0xB4E6FF);
   }
   for (const spark& k : s.sparks) {
     double a = secs(now - k.born);
@@ -89,7 +100,7 @@ void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixV
     int64_t side = std::max<int64_t>(1, int64_t(S(4) * (1 - a / k.life)));
     // a spark in the key colour would vanish
     uint32_t col = k.col == colorKey ? 0xFE00FE : k.col;
-    v.rect(int64_t(px), int64_t(py), int64_t(px) + side, int64_t(py) + side, col);
+    put(int64_t(px), int64_t(py), int64_t(px) + side, int64_t(py) + side, col);
   }
 }
 
@@ -199,4 +210,12 @@ void drawParcelPx(const planeFlight& f, const planeArea& a, const pixView& v) {
   if (!f.landed)
     drawRows(v, int64_t(f.parcelX) - 6 * u, int64_t(f.parcelY) - 7 * u, u, chuteRows, chuteColours, false);
   drawRows(v, int64_t(f.parcelX) - 3 * u, int64_t(f.parcelY), u, parcelRows, parcelColours, false);
+}
+
+pxRect parcelBox(const planeFlight& f, const planeArea& a) {
+  if (!f.falling) return {};
+  int32_t u = a.S(4);
+  int32_t x = int32_t(f.parcelX), y = int32_t(f.parcelY);
+  // the chute (12 × 7 cells) over the parcel (6 × 4 cells)
+  return pxRect{x - 6 * u, y - 7 * u, x + 6 * u, y + 4 * u};
 }

@@ -45,7 +45,9 @@ void addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t 
 int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand& rnd, const scaleFn& S);
 // The height of a rocket at age a: it slows down towards the top.
 double rocketHeight(const rocket& r, double a);
-void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S);
+// Draws rockets and sparks; drawn, when given, is told every rectangle drawn.
+void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixView& v, const scaleFn& S,
+                   const std::function<void(const pxRect&)>& drawn = {});
 
 // =====================================================================================
 // paper-plane parcels
@@ -102,3 +104,5 @@ extern const std::vector<std::pair<char, uint32_t>> planeColours, chuteColours, 
 // The plane (no banner, no rider) and its propeller; the parcel under it until dropped.
 void drawPlanePx(const planeFlight& f, walkClock::time_point now, const planeArea& a, const pixView& v);
 void drawParcelPx(const planeFlight& f, const planeArea& a, const pixView& v);
+// The box the falling or landed parcel with its chute takes (empty while none falls).
+pxRect parcelBox(const planeFlight& f, const planeArea& a);

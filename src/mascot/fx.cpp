@@ -1,5 +1,8 @@
 #include "mascot/fx.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/msgwin.h"
@@ -20,6 +23,48 @@ fireworksShow fireworks;
 namespace {
 
 RECT fxArea{0, 0, 0, 0};
+// The time of the frame updateFX stepped to; the paint draws that moment.
+walkClock::time_point frameAt{};
+// Which 64-pixel tiles of the area hold something drawn: the sparks of a show spread wide, but
+// far from over the whole work area.
+struct tileSet {
+  static constexpr int side = 64;
+  int cols = 0, rows = 0;
+  std::vector<uint8_t> on;  // kept between frames: no allocation once sized
+  void clear(int w, int h) {
+    cols = (w + side - 1) / side, rows = (h + side - 1) / side;
+    on.assign(size_t(cols) * size_t(rows), 0);
+  }
+  void mark(const pxRect& r) {
+    if (r.right <= r.left || r.bottom <= r.top || r.right <= 0 || r.bottom <= 0) return;
+    int c0 = std::max(0, r.left / side), c1 = std::min(cols - 1, (r.right - 1) / side);
+    int r0 = std::max(0, r.top / side), r1 = std::min(rows - 1, (r.bottom - 1) / side);
+    for (int y = r0; y <= r1; y++)
+      for (int x = c0; x <= c1; x++) on[size_t(y) * cols + x] = 1;
+  }
+  bool at(int x, int y) const { return on[size_t(y) * cols + x] != 0; }
+};
+// What the last paint drew; everything outside these tiles is the key colour.
+tileSet drawn, next;
+
+// Calls f with one rectangle per run of tiles in a or b (of equal size), row by row.
+template <class F>
+void eachRun(const tileSet& a, const tileSet* b, F&& f) {
+  for (int y = 0; y < a.rows; y++)
+    for (int x = 0; x < a.cols;) {
+      auto hit = [&](int i) { return a.at(i, y) || (b && b->at(i, y)); };
+      if (!hit(x)) {
+        x++;
+        continue;
+      }
+      int x0 = x;
+      while (x < a.cols && hit(x)) x++;
+      f(RECT{x0 * tileSet::side, y * tileSet::side, x * tileSet::side, (y + 1) * tileSet::side});
+    }
+}
+// The big bitmap goes when nothing has flown for this long.
+constexpr UINT fxIdleMs = 10000;
+constexpr UINT_PTR fxIdleTimer = 0x4658;
 
 scaleFn liveScale() {
   return [](int64_t n) { return sc(n); };
@@ -38,6 +83,47 @@ planeArea liveArea() {
   return a;
 }
 
+// Draws everything that flies (GDI on dc, pixels on v) and marks its tiles. With no dc and no
+// pixels it only marks.
+void drawFlying(HDC dc, const pixView& v, walkClock::time_point now, tileSet& marks) {
+  planeArea a = liveArea();
+  a.w = fxArea.right - fxArea.left;
+  a.h = fxArea.bottom - fxArea.top;
+  if (v.px) a.w = v.w, a.h = v.h;
+  if (marks.cols != (a.w + tileSet::side - 1) / tileSet::side || marks.rows != (a.h + tileSet::side - 1) / tileSet::side)
+    marks.clear(a.w, a.h);
+  std::fill(marks.on.begin(), marks.on.end(), 0);
+  drawFireworks(fireworks, now, v, liveScale(), [&marks](const pxRect& r) { marks.mark(r); });
+  marks.mark(drawPlane(dc, v, now, a));
+  if (dc) GdiFlush();
+  marks.mark(drawParcel(v, a));
+  // The adventures draw with GDI wherever they go.
+  if (adventureRunning()) marks.mark(pxRect{0, 0, a.w, a.h});
+  if (dc) drawAdventure(dc, now);
+}
+
+// The paint step: what the last paint drew goes, this frame comes; the kept pixels elsewhere
+// are the key colour already.
+void paintFrame(HDC dc, const pixView& v) {
+  eachRun(drawn, nullptr, [&](const RECT& r) { v.rect(r.left, r.top, r.right, r.bottom, colorKey); });
+  drawFlying(dc, v, frameAt, drawn);
+}
+
+// Invalidates what the last paint drew and what this frame will draw.
+void invalidateFrame() {
+  drawFlying(nullptr, pixView{}, frameAt, next);
+  if (drawn.cols != next.cols || drawn.rows != next.rows) {
+    InvalidateRect(fxWnd, nullptr, FALSE);
+    return;
+  }
+  eachRun(drawn, &next, [](const RECT& r) { InvalidateRect(fxWnd, &r, FALSE); });
+}
+
+void CALLBACK freeIdleFrame(HWND w, UINT, UINT_PTR id, DWORD) {
+  KillTimer(w, id);
+  if (!fxShown) popupFreeBuffer(w);
+}
+
 }  // namespace
 
 void createFXWindow() {
@@ -46,13 +132,15 @@ void createFXWindow() {
   spec.title = "Orvisk Effekte";
   spec.procName = "fxWndProc";
   spec.layer = popupLayer::effects;
-  spec.paint = [](HDC dc, const pixView& v) { renderFX(dc, v, walkClock::now()); };
+  spec.paint = paintFrame;
   fxWnd = makePopup(spec, 10, 10);
 }
 
 void showFX() {
   if (fxWnd && !fxShown) {
     fxArea = workAreaOf(overlayHwnd);
+    KillTimer(fxWnd, fxIdleTimer);
+    frameAt = walkClock::now();
     popupShow(fxWnd, fxArea);
     fxShown = true;
   }
@@ -77,21 +165,17 @@ void updateFX() {
     int booms = updateFireworks(fireworks, now, sharedWalkRand(), liveScale());
     for (int i = 0; i < booms; i++) playSoundOpt("boom", false);
     updatePlane(now, liveArea());
-    if (fxWnd) InvalidateRect(fxWnd, nullptr, FALSE);
+    frameAt = now;
+    if (fxWnd && fxShown) invalidateFrame();
   } else if (fxShown) {
     popupHide(fxWnd);
+    SetTimer(fxWnd, fxIdleTimer, fxIdleMs, freeIdleFrame);
     fxShown = false;
   }
 }
 
 void renderFX(HDC dc, const pixView& v, walkClock::time_point now) {
-  planeArea a = liveArea();
-  a.w = v.w;
-  a.h = v.h;
   v.fill(colorKey);
-  drawFireworks(fireworks, now, v, liveScale());
-  drawPlane(dc, v, now, a);
-  GdiFlush();
-  drawParcel(v, a);
-  drawAdventure(dc, now);
+  tileSet marks;
+  drawFlying(dc, v, now, marks);
 }

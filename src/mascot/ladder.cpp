@@ -14,6 +14,7 @@
 #include "media/mediawin.h"
 #include "pet/ball.h"
 #include "pet/petbubble.h"
+#include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
 
@@ -60,7 +61,7 @@ void hideLadder() {
 bool ladderPhase(size_t i, bool moveDone) {
   walkGeom g = liveWalkGeom(walkerW, walkerH);
   ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, walkClock::now());
-  if (s.count) playCount("ladderClimbs");
+  if (s.count) playCountN("ladderClimbs", 1);
   if (s.announce) {
     static const std::vector<std::string> lines{"Moment, ich hol die Leiter!", "Leiter her …", "Hoch geht's!"};
     say(lines[size_t(randBelow(int64_t(lines.size())))], 2000ms);
@@ -72,7 +73,10 @@ bool ladderPhase(size_t i, bool moveDone) {
   return s.climbing;
 }
 
+void endNewsPause() { newsSt = newsPause{}; }
+
 void stopWalkForGrab() {
+  endNewsPause();
   petWalking = false;
   curWalk.done = nullptr;
   atPerch = false;
@@ -100,8 +104,9 @@ bool importantShowing() { return walkClock::now() < importantUntil; }
 bool importantPause() {
   walkClock::time_point now = walkClock::now();
   newsIn in;
-  in.talking = getCfg().petMode && std::chrono::steady_clock::now() < speechUntil;
+  in.talking = getCfg().petMode && std::chrono::steady_clock::now() < speechUntil && bubbleShown && !sitePartying();
   in.news = now < importantUntil;
+  in.signUp = signActive();
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   int32_t y = 0;
   if (!newsPauseStep(curWalk, newsSt, in, now, walkUnit(), y)) return false;

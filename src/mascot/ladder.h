@@ -20,6 +20,8 @@ bool ladderPhase(size_t i, bool moveDone);
 
 // Ends the walk (its callback never runs), window play and a ball in play.
 void stopWalkForGrab();
+// Forgets a freeze of the walk that ran before (a new walk starts unfrozen).
+void endNewsPause();
 
 // The news sign counts as showing (4 s from the cue).
 bool importantShowing();

@@ -105,7 +105,7 @@ POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const pe
     return row == 11 && ((pl.dropLeftFoot == 1 && col < 7) || (pl.dropLeftFoot == -1 && col > 7));
   };
 
-  std::vector<std::string> rows = speciesRows(curSpecies);
+  const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
   for (int i = 0; i < int(rows.size()); i++) {
     const std::string& r = rows[size_t(i)];
     for (int j = 0; j < int(r.size()); j++) {

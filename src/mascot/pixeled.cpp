@@ -31,8 +31,8 @@ std::vector<std::string> normGrid(const std::vector<std::string>& rows, int h, i
 }
 
 void drawPixelGrid(HDC dc, int x, int y, int scale, const std::vector<std::string>& rows, int row0, bool clip) {
-  std::vector<std::string> body;
-  if (clip) body = speciesRows(curSpecies);
+  static const std::vector<std::string> none;
+  const std::vector<std::string>& body = clip ? speciesRowsOf(curSpecies) : none;
   blockBatch bb;
   for (size_t i = 0; i < rows.size(); i++) {
     for (size_t j = 0; j < rows[i].size(); j++) {

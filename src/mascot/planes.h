@@ -12,6 +12,7 @@ void queuePlane(const planeJob& job);
 extern planeFlight flight;
 bool planeActive();
 void updatePlane(walkClock::time_point now, const planeArea& a);
-// The banner and the sender's mascot (GDI), then the plane and the parcel (pixels).
-void drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeArea& a);
-void drawParcel(const pixView& v, const planeArea& a);
+// The banner (GDI), the sender's mascot, then the plane and the parcel (pixels); each returns
+// the box around what it drew (empty for nothing).
+pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const planeArea& a);
+pxRect drawParcel(const pixView& v, const planeArea& a);

@@ -235,6 +235,10 @@ void popupInvalidate(HWND w) {
   if (w) InvalidateRect(w, nullptr, FALSE);
 }
 
+void popupFreeBuffer(HWND w) {
+  if (popupRec* p = recOf(w)) p->frame.release();
+}
+
 bool popupsRaise() {
   std::vector<popupRec*> shown;
   for (auto& p : popups)

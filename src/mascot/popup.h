@@ -53,6 +53,9 @@ bool popupShown(HWND w);
 RECT popupRect(HWND w);
 // Asks for a paint of the whole popup.
 void popupInvalidate(HWND w);
+// Lets the kept buffer go (a large popup that will not paint for a while); the next paint makes
+// a fresh one, filled with colorKey.
+void popupFreeBuffer(HWND w);
 
 // Puts the popups back on top, in their layers, when another topmost window has come over one of
 // them. Runs by itself on a foreground change and every few seconds; true when it raised any.

@@ -138,6 +138,7 @@ void createWalker() {
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
   if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), walkClock::now())) return;
+  endNewsPause();
   perchIndex = -1;
   petWalking = true;
   popupShow(walkerWnd);

@@ -26,6 +26,7 @@
 #include "overlay/grabkey.h"
 #include "overlay/holdkey.h"
 #include "overlay/menu.h"
+#include "overlay/panelpaint.h"
 #include "overlay/shield.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -42,7 +43,10 @@
 
 panelRecord panelState;
 
-void resetPanel() { panelState = panelRecord{}; }
+void resetPanel() {
+  if (overlayHwnd) dropPanelPicture(overlayHwnd);
+  panelState = panelRecord{};
+}
 
 namespace {
 
@@ -112,6 +116,7 @@ void refresh() {
 
   loadColors(c);
   uiEnglish = c.language == "en";
+  syncDeco(c);
 
   Snapshot snap = sessionState.snapshot();
   newsItem news;
@@ -191,6 +196,7 @@ void refresh() {
     if (visible) {
       SetLayeredWindowAttributes(overlayHwnd, 0, 0, LWA_ALPHA);
       ShowWindow(overlayHwnd, SW_SHOWNOACTIVATE);
+      panelStale(overlayHwnd);
       RedrawWindow(overlayHwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
       SetLayeredWindowAttributes(overlayHwnd, 0, alpha, LWA_ALPHA);
       lastAlpha = alpha;
@@ -210,69 +216,13 @@ void refresh() {
   bool same = lastFrameValid && sig == lastFrameSig;
   lastFrameSig = sig;
   lastFrameValid = true;
+  // The kept picture is rebuilt only for new content; a move only shows it again.
+  if (!same && !shown) panelStale(overlayHwnd);
   if (overlayVisible && (!same || moved) && !shown) {
     InvalidateRect(overlayHwnd, nullptr, FALSE);
     panelInvalidations++;
   }
-  updateMirrors(visible, c);
-}
-
-void paint(HWND hwnd) {
-  PAINTSTRUCT ps;
-  HDC pdc = BeginPaint(hwnd, &ps);
-  int w = ovW, h = ovH;
-  bool mini = false, isPanel = true;
-  for (const mirror& m : mirrors) {
-    if (m.hwnd == hwnd) {
-      w = m.w;
-      h = m.h;
-      mini = m.mini;
-      isPanel = false;
-      break;
-    }
-  }
-  if (w <= 0 || h <= 0) {
-    EndPaint(hwnd, &ps);
-    return;
-  }
-  HDC dc = CreateCompatibleDC(pdc);
-  HBITMAP bmp = CreateCompatibleBitmap(pdc, w, h);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
-  HGDIOBJ oldFont = GetCurrentObject(dc, OBJ_FONT);
-  SetBkMode(dc, TRANSPARENT);
-
-  Config c = getCfg();
-  loadColors(c);
-  drawBackdrop(dc, w, h);
-  if (isPanel) drawDeco(dc, w, h);
-  bool raised = menuOpen || capturing || mouseMode;
-  std::string st = curStyle();
-  if ((c.showBorder || raised) && st != "neon" && st != "pixel")
-    roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? s(2) : s(1));
-  applyFur(c);
-  painter p;
-  p.mini = mini;
-  p.dc = dc;
-  p.draw = true;
-  p.width = w;
-  render(p);
-  drawHearts(dc);
-  if (!c.petMode) {
-    int ax = (mascotRect.left + mascotRect.right) / 2;
-    drawCoinPops(dc, ax, mascotRect.top - s(4), s(3));
-  }
-  drawParticles(dc);
-  if (isPanel) drawEvent(dc, w, h);
-  if (cookieDragging) {
-    int u = s(3);
-    sprite(dc, cookieX - u * 6 / 2, cookieY - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
-  }
-  BitBlt(pdc, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldFont);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  EndPaint(hwnd, &ps);
+  updateMirrors(visible, c, !same);
 }
 
 // ---------------------------------------------------------------- tick

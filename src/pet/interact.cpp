@@ -19,6 +19,7 @@
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
 #include "media/music.h"
+#include "overlay/panelpaint.h"
 #include "overlay/shield.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
@@ -322,11 +323,7 @@ animEnv realAnimEnv() {
   e.killTimer = [] {
     if (msgHwnd) KillTimer(msgHwnd, animTimer);
   };
-  e.repaint = [] {
-    if (overlayHwnd) InvalidateRect(overlayHwnd, nullptr, FALSE);
-    for (const mirror& m : mirrors)
-      if (m.hwnd) InvalidateRect(m.hwnd, nullptr, FALSE);
-  };
+  e.repaint = [] { panelFrame(); };
   return e;
 }
 

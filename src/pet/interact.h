@@ -89,7 +89,7 @@ std::string toolAccessory(const std::vector<Session>& sessions);
 // A session has worked for more than an hour (animTired on).
 bool isTired(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
-// The worn head item key, "" for none.
+// The worn head item key: "" when none is set, "auto", "none" or the item is locked.
 std::string headItem(const Config& c);
 void drawExtras(HDC dc, POINT body, int px, const std::string& head, const std::string& accessory, int tick);
 

@@ -7,6 +7,7 @@ std::chrono::steady_clock::time_point speechUntil{};
 
 void say(const std::string&, std::chrono::milliseconds) {}
 void showSign(const std::string&, const std::string&, std::chrono::milliseconds) {}
+bool bubbleShown = false;
 bool signShown = false;
 RECT signRect{};
 bool signActive() { return false; }

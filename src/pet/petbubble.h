@@ -15,6 +15,8 @@ void say(const std::string& text, std::chrono::milliseconds d);
 void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d);
 // A sign is held up now.
 bool signActive();
+// The bubble window is up (a line or a sign shows in it).
+extern bool bubbleShown;
 // The sign window shows, with its left and right screen edges.
 extern bool signShown;
 extern RECT signRect;

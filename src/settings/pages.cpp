@@ -24,7 +24,6 @@ void secPixel(sp& p, placedKeys&, const Config&) { namedCard(p, "pixel"); }
 void secAchievements(sp& p, placedKeys&, const Config&) { namedCard(p, "achievements"); }
 void secTeam(sp& p, placedKeys&, const Config&) { namedCard(p, "team"); }
 void secChangelog(sp& p, placedKeys&, const Config&) { namedCard(p, "changelog"); }
-void secAdvanced(sp& p, placedKeys&, const Config&) { namedCard(p, "advanced"); }
 void secFeedback(sp& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }

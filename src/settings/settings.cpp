@@ -15,6 +15,7 @@
 #include <dwmapi.h>
 #include <windowsx.h>
 
+#include <set>
 #include <thread>
 
 #include "app/config.h"
@@ -201,8 +202,143 @@ void drawSearchBox(sp& p, const RECT& r) {
   }
 }
 
-std::vector<searchEntry> currentMatches() { return {}; }
 }  // namespace
+
+void jumpTo(const std::string& sec, const std::string& label) {
+  panelCtx& c = ctx();
+  switchSection(sec);
+  c.jumpSection = sec;
+  c.jumpLabel = label;
+  c.jumpUntil = c.now() + std::chrono::milliseconds(2600);
+  c.jumpPending = true;
+  clearSearch();
+}
+
+namespace {
+// Restores the index run's marks however the pages end.
+struct indexRun {
+  panelCtx& c;
+  size_t regions;
+  explicit indexRun(panelCtx& ctx) : c(ctx), regions(ctx.hitRegions.size()) {
+    c.indexMode = true;
+    c.index = &*searchIndex;
+  }
+  ~indexRun() {
+    c.indexMode = false;
+    c.index = nullptr;
+    if (c.hitRegions.size() > regions) c.hitRegions.resize(regions);
+  }
+};
+}  // namespace
+
+void buildSearchIndex(HDC dc, int contentX, int contentW) {
+  panelCtx& c = ctx();
+  searchIndex.emplace();
+  indexRun run(c);
+  Config cfgCopy = getCfg();
+  for (const auto& s : settingsSections) {
+    c.indexSection = s.key;
+    c.indexCard.clear();
+    std::string title = L(s.title);
+    if (!title.empty()) searchIndex->push_back({s.key, "", title, L(s.desc)});
+    sp p;
+    p.ctx = &c;
+    p.hdc = dc;
+    p.x = contentX;
+    p.w = contentW;
+    p.y = -200000;  // far above the window: everything drawn is clipped
+    placedKeys placed;
+    renderSection(p, s.key, placed, cfgCopy);
+    p.endCard();
+  }
+}
+
+std::vector<searchEntry> searchMatches() {
+  std::vector<searchEntry> out;
+  if (!searchIndex) return out;
+  std::string q = lowerText(trimSpace(settingsQuery));
+  std::vector<std::string> words;
+  std::string cur;
+  for (size_t i = 0; i < q.size();) {
+    std::string_view ch = std::string_view(q).substr(i, utf8Len(q, i));
+    if (isUnicodeSpace(ch)) {
+      if (!cur.empty()) words.push_back(cur);
+      cur.clear();
+    } else {
+      cur.append(ch);
+    }
+    i += ch.size();
+  }
+  if (!cur.empty()) words.push_back(cur);
+  if (words.empty()) return out;
+  struct scored {
+    const searchEntry* e;
+    int rank;
+  };
+  std::vector<scored> hits;
+  std::set<std::string> seen;
+  for (const auto& e : *searchIndex) {
+    std::string hay = lowerText(e.label + " " + e.desc + " " + e.card);
+    bool all = true;
+    for (const auto& w : words)
+      if (hay.find(w) == std::string::npos) all = false;
+    if (!all) continue;
+    if (!seen.insert(e.sec + '\0' + e.label).second) continue;
+    std::string label = lowerText(e.label);
+    size_t at = label.find(q);
+    hits.push_back({&e, at == std::string::npos ? 2 : at == 0 ? 0 : 1});
+  }
+  std::stable_sort(hits.begin(), hits.end(), [](const scored& a, const scored& b) { return a.rank < b.rank; });
+  for (size_t i = 0; i < hits.size() && i < 80; i++) out.push_back(*hits[i].e);
+  return out;
+}
+
+std::map<std::string, int> searchCounts() {
+  std::map<std::string, int> counts;
+  if (settingsQuery.empty()) return counts;
+  for (const auto& e : searchMatches()) counts[e.sec]++;
+  return counts;
+}
+
+void resultRow(sp& p, const std::string& sec, const std::string& card, const std::string& label,
+               const std::string& desc) {
+  HDC dc = p.hdc;
+  int h = desc.empty() ? sc(44) : sc(58);
+  int top = p.y;
+  if (p.rows > 0) fillRect(dc, RECT{p.x, top, p.x + p.w, top + sc(1)}, setLine);
+  RECT hi{p.x - sc(8), top + sc(3), p.x + p.w + sc(8), top + h - sc(3)};
+  if (p.hovered(hi)) roundRect(dc, hi.left, hi.top, hi.right, hi.bottom, sc(10), setHover, noColor, 0);
+  int tw = p.w - sc(30);
+  int lt = top + sc(11);
+  stext(dc, label, setFontBold, setText, p.x, lt, p.x + tw, lt + sc(21), tmLine);
+  int lw = textW(*p.ctx, dc, label, setFontBold);
+  if (!card.empty() && card != label && lw + sc(40) < tw)
+    stext(dc, "·  " + card, setFontText, setMuted, p.x + lw + sc(10), lt + sc(1), p.x + tw, lt + sc(21), tmLine);
+  if (!desc.empty()) stext(dc, desc, setFontText, setDim, p.x, lt + sc(23), p.x + tw, lt + sc(42), tmLine);
+  stext(dc, "›", setFontTitle, setDim, p.x + p.w - sc(20), top, p.x + p.w, top + h, tmCentred);
+  p.hit(hi, [sec, label](int, int) { jumpTo(sec, label); });
+  p.y += h;
+  p.rows++;
+}
+
+void secSearch(sp& p) {
+  auto matches = searchMatches();
+  if (matches.empty()) {
+    p.callout("🔍",
+              L("Nichts gefunden. Versuch ein anderes Wort – z. B. „Farbe“, „Ton“, „Team“ oder „Taste“."),
+              setMuted);
+    return;
+  }
+  for (const auto& s : settingsSections) {
+    int n = 0;
+    for (const auto& e : matches) n += e.sec == s.key;
+    if (n == 0) continue;
+    p.card(s.icon, L(s.title), "");
+    p.cardBadge(itoa(n), colAccent);
+    for (const auto& e : matches)
+      if (e.sec == s.key) resultRow(p, e.sec, e.card, e.label, e.desc);
+  }
+}
 
 // ============================================================== paint: content, sidebar, passes
 
@@ -242,8 +378,9 @@ void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& 
   p.y = sc(22) - c.scroll;
   Config cfgCopy = getCfg();
   if (!settingsQuery.empty()) {
-    std::string sub = "„" + settingsQuery + "“  ·  " + itoa(int64_t(currentMatches().size())) + " " + L("Treffer");
+    std::string sub = "„" + settingsQuery + "“  ·  " + itoa(int64_t(searchMatches().size())) + " " + L("Treffer");
     p.header("🔍", L("Suchergebnisse"), sub);
+    secSearch(p);
   } else if (settingsSection == "feedback") {
     p.header("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
     renderSection(p, settingsSection, placed, cfgCopy);
@@ -276,8 +413,7 @@ void paintSidebar(HDC dc, int sidebarW) {
   p.hdc = dc;
   drawSearchBox(p, RECT{sc(12), sc(70), sidebarW - sc(12), sc(106)});
 
-  std::map<std::string, int> counts;
-  for (const auto& e : currentMatches()) counts[e.sec]++;
+  std::map<std::string, int> counts = searchCounts();
   bool query = !settingsQuery.empty();
   int n = int(settingsSections.size());
   int pitch = std::min(sc(38), (c.clientH - sc(116) - sc(8)) / n);
@@ -332,6 +468,7 @@ void paintSettingsTo(HDC dc, int w, int h) {
   c.section = settingsSection;
   c.queryActive = !settingsQuery.empty();
   c.hubBand = false;
+  if (!settingsQuery.empty() && !searchIndex) buildSearchIndex(dc, contentX, contentW);
   runPasses(c, [&](placedKeys& placed) { paintContent(dc, sidebarW, contentX, contentW, placed); });
   // The sidebar's own regions come after the page's, so they win where both overlap.
   paintSidebar(dc, sidebarW);
@@ -432,6 +569,13 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
           invalidateSettings();
         } else {
           editChanged(c, from, text);
+        }
+        return 0;
+      }
+      if (LOWORD(wp) == IDOK) {
+        if (!settingsQuery.empty() && searchIndex) {
+          auto matches = searchMatches();
+          if (!matches.empty()) jumpTo(matches[0].sec, matches[0].label);
         }
         return 0;
       }

@@ -54,6 +54,16 @@ void setFlashWait(flashWaitFn fn);
 std::string editText(HWND h);
 // Clears the query and the search field, drops the index, repaints.
 void clearSearch();
+// Opens a section scrolled to the row or card of that label, highlighted for 2.6 s; clears the search.
+void jumpTo(const std::string& sec, const std::string& label);
+// Runs every section's page in index mode far above the window and collects what it shows.
+void buildSearchIndex(HDC dc, int contentX, int contentW);
+// The entries holding every word of the query, one per section and label, best first, at most 80.
+std::vector<searchEntry> searchMatches();
+// Matches per section key; empty without a query.
+std::map<std::string, int> searchCounts();
+// The results page, grouped by section.
+void secSearch(sp& p);
 
 // ---- pieces, exposed for tests ----
 LRESULT CALLBACK setWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);

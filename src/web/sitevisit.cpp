@@ -11,3 +11,4 @@ void onSiteLeft() {}
 void siteComment(const std::string&) {}
 std::string siteLastSection() { return ""; }
 bool siteRomping() { return false; }
+bool sitePartying() { return false; }

@@ -14,3 +14,5 @@ void siteComment(const std::string& section);
 std::string siteLastSection();
 // The mascot romps with its twin on the website.
 bool siteRomping();
+// The mascot walks on the website and parties with its twin (it says nothing then).
+bool sitePartying();

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
+#include <thread>
 
 #include <windows.h>
 
@@ -139,6 +142,37 @@ TEST(Startup, SeededGeneratorRepeats) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(randBelow(0), 0);
   EXPECT_EQ(randBelow(-5), 0);
+}
+
+TEST(Startup, DrawsFromManyThreadsTakeTurns) {
+  // Threads drawing at once get exactly the values one thread would have drawn, in some order:
+  // none is handed out twice, none is skipped.
+  const struct {
+    const char* kind;
+    std::function<double()> draw;
+  } cases[] = {
+      {"randBelow", [] { return double(randBelow(int64_t(1) << 52)); }},
+      {"randUnit", [] { return randUnit(); }},
+  };
+  const int threads = 4, each = 20000;
+  for (auto& tc : cases) {
+    seedRng(11);
+    std::vector<double> alone;
+    for (int i = 0; i < threads * each; i++) alone.push_back(tc.draw());
+    seedRng(11);
+    std::vector<std::vector<double>> got(threads);
+    std::vector<std::thread> ts;
+    for (auto& g : got)
+      ts.emplace_back([&g, &tc] {
+        for (int i = 0; i < each; i++) g.push_back(tc.draw());
+      });
+    for (auto& t : ts) t.join();
+    std::vector<double> together;
+    for (auto& g : got) together.insert(together.end(), g.begin(), g.end());
+    std::sort(alone.begin(), alone.end());
+    std::sort(together.begin(), together.end());
+    EXPECT_TRUE(together == alone) << tc.kind;
+  }
 }
 
 TEST(Startup, WakeSignalHoldsOneSend) {

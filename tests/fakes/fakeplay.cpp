@@ -59,16 +59,20 @@ std::vector<int64_t> FakePlay::appliedSeqs(const std::string& acct) const {
   return it == seqs_.end() ? std::vector<int64_t>{} : it->second;
 }
 
-void FakePlay::duringSync(std::function<void()> fn) {
+void FakePlay::during(const std::string& op, std::function<void()> fn) {
   std::lock_guard lk(mu_);
-  duringSync_ = std::move(fn);
+  during_[op] = std::move(fn);
 }
 
 FakeReply FakePlay::handle(const FakeRequest& r) {
   std::function<void()> during;
   {
     std::lock_guard lk(mu_);
-    if (queryValue(r.query, "op") == "sync") during = std::exchange(duringSync_, nullptr);
+    auto it = during_.find(queryValue(r.query, "op"));
+    if (it != during_.end()) {
+      during = std::move(it->second);
+      during_.erase(it);
+    }
   }
   if (during) during();
   std::lock_guard lk(mu_);

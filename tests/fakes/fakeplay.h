@@ -28,8 +28,10 @@ class FakePlay {
   void setCatalog(FakeReply r);
   // A state the default replies carry (rewards included when set).
   void setState(const nlohmann::json& st);
-  // Runs while a sync request is being answered (the program changing under a running request).
-  void duringSync(std::function<void()> fn);
+  // Runs once while the next request of that op is being answered (the program changing under a
+  // running request).
+  void during(const std::string& op, std::function<void()> fn);
+  void duringSync(std::function<void()> fn) { during("sync", std::move(fn)); }
 
   struct Call {
     std::string op, method, userAgent, contentType;
@@ -47,7 +49,7 @@ class FakePlay {
   bool failAfterApply_ = false;
   FakeReply catalog_;
   nlohmann::json state_;
-  std::function<void()> duringSync_;
+  std::map<std::string, std::function<void()>> during_;
   std::vector<Call> calls_;
   std::map<std::string, std::map<std::string, int64_t>> applied_;
   std::map<std::string, std::vector<int64_t>> seqs_;

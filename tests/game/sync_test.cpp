@@ -4,6 +4,11 @@
 #include "app/text.h"
 #include "web/account.h"
 
+#include <thread>
+
+#include "bridge/remotepc.h"
+#include "game/items.h"
+
 using nlohmann::json;
 using fakes::FakeReply;
 
@@ -89,24 +94,19 @@ TEST_F(PlaySync, SyncSendsBatchAndPayload) {
   EXPECT_EQ(b["seq"], 1);
   EXPECT_EQ(b["counts"], json({{"claude", 2}}));
   EXPECT_EQ(b["day"], "2027-01-15");
-  EXPECT_TRUE(b.contains("device"));
+  EXPECT_EQ(b["device"], deviceID());
   EXPECT_EQ(b["ach"], json::array());  // not migrated yet: sent even when empty
   // 30 lucky coins meet every coin rule of the older wardrobe
   EXPECT_EQ(b["owned_local"], json({"back:rainbowcape", "fur:gold", "fur:zebra", "neck:pearls", "species:axolotl"}));
   EXPECT_EQ(b["lucky"], 30);
   EXPECT_EQ(b["needs"], json({{"hunger", 70}, {"energy", 50}, {"fun", 20}}));
-  ASSERT_EQ(b["equipped"].size(), 11u);
-  EXPECT_EQ(b["equipped"]["trail"], "trail:stars");
-  EXPECT_EQ(b["equipped"]["aura"], "");
 
   Config c = getCfg();
   EXPECT_FALSE(c.playOutbox.present());
-  EXPECT_TRUE(c.playMigrated);
   EXPECT_EQ((*c.playState)["level"], 2);
   EXPECT_EQ(syncStatusText(), "");
   EXPECT_EQ(svc.applied(c.acct), (std::map<std::string, int64_t>{{"claude", 2}}));
 
-  // Migrated: no local items, no coins, no achievements while their number is unchanged.
   {
     std::lock_guard lk(cfgMu);
     cfg.needsOff = true;
@@ -118,7 +118,96 @@ TEST_F(PlaySync, SyncSendsBatchAndPayload) {
   const json& b2 = calls[1].body;
   EXPECT_EQ(b2["seq"], 2);
   EXPECT_EQ(b2["counts"], json::object());  // nothing counted: still a batch
-  for (const char* k : {"ach", "owned_local", "lucky", "needs"}) EXPECT_FALSE(b2.contains(k)) << k;
+  EXPECT_FALSE(b2.contains("needs"));
+}
+
+TEST_F(PlaySync, DeviceIsNamedByTheMachine) {
+  const struct {
+    const char* why;
+    std::string guid, folder, want;
+  } cases[] = {
+      {"machine GUID", "6f1c2a8e-93b4-4d2f-a0e1-5c7b9d3e8f21", "C:\\x", "f7a86e424c907b004f191e7947dc658c"},
+      {"written in upper case", "6F1C2A8E-93B4-4D2F-A0E1-5C7B9D3E8F21", "C:\\y", "f7a86e424c907b004f191e7947dc658c"},
+      {"no GUID: the folder, lower-cased", "", "C:\\Users\\J\u00dcRGEN\\AppData\\Roaming\\Orvisk",
+       "58bd4cfba62df6f145349d4e9a4452d7"},
+  };
+  for (auto& tc : cases) EXPECT_EQ(deviceIDOf(tc.guid, tc.folder), tc.want) << tc.why;
+
+  // Every caller sees the one id, however many ask first at once.
+  std::vector<std::string> seen(8);
+  std::vector<std::thread> askers;
+  for (auto& s : seen) askers.emplace_back([&s] { s = deviceID(); });
+  for (auto& t : askers) t.join();
+  for (auto& s : seen) EXPECT_EQ(s, seen[0]);
+  std::string guid = windowsMachineGuid();
+  ASSERT_FALSE(guid.empty()) << "the Wine prefix has a machine GUID";
+  EXPECT_EQ(seen[0], deviceIDOf(guid, ""));
+}
+
+TEST_F(PlaySync, LocalItemsMoveOnceAndOnlyWhenAcknowledged) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.coins = 30;
+  }
+  std::vector<std::string> local = ownedLocal(getCfg());
+  ASSERT_FALSE(local.empty()) << "30 coins earn items under the older rules";
+  svc.queue("sync", FakeReply::json(500, "{}"));
+  playSync();
+  EXPECT_FALSE(getCfg().playMigrated) << "not acknowledged";
+  for (int i = 0; i < 2; i++) {
+    const json b = svc.calls("sync").back().body;
+    EXPECT_EQ(b["owned_local"], json(local));
+    EXPECT_EQ(b["lucky"], 30);
+    advance(21);
+    playSync();
+  }
+  EXPECT_TRUE(getCfg().playMigrated);
+  const json b = svc.calls("sync").back().body;
+  for (const char* k : {"ach", "owned_local", "lucky"}) EXPECT_FALSE(b.contains(k)) << k;
+}
+
+// The worn hat goes out as it is worn: none, a free one, or none when it is still locked.
+TEST_F(PlaySync, SyncNamesTheWornHat) {
+  const struct {
+    const char* set;
+    const char* sent;
+  } cases[] = {{"none", ""}, {"auto", ""}, {"party", "party"}, {"witch", ""}};
+  for (auto& tc : cases) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.headItem = tc.set;
+    }
+    advance(21);
+    playSync();
+    EXPECT_EQ(svc.calls("sync").back().body["equipped"]["head"], tc.sent) << tc.set;
+  }
+}
+
+TEST_F(PlaySync, NoIdentityAndNoSyncWhileTheConfigurationCannotBeRead) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.mascotName = "Kim";
+  }
+  saveConfig(getCfg());
+  HANDLE held = CreateFileW(u16(cfgFile()).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  Config c = restart();
+  ASSERT_TRUE(configUnreadable());
+  EXPECT_EQ(c.mascotName, "");  // defaults stand in
+  playCount("claude");
+  ensureAccount();
+  playSync();
+  EXPECT_EQ(getCfg().acct, "");
+  EXPECT_TRUE(svc.calls("sync").empty());
+
+  CloseHandle(held);
+  c = restart();
+  ASSERT_FALSE(configUnreadable());
+  EXPECT_EQ(c.mascotName, "Kim");
+  advance(21);
+  playSync();
+  EXPECT_EQ(getCfg().acct.size(), 32u);
+  EXPECT_EQ(svc.calls("sync").size(), 1u);
 }
 
 TEST_F(PlaySync, AttemptsCloserThan21sAreSkipped) {
@@ -396,6 +485,41 @@ TEST_F(PlaySync, SyncDueRules) {
 }  // namespace
 
 namespace {
+
+TEST_F(PlaySync, ASecondClickWhileTheFirstRunsSendsNothing) {
+  const struct {
+    const char* op;
+    std::function<void()> click, other;
+  } cases[] = {
+      {"buy", [] { buyItem("head:crown", "Krone"); }, [] { buyItem("neck:scarf", "Schal"); }},
+      {"claim", [] { claimReward("quest:q7"); }, [] { claimReward("pass:3"); }},
+  };
+  for (auto& tc : cases) {
+    SCOPED_TRACE(tc.op);
+    std::atomic<bool> clickedAgain{false};
+    // The first request is still being answered when the user clicks again.
+    svc.during(tc.op, [&] {
+      tc.click();
+      clickedAgain = true;
+    });
+    tc.click();
+    ASSERT_TRUE(testsupport::waitFor([&] { return clickedAgain.load(); }));
+    // Another item or reward goes at once; a repeated click would have been sent before it.
+    tc.other();
+    ASSERT_TRUE(testsupport::waitFor([&] { return svc.calls(tc.op).size() >= 2; }));
+    auto calls = svc.calls(tc.op);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_NE(calls[1].body, calls[0].body);
+    // Once the first is over, the same click goes out again.
+    EXPECT_TRUE(testsupport::waitFor([&] {
+      if (svc.calls(tc.op).size() < 3) tc.click();
+      return svc.calls(tc.op).size() == 3;
+    }));
+    calls = svc.calls(tc.op);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].body, calls[0].body);
+  }
+}
 
 TEST_F(PlaySync, BuyAndClaimSendTheirFieldAndTakeTheState) {
   const struct {

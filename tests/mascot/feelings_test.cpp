@@ -8,6 +8,7 @@
 #include "mascot/events.h"
 #include "mascot/feelings.h"
 #include "overlay/theme.h"
+#include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
 
@@ -295,6 +296,22 @@ TEST_F(EventTest, StarsOnlyAtNight) {
     EXPECT_EQ(asked[1], c.candidates) << c.hour << ":00";
     EXPECT_EQ(kind, c.candidates == 5 ? "star" : "coin") << c.hour << ":00";
   }
+}
+
+// An event whose panel is hidden can never be painted to its end: it ends with the panel.
+TEST_F(EventTest, HidingThePanelEndsTheEvent) {
+  bool wasVisible = overlayVisible;
+  for (const char* kind : {"butterfly", "coin", "star"}) {
+    overlayVisible = true;
+    eventKind = kind;
+    eventStart = std::chrono::system_clock::now();
+    maybeEvent();
+    EXPECT_TRUE(eventShown()) << kind << ": runs on while the panel shows";
+    overlayVisible = false;
+    maybeEvent();
+    EXPECT_FALSE(eventShown()) << kind << ": no longer keeps the animation timer going";
+  }
+  overlayVisible = wasVisible;
 }
 
 // The running event seen from the panel: each reaction happens once, each event ends on time.

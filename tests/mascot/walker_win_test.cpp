@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/config.h"
+#include "app/tables.h"
 #include "app/win32.h"
 #include "media/mediawin.h"
 #include "mascot/framebuf.h"
@@ -18,6 +19,8 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "support/support.h"
 
 namespace {
 
@@ -167,9 +170,13 @@ TEST(WalkerHome, OverThePanelsMascot) {
   mascotRect = sr;
 }
 
-TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
+void needLadder() {
   if (!ladderWnd) createLadder();
   ASSERT_NE(ladderWnd, nullptr);
+}
+
+TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
+  needLadder();
   int u = walkUnit();
   RECT work = workAreaAtPoint(500, 300);
   showLadder(500, 300, work.bottom + 400);
@@ -186,6 +193,85 @@ TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
   hideLadder();
   EXPECT_FALSE(ladderUp);
   EXPECT_FALSE(IsWindowVisible(ladderWnd));
+}
+
+// A climb is a statistic for the game: counted once per ladder segment, and it wakes no sync.
+TEST(LadderWindow, AClimbCountsOnceAndWakesNoSync) {
+  needLadder();
+  testsupport::TempAppData appdata(true);
+  noWalk();
+  walkerW = 75;
+  walkerH = 66;
+  updateCfg([](Config* c) { c->playPending.reset(); });
+  playTrigger.take();
+  walkTo({{100, 400}, {100, 200}}, nullptr);
+  curWalk.kinds = "wc";
+  double mid = (curWalk.times[1] - curWalk.pauses[1]) / 2;
+  curWalk.start = walkClock::now() - std::chrono::duration_cast<walkClock::duration>(std::chrono::duration<double>(mid));
+  for (int frame = 0; frame < 3; frame++) updateWalker();
+  EXPECT_TRUE(ladderUp);
+  Config c = getCfg();
+  auto it = c.playPending->find("ladderClimbs");
+  ASSERT_NE(it, c.playPending->end());
+  EXPECT_EQ(it->second, 1);
+  EXPECT_FALSE(playTrigger.take()) << "a climb is no reason to sync 25 s later";
+  stopWalkForGrab();
+  EXPECT_FALSE(ladderUp);
+}
+
+// The walk stands still while the free pet's line shows in its bubble, and only then.
+TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
+  const struct {
+    const char* why;
+    bool petMode, bubble, frozen;
+  } cases[] = {
+      {"the line shows in the bubble", true, true, true},
+      {"no bubble is up", true, false, false},
+      {"the panel's mascot speaks, not the free pet", false, true, false},
+  };
+  bool petModeWas = getCfg().petMode;
+  for (const auto& tc : cases) {
+    noWalk();
+    updateCfg([&](Config* c) { c->petMode = tc.petMode; });
+    walkTo({{0, 400}, {2000, 400}}, nullptr);
+    speechUntil = std::chrono::steady_clock::now() + 1h;
+    bubbleShown = tc.bubble;
+    EXPECT_EQ(importantPause(), tc.frozen) << tc.why;
+    speechUntil = {};
+    bubbleShown = false;
+    EXPECT_FALSE(importantPause()) << tc.why << ": goes on once the line is over";
+    stopWalkForGrab();
+  }
+  updateCfg([&](Config* c) { c->petMode = petModeWas; });
+}
+
+// A walk broken off or replaced while it stood frozen leaves no freeze behind: the next walk starts
+// on its own time and on its route.
+TEST(WalkerNews, ANewWalkStartsUnfrozen) {
+  const struct {
+    const char* why;
+    bool grabbed;
+  } cases[] = {{"broken off by a grab", true}, {"replaced by a new walk", false}};
+  bool petModeWas = getCfg().petMode;
+  updateCfg([](Config* c) { c->petMode = true; });
+  for (const auto& tc : cases) {
+    noWalk();
+    walkTo({{0, 400}, {2000, 400}}, nullptr);
+    speechUntil = std::chrono::steady_clock::now() + 1h;
+    bubbleShown = true;
+    ASSERT_TRUE(importantPause()) << tc.why;
+    if (tc.grabbed) stopWalkForGrab();
+    speechUntil = {};
+    bubbleShown = false;
+    auto frozen = walkClock::now();
+    ASSERT_TRUE(testsupport::waitFor([&] { return walkClock::now() > frozen; }));
+    walkTo({{0, 600}, {2000, 600}}, nullptr);
+    auto start = curWalk.start;
+    EXPECT_FALSE(importantPause()) << tc.why;
+    EXPECT_EQ(curWalk.start, start) << tc.why << ": the old freeze's time is not added";
+    stopWalkForGrab();
+  }
+  updateCfg([&](Config* c) { c->petMode = petModeWas; });
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/tables.h"
 #include "app/tray.h"
 #include "app/win32.h"
+#include "overlay/ui.h"
 #include "kit.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"
@@ -149,6 +150,31 @@ class SettingsWindow : public ::testing::Test {
     RECT r{};
     GetClientRect(settingsHwnd, &r);
     return r;
+  }
+  // The window's client area from the screen, saved as build/<name>; its pixels as 0xRRGGBB.
+  std::vector<uint32_t> shot(const std::string& name) {
+    RECT r = client();
+    POINT o{0, 0};
+    ClientToScreen(settingsHwnd, &o);
+    GdiFlush();
+    auto px = pngio::grabScreen(o.x, o.y, r.right, r.bottom);
+    EXPECT_EQ(px.size(), size_t(r.right) * r.bottom);
+    std::vector<uint8_t> rgba(px.size() * 4);
+    for (size_t i = 0; i < px.size(); i++) {
+      rgba[i * 4] = (px[i] >> 16) & 0xFF;
+      rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
+      rgba[i * 4 + 2] = px[i] & 0xFF;
+      rgba[i * 4 + 3] = 255;
+    }
+    EXPECT_TRUE(pngio::write(testsupport::buildPath(name), r.right, r.bottom, rgba));
+    return px;
+  }
+  // The centre of the page's n-th hit region of the last paint, pressed and released.
+  void clickRegion(size_t n) {
+    auto& regions = settingsCtx().hitRegions;
+    ASSERT_LT(n, regions.size());
+    RECT rc = regions[n].rc;
+    click((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
   }
 };
 
@@ -324,27 +350,79 @@ TEST_F(SettingsWindow, ScreenshotOfEveryWidgetKind) {
       if (part == 1) SendMessageW(settingsHwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -120 * 100), 0);
       paintNow();
       pump();
-      RECT r = client();
-      POINT o{0, 0};
-      ClientToScreen(settingsHwnd, &o);
-      GdiFlush();
-      auto px = pngio::grabScreen(o.x, o.y, r.right, r.bottom);
-      ASSERT_EQ(px.size(), size_t(r.right) * r.bottom);
-      std::vector<uint8_t> rgba(px.size() * 4);
-      for (size_t i = 0; i < px.size(); i++) {
-        rgba[i * 4] = (px[i] >> 16) & 0xFF;
-        rgba[i * 4 + 1] = (px[i] >> 8) & 0xFF;
-        rgba[i * 4 + 2] = px[i] & 0xFF;
-        rgba[i * 4 + 3] = 255;
-      }
       std::string name = std::string("settings_") + lang + (part ? "_end" : "") + ".png";
-      EXPECT_TRUE(pngio::write(testsupport::buildPath(name), r.right, r.bottom, rgba));
+      auto px = shot(name);
+      RECT r = client();
       // The sidebar's background, below its last row.
       EXPECT_EQ(px[size_t(r.bottom - 5) * r.right + 5], 0x1F1B18u);
     }
     DestroyWindow(settingsHwnd);
     pump();
   }
+}
+
+TEST_F(SettingsWindow, TheAdvancedPageInstallsAndRemovesTheHooksKeepingForeignOnes) {
+  testsupport::TempDir claude;
+  SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", u16(claude.path).c_str());
+  ASSERT_TRUE(testsupport::writeFile(
+      claude.file("settings.json"),
+      R"({"model": "opus", "hooks": {"Stop": [{"hooks": [{"type": "command", "command": "guard.sh"}]}]}})"));
+  int answer = IDNO;
+  std::vector<std::string> boxes;
+  setMessageBoxHook([&](const std::string& t, const std::string&, UINT) {
+    boxes.push_back(t);
+    return answer;
+  });
+  hooksOK = false;
+  open("advanced");
+  clickRegion(0);  // "Einrichten"
+  std::string installed = testsupport::readFile(claude.file("settings.json"));
+  EXPECT_NE(installed.find("/orvisk/hook"), std::string::npos);
+  EXPECT_NE(installed.find("guard.sh"), std::string::npos);
+  EXPECT_NE(installed.find("opus"), std::string::npos);
+  EXPECT_TRUE(hooksOK);
+  clickRegion(1);  // "Entfernen"
+  std::string removed = testsupport::readFile(claude.file("settings.json"));
+  EXPECT_EQ(removed.find("/orvisk/hook"), std::string::npos);
+  EXPECT_NE(removed.find("guard.sh"), std::string::npos);
+  EXPECT_FALSE(hooksOK);
+
+  clickRegion(2);  // the pranks switch shows on while pranksOff is false
+  EXPECT_TRUE(getCfg().pranksOff);
+  updateCfg([](Config* c) { c->theme = "light"; });
+  clickRegion(6);  // "Aussehen" – "Zurücksetzen", answered No
+  EXPECT_EQ(getCfg().theme, "light");
+  answer = IDYES;
+  clickRegion(6);
+  EXPECT_EQ(getCfg().theme, defaultConfig().theme);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Aussehen: auf Standard zurücksetzen?", "Aussehen: auf Standard zurücksetzen?"}));
+  setMessageBoxHook(nullptr);
+  SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", nullptr);
+}
+
+// build/settings_search.png: the results for a typed word; build/settings_jump.png: Enter opened
+// the first result's page with the row highlighted.
+TEST_F(SettingsWindow, TheSearchBoxFindsARowAndEnterJumpsToIt) {
+  open("general");
+  SetWindowTextW(searchEdit, L"fehlerberichte");
+  pump();
+  paintNow();
+  ASSERT_TRUE(searchIndex.has_value());
+  auto matches = searchMatches();
+  ASSERT_FALSE(matches.empty());
+  EXPECT_EQ(matches[0].sec, "advanced");
+  shot("settings_search.png");
+  SendMessageW(settingsHwnd, WM_COMMAND, IDOK, 0);
+  paintNow();
+  EXPECT_EQ(settingsSection, "advanced");
+  EXPECT_EQ(settingsQuery, "");
+  EXPECT_GT(settingsCtx().scroll, 0);
+  auto px = shot("settings_jump.png");
+  // The highlighted card's outline in the accent colour, at its left edge 96 below the top.
+  RECT r = client();
+  int x = 256, y = 96 + 20;
+  uint32_t acc = (GetRValue(colAccent) << 16) | (GetGValue(colAccent) << 8) | GetBValue(colAccent);
+  EXPECT_EQ(px[size_t(y) * r.right + x], acc);
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Small Win32 helpers of the tests.
 #pragma once
 #include <windows.h>
+#include <winternl.h>
+
+#include <cstdint>
 
 namespace testsupport {
 
@@ -18,6 +21,26 @@ inline const wchar_t* plainWindowClass(const wchar_t* name) {
   wc.lpszClassName = name;
   RegisterClassW(&wc);
   return name;
+}
+
+// GDI objects this process holds now (stock objects included). Wine's GetGuiResources answers 0;
+// then they are counted in Wine's own GDI handle table, which the process environment block
+// points to (at 0xF8 on x64): 65,536 entries of 24 bytes, the type at byte 14, 0 when free.
+// -1 when neither is there.
+inline long gdiObjectCount() {
+  DWORD n = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (n) return long(n);
+  using queryFn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  auto query = reinterpret_cast<queryFn>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION pbi{};
+  if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &pbi, sizeof pbi, nullptr) != 0) return -1;
+  const auto* peb = reinterpret_cast<const uint8_t*>(pbi.PebBaseAddress);
+  const uint8_t* table = *reinterpret_cast<const uint8_t* const*>(peb + 0xF8);
+  if (!table) return -1;
+  long count = 0;
+  for (size_t i = 0; i < 0x10000; i++) count += table[i * 24 + 14] != 0;
+  return count;
 }
 
 }  // namespace testsupport

@@ -1,0 +1,158 @@
+// Per-frame cost under Wine of each moving path, before and after, side by side: the panel's
+// frame with snow (before: a full repaint every frame), the walker's frame resting and moving
+// (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the effects window's frame
+// during fireworks (before: the whole work area filled, drawn and shown every frame).
+#include <windows.h>
+
+#include <cstdio>
+
+#include "timing.h"
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "bridge/state.h"
+#include "mascot/framebuf.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/walker.h"
+#include "overlay/menu.h"
+#include "overlay/panelpaint.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+
+using namespace std::chrono;
+
+namespace {
+
+Time clockNow = Time(seconds(1765800000));
+
+LRESULT CALLBACK panelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    paint(w);
+    return 0;
+  }
+  if (m == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+// Eight sessions of all kinds, hours old so their ages stay put.
+void sessions() {
+  std::lock_guard<std::mutex> lk(sessionState.mu);
+  sessionState.sessions.clear();
+  for (int i = 0; i < 8; i++) {
+    Session s;
+    s.ID = "frame-" + std::to_string(i);
+    s.Project = "projekt" + std::to_string(i);
+    s.Base = s.Project;
+    s.Cwd = "C:\\work\\" + s.Project;
+    s.Status = Status(1 + i % 6);
+    s.Label = "Wartet";
+    s.Detail = "Soll ich die Tests für Modul " + std::to_string(i) + " auch noch anpassen?";
+    s.Updated = clockNow - hours(3);
+    sessionState.sessions[s.ID] = s;
+  }
+}
+
+void row(const char* what, double before, double after) {
+  std::printf("%-44s %9.3f ms %9.3f ms %7.1fx\n", what, before, after, after > 0 ? before / after : 0.0);
+}
+
+}  // namespace
+
+int main() {
+  hInstance = GetModuleHandleW(nullptr);
+  setBridgeClock([] { return clockNow; });
+  Config c = defaultConfig();
+  c.seasonMode = "snow";
+  c.autoUpdate = false;
+  {
+    std::lock_guard<std::mutex> lk(cfgMu);
+    cfg = c;
+  }
+  dpiScale = 1.0;
+  makeFonts();
+  hooksOK = true;
+  sessions();
+  registerClass("OrviskFramesPanel", panelProc);
+  overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"OrviskFramesPanel", L"panel", WS_POPUP, 0, 0, 10,
+                                10, nullptr, nullptr, hInstance, nullptr);
+  createWalker();
+  createLadder();
+  createFXWindow();
+  if (!overlayHwnd || !walkerWnd || !fxWnd) {
+    std::printf("windows not created\n");
+    return 1;
+  }
+  refresh();
+  UpdateWindow(overlayHwnd);
+  std::printf("%-44s %12s %12s %8s\n", "per frame", "before", "after", "ratio");
+
+  const int n = 200;
+  auto panelFrame80 = [] {
+    clockNow += milliseconds(80);
+    panelFrame();
+    UpdateWindow(overlayHwnd);
+  };
+  for (int i = 0; i < 10; i++) panelFrame80();
+  panelRepaintAll = true;
+  double panelBefore = perCall(n, panelFrame80);
+  panelRepaintAll = false;
+  for (int i = 0; i < 3; i++) panelFrame80();
+  double panelAfter = perCall(n, panelFrame80);
+  char what[96];
+  std::snprintf(what, sizeof what, "panel %dx%d with snow", ovW, ovH);
+  row(what, panelBefore, panelAfter);
+
+  // Resting: the figure repaints in place; moving: a stroll's frame.
+  ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);
+  auto rest = [] {
+    InvalidateRect(walkerWnd, nullptr, FALSE);
+    UpdateWindow(walkerWnd);
+  };
+  auto topmost = [] { SetWindowPos(walkerWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); };
+  double restBefore = perCall(n, [&] {
+    topmost();
+    rest();
+  });
+  double restAfter = perCall(n, rest);
+  row("walker resting", restBefore, restAfter);
+  walkTo({{0, 300}, {1400, 300}, {1400, 100}, {0, 100}}, nullptr);
+  auto move = [] {
+    updateWalker();
+    UpdateWindow(walkerWnd);
+  };
+  double moveBefore = perCall(n, [&] {
+    move();
+    topmost();
+  });
+  double moveAfter = perCall(n, move);
+  std::snprintf(what, sizeof what, "walker moving, %dx%d", walkerW, walkerH);
+  row(what, moveBefore, moveAfter);
+  stopWalkForGrab();
+
+  showFX();
+  launchFireworks();
+  RECT area{};
+  GetClientRect(fxWnd, &area);
+  frameBuf whole;
+  HDC screen = GetDC(nullptr);
+  whole.ensure(screen, area.right, area.bottom);
+  ReleaseDC(nullptr, screen);
+  auto fxFrame = [] {
+    if (!fireworks.busy()) launchFireworks();
+    updateFX();
+    UpdateWindow(fxWnd);
+  };
+  double fxBefore = perCall(n, [&] {
+    if (!fireworks.busy()) launchFireworks();
+    updateFX();
+    renderFX(whole.dc, whole.view(), walkClock::now());
+    InvalidateRect(fxWnd, nullptr, FALSE);
+    UpdateWindow(fxWnd);
+  });
+  double fxAfter = perCall(n, fxFrame);
+  std::snprintf(what, sizeof what, "effects %ldx%ld during fireworks", area.right, area.bottom);
+  row(what, fxBefore, fxAfter);
+  return 0;
+}

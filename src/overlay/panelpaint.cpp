@@ -1,0 +1,340 @@
+#include "overlay/panelpaint.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "app/config.h"
+#include "app/mirrors.h"
+#include "app/msgwin.h"
+#include "app/win32.h"
+#include "game/items.h"
+#include "mascot/deco.h"
+#include "mascot/events.h"
+#include "mascot/feelings.h"
+#include "mascot/framebuf.h"
+#include "mascot/mascot.h"
+#include "media/music.h"
+#include "overlay/grabkey.h"
+#include "overlay/shield.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "pet/interact.h"
+#include "pet/tricks.h"
+
+std::function<void(HWND, const RECT&)> panelPaintSeam;
+bool panelRepaintAll = false;
+
+namespace {
+
+// Three pictures per window: the backdrop; the backdrop with border and content ("fore"); and
+// what the window shows, composed from both with the moving things. A flake shows wherever the
+// content left the backdrop as it was, so it falls behind cards and texts.
+struct pictures {
+  HWND hwnd = nullptr;
+  frameBuf back, fore, screen;
+  bool stale = true;
+  bool mini = false, isPanel = false;
+  bool effectsShown = false;  // the last frame drew the pet's effects: the next one clears them
+  RECT mascot{};              // the mascot's rectangle in this window's layout
+};
+
+std::vector<std::unique_ptr<pictures>> kept;
+
+// Rectangles of one frame; kept between frames so a frame allocates nothing.
+std::vector<RECT> dirty;
+HRGN clipRgn = nullptr, partRgn = nullptr;
+
+// The configuration as this frame (or rebuild) first read it: one copy, not one per drawing step.
+uint64_t frameNo = 0;
+const Config& frameCfg() {
+  static Config c;
+  static uint64_t readAt = ~uint64_t(0);
+  if (readAt != frameNo) {
+    c = getCfg();
+    readAt = frameNo;
+  }
+  return c;
+}
+
+pictures* find(HWND w) {
+  for (auto& p : kept)
+    if (p->hwnd == w) return p.get();
+  return nullptr;
+}
+
+pictures& of(HWND w) {
+  if (pictures* p = find(w)) return *p;
+  kept.push_back(std::make_unique<pictures>());
+  kept.back()->hwnd = w;
+  return *kept.back();
+}
+
+// Size and layout of a panel window (the panel or one of its mirrors).
+bool layoutOf(HWND w, int& width, int& height, bool& mini, bool& isPanel) {
+  width = ovW, height = ovH, mini = false, isPanel = w == overlayHwnd;
+  for (const mirror& m : mirrors)
+    if (m.hwnd == w) {
+      width = m.w, height = m.h, mini = m.mini, isPanel = false;
+      break;
+    }
+  return width > 0 && height > 0;
+}
+
+// The pet's effects drawn over everything: they move wherever they like.
+bool effectsAlive(bool isPanel) {
+  return heartsAlive() || particlesAlive() || coinPopsAlive() || cookieDragging || (isPanel && eventShown());
+}
+
+// The panel's mascot moves from frame to frame (a wave, a trick, a dance, a hop); what changes
+// with the 250 ms tick (poses, emotions) refresh finds on its own.
+bool mascotMoves() {
+  auto now = std::chrono::steady_clock::now();
+  return !mascotAway() && (waving(now) || trickActive() || musicDancing || reactionsActive() ||
+                           petGestureActive(now) || now - hopAt < std::chrono::milliseconds(500) || now < happyUntil);
+}
+
+RECT clipTo(RECT r, int w, int h) {
+  r.left = std::clamp<LONG>(r.left, 0, w);
+  r.right = std::clamp<LONG>(r.right, 0, w);
+  r.top = std::clamp<LONG>(r.top, 0, h);
+  r.bottom = std::clamp<LONG>(r.bottom, 0, h);
+  return r;
+}
+
+bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+
+// Around the mascot: its effects, the emotion bubble and the dozing letters reach beyond it.
+RECT mascotArea(const pictures& p) {
+  if (empty(p.mascot)) return RECT{};
+  RECT r = p.mascot;
+  InflateRect(&r, sc(40), sc(20));
+  return clipTo(r, p.screen.w, p.screen.h);
+}
+
+// Draws border and content into fore over the backdrop, inside clip (all when null).
+void drawFore(pictures& p, const Config& c, const RECT* clip) {
+  int w = p.fore.w, h = p.fore.h;
+  RECT all{0, 0, w, h};
+  RECT r = clip ? *clip : all;
+  GdiFlush();
+  for (LONG y = r.top; y < r.bottom; y++)
+    std::memcpy(p.fore.bits + size_t(y) * w + r.left, p.back.bits + size_t(y) * w + r.left,
+                size_t(r.right - r.left) * 4);
+  HDC dc = p.fore.dc;
+  if (clip) IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+  bool raised = menuOpen || capturing || mouseMode;
+  std::string st = curStyle();
+  if ((c.showBorder || raised) && st != "neon" && st != "pixel")
+    roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
+  applyFur(c);
+  // The mouse handlers read the panel's rectangles: a mirror's layout must not leave its own.
+  RECT panelMascot = mascotRect, panelCollapse = collapseRect;
+  painter pt;
+  pt.mini = p.mini;
+  pt.dc = dc;
+  pt.draw = true;
+  pt.width = w;
+  render(pt);
+  p.mascot = mascotRect;
+  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse;
+  if (clip) SelectClipRgn(dc, nullptr);
+  GdiFlush();
+}
+
+// Composes the screen picture inside the rectangles: backdrop, flakes, content wherever it
+// differs from the backdrop, the pet's effects on top.
+void compose(pictures& p, const RECT* rects, size_t n) {
+  int w = p.screen.w;
+  uint32_t *s = p.screen.bits, *b = p.back.bits, *f = p.fore.bits;
+  GdiFlush();
+  for (size_t i = 0; i < n; i++) {
+    const RECT& r = rects[i];
+    for (LONG y = r.top; y < r.bottom; y++)
+      std::memcpy(s + size_t(y) * w + r.left, b + size_t(y) * w + r.left, size_t(r.right - r.left) * 4);
+    if (p.isPanel) drawDecoPx(s, w, p.screen.h, r);
+    for (LONG y = r.top; y < r.bottom; y++) {
+      size_t row = size_t(y) * w;
+      for (LONG x = r.left; x < r.right; x++)
+        if (f[row + x] != b[row + x]) s[row + x] = f[row + x];
+    }
+  }
+  if (!effectsAlive(p.isPanel)) return;
+  if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
+  SetRectRgn(clipRgn, 0, 0, 0, 0);
+  for (size_t i = 0; i < n; i++) {
+    SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
+  }
+  HDC dc = p.screen.dc;
+  SelectClipRgn(dc, clipRgn);
+  drawHearts(dc);
+  if (!frameCfg().petMode) {
+    int ax = (p.mascot.left + p.mascot.right) / 2;
+    drawCoinPops(dc, ax, p.mascot.top - sc(4), sc(3));
+  }
+  drawParticles(dc);
+  if (p.isPanel) drawEvent(dc, w, p.screen.h);
+  if (cookieDragging) {
+    int u = sc(3);
+    sprite(dc, cookieX - u * 6 / 2, cookieY - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
+  }
+  SelectClipRgn(dc, nullptr);
+  GdiFlush();
+}
+
+// Everything anew: backdrop, content and the whole screen picture.
+bool rebuild(pictures& p, HDC like, int w, int h, bool mini, bool isPanel) {
+  p.mini = mini;
+  p.isPanel = isPanel;
+  if (!p.back.ensure(like, w, h) || !p.fore.ensure(like, w, h) || !p.screen.ensure(like, w, h)) {
+    p.back.release(), p.fore.release(), p.screen.release();
+    return false;
+  }
+  frameNo++;
+  const Config& c = frameCfg();
+  loadColors(c);
+  drawBackdrop(p.back.dc, w, h);
+  drawFore(p, c, nullptr);
+  RECT all{0, 0, w, h};
+  compose(p, &all, 1);
+  p.effectsShown = effectsAlive(isPanel);
+  p.stale = false;
+  return true;
+}
+
+void painted(HWND w, const RECT& r) {
+  InvalidateRect(w, &r, FALSE);
+  if (panelPaintSeam) panelPaintSeam(w, r);
+}
+
+// Adds r to the frame's rectangles, merged into one it overlaps.
+void addDirty(RECT r) {
+  if (empty(r)) return;
+  for (RECT& d : dirty) {
+    RECT both;
+    if (IntersectRect(&both, &d, &r)) {
+      UnionRect(&d, &d, &r);
+      return;
+    }
+  }
+  dirty.push_back(r);
+}
+
+void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
+  int w = p.screen.w, h = p.screen.h;
+  dirty.clear();
+  bool effects = effectsAlive(p.isPanel);
+  if (effects || p.effectsShown) {
+    dirty.push_back(RECT{0, 0, w, h});
+  } else {
+    for (size_t i = 0; i < nFlakes; i++) addDirty(clipTo(flakes[i], w, h));
+    if (mascotMoves()) {
+      RECT area = mascotArea(p);
+      if (!empty(area)) {
+        drawFore(p, frameCfg(), &area);
+        addDirty(area);
+      }
+    }
+  }
+  p.effectsShown = effects;
+  if (dirty.empty()) return;
+  compose(p, dirty.data(), dirty.size());
+  for (const RECT& r : dirty) painted(p.hwnd, r);
+}
+
+}  // namespace
+
+void panelStale(HWND w) {
+  if (pictures* p = find(w)) p->stale = true;
+}
+
+void dropPanelPicture(HWND w) {
+  for (size_t i = 0; i < kept.size(); i++)
+    if (kept[i]->hwnd == w) {
+      kept.erase(kept.begin() + long(i));
+      return;
+    }
+}
+
+void paint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  HDC pdc = BeginPaint(hwnd, &ps);
+  int w, h;
+  bool mini, isPanel;
+  if (layoutOf(hwnd, w, h, mini, isPanel)) {
+    pictures& p = of(hwnd);
+    bool ok = true;
+    if (p.stale || p.screen.w != w || p.screen.h != h) ok = rebuild(p, pdc, w, h, mini, isPanel);
+    if (ok) {
+      const RECT& r = ps.rcPaint;
+      BitBlt(pdc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.screen.dc, r.left, r.top, SRCCOPY);
+    }
+  }
+  EndPaint(hwnd, &ps);
+}
+
+void panelFrame() {
+  if (panelRepaintAll) {
+    for (auto& p : kept) {
+      p->stale = true;
+      InvalidateRect(p->hwnd, nullptr, FALSE);
+    }
+    if (overlayHwnd && overlayVisible) stepDeco(ovW, ovH);
+    return;
+  }
+  frameNo++;
+  // Old and new places of every flake; the panel steps them once a frame.
+  RECT flakes[64];
+  size_t nFlakes = 0;
+  pictures* panel = overlayHwnd && overlayVisible ? find(overlayHwnd) : nullptr;
+  if (panel && !panel->stale && panel->screen.w > 0) {
+    RECT old[32], now[32];
+    int n = decoBoxes(old, 32);
+    int m = stepDeco(panel->screen.w, panel->screen.h) ? decoBoxes(now, 32) : 0;
+    // A flake's old and new box as one rectangle while they touch (it moves a few pixels a
+    // frame); apart when it fell out and came back at the top.
+    for (int i = 0; i < std::max(n, m); i++) {
+      if (i < n && i < m) {
+        RECT a = old[i], both;
+        InflateRect(&a, 1, 1);
+        if (IntersectRect(&both, &a, &now[i])) {
+          UnionRect(&flakes[nFlakes++], &old[i], &now[i]);
+          continue;
+        }
+      }
+      if (i < n) flakes[nFlakes++] = old[i];
+      if (i < m) flakes[nFlakes++] = now[i];
+    }
+  }
+  for (auto& p : kept) {
+    if (p->stale || p->screen.w <= 0 || !IsWindowVisible(p->hwnd)) continue;
+    int w, h;
+    bool mini, isPanel;
+    if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
+    frameOf(*p, p.get() == panel ? flakes : nullptr, p.get() == panel ? nFlakes : 0);
+  }
+}
+
+bool panelPictures(HWND w, std::vector<uint32_t>* keptOut, std::vector<uint32_t>* fullOut, int* width, int* height) {
+  pictures* p = find(w);
+  if (!p || p->screen.w <= 0) return false;
+  GdiFlush();
+  size_t n = size_t(p->screen.w) * size_t(p->screen.h);
+  if (width) *width = p->screen.w;
+  if (height) *height = p->screen.h;
+  if (keptOut) keptOut->assign(p->screen.bits, p->screen.bits + n);
+  if (fullOut) {
+    pictures fresh;
+    fresh.hwnd = w;
+    fresh.effectsShown = p->effectsShown;
+    HDC screen = GetDC(nullptr);
+    bool ok = rebuild(fresh, screen, p->screen.w, p->screen.h, p->mini, p->isPanel);
+    ReleaseDC(nullptr, screen);
+    if (!ok) return false;
+    fullOut->assign(fresh.screen.bits, fresh.screen.bits + n);
+  }
+  return true;
+}

@@ -1,0 +1,125 @@
+// Frames of the moving windows under Wine: the effects window invalidates only where something
+// flies, and a thousand frames of a stroll, of fireworks and of a paper plane leave the
+// process's GDI objects as they were.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/win32.h"
+#include "mascot/fx.h"
+#include "mascot/ladder.h"
+#include "mascot/planes.h"
+#include "mascot/walker.h"
+#include "support/wintest.h"
+
+namespace {
+
+// Pixels in the window's update region (0 when none).
+int64_t updateArea(HWND w) {
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  int64_t area = 0;
+  if (GetUpdateRgn(w, rgn, FALSE) > NULLREGION) {
+    DWORD size = GetRegionData(rgn, 0, nullptr);
+    std::vector<char> buf(size);
+    auto* data = reinterpret_cast<RGNDATA*>(buf.data());
+    if (size && GetRegionData(rgn, size, data)) {
+      const RECT* r = reinterpret_cast<const RECT*>(data->Buffer);
+      for (DWORD i = 0; i < data->rdh.nCount; i++) area += int64_t(r[i].right - r[i].left) * (r[i].bottom - r[i].top);
+    }
+  }
+  DeleteObject(rgn);
+  return area;
+}
+
+void frameFX() {
+  updateFX();
+  UpdateWindow(fxWnd);
+}
+
+struct MovingWindows : ::testing::Test {
+  static void SetUpTestSuite() {
+    hInstance = GetModuleHandleW(nullptr);
+    if (!walkerWnd) createWalker();
+    if (!fxWnd) createFXWindow();
+  }
+  void TearDown() override {
+    fireworks = fireworksShow{};
+    flight = planeFlight{};
+    updateFX();  // nothing flies: hidden
+  }
+  void fly() {
+    flight = planeFlight{};
+    flight.cur.from = "Mia";
+    flight.flying = true;
+    flight.start = walkClock::now();
+    showFX();
+  }
+};
+
+TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
+  ASSERT_NE(fxWnd, nullptr);
+  showFX();
+  launchFireworks();
+  RECT client{};
+  GetClientRect(fxWnd, &client);
+  int64_t whole = int64_t(client.right) * client.bottom;
+  ASSERT_GT(whole, 0);
+  frameFX();  // the first picture is shown whole once
+  int checked = 0;
+  int64_t sum = 0;
+  for (int i = 0; i < 60 && fireworks.busy(); i++) {
+    updateFX();
+    if (int64_t area = updateArea(fxWnd)) {
+      EXPECT_LT(area * 2, whole) << "frame " << i;
+      sum += area;
+      checked++;
+    }
+    UpdateWindow(fxWnd);
+  }
+  ASSERT_GT(checked, 0);
+  EXPECT_LT(sum / checked * 4, whole) << "on average a frame shows far less than the work area";
+}
+
+TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
+  ASSERT_NE(walkerWnd, nullptr);
+  ASSERT_NE(fxWnd, nullptr);
+  struct path {
+    const char* name;
+    std::function<void()> start, frame;
+  } paths[] = {
+      {"stroll", [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
+       [] {
+         if (!petWalking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         updateWalker();
+         UpdateWindow(walkerWnd);
+       }},
+      {"fireworks",
+       [] {
+         showFX();
+         launchFireworks();
+       },
+       [] {
+         if (!fireworks.busy()) launchFireworks();
+         frameFX();
+       }},
+      {"plane", [this] { fly(); },
+       [this] {
+         if (!flight.flying) fly();
+         frameFX();
+       }},
+  };
+  for (const path& p : paths) {
+    p.start();
+    for (int i = 0; i < 200; i++) p.frame();  // kept buffers and scratch reach their sizes
+    long before = testsupport::gdiObjectCount();
+    ASSERT_GT(before, 0);
+    for (int i = 0; i < 1000; i++) p.frame();
+    EXPECT_EQ(testsupport::gdiObjectCount(), before) << p.name;
+  }
+  stopWalkForGrab();
+}
+
+}  // namespace

@@ -1,0 +1,184 @@
+// The panel's kept picture under Wine: animation frames paint and invalidate only what moves,
+// the picture shown equals a full repaint, and frames make no GDI objects.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "bridge/state.h"
+#include "mascot/deco.h"
+#include "overlay/menu.h"
+#include "overlay/panelpaint.h"
+#include "overlay/ui.h"
+#include "paintkit.h"
+#include "support/wintest.h"
+
+namespace {
+
+using namespace std::chrono;
+
+LRESULT CALLBACK panelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_PAINT) {
+    paint(w);
+    return 0;
+  }
+  if (m == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(w, m, wp, lp);
+}
+
+bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+bool inAny(const std::vector<RECT>& rs, int x, int y) {
+  for (const RECT& r : rs)
+    if (inside(r, x, y)) return true;
+  return false;
+}
+
+// A shown panel with three sessions and the season given, on the program clock `now`.
+struct PanelFrames : ::testing::Test {
+  Time now = paintkit::fixedNow();
+  std::vector<RECT> painted;
+
+  void show(const std::string& season) {
+    setBridgeClock([this] { return now; });
+    Config c = paintkit::baseConfig();
+    c.seasonMode = season;
+    paintkit::useConfig(c, 1.0);
+    paintkit::clearTable();
+    // Hours old: their age texts stay the same while the frames run.
+    paintkit::addSession(paintkit::session("a1", "shop", stDone, "Fertig", "", 7300));
+    paintkit::addSession(paintkit::session("a2", "api", stInput, "Wartet auf dich", "Soll ich weitermachen?", 7400));
+    paintkit::addSession(paintkit::session("a3", "docs", stDone, "Fertig", "", 7500));
+    resetPanel();
+    resetMenu();
+    hooksOK = true;
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = panelProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"OrviskPanelFramesTest";
+    RegisterClassW(&wc);
+    overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, wc.lpszClassName, L"panel", WS_POPUP, 0, 0, 10,
+                                  10, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(overlayHwnd, nullptr);
+    refresh();
+    UpdateWindow(overlayHwnd);
+    // Flakes an earlier panel left behind go with the first frame.
+    now += milliseconds(80);
+    panelFrame();
+    UpdateWindow(overlayHwnd);
+    panelPaintSeam = [this](HWND w, const RECT& r) {
+      if (w == overlayHwnd) painted.push_back(r);
+    };
+  }
+
+  void TearDown() override {
+    panelPaintSeam = nullptr;
+    resetPanel();
+    if (overlayHwnd) DestroyWindow(overlayHwnd);
+    overlayHwnd = nullptr;
+    resetPanel();
+    paintkit::clearTable();
+    paintkit::useConfig(paintkit::baseConfig(), 1.0);
+    setBridgeClock(nullptr);
+  }
+};
+
+TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
+  show("snow");
+  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(decoActive());
+  int w = 0, h = 0;
+  std::vector<uint32_t> before, after, full;
+  ASSERT_TRUE(panelPictures(overlayHwnd, &before, nullptr, &w, &h)) << "the first paint keeps the picture";
+  int64_t paintedFrames = 0, largest = 0;
+  for (int frame = 0; frame < 100; frame++) {
+    RECT old[32], fresh[32];
+    int n = decoBoxes(old, 32);
+    painted.clear();
+    now += milliseconds(80);
+    panelFrame();
+    int m = decoBoxes(fresh, 32);
+    ASSERT_GT(m, 0);
+    // Where each flake was and is, and the span between.
+    std::vector<RECT> flakes;
+    for (int i = 0; i < std::max(n, m); i++) {
+      RECT span{};
+      if (i < n) UnionRect(&span, &span, &old[i]);
+      if (i < m) UnionRect(&span, &span, &fresh[i]);
+      flakes.push_back(span);
+    }
+
+    // Only flakes are painted: every painted pixel lies where a flake moved.
+    int64_t pixels = 0;
+    for (const RECT& r : painted) {
+      pixels += int64_t(r.right - r.left) * (r.bottom - r.top);
+      for (int y = r.top; y < r.bottom; y++)
+        for (int x = r.left; x < r.right; x++)
+          ASSERT_TRUE(inAny(flakes, x, y)) << "frame " << frame << ": (" << x << ", " << y << ") holds no flake";
+    }
+    paintedFrames += pixels > 0;
+    largest = std::max(largest, pixels);
+
+    // Whatever changed on the picture was painted, and invalidated: nothing else is.
+    ASSERT_TRUE(panelPictures(overlayHwnd, &after, nullptr, nullptr, nullptr));
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        if (after[size_t(y) * w + x] != before[size_t(y) * w + x])
+          ASSERT_TRUE(inAny(painted, x, y)) << "frame " << frame << ": (" << x << ", " << y << ") changed unpainted";
+      }
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0), part = CreateRectRgn(0, 0, 0, 0), rest = CreateRectRgn(0, 0, 0, 0);
+    GetUpdateRgn(overlayHwnd, rgn, FALSE);
+    for (const RECT& r : painted) {
+      SetRectRgn(part, r.left, r.top, r.right, r.bottom);
+      CombineRgn(rgn, rgn, part, RGN_DIFF);
+    }
+    EXPECT_EQ(CombineRgn(rest, rgn, nullptr, RGN_COPY), NULLREGION) << "frame " << frame << ": invalidated beyond the flakes";
+    DeleteObject(rgn), DeleteObject(part), DeleteObject(rest);
+    UpdateWindow(overlayHwnd);
+
+    if (frame % 25 == 24) {
+      ASSERT_TRUE(panelPictures(overlayHwnd, &after, &full, nullptr, nullptr));
+      size_t differ = 0;
+      for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
+      EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+    }
+    before.swap(after);
+  }
+  EXPECT_GT(paintedFrames, 90) << "the snow falls";
+  EXPECT_LT(largest * 10, int64_t(w) * h) << "a frame paints far less than the panel";
+}
+
+TEST_F(PanelFrames, NothingMovingPaintsNothing) {
+  show("off");
+  ASSERT_TRUE(overlayVisible);
+  for (int frame = 0; frame < 20; frame++) {
+    now += milliseconds(66);
+    panelFrame();
+  }
+  EXPECT_TRUE(painted.empty());
+  RECT upd{};
+  EXPECT_FALSE(GetUpdateRect(overlayHwnd, &upd, FALSE)) << "nothing invalidated";
+}
+
+TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {
+  show("snow");
+  long probe0 = testsupport::gdiObjectCount();
+  HBRUSH b = CreateSolidBrush(0x123456);
+  long probe1 = testsupport::gdiObjectCount();
+  DeleteObject(b);
+  ASSERT_EQ(probe1, probe0 + 1) << "the count sees a new brush";
+  auto frame = [&] {
+    now += milliseconds(80);
+    panelFrame();
+    UpdateWindow(overlayHwnd);
+  };
+  for (int i = 0; i < 20; i++) frame();
+  long start = testsupport::gdiObjectCount();
+  for (int i = 0; i < 1000; i++) frame();
+  EXPECT_EQ(testsupport::gdiObjectCount(), start);
+}
+
+}  // namespace
