@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/itemsdb.h"
+
 #include <functional>
 #include <vector>
 
@@ -44,6 +46,7 @@ struct MovingWindows : ::testing::Test {
     hInstance = GetModuleHandleW(nullptr);
     if (!walkerWnd) createWalker();
     if (!fxWnd) createFXWindow();
+    itemsDB();  // the catalogue is parsed once, before frames are counted
   }
   void TearDown() override {
     fireworks = fireworksShow{};
