@@ -136,7 +136,6 @@ void setDpiAwareness() {
 void registerClasses() {
   registerClass("OrviskWnd", ovWndProc);
   registerClass("OrviskMsg", msgWndProc);
-  registerClass("OrviskBubble", bubbleWndProc);
   registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
@@ -217,6 +216,7 @@ int child(const std::vector<std::string>& args) {
   }
 
   makeFonts();
+  setSoundPlayer(audioOutput());
   createWalker();
   createLadder();
   createBubble();

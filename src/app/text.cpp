@@ -244,3 +244,18 @@ std::optional<std::string> unbase64(std::string_view in) {
   }
   return out;
 }
+
+std::string plainText(std::string_view s) {
+  std::string fixed = fixUTF8(s), out;
+  out.reserve(fixed.size());
+  for (size_t i = 0; i < fixed.size();) {
+    size_t n = utf8Len(fixed, i);
+    uint32_t cp = decodeCodePoint(std::string_view(fixed).substr(i, n));
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+      out += ' ';
+    else
+      out.append(fixed, i, n);
+    i += n;
+  }
+  return out;
+}

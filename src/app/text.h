@@ -34,6 +34,10 @@ struct utf8Census {
 };
 utf8Census countUTF8(std::string_view s);
 
+// s as plain text to show: control characters (C0, DEL, C1) become spaces and invalid UTF-8 is
+// replaced, so outside text can neither break lines nor steer the drawing.
+std::string plainText(std::string_view s);
+
 // Unicode white space (the Go/Unicode White_Space set).
 bool isUnicodeSpace(uint32_t cp);
 // One utf8Len step; a stray byte is never space.

@@ -44,6 +44,7 @@ const itemart::DB* itemsDB() {
       logf("items.json: %s", r.err.c_str());
       r = itemart::Parse(R"({"items":[]})");
     }
+    for (const auto& why : r.refused) logf("items.json: item left out: %s", why.c_str());
     return r.db;
   }();
   return db.get();

@@ -2,3 +2,6 @@
 
 void secretKey(int) {}
 void hubTickSecondly() {}
+void secretPoke() {}
+void secretPet() {}
+void emoteShownByPet() {}

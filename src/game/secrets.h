@@ -5,3 +5,8 @@
 void secretKey(int vk);
 // Once per tick: hub-in-front flag, secret hook upkeep, secret counters every 5 s.
 void hubTickSecondly();
+
+// The petting secrets count a poke, a stroke, and an emote shown by stroking.
+void secretPoke();
+void secretPet();
+void emoteShownByPet();

@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "itemart/tables.h"
+
 namespace itemart {
 
 namespace {
@@ -986,20 +988,12 @@ const body moreBodies[] = {
      }},
 };
 
-rowsTable build() {
-  rowsTable t;
-  for (const auto& b : baseBodies) t.emplace(b.key, std::vector<std::string>(b.rows.begin(), b.rows.end()));
-  rowsTable more;
-  for (const auto& b : moreBodies) more.emplace(b.key, std::vector<std::string>(b.rows.begin(), b.rows.end()));
-  // emplace keeps an existing entry: a later body never replaces a base one.
-  for (auto& [key, rows] : more) t.emplace(key, std::move(rows));
-  return t;
-}
-
 }  // namespace
 
 const rowsTable& bodyTpls() {
-  static const rowsTable t = build();
+  static const rowsTable t = joinTables<rowsTable>(baseBodies, moreBodies, [](const body& b) {
+    return std::pair{b.key, std::vector<std::string>(b.rows.begin(), b.rows.end())};
+  });
   return t;
 }
 

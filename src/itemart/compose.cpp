@@ -81,6 +81,23 @@ std::vector<P> Compose(const Outfit& outfit, const Env& env) {
   return backs;
 }
 
+double IconTime(const Item& it) {
+  auto shows = [&](double t) {
+    Env env;
+    env.T = t;
+    env.Moving = it.Slot == "trail";
+    env.Burst = 0;
+    fxLists l = Render(&it, env);
+    return !l.back.empty() || !l.front.empty();
+  };
+  // Slots Render does not draw (species, fur, title, room) always show in their icons.
+  static constexpr std::string_view drawn[] = {"head", "face", "neck", "back", "aura", "trail", "emote", "frame"};
+  if (std::find(std::begin(drawn), std::end(drawn), it.Slot) == std::end(drawn) || shows(0)) return 0;
+  for (int k = 1; k <= 600; ++k)
+    if (shows(k / 120.0)) return k / 120.0;
+  return 0;
+}
+
 std::vector<P> RenderIcon(const Item& it, double t) {
   std::vector<P> out;
   const std::string& slot = it.Slot;

@@ -20,5 +20,8 @@ std::vector<P> Compose(const Outfit& outfit, const Env& env);
 inline constexpr int64_t iconW = 26, iconH = 24;
 // The item as a 26 x 24 icon; every pixel lies inside it.
 std::vector<P> RenderIcon(const Item& it, double t);
+// When an item's still icon is taken: 0, unless the item's effect draws nothing at 0 (a bolt that
+// strikes only after 1/7 s), then the first moment, in steps of 1/120 s, at which it shows.
+double IconTime(const Item& it);
 
 }  // namespace itemart

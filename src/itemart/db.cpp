@@ -382,6 +382,34 @@ struct decoder final : json::json_sax_t {
 // layered windows, so a bad entry would punch a see-through hole; this is one step off it.
 constexpr uint32_t badMapColour = 0xFE00FE;
 
+// Why the item's own drawing is out of bounds, or empty when it is within them.
+std::string outOfBounds(const Item& it) {
+  for (const auto& [key, v] : {std::pair{"ox", it.Draw.Ox}, std::pair{"oy", it.Draw.Oy}})
+    if (v && (*v < -maxOwnOffset || *v > maxOwnOffset))
+      return std::string(key) + " " + std::to_string(*v) + " is outside -" + std::to_string(maxOwnOffset) + ".." +
+             std::to_string(maxOwnOffset);
+  for (const auto& [key, rows] : {std::pair{"px", &it.Draw.Px}, std::pair{"front", &it.Draw.Front},
+                                  std::pair{"rows", &it.Draw.Rows}}) {
+    if (rows->size() > maxOwnRows)
+      return std::string(key) + " has " + std::to_string(rows->size()) + " rows, at most " +
+             std::to_string(maxOwnRows) + " fit";
+    for (const auto& r : *rows)
+      if (r.size() > maxOwnCols)
+        return std::string(key) + " has a row of " + std::to_string(r.size()) + " characters, at most " +
+               std::to_string(maxOwnCols) + " fit";
+  }
+  return {};
+}
+
+void refuseOutOfBounds(DB& db, std::vector<std::string>& refused) {
+  std::erase_if(db.Items, [&](const Item& it) {
+    std::string why = outOfBounds(it);
+    if (why.empty()) return false;
+    refused.push_back((it.ID.empty() ? std::string("an item without id") : it.ID) + ": " + why);
+    return true;
+  });
+}
+
 void index(DB& db) {
   db.byID.reserve(db.Items.size());
   for (auto& it : db.Items) {
@@ -465,6 +493,7 @@ ParseResult Parse(std::string_view doc) {
     r.err = dec.err.empty() ? "catalogue: cannot be read" : dec.err;
     return r;
   }
+  refuseOutOfBounds(*db, r.refused);
   index(*db);
   r.db = std::move(db);
   return r;

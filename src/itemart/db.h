@@ -135,12 +135,22 @@ struct DB {
   const itemart::Set* SetOf(std::string_view id) const;
 };
 
+// Bounds on an item's own drawing around the 15 x 12 body ("ox", "oy", and the rows of "px",
+// "front" and "rows"), so that no catalogue value can carry the renderers' arithmetic out of range.
+// The build-time catalogue check (cmake/check_catalog.cmake) holds data/items.json to the same.
+inline constexpr int64_t maxOwnOffset = 64;  // |ox| and |oy|
+inline constexpr size_t maxOwnRows = 32;     // rows of one list
+inline constexpr size_t maxOwnCols = 32;     // characters of one row
+
 struct ParseResult {
   std::shared_ptr<const DB> db;  // null on failure
   std::string err;
+  // Items left out because their own drawing breaks the bounds above: "id: reason", for the log.
+  std::vector<std::string> refused;
 };
 
-// Decodes the catalogue and builds its indexes: a whole catalogue or an error, never a part.
+// Decodes the catalogue and builds its indexes: a whole catalogue or an error, never a part. An item
+// whose own drawing breaks the bounds is left out of the catalogue and named in refused.
 ParseResult Parse(std::string_view doc);
 
 }  // namespace itemart

@@ -154,6 +154,13 @@ void crownJewels(std::vector<P>& px, const box4& b, uint32_t seed, double t) {
 
 }  // namespace
 
+Env timeOnly(double t) {
+  Env e;
+  e.T = t;
+  e.Burst = 0;
+  return e;
+}
+
 box4 boxOf(const std::vector<P>& px) {
   if (px.empty()) return {0, 0, 14, 11};
   return bbox(px);

@@ -12,6 +12,9 @@
 
 namespace itemart {
 
+// The effect state of an item drawn apart from the mascot (icon, bubble, frame): time only, no burst.
+Env timeOnly(double t);
+
 // Box of a pixel list; an empty list gives the whole body (0, 0, 14, 11).
 box4 boxOf(const std::vector<P>& px);
 

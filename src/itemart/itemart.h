@@ -5,5 +5,5 @@
 #include "itemart/db.h"
 #include "itemart/effects.h"
 #include "itemart/render.h"
-#include "itemart/tpl_more.h"
+#include "itemart/tpl_emote.h"
 #include "itemart/tpl_wear.h"

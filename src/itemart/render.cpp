@@ -8,7 +8,7 @@
 #include "itemart/bodies.h"
 #include "itemart/color.h"
 #include "itemart/fx.h"
-#include "itemart/tpl_more.h"
+#include "itemart/tpl_emote.h"
 #include "itemart/tpl_wear.h"
 
 namespace itemart {
@@ -321,11 +321,13 @@ fxLists Render(const Item* it, const Env& env) {
   } else if (slot == "back") {
     out = renderBack(*it, t);
   } else {
+    // An unknown template draws nothing of its own; its effects still run, as for every slot.
     auto f = tbl->find(it->Draw.Tpl);
-    if (f == tbl->end()) return out;
-    const spriteTpl& s = f->second;
-    it->spriteRows(out.front, s.rows, s.ox, s.oy, t);
-    if (s.accX >= 0) it->accessory(out.front, s.ox + s.accX, s.oy + s.accY, t);
+    if (f != tbl->end()) {
+      const spriteTpl& s = f->second;
+      it->spriteRows(out.front, s.rows, s.ox, s.oy, t);
+      if (s.accX >= 0) it->accessory(out.front, s.ox + s.accX, s.oy + s.accY, t);
+    }
   }
   animate(*it, out.front, t);
   animate(*it, out.back, t);

@@ -6,6 +6,8 @@
 
 #include <utility>
 
+#include "itemart/tables.h"
+
 namespace itemart {
 
 namespace {
@@ -839,13 +841,7 @@ const entry roomMore[] = {
 }  // namespace
 
 const roomTable& roomTpls() {
-  static const roomTable t = [] {
-    roomTable t;
-    for (const auto& [name, tpl] : roomBase) t.emplace(name, tpl);
-    // An addition replaces a base template of the same name.
-    for (const auto& [name, tpl] : roomMore) t.insert_or_assign(name, tpl);
-    return t;
-  }();
+  static const roomTable t = joinTables<roomTable>(roomBase, roomMore, [](const entry& e) { return e; });
   return t;
 }
 

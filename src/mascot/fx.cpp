@@ -127,13 +127,13 @@ void CALLBACK freeIdleFrame(HWND w, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 void createFXWindow() {
-  popupSpec spec;
-  spec.cls = "OrviskFX";
-  spec.title = "Orvisk Effekte";
-  spec.procName = "fxWndProc";
-  spec.layer = popupLayer::effects;
-  spec.paint = paintFrame;
-  fxWnd = makePopup(spec, 10, 10);
+  popupKind kind;
+  kind.cls = "OrviskFX";
+  kind.title = "Orvisk Effekte";
+  kind.procName = "fxWndProc";
+  kind.layer = popupLayer::effects;
+  kind.paint = paintFrame;
+  fxWnd = makePopup(kind, 10, 10);
 }
 
 void showFX() {

@@ -30,13 +30,13 @@ newsPause newsSt;
 }  // namespace
 
 void createLadder() {
-  popupSpec spec;
-  spec.cls = "OrviskLadder";
-  spec.title = "Brelvo Leiter";
-  spec.procName = "ladderWndProc";
-  spec.layer = popupLayer::behind;
-  spec.paint = [](HDC, const pixView& v) { paintLadderPx(v, walkUnit()); };
-  ladderWnd = makePopup(spec, 10, 10);
+  popupKind kind;
+  kind.cls = "OrviskLadder";
+  kind.title = "Brelvo Leiter";
+  kind.procName = "ladderWndProc";
+  kind.layer = popupLayer::behind;
+  kind.paint = [](HDC, const pixView& v) { paintLadderPx(v, walkUnit()); };
+  ladderWnd = makePopup(kind, 10, 10);
 }
 
 void showLadder(int32_t cx, int32_t top, int32_t bottom) {

@@ -163,23 +163,23 @@ LRESULT CALLBACK popupWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   return r;
 }
 
-HWND makePopup(const popupSpec& spec, int w, int h) {
+HWND makePopup(const popupKind& kind, int w, int h) {
   static std::set<std::string> registered;
-  if (registered.insert(spec.cls).second) registerClass(spec.cls, popupWndProc);
-  std::wstring cls = u16(spec.cls);
+  if (registered.insert(kind.cls).second) registerClass(kind.cls, popupWndProc);
+  std::wstring cls = u16(kind.cls);
   auto rec = std::make_unique<popupRec>();
-  rec->procName = spec.procName;
-  rec->layer = spec.layer;
-  rec->paint = spec.paint;
-  rec->msg = spec.msg;
+  rec->procName = kind.procName;
+  rec->layer = kind.layer;
+  rec->paint = kind.paint;
+  rec->msg = kind.msg;
   rec->rect = RECT{0, 0, w, h};
   popupRec* p = rec.get();
   popups.push_back(std::move(rec));
   HWND wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                             cls.c_str(), u16(spec.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
+                             cls.c_str(), u16(kind.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
                              nullptr);
   if (!wnd) {
-    logf("CreateWindowExW of %s failed (%lu)\n", spec.cls, GetLastError());
+    logf("CreateWindowExW of %s failed (%lu)\n", kind.cls, GetLastError());
     popups.pop_back();
     return nullptr;
   }

@@ -19,7 +19,7 @@ using popupMsgFn = std::function<bool(HWND w, UINT m, WPARAM wp, LPARAM lp, LRES
 // Stacking among the popups: a higher layer sits above a lower one whenever the order is set.
 enum class popupLayer { effects, behind, mascot, front };
 
-struct popupSpec {
+struct popupKind {
   const char* cls = "";       // window class, registered on first use
   const char* title = "";     // UTF-8
   const char* procName = "";  // the panic guard's name in the log
@@ -30,7 +30,7 @@ struct popupSpec {
 
 // Creates the hidden popup, w × h at (0, 0), colorKey see-through; 0 (logged) when it could not
 // be made. It lives as long as the process.
-HWND makePopup(const popupSpec& spec, int w, int h);
+HWND makePopup(const popupKind& kind, int w, int h);
 
 // The one window procedure of every popup.
 LRESULT CALLBACK popupWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);

@@ -117,13 +117,13 @@ void createWalker() {
   walkU = walkUnitFor(int(getCfg().walkSize));
   walkerW = 23 * walkU;
   walkerH = 22 * walkU;
-  popupSpec spec;
-  spec.cls = "OrviskWalker";
-  spec.title = "Orvisk Walker";
-  spec.procName = "walkWndProc";
-  spec.layer = popupLayer::mascot;
-  spec.paint = [](HDC dc, const pixView&) { renderWalker(dc); };
-  spec.msg = [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
+  popupKind kind;
+  kind.cls = "OrviskWalker";
+  kind.title = "Orvisk Walker";
+  kind.procName = "walkWndProc";
+  kind.layer = popupLayer::mascot;
+  kind.paint = [](HDC dc, const pixView&) { renderWalker(dc); };
+  kind.msg = [](HWND, UINT m, WPARAM, LPARAM, LRESULT&) {
     switch (m) {
       case WM_MOUSEMOVE:
       case WM_LBUTTONDOWN:
@@ -133,7 +133,7 @@ void createWalker() {
       default: return false;
     }
   };
-  walkerWnd = makePopup(spec, walkerW, walkerH);
+  walkerWnd = makePopup(kind, walkerW, walkerH);
 }
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {

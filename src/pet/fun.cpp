@@ -1,3 +1,124 @@
 #include "pet/fun.h"
 
-void playSoundOpt(const std::string&, bool) {}
+#include <windows.h>
+#include <mmsystem.h>
+
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "app/config.h"
+#include "app/guard.h"
+#include "pet/tunes.h"
+
+namespace {
+
+// Rendered files by name, volume and style; never removed, so a playing file outlives its call.
+std::mutex soundCacheMu;
+std::map<std::string, std::string> soundCache;
+
+std::mutex playerMu;
+soundPlayer player;
+
+// The switch of a sound; nullptr for a sound that always plays.
+bool Config::*soundSwitch(std::string_view name) {
+  static const struct {
+    std::string_view name;
+    bool Config::*key;
+  } switches[] = {
+      {"permission", &Config::soundOnPermission}, {"remind", &Config::soundOnPermission},
+      {"done", &Config::soundOnDone},             {"question", &Config::soundQuestion},
+      {"error", &Config::soundError},             {"achievement", &Config::soundAchievement},
+      {"visit", &Config::soundVisit},             {"boom", &Config::soundVisit},
+      {"rocket", &Config::soundVisit},            {"hello", &Config::soundHello},
+      {"poke", &Config::soundMascot},             {"pet", &Config::soundMascot},
+      {"feed", &Config::soundMascot},             {"throw", &Config::soundMascot},
+      {"land", &Config::soundMascot},             {"walk", &Config::soundMascot},
+  };
+  for (const auto& s : switches)
+    if (s.name == name) return s.key;
+  return nullptr;
+}
+
+// ---- the audio output. Only the newest sound waits: it would cut an older one off anyway.
+std::mutex outMu;
+std::condition_variable outCv;
+std::optional<soundOut> pending;
+bool outStarted = false;
+
+void outLoop() {
+  // Without an output device (Wine without sound, a server) everything stays silent; said once.
+  if (waveOutGetNumDevs() == 0) {
+    logf("Keine Audio-Ausgabe gefunden: Töne bleiben stumm.\n");
+    std::lock_guard lk(outMu);
+    pending.reset();
+    return;  // outStarted stays set: no later sound tries again
+  }
+  for (;;) {
+    soundOut s;
+    {
+      std::unique_lock lk(outMu);
+      outCv.wait(lk, [] { return pending.has_value(); });
+      s = std::move(*pending);
+      pending.reset();
+    }
+    if (s.beep) {
+      MessageBeep(s.beep);
+    } else if (s.wav && !PlaySoundW(reinterpret_cast<LPCWSTR>(s.wav->data()), nullptr,
+                                    SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
+      logf("PlaySound \"%s\" fehlgeschlagen: Töne bleiben stumm.\n", s.name.c_str());
+      return;
+    }
+  }
+}
+
+void playOut(const soundOut& s) {
+  std::lock_guard lk(outMu);
+  pending = s;
+  if (!outStarted) {
+    outStarted = true;
+    goSafe("sound", outLoop);
+  }
+  outCv.notify_one();
+}
+
+}  // namespace
+
+soundPlayer audioOutput() { return playOut; }
+
+void setSoundPlayer(soundPlayer p) {
+  std::lock_guard lk(playerMu);
+  player = std::move(p);
+}
+
+void playSoundOpt(const std::string& name, bool force) {
+  Config c = getCfg();
+  if (!force) {
+    if (bool Config::*key = soundSwitch(name); key && !(c.*key)) return;
+  }
+  if (c.volume < 1) return;
+  soundOut s;
+  s.name = name;
+  if (c.soundStyle == "windows") {
+    bool alert = name == "error" || name == "remind" || name == "question" || name == "permission";
+    s.beep = alert ? MB_ICONEXCLAMATION : MB_ICONASTERISK;
+  } else {
+    const std::vector<note>* tune = tuneFor(name);
+    if (!tune) return;
+    std::lock_guard lk(soundCacheMu);
+    std::string& wav = soundCache[soundCacheKey(name, c.volume, c.soundStyle)];
+    if (wav.empty()) {
+      double level = double(c.volume) / 100 * (quietSound(name) ? 0.7 : 1.0);
+      wav = makeTune(*tune, c.soundStyle, level);
+    }
+    s.wav = &wav;
+  }
+  soundPlayer p;
+  {
+    std::lock_guard lk(playerMu);
+    p = player;
+  }
+  if (p) p(s);
+}

@@ -51,12 +51,7 @@ void startle() {}
 void nod() {}
 void thanks() {}
 void confetti() {}
-void spawnHearts(int) {}
-void pet() {}
-void poke(bool) {}
-void dance() {}
 void feed() {}
-bool heartsAlive() { return false; }
 bool particlesAlive() { return false; }
 bool coinPopsAlive() { return false; }
 bool reactionsActive() { return false; }
@@ -64,7 +59,6 @@ bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
 void petAnnounce(const std::string&) {}
 void petQueueNews(const std::string&, const std::vector<std::string>&) {}
 bool cookieAvailable() { return false; }
-petFX mascotFx() { return {}; }
 void idleFx(petFX&, int) {}
 void reactionFx(petFX&) {}
 void spinFx(petFX&) {}
@@ -85,7 +79,6 @@ std::string headItem(const Config& c) {
   return k;
 }
 void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
-void drawHearts(HDC) {}
 void drawCoinPops(HDC, int, int, int) {}
 void drawParticles(HDC) {}
 std::string statsLine(const Config&) { return ""; }

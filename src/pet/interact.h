@@ -32,6 +32,8 @@ void thanks();
 void confetti();
 // That many hearts rise over the mascot (at most 30 live).
 void spawnHearts(int n);
+// No hearts any more (tests start from a still mascot).
+void clearHearts();
 // One stroke of the mascot.
 void pet();
 // The pet-mode announcement of a session cue. GUI thread.
@@ -59,6 +61,8 @@ void onMenuMouse(UINT msg, int x, int y);
 extern std::chrono::steady_clock::time_point hopAt;
 // The mascot looks happy until then.
 extern std::chrono::steady_clock::time_point happyUntil;
+// The dance sway and chewing end then; the last poke, stroke or grab; the last heart of a stroke.
+extern std::chrono::steady_clock::time_point danceUntil, chewUntil, lastPetted, lastPetHeart;
 // A click on the mascot (busy: the sessions work), a double click, a cookie eaten.
 void poke(bool busy);
 void dance();

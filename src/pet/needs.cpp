@@ -3,3 +3,4 @@
 void needsTick() {}
 
 bool napping() { return false; }
+void needsFun(int) {}

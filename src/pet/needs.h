@@ -6,3 +6,6 @@ void needsTick();
 
 // The mascot naps.
 bool napping();
+
+// Play raises the fun need by n.
+void needsFun(int n);

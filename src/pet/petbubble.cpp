@@ -1,23 +1,325 @@
 #include "pet/petbubble.h"
 
-#include "app/guard.h"
+#include <algorithm>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/i18n.h"
+#include "app/tables.h"
+#include "app/text.h"
+#include "app/win32.h"
+#include "game/adventure.h"
+#include "game/shopsign.h"
+#include "mascot/popup.h"
+#include "mascot/walker.h"
+#include "media/mediawin.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "pet/bubblelayout.h"
+#include "pet/interact.h"
+#include "pet/throw.h"
+#include "team/teamthrow.h"
+#include "web/sitevisit.h"
+
+using steadyClock = std::chrono::steady_clock;
 
 std::string speechText;
-std::chrono::steady_clock::time_point speechUntil{};
-
-void say(const std::string&, std::chrono::milliseconds) {}
-void showSign(const std::string&, const std::string&, std::chrono::milliseconds) {}
+steadyClock::time_point speechUntil{};
+bool newsSign = false;
+std::function<void()> signClick;
 bool bubbleShown = false;
 bool signShown = false;
 RECT signRect{};
-bool signActive() { return false; }
+HWND bubbleWnd = nullptr;
 
-LRESULT CALLBACK bubbleWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  LRESULT r = 0;
-  guard("bubbleWndProc", false, [&] { r = m == WM_ERASEBKGND ? 1 : DefWindowProcW(w, m, wp, lp); });
-  return r;
+namespace {
+
+std::string signTitle, signText;
+steadyClock::time_point signUntil{};
+
+// What the window shows; GUI thread.
+bool signMode = false;
+std::string bubbleKey;   // the line, or title "|" text for a sign
+RECT bubbleRect{};       // as last placed
+bubbleGlide glide;
+int32_t signBoardH = 0;
+std::string shownLine;   // the line as drawn: control characters out, cut to five lines
+
+// The line's measured size, kept while the line and the fonts stay.
+struct speechSize {
+  std::string text;
+  HFONT font = nullptr;
+  int maxW = 0;
+  int w = 0, h = 0;
+  std::string fitted;
+} measured;
+
+int pad() { return sc(8); }
+int tail() { return sc(7); }
+
+struct bubbleFontPick {
+  HFONT font;
+  int maxW;
+};
+
+bubbleFontPick bubbleFont(const std::string& size) {
+  if (size == "small") return {fontSmall, sc(220)};
+  if (size == "big") return {fontBold, sc(300)};
+  if (size == "huge") return {fontTitle, sc(380)};
+  return {fontNormal, sc(260)};
 }
 
-void createBubble() {}
+int signMaxW() { return signLines(signText).size() >= 2 ? sc(320) : sc(240); }
 
-void updateBubble() {}
+// A memory DC of the screen for measuring, freed with the scope.
+struct measureDC {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFont = dc ? SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT)) : nullptr;
+  ~measureDC() {
+    if (!dc) return;
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+  }
+};
+
+int signTextW(const painter& p) {
+  int w = p.measureW(signTitle, fontBold);
+  for (const std::string& l : signLines(signText)) w = std::max(w, p.measureW(l, fontSmall));
+  return w;
+}
+
+// The anchor: where the walker window's top-left is, or would be, for the mascot now.
+pxPoint anchor() {
+  if (petGrabbed || petFlying) return pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
+  if (petWalking) return curWalk.pos;
+  return petPos;
+}
+
+pxRect areaAt(pxPoint a) {
+  RECT r = workAreaAtPoint(a.x + walkerW / 2, a.y + walkerH / 2);
+  return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
+}
+
+bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
+
+void noteSign() {
+  signShown = signMode && bubbleShown;
+  signRect = bubbleRect;
+}
+
+void hideBubble() {
+  popupHide(bubbleWnd);
+  bubbleShown = false;
+  noteSign();
+}
+
+void updateSign() {
+  measureDC m;
+  painter p;
+  p.dc = m.dc;
+  int tw = signTextW(p) + sc(30);
+  int32_t boardW = signBoardW(tw, sc(100), signMaxW());
+  signBoardH = sc(18) + lineBold + int32_t(signLines(signText).size()) * lineSmall;
+  signIn in;
+  in.boardW = boardW;
+  in.boardH = signBoardH;
+  in.anchor = anchor();
+  in.walkerW = walkerW;
+  in.u = walkUnit();
+  in.area = areaAt(in.anchor);
+  in.topMargin = sc(2);
+  pxRect pr = placeSign(in);
+  RECT r{pr.left, pr.top, pr.right, pr.bottom};
+  std::string key = signTitle + "|" + signText;
+  if (!(signMode && EqualRect(&r, &bubbleRect) && key == bubbleKey)) {
+    bool redraw = r.right - r.left != bubbleRect.right - bubbleRect.left ||
+                  r.bottom - r.top != bubbleRect.bottom - bubbleRect.top || key != bubbleKey || !signMode ||
+                  !bubbleShown;
+    bubbleRect = r;
+    bubbleKey = key;
+    signMode = true;
+    bubbleShown = true;
+    if (redraw)
+      popupShowPainted(bubbleWnd, r);
+    else
+      popupShow(bubbleWnd, r);
+  }
+  noteSign();
+  signClickSync();
+}
+
+void measureLine(const std::string& text, const bubbleFontPick& f) {
+  if (measured.text == text && measured.font == f.font && measured.maxW == f.maxW) return;
+  measureDC m;
+  painter p;
+  p.dc = m.dc;
+  std::string plain = plainText(text);
+  int w = std::min(p.measureW(plain, f.font), f.maxW);
+  int five = 5 * lineOf(f.font);
+  auto fits = [&](const std::string& s) { return p.text(s, f.font, colText, 0, 0, w, true) <= five; };
+  measured.fitted = cutToFit(plain, fits);
+  measured.h = p.text(measured.fitted, f.font, colText, 0, 0, w, true, 5);
+  measured.w = w;
+  measured.text = text;
+  measured.font = f.font;
+  measured.maxW = f.maxW;
+}
+
+void paintSpeech(HDC dc, const pixView& v, HFONT font) {
+  int W = v.w, H = v.h, t = tail();
+  roundRect(dc, 0, 0, W, H - t, sc(12), colCard, colAccent, sc(1));
+  GdiFlush();
+  for (int i = 0; i < t; i++) {
+    int y = H - t + i - 1, l = W / 2 + i - t, r = W / 2 + t - i;
+    v.rect(l, y, r, y + 1, colCard);
+    v.rect(l - 1, y, l, y + 1, colAccent);
+    v.rect(r, y, r + 1, y + 1, colAccent);
+  }
+  painter p;
+  p.dc = dc;
+  p.draw = true;
+  p.text(shownLine, font, colText, pad(), pad(), W - 2 * pad(), true, 5);
+}
+
+void paintSign(HDC dc, const pixView& v) {
+  int W = v.w, H = v.h, u = walkUnit();
+  painter p;
+  p.dc = dc;
+  p.draw = true;
+  int boardW = signBoardW(signTextW(p) + sc(30), sc(100), std::min(signMaxW(), W));
+  int base = (W - walkerW) / 2 + 4 * u;
+  for (int x : {base + u, base + 13 * u}) {
+    v.rect(x, signBoardH - sc(2), x + u, H - 2 * u, 0x2D5078);
+    v.rect(x - u / 2, H - 3 * u, x + u + u / 2, H - u, colAccent);
+  }
+  int bx = (W - boardW) / 2, pp = sc(5);
+  roundRect(dc, bx, 0, bx + boardW, signBoardH, sc(7), 0x4678AA, 0x2D5078, sc(2));
+  roundRect(dc, bx + pp, pp, bx + boardW - pp, signBoardH - pp, sc(4), 0xE1F8FF, 0xFFFFFFFF, 0);
+  std::string title = plainText(signTitle);
+  int tt = p.measureW(title, fontBold);
+  p.text(title, fontBold, 0x466E1E, bx + (boardW - tt) / 2, sc(9), tt + sc(2));
+  std::vector<std::string> lines = signLines(signText);
+  for (size_t i = 0; i < lines.size(); i++) {
+    std::string line = plainText(lines[i]);
+    int lw = std::min(p.measureW(line, fontSmall), boardW - sc(20));
+    int x = lines.size() == 1 ? bx + (boardW - lw) / 2 : bx + sc(12);
+    int y = sc(9) + lineBold + int(i) * lineSmall;
+    p.text(line, fontSmall, 0x233246, x, y, lw + sc(2));
+  }
+}
+
+void paintBubble(HDC dc, const pixView& v) {
+  v.fill(colorKey);
+  SetBkMode(dc, TRANSPARENT);
+  if (signMode)
+    paintSign(dc, v);
+  else
+    paintSpeech(dc, v, measured.font);
+}
+
+bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
+  switch (m) {
+    case WM_SETCURSOR:
+      if (!signClick) return false;
+      SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_HAND));
+      r = 1;
+      return true;
+    case WM_LBUTTONUP:
+      if (signMode && signClick) {
+        auto fn = std::move(signClick);
+        signClick = nullptr;
+        fn();
+      }
+      r = 0;
+      return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void say(const std::string& text, std::chrono::milliseconds d) {
+  if (sitePartying()) return;  // the twin party on the website has the stage
+  speechText = L(text);
+  speechUntil = steadyClock::now() + d;
+}
+
+void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d) {
+  signTitle = title;
+  signText = text;
+  signUntil = steadyClock::now() + d;
+  newsSign = false;
+  signClick = nullptr;
+  kickAnim();
+}
+
+bool signActive() { return steadyClock::now() < signUntil; }
+
+void putSignAway() {
+  signUntil = {};
+  newsSign = false;
+  signClick = nullptr;
+  if (signMode) {
+    signMode = false;
+    bubbleKey.clear();
+    hideBubble();
+  }
+}
+
+void createBubble() {
+  popupKind kind;
+  kind.cls = "OrviskBubble";
+  kind.title = "Brelvo Sprechblase";
+  kind.procName = "bubbleWndProc";
+  kind.layer = popupLayer::behind;  // a sign stands behind the mascot that holds it
+  kind.paint = paintBubble;
+  kind.msg = bubbleMsg;
+  bubbleWnd = makePopup(kind, 10, 10);
+}
+
+void updateBubble() {
+  if (!bubbleWnd) return;
+  Config c = getCfg();
+  bool out = c.petMode || petWalking || petFlying || petGrabbed;
+  bool away = !awayAtMate.empty() || onUfoTrip();
+  if (signActive() && out && !away) {
+    updateSign();
+    return;
+  }
+  if (signMode) {
+    signMode = false;
+    bubbleKey.clear();
+    hideBubble();
+  }
+  signClickSync();
+  std::string text;
+  if (c.petMode && !menuOpen && !away && steadyClock::now() < speechUntil) text = speechText;
+  if (text.empty()) {
+    if (bubbleShown) hideBubble();
+    return;
+  }
+  bubbleFontPick f = bubbleFont(c.bubbleSize);
+  measureLine(text, f);
+  speechIn in;
+  in.w = measured.w + 2 * pad();
+  in.h = measured.h + 2 * pad() + tail();
+  in.anchor = anchor();
+  in.walkerW = walkerW;
+  in.u = walkUnit();
+  in.area = areaAt(in.anchor);
+  in.margin = sc(4);
+  pxPoint at = placeSpeech(glide, bubbleShown, text, in);
+  RECT r{at.x, at.y, at.x + in.w, at.y + in.h};
+  if (text == bubbleKey && EqualRect(&r, &bubbleRect) && bubbleShown) return;
+  bool redraw = text != bubbleKey || in.w != bubbleRect.right - bubbleRect.left ||
+                in.h != bubbleRect.bottom - bubbleRect.top || !bubbleShown;
+  bubbleKey = text;
+  bubbleRect = r;
+  shownLine = measured.fitted;
+  if (redraw)
+    popupShowPainted(bubbleWnd, r);
+  else
+    popupMove(bubbleWnd, r.left, r.top);
+  bubbleShown = true;
+  noteSign();
+}

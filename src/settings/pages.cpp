@@ -14,16 +14,13 @@ void secGeneral(sp& p, placedKeys&, const Config&) { namedCard(p, "general"); }
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
 void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
 void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
-void secMascot(sp& p, placedKeys&, const Config&) { namedCard(p, "mascot"); }
 void secBehavior(sp& p, placedKeys&, const Config&) { namedCard(p, "behavior"); }
 void secSound(sp& p, placedKeys&, const Config&) { namedCard(p, "sound"); }
 void secMedia(sp& p, placedKeys&, const Config&) { namedCard(p, "media"); }
 void secKeys(sp& p, placedKeys&, const Config&) { namedCard(p, "keys"); }
 void secProjects(sp& p, placedKeys&, const Config&) { namedCard(p, "projects"); }
 void secPixel(sp& p, placedKeys&, const Config&) { namedCard(p, "pixel"); }
-void secAchievements(sp& p, placedKeys&, const Config&) { namedCard(p, "achievements"); }
 void secTeam(sp& p, placedKeys&, const Config&) { namedCard(p, "team"); }
-void secChangelog(sp& p, placedKeys&, const Config&) { namedCard(p, "changelog"); }
 void secFeedback(sp& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }

@@ -22,5 +22,13 @@ void secTeam(sp& p, placedKeys& placed, const Config& c);
 void secChangelog(sp& p, placedKeys& placed, const Config& c);
 void secAdvanced(sp& p, placedKeys& placed, const Config& c);
 void secFeedback(sp& p, placedKeys& placed, const Config& c);
+// The walk option shown for walks and walkMinutes (0, "Aus", when none matches), and the option
+// one step in dir from the last one matching (walks off counts as 0 minutes), cyclically.
+int walkOptionShown(bool walks, int64_t minutes);
+int walkOptionStep(bool walks, int64_t minutes, int dir);
+// Dresses the mascot in its default look and confirms it.
+void resetLook();
+// The padlock of locked items, 7 x 8 cells of u pixels from (x, y).
+void drawLockIcon(HDC dc, int x, int y, int u);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(sp& p, placedKeys& placed, const Config& c);

@@ -1,3 +1,4 @@
 #include "settings/tour.h"
 
 void featTick() {}
+void tourPetted() {}

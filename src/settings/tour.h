@@ -2,3 +2,6 @@
 #pragma once
 
 void featTick();
+
+// The mascot was touched (poked, stroked): the tour's step that waits for it goes on.
+void tourPetted();

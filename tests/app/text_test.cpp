@@ -44,6 +44,11 @@ TEST(Text, Helpers) {
       {"trim keeps inner", trimSpace("a" + nbsp + "b"), "a" + nbsp + "b"},
       {"space U+205F", yes(isUnicodeSpace(0x205Fu)), "yes"},
       {"space U+200B is not", yes(isUnicodeSpace(0x200Bu)), "no"},
+      // Plain text: control characters become spaces, printable text stays.
+      {"plainText controls", plainText("a\tb\r\nc\x01" "d\x7F" "e"), "a b  c d e"},
+      {"plainText C1", plainText("a\xC2\x85" "b" + nbsp), "a b" + nbsp},
+      {"plainText keeps", plainText("&Datei " + euro + grin), "&Datei " + euro + grin},
+      {"plainText stray byte", plainText("a\xFF"), "a" + fffd},
       // Letter case.
       {"asciiLower", asciiLower("\xC3\x84" "BC-x"), "\xC3\x84" "bc-x"},
       {"lowerText Latin-1", lowerText("\xC3\x84" "BC\xC3\x97"), "\xC3\xA4" "bc\xC3\x97"},

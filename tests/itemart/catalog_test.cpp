@@ -24,6 +24,7 @@ namespace {
 const DB& cat() {
   static const auto r = Parse(CatalogDoc());
   if (!r.db) ADD_FAILURE() << "the embedded catalogue does not parse: " << r.err;
+  for (const auto& why : r.refused) ADD_FAILURE() << "the embedded catalogue has an item out of bounds: " << why;
   static const DB empty;
   return r.db ? *r.db : empty;
 }
@@ -281,7 +282,7 @@ TEST(Catalog, AnimationShapes) {
 TEST(Catalog, IdentityAndNames) {
   Offenders badID, dupID, badName, dupName, filler, reserved;
   std::set<std::string> ids;
-  std::map<std::string, std::set<std::string>> de, en;
+  std::set<std::string> de, en;
   for (const auto& i : cat().Items) {
     auto colon = i.ID.find(':');
     bool keyOK = colon != std::string::npos && !i.Key.empty() &&
@@ -291,7 +292,8 @@ TEST(Catalog, IdentityAndNames) {
     if (!keyOK || i.ID.substr(0, colon) != i.Slot || !kSlots.count(i.Slot)) badID.add(i.ID);
     if (!ids.insert(i.ID).second) dupID.add(i.ID);
     if (i.Name.De.empty() || i.Name.En.empty()) badName.add(i.ID);
-    if (!de[i.Slot].insert(i.Name.De).second || !en[i.Slot].insert(i.Name.En).second) dupName.add(i.ID);
+    // Across the whole catalogue: a species and a room plant of one name would read as one thing.
+    if (!de.insert(i.Name.De).second || !en.insert(i.Name.En).second) dupName.add(i.ID);
     // No numbered filler such as "Hut 17".
     for (const auto* n : {&i.Name.De, &i.Name.En}) {
       auto sp = n->rfind(' ');
@@ -303,7 +305,7 @@ TEST(Catalog, IdentityAndNames) {
   EXPECT_NONE(badID, "id is slot, colon and a lower-case key");
   EXPECT_NONE(dupID, "ids are unique");
   EXPECT_NONE(badName, "German and English names");
-  EXPECT_NONE(dupName, "names are unique within a slot");
+  EXPECT_NONE(dupName, "names are unique in the catalogue, in German and in English");
   EXPECT_NONE(filler, "numbered names");
 
   // Ids owned by the code-drawn world items, the older lock rules and the built-in species: the
@@ -479,6 +481,37 @@ TEST(Catalog, DrawKeys) {
   EXPECT_EQ(furUsed, fur) << "fur patterns of species in use";
   EXPECT_EQ(accUsed.size(), 24u) << "accessory names in use";
   EXPECT_FALSE(accUsed.count("coin") || accUsed.count("cherry") || accUsed.count("pumpkin") || accUsed.count("shell"));
+}
+
+TEST(Catalog, EveryDrawKeyIsUsedWhereItBelongs) {
+  // Own rows, offsets and mirroring: the slots that may use each, and at least one real item of
+  // every such slot that does, so no drawing path is left to test data alone.
+  const struct {
+    const char* key;
+    std::function<bool(const Item&)> uses;
+    std::set<std::string> slots;
+  } keys[] = {
+      {"px", [](const Item& i) { return !i.Draw.Px.empty(); }, {"head", "face", "back", "neck", "fur", "emote", "room"}},
+      {"ox", [](const Item& i) { return i.Draw.Ox.has_value(); }, {"head", "face", "back", "neck"}},
+      {"oy", [](const Item& i) { return i.Draw.Oy.has_value(); }, {"head", "face", "back", "neck"}},
+      {"mirror", [](const Item& i) { return i.Draw.Mirror; }, {"back"}},
+  };
+  for (const auto& k : keys) {
+    std::set<std::string> used;
+    Offenders elsewhere;
+    for (const auto& i : cat().Items)
+      if (k.uses(i)) {
+        used.insert(i.Slot);
+        if (!k.slots.count(i.Slot)) elsewhere.add(i.ID);
+      }
+    EXPECT_EQ(used, k.slots) << "slots using \"" << k.key << "\"";
+    EXPECT_NONE(elsewhere, std::string("\"") + k.key + "\" outside its slots");
+  }
+  // Offsets and mirroring only move own rows.
+  Offenders loose;
+  for (const auto& i : cat().Items)
+    if ((i.Draw.Ox || i.Draw.Oy || i.Draw.Mirror) && i.Draw.Px.empty()) loose.add(i.ID);
+  EXPECT_NONE(loose, "offsets or mirroring without own rows");
 }
 
 TEST(Catalog, UnlockAndStages) {

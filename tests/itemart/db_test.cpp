@@ -103,6 +103,46 @@ TEST(Parse, AcceptsIntegersAndNullsAsNotGiven) {
   }
 }
 
+TEST(Parse, RefusesItemsOutsideTheDrawingBounds) {
+  const std::string row32(32, 'A'), row33(33, 'A');
+  auto rows = [](size_t n, const std::string& r) {
+    std::string s = "[";
+    for (size_t i = 0; i < n; ++i) s += (i ? ",\"" : "\"") + r + "\"";
+    return s + "]";
+  };
+  static const struct {
+    std::string draw;
+    const char* why;  // empty: the item is kept
+  } cases[] = {
+      {R"({"ox":64,"oy":-64})", ""},
+      {R"({"ox":65})", "ox 65"},
+      {R"({"oy":-65})", "oy -65"},
+      {R"({"ox":9223372036854775807})", "ox 9223372036854775807"},
+      {R"({"oy":-9223372036854775808})", "oy -9223372036854775808"},
+      {R"({"px":)" + rows(32, row32) + "}", ""},
+      {R"({"px":)" + rows(33, "A") + "}", "px has 33 rows"},
+      {R"({"px":)" + rows(1, row33) + "}", "px has a row of 33"},
+      {R"({"front":)" + rows(2, row33) + "}", "front has a row of 33"},
+      {R"({"rows":)" + rows(40, "A") + "}", "rows has 40 rows"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw);
+    // The refused item is left out; the catalogue and the other items stay.
+    auto r = Parse(R"({"items":[{"id":"head:bad","slot":"head","draw":)" + c.draw +
+                   R"(},{"id":"head:good","slot":"head"}]})");
+    ASSERT_TRUE(r.db) << r.err;
+    EXPECT_TRUE(r.db->Item("head:good"));
+    EXPECT_EQ(r.db->Item("head:bad") == nullptr, *c.why != 0);
+    if (*c.why) {
+      ASSERT_EQ(r.refused.size(), 1u);
+      EXPECT_EQ(r.refused[0].rfind(std::string("head:bad: ") + c.why, 0), 0u) << r.refused[0];
+      EXPECT_EQ(r.db->BySlot("head").size(), 1u);
+    } else {
+      EXPECT_TRUE(r.refused.empty());
+    }
+  }
+}
+
 TEST(Parse, ReadsEveryFieldOfAnItem) {
   auto db = parseOK(R"({"version":2,"rarities":["common","rare"],"templates":["hat_a","hat_b"],
     "secretKinds":[{"kind":"k","params":["p"],"de":"D","en":"E"}],

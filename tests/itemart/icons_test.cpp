@@ -176,15 +176,44 @@ TEST(Icons, PlacementBySlot) {
   EXPECT_EQ(RenderIcon(*hat, 0.5), moved(Compose({{"head", hat}}, stand), 5, 9));
 }
 
+TEST(Icons, TakenWhenTheEffectShows) {
+  const struct {
+    const char* id;
+    double t;
+  } cases[] = {
+      {"head:pirate_tricorn", 0},       // drawn from the start
+      {"room:pirate_shipwheel", 0},     // rooms are not animated effects
+      {"aura:demon_boltfield", 0.15},   // the bolts strike from 1/7 s on
+      {"aura:orange_boltfield", 0.15},
+      {"aura:pearl_boltfield", 0.15},
+  };
+  for (const auto& c : cases) {
+    const Item* it = catalogue().Item(c.id);
+    ASSERT_TRUE(it) << c.id;
+    EXPECT_DOUBLE_EQ(IconTime(*it), c.t) << c.id;
+  }
+  // Every worn item shows something of its own in its icon.
+  Env stand;
+  for (const Item& it : catalogue().Items) {
+    if (it.Slot == "species" || it.Slot == "fur" || it.Slot == "title" || it.Slot == "room") continue;
+    stand.T = IconTime(it);
+    stand.Moving = it.Slot == "trail";
+    stand.Burst = 0;
+    auto l = Render(&it, stand);
+    EXPECT_FALSE(l.back.empty() && l.front.empty()) << it.ID;
+  }
+}
+
 // Every catalogue item has a non-empty icon inside 26 x 24 that repeats for the same time; one sheet
 // per slot shows them all.
 TEST(Icons, EveryCatalogueItemHasAnIcon) {
   std::map<std::string, std::vector<sheet::Tile>> sheets;
   for (const Item& it : catalogue().Items) {
-    auto icon = RenderIcon(it, 0);
+    const double t = IconTime(it);
+    auto icon = RenderIcon(it, t);
     EXPECT_FALSE(icon.empty()) << it.ID;
     for (const auto& p : icon) ASSERT_TRUE(p.X >= 0 && p.X < 26 && p.Y >= 0 && p.Y < 24) << it.ID;
-    EXPECT_EQ(icon, RenderIcon(it, 0)) << it.ID;
+    EXPECT_EQ(icon, RenderIcon(it, t)) << it.ID;
     // The tile's frame shows the icon's bounds.
     icon.insert(icon.begin(), {P{0, 0, 0xF4F4F4}, P{25, 23, 0xF4F4F4}});
     sheets[it.Slot].push_back({it.Key, std::move(icon)});

@@ -1,5 +1,4 @@
-// Worn items: the per-slot renderer, the body and its fur, auras, trails, emote bubbles, picture
-// frames and title badges.
+// Worn items: the per-slot renderer, the body and its fur, auras and trails.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,23 +7,15 @@
 #include "itemart/bodies.h"
 #include "itemart/catalog_data.h"
 #include "itemart/color.h"
+#include "itemart/effects.h"
 #include "itemart/fx.h"
 #include "itemart/render.h"
+#include "fixtures.h"
 
 using namespace itemart;
+using itemfix::item;
 
 namespace {
-
-Item item(std::string slot, std::string tpl, std::vector<std::string> anim = {},
-          std::vector<uint32_t> pal = {0x3C78DC, 0xE04650, 0x5AD06A, 0xFAC83C}) {
-  Item it;
-  it.ID = slot + ":" + tpl;
-  it.Slot = std::move(slot);
-  it.Draw.Tpl = std::move(tpl);
-  it.Anim.names = std::move(anim);
-  it.pal = std::move(pal);
-  return it;
-}
 
 Env at(double t, bool moving = false, bool left = false) {
   Env e;
@@ -123,6 +114,20 @@ TEST(Render, SlotsDrawnElsewhereOrWithoutEffects) {
   auto trail = item("trail", "trail_stars");
   EXPECT_TRUE(Render(&trail, at(0, true)).front.empty());
   EXPECT_TRUE(Render(nullptr, at(0)).front.empty());
+}
+
+TEST(Render, UnknownTemplateStillRunsTheEffects) {
+  // Every wearable slot takes the same path: nothing of its own, the surround effects all the same.
+  for (const char* slot : {"head", "face", "neck", "back"}) {
+    auto it = item(slot, "tpl_that_does_not_exist", {"orbit"});
+    const Env e = at(0.6);
+    std::vector<P> back, front;
+    surroundFX(it, back, front, bodyBox, &e.rows(), {}, e);
+    auto out = Render(&it, e);
+    ASSERT_FALSE(back.empty() && front.empty());
+    EXPECT_EQ(out.back, back) << slot;
+    EXPECT_EQ(out.front, front) << slot;
+  }
 }
 
 TEST(Fur, ColoursOfTheBody) {
@@ -294,94 +299,6 @@ TEST(Trail, ParticlePlaces) {
   EXPECT_TRUE(TrailParticles(nullptr, at(1)).empty());
 }
 
-TEST(Emote, BubbleAndPicture) {
-  auto missing = item("emote", "emote_nope", {}, {0x3C78DC});
-  auto bubble = RenderEmote(missing, 0, 0, 0.5);
-  EXPECT_EQ(bubble.size(), 81u - 4 + 3) << "the bubble and its tail only";
-  EXPECT_EQ(bubble[0].C, 0xC8C0BCu);
-
-  // Without animation names the bubble rises only in even thirds of a second.
-  auto lift = [&](double t) {
-    int64_t top = 99;
-    for (const auto& p : RenderEmote(missing, 0, 0, t)) top = std::min(top, p.Y);
-    return top;
-  };
-  EXPECT_EQ(lift(0.2), -1);
-  EXPECT_EQ(lift(0.4), 0);
-
-  auto four = item("emote", "emote_nope", {}, {1, 2, 3, 0x80C0FF});
-  EXPECT_EQ(RenderEmote(four, 0, 0, 0.5)[0].C, Dark(0x80C0FF, 0.25));
-
-  const struct {
-    std::vector<std::string> px;
-    int64_t left, top;
-  } cases[] = {
-      {std::vector<std::string>(7, "AAAAA"), 2, 1},
-      {std::vector<std::string>(4, "AAAAA"), 2, 2},
-      {{"AAAAAAAAAA"}, 0, 4},
-      {{"AAAAAAAAAAA"}, -1, 4},
-  };
-  for (const auto& c : cases) {
-    auto it = item("emote", "");
-    it.Draw.Px = c.px;
-    auto px = RenderEmote(it, 0, 0, 0.5);  // int(3t) odd: no bob
-    const P& first = px[80];
-    EXPECT_EQ(first.X, c.left);
-    EXPECT_EQ(first.Y, c.top);
-  }
-}
-
-TEST(Frame, RingsAndStyles) {
-  auto simple = item("frame", "frame_simple");
-  auto cells = renderFrameBase(simple, 21, 22, 0);
-  size_t ring0 = std::count_if(cells.begin(), cells.end(), [&](const P& p) { return p.C == simple.palC(0); });
-  EXPECT_EQ(ring0, 82u);
-  EXPECT_EQ(cells.size(), 82u + 74u);
-
-  auto neon = item("frame", "frame_neon");
-  double dim = 0;
-  while (std::sin(5 * dim) > -0.6) dim += 0.01;
-  EXPECT_EQ(renderFrameBase(neon, 21, 22, dim).size(), 74u);
-
-  auto ice = item("frame", "frame_ice"), ice2 = item("frame", "frame_ice", {}, {0x102030, 0x405060});
-  auto icicles = [](const std::vector<P>& px) {
-    std::set<std::pair<int64_t, int64_t>> s;
-    for (const auto& p : px)
-      if (p.Y >= 2 && p.Y <= 4 && p.X >= 2 && p.X < 19) s.insert({p.X, p.Y});
-    return s;
-  };
-  EXPECT_EQ(icicles(renderFrameBase(ice, 21, 22, 0)), icicles(renderFrameBase(ice2, 21, 22, 7.3)));
-
-  auto lights = item("frame", "frame_lights");
-  auto l = renderFrameBase(lights, 21, 22, 0);
-  ASSERT_GT(l.size(), 82u);
-  EXPECT_EQ((std::pair{l[82].X, l[82].Y}), (std::pair<int64_t, int64_t>{1, 1}));
-
-  // With an effect only particles in the border band are added.
-  auto animated = item("frame", "frame_gold", {"snow", "orbit", "confetti_burst"});
-  for (double t = 0; t < 4; t += 0.25) {
-    auto px = RenderFrame(animated, 21, 22, t);
-    for (const auto& p : px) EXPECT_FALSE(p.X >= 3 && p.X <= 17 && p.Y >= 3 && p.Y <= 18) << p.X << "," << p.Y;
-  }
-  EXPECT_TRUE(renderFrameBase(simple, 0, 22, 0).empty());
-  EXPECT_TRUE(renderFrameBase(item("frame", "frame_sakura"), 22, 0, 0).empty());
-}
-
-TEST(Title, Badges) {
-  auto ribbon = RenderTitleIcon(item("title", "title_ribbon"), 0);
-  EXPECT_EQ(RenderTitleIcon(item("title", ""), 0), ribbon);
-  EXPECT_EQ(RenderTitleIcon(item("title", "title_nope"), 0), ribbon);
-  auto glow = item("title", "title_ribbon", {"glow"});
-  EXPECT_EQ(RenderTitleIcon(glow, 0.4), ribbon) << "glow adds nothing to a badge";
-  auto mythic = item("title", "title_crown"), legend = item("title", "title_crown");
-  mythic.Rarity = "secret";
-  legend.Rarity = "legend";
-  std::vector<P> plain;
-  legend.spriteRows(plain, titleTpls().at("title_crown"), 0, 0, 0.1);
-  EXPECT_EQ(RenderTitleIcon(legend, 0.1), plain) << "a legend title without sparkle does not twinkle";
-  EXPECT_NE(RenderTitleIcon(mythic, 0.1), plain) << "a secret one does";
-}
-
 // Every item of the built-in catalogue, at several moments, walking and standing: the sanitizer
 // build catches undefined behaviour, and nothing lands far from the mascot.
 TEST(Catalogue, EveryItemRenders) {
@@ -433,4 +350,29 @@ TEST(Render, BadRecipes) {
       auto out = Render(&it, at(t, true));
       (void)out;
     }
+}
+
+// The farthest a catalogue item may draw (the parse bounds), through every effect: the sanitizer
+// build catches overflow, and the pixels stay near where the rows are.
+TEST(Render, OwnRowsAtTheBoundsThroughEveryEffect) {
+  std::vector<std::string> names = {"flutter", "bob", "glow", "sparkle"};
+  for (auto n : pixelFXNames.names) names.emplace_back(n);
+  for (auto n : surroundFXNames.names) names.emplace_back(n);
+  const std::vector<std::string> rows(maxOwnRows, std::string(maxOwnCols, 'A'));
+  const int64_t far = maxOwnOffset + int64_t(maxOwnCols) + 40;
+  for (const char* slot : {"head", "back"})
+    for (int64_t o : {-maxOwnOffset, maxOwnOffset})
+      for (const auto& name : names) {
+        auto it = item(slot, "", {name});
+        it.Draw.Px = it.Draw.Front = rows;
+        it.Draw.Ox = o;
+        it.Draw.Oy = -o;
+        it.Draw.Mirror = o > 0;
+        for (double t : {0.3, 2.9}) {
+          auto out = Render(&it, at(t, true));
+          for (const auto* list : {&out.back, &out.front})
+            for (const auto& p : *list)
+              ASSERT_TRUE(p.X >= -far && p.X <= far && p.Y >= -far && p.Y <= far) << slot << " " << name;
+        }
+      }
 }

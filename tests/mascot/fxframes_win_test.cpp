@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "game/itemsdb.h"
-
+#include <chrono>
 #include <functional>
 #include <vector>
 
 #include "app/win32.h"
+#include "game/itemsdb.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/planes.h"
@@ -73,14 +73,18 @@ TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
   frameFX();  // the first picture is shown whole once
   int checked = 0;
   int64_t sum = 0;
-  for (int i = 0; i < 60 && fireworks.busy(); i++) {
+  // Rockets start later and the show runs on the real clock: frames at the animation's pace until
+  // it is over (bounded), so a slow machine sees the same show in fewer frames.
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fireworks.busy() && std::chrono::steady_clock::now() < until) {
     updateFX();
     if (int64_t area = updateArea(fxWnd)) {
-      EXPECT_LT(area * 2, whole) << "frame " << i;
+      EXPECT_LT(area * 2, whole) << "frame " << checked;
       sum += area;
       checked++;
     }
     UpdateWindow(fxWnd);
+    Sleep(33);
   }
   ASSERT_GT(checked, 0);
   EXPECT_LT(sum / checked * 4, whole) << "on average a frame shows far less than the work area";

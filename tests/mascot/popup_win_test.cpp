@@ -23,7 +23,7 @@ struct testPopup {
   uint32_t paintWith = 0x123456;
 
   testPopup(const char* cls, popupLayer layer, int cx, int cy) {
-    popupSpec s;
+    popupKind s;
     s.cls = cls;
     s.title = "Popup test";
     s.procName = "popupTest";

@@ -5,7 +5,9 @@
 
 #include "app/config.h"
 #include "app/http.h"
+#include "app/guard.h"
 #include "bridge/discover.h"
+#include "game/achieve.h"
 
 Config cfg;
 std::mutex cfgMu;
@@ -45,3 +47,7 @@ std::string serviceBase(const char*, const std::string& def) { return def; }
 void onPromptTime() {}
 void playCount(const std::string&) {}
 void awayDone(const std::string&) {}
+int achCount(const Config&) { return 0; }
+
+// No log file on the host: a refused input is only refused.
+void logf(const char*, ...) {}

@@ -35,6 +35,7 @@ Config baseConfig() {
   c.fontFace = "Tahoma";
   c.hotkey = "Ctrl+Shift+Space";
   c.autoUpdate = false;
+  c.animEyes = false;  // the mascot's eyes would follow the test machine's cursor
   return c;
 }
 

@@ -12,6 +12,7 @@
 #include "app/worldmon.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
+#include "mascot/feelings.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
@@ -49,6 +50,9 @@ void restState() {
   musicDancing = false;
   speechUntil = {};
   hopAt = {};
+  danceUntil = {};
+  clearHearts();
+  setEmotion("", std::chrono::milliseconds(0));
   animTimerOn = false;
   animInterval = 0;
   mascotRect = RECT{};

@@ -1,8 +1,10 @@
 // Emote pictures. A is the emote item's main colour, B its dark, C its accent, c a highlight of
 // A; K and W are fixed ink and white, so one picture suits every palette.
-#include "itemart/tpl_more.h"
+#include "itemart/tpl_emote.h"
 
 #include <initializer_list>
+
+#include "itemart/tables.h"
 
 namespace itemart {
 
@@ -82,17 +84,12 @@ const pic moreEmotes[] = {
     {"emote_popper", {"....C.B", ".B.C.B.", "..AAC..", ".AAAA..", "AAAA...", "AA....."}},
 };
 
-rowsTable build() {
-  rowsTable t;
-  for (const auto& p : baseEmotes) t[p.name] = std::vector<std::string>(p.rows.begin(), p.rows.end());
-  for (const auto& p : moreEmotes) t[p.name] = std::vector<std::string>(p.rows.begin(), p.rows.end());
-  return t;
-}
-
 }  // namespace
 
 const rowsTable& emoteTpls() {
-  static const rowsTable t = build();
+  static const rowsTable t = joinTables<rowsTable>(baseEmotes, moreEmotes, [](const pic& p) {
+    return std::pair{p.name, std::vector<std::string>(p.rows.begin(), p.rows.end())};
+  });
   return t;
 }
 

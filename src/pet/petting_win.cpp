@@ -1,0 +1,162 @@
+// Poking, stroking and dancing with the panel mascot: hearts, lines, sounds and the pose.
+#include <cmath>
+
+#include "app/config.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "game/play.h"
+#include "game/secrets.h"
+#include "mascot/feelings.h"
+#include "mascot/physwalk_win.h"
+#include "overlay/style.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/needs.h"
+#include "pet/petbubble.h"
+#include "pet/petting.h"
+#include "pet/stats.h"
+#include "settings/tour.h"
+
+using namespace std::chrono_literals;
+
+std::chrono::steady_clock::time_point danceUntil{}, chewUntil{}, lastPetted{}, lastPetHeart{};
+
+namespace {
+
+std::vector<heart> hearts;
+
+const std::vector<std::string> pokeBusyLines{"Psst, ich arbeite gerade!", "Gleich fertig … vielleicht.",
+                                             "Nicht ablenken!", "Bin am Coden!"};
+const std::vector<std::string> pokeLines{"Hihi!", "Boop!", "Hey, das kitzelt!", "Huch!", "Noch mal!",
+                                         "Ich bin wach, ich bin wach!", "Hallöchen!"};
+const std::vector<std::string> petLines{"Schnurr …", "Mehr davon!", "Das ist schön!", "Hach …", "Du bist lieb!"};
+const std::vector<std::string> danceLines{"Juhu!", "Party!", "Tanzpause!", "Wuhuu!"};
+
+const std::string& pick(const std::vector<std::string>& lines) {
+  return lines[size_t(randBelow(int64_t(lines.size())))];
+}
+
+}  // namespace
+
+void spawnHearts(int n) {
+  pxRect m{int32_t(mascotRect.left), int32_t(mascotRect.top), int32_t(mascotRect.right), int32_t(mascotRect.bottom)};
+  addHearts(hearts, n, m, sc(4), petClock::now(), sharedWalkRand());
+  kickAnim();
+}
+
+bool heartsAlive() { return !hearts.empty(); }
+
+void clearHearts() { hearts.clear(); }
+
+void drawHearts(HDC dc) {
+  petClock::time_point now = petClock::now();
+  ageHearts(hearts, now);
+  int s = sc(2), rise = sc(45);
+  for (const heart& h : hearts) {
+    double a = std::chrono::duration<double>(now - h.born).count();
+    if (a < 0) continue;
+    pxPoint at = heartAt(h, a, rise);
+    HBRUSH b = CreateSolidBrush(blend(0x9678FF, colBg, 1 - a / 1.6));
+    // one rectangle per run of squares: 5 GDI calls a heart
+    for (int r = 0; r < 4; r++) {
+      const char* row = heartRows[r];
+      for (int c = 0; row[c];) {
+        if (row[c] != '#') {
+          c++;
+          continue;
+        }
+        int end = c;
+        while (row[end] == '#') end++;
+        RECT q{at.x + s * c, at.y + s * r, at.x + s * end, at.y + s * (r + 1)};
+        FillRect(dc, &q, b);
+        c = end;
+      }
+    }
+    DeleteObject(b);
+  }
+}
+
+void poke(bool busy) {
+  petClock::time_point now = petClock::now();
+  lastPetted = now;
+  tourPetted();
+  secretPoke();
+  playSoundOpt("poke", false);
+  hopAt = now;
+  say(pick(busy ? pokeBusyLines : pokeLines), 2500ms);
+  spawnHearts(1);
+}
+
+void pet() {
+  petClock::time_point now = petClock::now();
+  lastPetted = now;
+  tourPetted();
+  secretPet();
+  emoteShownByPet();
+  setEmotion("heart", 1500ms);
+  happyUntil = now + 1500ms;
+  if (now - lastPetHeart > 280ms) {
+    if (now - lastPetHeart > 900ms) playSoundOpt("pet", false);
+    spawnHearts(1);
+    lastPetHeart = now;
+  }
+  // Counted once per spoken line, so a long stroke is not a hundred pets.
+  if (now >= speechUntil) {
+    say(pick(petLines), 2000ms);
+    bumpStat([](Config& c) {
+      c.pets++;
+      c.statPets++;
+      c.weekPets++;
+    });
+    playCount("pet");
+    needsFun(2);
+  }
+}
+
+void dance() {
+  setEmotion("music", 2200ms);
+  bumpStat([](Config& c) { c.dances++; });
+  playCount("dance");
+  needsFun(6);
+  petClock::time_point now = petClock::now();
+  danceUntil = happyUntil = now + 2200ms;
+  say(pick(danceLines), 2200ms);
+  spawnHearts(4);
+}
+
+petFX mascotFx() {
+  poseIn in;
+  in.now = petClock::now();
+  in.unixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  in.hopAt = hopAt;
+  in.danceUntil = danceUntil;
+  in.happyUntil = happyUntil;
+  in.chewUntil = chewUntil;
+  in.scale = dpiScale;
+  {
+    std::lock_guard lk(cfgMu);
+    in.eyesFollow = cfg.animEyes && !cfg.powerSave;
+  }
+  POINT cur{};
+  if (in.eyesFollow && GetCursorPos(&cur)) {
+    in.cursorDx = cur.x - (ovX + (mascotRect.left + mascotRect.right) / 2);
+    in.cursorDy = cur.y - (ovY + (mascotRect.top + mascotRect.bottom) / 2);
+  } else {
+    in.eyesFollow = false;
+  }
+  poseOut o = mascotPose(in);
+  petFX fx;
+  fx.dx = o.dx;
+  fx.dy = o.dy;
+  fx.lookX = o.lookX;
+  fx.lookY = o.lookY;
+  fx.happy = o.happy;
+  fx.eyesShut = o.eyesShut;
+  fx.mouthOpen = o.mouthOpen;
+  spinFx(fx);
+  return fx;
+}

@@ -1,0 +1,91 @@
+// The Mascot, Changelog and Achievements pages and their helpers.
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "game/achieve.h"
+#include "kit.h"
+#include "settings/pages.h"
+#include "web/changelog.h"
+
+using namespace setkit;
+
+namespace {
+
+TEST(Changelog, VersionsAndTheirItemsInTextOrder) {
+  auto got = parseChangelog("# Changelog\n- vor allem\n\n## v0.2.0\r\n- A\n  - B  \n\n## v0.1.0\n- C\nText\n");
+  std::vector<clEntry> want = {{"v0.2.0", {"A", "B"}}, {"v0.1.0", {"C"}}};
+  EXPECT_EQ(got, want);
+  EXPECT_TRUE(parseChangelog("").empty());
+}
+
+TEST(MascotPage, WalkStepping) {
+  struct {
+    bool walks;
+    int64_t minutes;
+    int shown, next, prev;
+  } cases[] = {
+      {false, 30, 0, 1, 4},  // off: "Aus"; › 15 minutes, ‹ 2 hours
+      {true, 45, 0, 1, 4},   // no option matches: "Aus"
+      {true, 120, 4, 0, 3},  // › on the last turns the walks off
+      {true, 30, 2, 3, 1},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(walkOptionShown(k.walks, k.minutes), k.shown) << k.minutes;
+    EXPECT_EQ(walkOptionStep(k.walks, k.minutes, 1), k.next) << k.minutes;
+    EXPECT_EQ(walkOptionStep(k.walks, k.minutes, -1), k.prev) << k.minutes;
+  }
+}
+
+// The pages run in index mode: the titles they show, without a window.
+std::vector<std::string> titles(pageFn page, const Config& c) {
+  panelCtx ctx;
+  prepare(ctx, nullptr);
+  std::vector<searchEntry> index;
+  ctx.indexMode = true;
+  ctx.index = &index;
+  testsupport::Canvas bm{200, 200};
+  sp p;
+  p.ctx = &ctx;
+  p.hdc = bm.dc;
+  p.w = 600;
+  p.y = -200000;
+  placedKeys placed;
+  page(p, placed, c);
+  p.endCard();
+  std::vector<std::string> out;
+  for (const auto& e : index) out.push_back(e.label);
+  return out;
+}
+
+TEST(AchievementsPage, GroupsShowOnlyWhenTheyHaveMembers) {
+  Config none = defaultConfig();
+  none.achievements = "";
+  auto t = titles(secAchievements, none);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0], "0 von " + std::to_string(achTable.size()) + " Erfolgen geschafft");
+  EXPECT_EQ(t[1], "Noch offen");
+  Config all = none;
+  for (const auto& a : achTable) all.achievements += (all.achievements.empty() ? "" : ",") + a.id;
+  t = titles(secAchievements, all);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[1], "Geschafft");
+}
+
+TEST(MascotPage, RowsAndResetLook) {
+  auto t = titles(secMascot, defaultConfig());
+  EXPECT_EQ(t, (std::vector<std::string>{"Aussehen", "Kleiderschrank", "Name & Spaziergang", "Name",
+                                         "Spaziergang, wenn Claude fertig ist"}));
+  updateCfg([](Config* c) {
+    c->pixelBodyOn = true;
+    c->pixelBody = std::vector<std::string>{"abc"};
+    c->headItem = "crown";
+  });
+  resetLook();
+  Config c = getCfg();
+  EXPECT_FALSE(c.pixelBodyOn);
+  EXPECT_EQ(c.pixelBody->size(), 1u);  // the drawing stays stored
+  EXPECT_EQ(c.headItem, "none");
+  EXPECT_EQ(c.fur, "brelvo");
+}
+
+}  // namespace
