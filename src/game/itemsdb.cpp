@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "app/config.h"
 #include "app/guard.h"
@@ -202,4 +204,55 @@ void drawMyEffectsFront(HDC dc, POINT b, int u, const Config& c) {
   for (const char* slot : {"species", "fur"})
     if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it)) paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(t).env).front);
   drawDBFront(dc, wornDB("aura", c), b, u, t);
+}
+
+dbReach dbItemReach(const itemart::Item* it) {
+  if (!it) return {};
+  static std::mutex mu;
+  static std::map<const itemart::Item*, dbReach> known;
+  {
+    std::lock_guard lk(mu);
+    if (auto k = known.find(it); k != known.end()) return k->second;
+  }
+  // Items are immutable once parsed: what one spread of frames shows stays true.
+  static const std::vector<std::string> rows = itemart::bodyTpls().at("classic");
+  dbReach r;
+  std::vector<itemart::P> first;
+  bool sampled = false;
+  for (double t : {0.0, 0.13, 0.29, 0.5, 0.77, 1.1, 1.6, 2.3, 3.7, 5.9})
+    for (double burst : {99.0, 0.05, 0.8})
+      for (auto [walking, left] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        itemart::Env env;
+        env.Body = &rows;
+        env.T = t;
+        env.Burst = burst;
+        env.Moving = walking;
+        env.Left = left;
+        std::vector<itemart::P> px;
+        auto add = [&](const std::vector<itemart::P>& more) { px.insert(px.end(), more.begin(), more.end()); };
+        itemart::fxLists l = itemart::Render(it, env);
+        add(l.back), add(l.front);
+        if (hasBodyFX(it)) {
+          itemart::fxLists fx = itemart::BodyFX(it, env);
+          add(fx.back), add(fx.front);
+        }
+        if (it->Slot == "trail") add(itemart::TrailParticles(it, env));
+        if (it->Slot == "fur" || it->Slot == "species")
+          for (int y = 0; y < 12; y++)
+            for (int x = 0; x < 15; x++) px.push_back(itemart::P{x, y, itemart::FurPixel(*it, x, y, t)});
+        for (const itemart::P& p : px) {
+          RECT cell{LONG(p.X), LONG(p.Y), LONG(p.X) + 1, LONG(p.Y) + 1};
+          if (IsRectEmpty(&r.cells))
+            r.cells = cell;
+          else
+            UnionRect(&r.cells, &r.cells, &cell);
+        }
+        if (!sampled)
+          first = std::move(px), sampled = true;
+        else if (px != first)
+          r.moves = true;
+      }
+  std::lock_guard lk(mu);
+  known[it] = r;
+  return r;
 }

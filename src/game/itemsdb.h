@@ -63,3 +63,12 @@ void drawDBFrame(HDC dc, const itemart::Item* frame, int x, int y, int w, int h,
 // flags, kept for every later item of this drawing), and the effects and aura in front of it.
 void drawMyEffectsBehind(HDC dc, POINT b, int u, bool walking, bool left, const Config& c);
 void drawMyEffectsFront(HDC dc, POINT b, int u, const Config& c);
+
+// How a catalogue item on the mascot changes with time, bursts and walking, and the body cells
+// its pixels (effects, trail, fur pattern included) reach; cells is empty when it paints nothing.
+// Found once per item by rendering it at a spread of those; any thread after itemsDB.
+struct dbReach {
+  bool moves = false;
+  RECT cells{};
+};
+dbReach dbItemReach(const itemart::Item* it);

@@ -172,6 +172,57 @@ void drawOutfit(HDC dc, POINT b, int u, const std::string& neck, const std::stri
 
 namespace {
 
+// Built-in and world items reach at most from the left wing's tip (column -5) to the right one's
+// (19), and from the balloon's top (row -8) to the cape's hem (row 12).
+constexpr RECT codeDrawnReach{-5, -8, 20, 13};
+
+bool builtIn(const std::string& slot, const std::string& key) {
+  if (slot == "neck") return find(neckItems(), key);
+  if (slot == "face") return find(faceItems(), key);
+  return slot == "back" && (find(wingItems(), key) || key == "cape" || key == "starcape" || key == "rainbowcape" ||
+                            key == "jetpack" || key == "backpack");
+}
+
+// The code-drawn items that change with the wall clock.
+bool codeDrawnMoves(const std::string& key) {
+  static const char* const keys[] = {"jetpack", "reindeer", "astronaut", "loyalcrown", "flamescarf", "lights",
+                                     "plus_feb", "balloon", "plus_mar", "legendcape", "jetpack_space"};
+  for (const char* k : keys)
+    if (key == k) return true;
+  return false;
+}
+
+void addReach(dressedMotion& m, bool moves, const RECT& cells) {
+  m.moves = m.moves || moves;
+  if (!IsRectEmpty(&cells)) UnionRect(&m.cells, &m.cells, &cells);
+}
+
+}  // namespace
+
+dressedMotion dressedMotionOf(const Config& c) {
+  dressedMotion m;
+  std::pair<const char*, std::string> worn[] = {
+      {"head", headItem(c)}, {"neck", wornIn("neck", c)}, {"face", wornIn("face", c)}, {"back", wornIn("back", c)}};
+  for (const auto& [slot, key] : worn) {
+    if (key.empty()) continue;
+    if (builtIn(slot, key) || worldItem(std::string(slot) + ":" + key)) {
+      addReach(m, codeDrawnMoves(key), codeDrawnReach);
+    } else if (const itemart::Item* it = dbItemKey(slot, key)) {
+      dbReach r = dbItemReach(it);
+      addReach(m, r.moves, r.cells);
+    }
+  }
+  for (const char* slot : {"species", "fur", "aura", "trail"}) {
+    dbReach r = dbItemReach(wornDB(slot, c));
+    addReach(m, r.moves, r.cells);
+  }
+  for (const furRow& f : furList())
+    if (f.key == c.fur && f.pattern == "plusgold") m.moves = true;
+  return m;
+}
+
+namespace {
+
 // Everything applyLook and applyFur change of the drawing state.
 struct lookState {
   std::string species = curSpecies;

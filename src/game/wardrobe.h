@@ -9,6 +9,7 @@
 
 #include "mascot/mascot.h"
 
+struct Config;
 struct teamLook;
 
 // Items by key at the body origin with cell size px; an unknown key goes on to the world items and
@@ -22,6 +23,15 @@ void drawBackFront(HDC dc, POINT body, int px, const std::string& back);
 // The back item's front part, the neck item and the face item, in this order.
 void drawOutfit(HDC dc, POINT body, int px, const std::string& neck, const std::string& back,
                 const std::string& face);
+
+// What the own dressed mascot wears that changes from frame to frame (flames, blinking lights,
+// waving balloons, animated catalogue items, auras, trails and fur patterns), and the cells from
+// the body origin that the dressed figure may paint. Reads the configuration copy only.
+struct dressedMotion {
+  bool moves = false;
+  RECT cells{0, 0, 15, 12};
+};
+dressedMotion dressedMotionOf(const Config& c);
 
 // What a view adds to the dressed mascot.
 struct dressing {

@@ -531,7 +531,8 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   p.mix((uint64_t(m) << 32) | uint32_t(u));
   if (atHome) {
     for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
-    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c);
+    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c) &&
+                 !dressedMotionOf(c).moves;
     p.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
   }
   if (p.draw && !off) {
