@@ -16,7 +16,6 @@ struct Config;
 // the calendar (the day, the week, the hour, the season)
 std::chrono::steady_clock::time_point petClockNow();
 Time wallNowTime();
-int64_t wallMs();
 std::tm localTime(Time t);
 
 // One of the lines with equal chance (the program's generator).

@@ -61,9 +61,6 @@ void addParticle(double x, double y, double vx, double vy, uint32_t col, double 
 
 steadyClock::time_point petClockNow() { return steadyClock::now(); }
 Time wallNowTime() { return bridgeNow(); }
-int64_t wallMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(wallNowTime().time_since_epoch()).count();
-}
 std::tm localTime(Time t) {
   std::time_t tt = std::chrono::system_clock::to_time_t(t);
   std::tm tm{};

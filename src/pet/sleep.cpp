@@ -6,6 +6,7 @@
 #include "app/config.h"
 #include "app/tables.h"
 #include "app/win32.h"
+#include "game/items.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
