@@ -10,7 +10,6 @@ void namedCard(sp& p, const char* key) {
 }
 }  // namespace
 
-void secGeneral(sp& p, placedKeys&, const Config&) { namedCard(p, "general"); }
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
 void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
 void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }

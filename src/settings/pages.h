@@ -90,5 +90,7 @@ void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v);
 std::string teamRealtimeKey(const Config& c);
 void teamRealtimePick(Config& k, const std::string& key);
 
+// Pet mode on or off, remembering the display mode to restore (nothing when already so).
+void setPetMode(Config& c, bool on);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(sp& p, placedKeys& placed, const Config& c);
