@@ -52,7 +52,7 @@ void secChannel(sp& p, placedKeys& placed) {
             },
             field);
   editCue(*p.ctx, "testercode", "BETA-XXXX-XXXX");
-  placed.insert("testercode");
+  if (!p.ctx->indexMode) placed.insert("testercode");
   button(p, RECT{r.right - sc(96), r.top, r.right, r.bottom}, "Einlösen", btnPrimary,
          [] { goSafe("tester", [] { testerJoin(false); }); });
 }

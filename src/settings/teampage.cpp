@@ -119,9 +119,10 @@ void memberRow(sp& p, const Config& c, const teamView& v, const teamMember& m, i
   if (!v.ownerId.empty() && m.id == v.ownerId) first += "  ★";
   stext(dc, first, setFontBold, setText, tl, T + sc(9), tr, T + sc(30), tmLine);
   std::string second = teamStatusText(m);
-  if (!m.project.empty() && online && !c.claudeOff) second += " · " + m.project;
+  auto add = [&](const std::string& part) { second += (second.empty() ? "" : " · ") + part; };
+  if (!m.project.empty() && online && !c.claudeOff) add(m.project);
   if (m.score > 0 || m.ach > 0)
-    second += " · " + std::to_string(m.score) + " " + L("Punkte") + " · " + std::to_string(m.ach) + " " + L("Erfolge");
+    add(std::to_string(m.score) + " " + L("Punkte") + " · " + std::to_string(m.ach) + " " + L("Erfolge"));
   stext(dc, second, setFontText, readable(teamStatusColor(m)), tl, T + sc(31), tr, T + sc(51), tmLine);
   if (kick) {
     std::string id = m.id, name = m.name;
