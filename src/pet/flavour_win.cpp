@@ -7,6 +7,7 @@
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "game/items.h"
+#include "game/itemsdb.h"
 #include "game/play.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
@@ -52,7 +53,7 @@ void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
 }
 
 void addParticle(double x, double y, double vx, double vy, uint32_t col, double life, int32_t size) {
-  particles.push_back(particle{x, y, vx, vy, col, steadyClock::now(), life, size});
+  particles.push_back(particle{x, y, vx, vy, col, petClockNow(), life, size});
 }
 
 }  // namespace
@@ -91,6 +92,8 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
     drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, false);
   } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
     drawPetSprite(dc, body, u, *s);
+  } else if (!head.empty() && !worldHead(dc, body, u, head)) {
+    drawDBSlotKey(dc, body, u, "head", head);
   }
   if (const petSprite* s = toolSprite(accessory, frame)) {
     if (accessory != "glasses" || wornIn("face", getCfg()).empty()) drawPetSprite(dc, body, u, *s);

@@ -9,9 +9,11 @@
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/pixeled.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
+#include "pet/flavour.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
@@ -35,10 +37,6 @@ const std::vector<std::string> pokeLines{"Hihi!", "Boop!", "Hey, das kitzelt!", 
 const std::vector<std::string> petLines{"Schnurr …", "Mehr davon!", "Das ist schön!", "Hach …", "Du bist lieb!"};
 const std::vector<std::string> danceLines{"Juhu!", "Party!", "Tanzpause!", "Wuhuu!"};
 
-const std::string& pick(const std::vector<std::string>& lines) {
-  return lines[size_t(randBelow(int64_t(lines.size())))];
-}
-
 }  // namespace
 
 void spawnHearts(int n) {
@@ -55,28 +53,29 @@ void drawHearts(HDC dc) {
   petClock::time_point now = petClock::now();
   ageHearts(hearts, now);
   int s = sc(2), rise = sc(45);
+  // Kept between frames: its blocks reach the DC in one copy and its list is not allocated anew.
+  static blockBatch bb;
   for (const heart& h : hearts) {
     double a = std::chrono::duration<double>(now - h.born).count();
     if (a < 0) continue;
     pxPoint at = heartAt(h, a, rise);
-    HBRUSH b = CreateSolidBrush(blend(0x9678FF, colBg, 1 - a / 1.6));
-    // one rectangle per run of squares: 5 GDI calls a heart
+    COLORREF c = blend(0x9678FF, colBg, 1 - a / 1.6);
+    // one block per run of squares
     for (int r = 0; r < 4; r++) {
       const char* row = heartRows[r];
-      for (int c = 0; row[c];) {
-        if (row[c] != '#') {
-          c++;
+      for (int col = 0; row[col];) {
+        if (row[col] != '#') {
+          col++;
           continue;
         }
-        int end = c;
+        int end = col;
         while (row[end] == '#') end++;
-        RECT q{at.x + s * c, at.y + s * r, at.x + s * end, at.y + s * (r + 1)};
-        FillRect(dc, &q, b);
-        c = end;
+        bb.add(at.x + s * col, at.y + s * r, at.x + s * end, at.y + s * (r + 1), c);
+        col = end;
       }
     }
-    DeleteObject(b);
   }
+  bb.flush(dc);
 }
 
 void poke(bool busy) {
@@ -86,7 +85,7 @@ void poke(bool busy) {
   secretPoke();
   playSoundOpt("poke", false);
   hopAt = now;
-  say(pick(busy ? pokeBusyLines : pokeLines), 2500ms);
+  say(pickLine(busy ? pokeBusyLines : pokeLines), 2500ms);
   spawnHearts(1);
 }
 
@@ -105,7 +104,7 @@ void pet() {
   }
   // Counted once per spoken line, so a long stroke is not a hundred pets.
   if (now >= speechUntil) {
-    say(pick(petLines), 2000ms);
+    say(pickLine(petLines), 2000ms);
     bumpStat([](Config& c) {
       c.pets++;
       c.statPets++;
@@ -123,7 +122,7 @@ void dance() {
   needsFun(6);
   petClock::time_point now = petClock::now();
   danceUntil = happyUntil = now + 2200ms;
-  say(pick(danceLines), 2200ms);
+  say(pickLine(danceLines), 2200ms);
   spawnHearts(4);
 }
 
