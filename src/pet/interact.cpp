@@ -9,6 +9,7 @@
 #include "app/msgwin.h"
 #include "game/adventure.h"
 #include "game/items.h"
+#include "game/wardrobe.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
@@ -78,7 +79,9 @@ std::string headItem(const Config& c) {
   if (k.empty() || k == "auto" || k == "none" || lookLocked("head", k, c)) return "";
   return k;
 }
-void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
+void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::string&, int) {
+  drawHeadItem(dc, body, u, head);
+}
 void drawCoinPops(HDC, int, int, int) {}
 void drawParticles(HDC) {}
 std::string statsLine(const Config&) { return ""; }
