@@ -51,7 +51,8 @@ std::string itoa(int64_t v);
 
 // DrawTextW of a UTF-8 text; a text holding a NUL is drawn up to the NUL.
 void drawText(HDC dc, const std::string& text, RECT* r, UINT format);
-// Filled rectangle, GDI objects made and freed within the call.
+// Filled rectangle. This and the two below keep the brushes and pens of their last few colours
+// per thread, so repeated frames make no GDI objects.
 void fillRect(HDC dc, const RECT& r, COLORREF c);
 // Filled rectangle with a brush kept per colour; a new colour while more than 600 are kept deletes
 // them all first. For pixel-by-pixel painting on every frame. GUI thread.
