@@ -124,6 +124,9 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    emoteItem,                "",                 1, 0,   0)                    \
   X(std::string,    frameItem,                "",                 1, 0,   0)                    \
   X(std::string,    titleItem,                "",                 1, 0,   0)                    \
+  X(std::string,    shirtColor,               "",                 1, 0,   0)                    \
+  X(std::string,    shirtAccent,              "",                 1, 0,   0)                    \
+  X(std::string,    shirtText,                "PEMMI",            0, 0,   0)                    \
   X(std::string,    lastGreet,                "",                 0, 0,   0)                    \
   X(std::string,    statsDate,                "",                 0, 0,   0)                    \
   X(int64_t,        statDone,                 0,                  0, 0,   0)                    \
