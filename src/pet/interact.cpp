@@ -53,7 +53,6 @@ void thanks() {}
 void confetti() {}
 void feed() {}
 bool particlesAlive() { return false; }
-bool coinPopsAlive() { return false; }
 bool reactionsActive() { return false; }
 bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
 void petAnnounce(const std::string&) {}
@@ -61,7 +60,6 @@ void petQueueNews(const std::string&, const std::vector<std::string>&) {}
 bool cookieAvailable() { return false; }
 void idleFx(petFX&, int) {}
 void reactionFx(petFX&) {}
-void spinFx(petFX&) {}
 std::string toolAccessory(const std::vector<Session>&) { return ""; }
 bool isTired(const std::vector<Session>& sessions) {
   if (!getCfg().animTired) return false;
@@ -79,7 +77,6 @@ std::string headItem(const Config& c) {
   return k;
 }
 void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
-void drawCoinPops(HDC, int, int, int) {}
 void drawParticles(HDC) {}
 std::string statsLine(const Config&) { return ""; }
 std::string albumText(const Config&) { return ""; }
