@@ -16,6 +16,7 @@
 #include "game/play.h"
 #include "mascot/feelings.h"
 #include "mascot/walker.h"
+#include "pet/flavour.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needrules.h"
@@ -113,6 +114,7 @@ void needsSignal(const Config& c) {
       setEmotion("question", 2000ms);
       break;
     case needKind::energy:
+      startIdleNow("yawn");
       say(pick({"*gähn* … ein Nickerchen wär schön.", "Ich bin ein bisschen müde 😴"}), 3500ms);
       break;
     case needKind::fun:
@@ -127,12 +129,12 @@ void needsSignal(const Config& c) {
   kickAnim();
 }
 
-void needsFeed() {
+void needsFeed(int n) {
   if (getCfg().needsOff) return;
   int64_t now = unixNow();
   changeNeeds([&](needsState& s) {
     needsInitAt(s, now);
-    s.hunger = needClamp(s.hunger + 30);
+    s.hunger = needClamp(s.hunger + n);
   });
 }
 

@@ -14,8 +14,8 @@ void needsInit(Config& c);
 void needsTick();
 // Speaks about the first low need, at most every 12 minutes.
 void needsSignal(const Config& c);
-// A cookie: hunger + 30. Play: fun + n.
-void needsFeed();
+// Feeding: hunger + n (a cookie gives 30). Play: fun + n.
+void needsFeed(int n);
 void needsFun(int n);
 
 // A one-minute nap: +40 energy after 61 s, and 10 per minute accounted while it lasts.

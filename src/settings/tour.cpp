@@ -2,3 +2,4 @@
 
 void featTick() {}
 void tourPetted() {}
+void tourStart(bool) {}

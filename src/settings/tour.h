@@ -5,3 +5,6 @@ void featTick();
 
 // The mascot was touched (poked, stroked): the tour's step that waits for it goes on.
 void tourPetted();
+
+// Starts the tour at its first step (mini: the short one); a running tour starts over.
+void tourStart(bool mini);
