@@ -3,6 +3,13 @@
 std::string adventureKind;
 int adventurePhase = 0;
 
+std::chrono::milliseconds idleFor() {
+  LASTINPUTINFO li{};
+  li.cbSize = sizeof(li);
+  if (!GetLastInputInfo(&li)) return std::chrono::milliseconds(0);
+  return std::chrono::milliseconds(uint32_t(GetTickCount() - li.dwTime));
+}
+
 void startAdventure(const std::string&) {}
 std::vector<mItem> adventureMenuItems() { return {}; }
 

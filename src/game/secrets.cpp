@@ -5,3 +5,4 @@ void hubTickSecondly() {}
 void secretPoke() {}
 void secretPet() {}
 void emoteShownByPet() {}
+void secretSpinTrack(int, int) {}

@@ -10,3 +10,5 @@ void hubTickSecondly();
 void secretPoke();
 void secretPet();
 void emoteShownByPet();
+// The held mascot's cursor (screen px), on every move: turns in circles are counted.
+void secretSpinTrack(int x, int y);

@@ -145,6 +145,12 @@ void idleFx(petFX& fx, int mood) {
 
 // ---------------------------------------------------------------- speech
 
+void startIdleNow(const std::string& kind) {
+  idleKind = kind;
+  idleStart = petClockNow();
+  kickAnim();
+}
+
 void greetings() {
   Config c = getCfg();
   if (!c.greetings || c.talk == "quiet") return;
