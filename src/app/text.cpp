@@ -259,3 +259,12 @@ std::string plainText(std::string_view s) {
   }
   return out;
 }
+
+int64_t atoiSafe(std::string_view s) {
+  int64_t v = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9' || v > (INT64_MAX - 9) / 10) break;
+    v = v * 10 + (ch - '0');
+  }
+  return v;
+}

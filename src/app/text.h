@@ -44,6 +44,8 @@ bool isUnicodeSpace(uint32_t cp);
 bool isUnicodeSpace(std::string_view ch);
 // Unicode white space removed at both ends.
 std::string trimSpace(std::string_view s);
+// The number of the leading decimal digits ("90 min" → 90); 0 when there are none.
+int64_t atoiSafe(std::string_view s);
 
 // 'A'..'Z' lowered, every other byte kept.
 std::string asciiLower(std::string_view s);

@@ -11,7 +11,6 @@ void namedCard(sp& p, const char* key) {
 }  // namespace
 
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
-void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
 void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
 void secBehavior(sp& p, placedKeys&, const Config&) { namedCard(p, "behavior"); }
 void secSound(sp& p, placedKeys&, const Config&) { namedCard(p, "sound"); }

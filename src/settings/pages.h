@@ -34,5 +34,12 @@ void drawLockIcon(HDC dc, int x, int y, int u);
 void secChannel(sp& p, placedKeys& placed);
 // Pet mode on or off, remembering the display mode to restore (nothing when already so).
 void setPetMode(Config& c, bool on);
+// The mascot in fur with the worn items (keys, "" for none), top-left at (x, y), scale device pixels
+// per cell, in mood; the configured look is in force again afterwards. The caller may set
+// curSpecies just before: it holds for this drawing.
+void drawLook(HDC dc, int x, int y, int scale, const std::string& fur, const std::string& head, int mood,
+              const std::string& neck, const std::string& back, const std::string& face);
+// "brelvo" or "classic" when theme, accent and species make that design, else "custom".
+std::string designKey(const Config& c);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(sp& p, placedKeys& placed, const Config& c);
