@@ -4,3 +4,7 @@ void needsTick() {}
 
 bool napping() { return false; }
 void needsFun(int) {}
+void needsFeed(int) {}
+void startSpin() {}
+void worldIdleSay() {}
+std::vector<mItem> needsMenuItems() { return {}; }

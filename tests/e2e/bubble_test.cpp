@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <ctime>
+
+#include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
 #include "support/wintest.h"
@@ -27,12 +30,23 @@ size_t drawnPixels(const RECT& r) {
   return n;
 }
 
+// Pet mode with nothing said on its own: no greeting, no idle chatter, today's surprise taken.
+std::string quietPetConfig(int port) {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_s(&tm, &t);
+  char today[16];
+  std::strftime(today, sizeof today, "%Y-%m-%d", &tm);
+  return std::string("{\n  \"hooksAsked\": true,\n  \"petMode\": true,\n  \"petStay\": true,\n") +
+         "  \"greetings\": false,\n  \"animIdle\": false,\n  \"surpriseDate\": \"" + today + "\",\n" +
+         "  \"port\": " + std::to_string(port) + "\n}\n";
+}
+
 }  // namespace
 
 TEST(SpeechBubble, APokeOnTheFreePetShowsItsLineAndItGoes) {
   OrviskProcess p;
-  writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"petMode\": true,\n  \"petStay\": true,\n"
-                                             "  \"port\": " + std::to_string(p.port) + "\n}\n");
+  writeFile(p.configDir() + "\\config.json", quietPetConfig(p.port));
   p.env["ORVISK_PET_PLACE"] = "700,420";
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
@@ -57,5 +71,38 @@ TEST(SpeechBubble, APokeOnTheFreePetShowsItsLineAndItGoes) {
 
   EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
   p.quit();
+  p.waitExit(30s);
+}
+
+// A session that asks for permission makes the free pet say so: the hook event reaches the running
+// program, and the bubble with its line shows above the pet.
+TEST(SpeechBubble, APermissionRequestMakesThePetSayItsLine) {
+  OrviskProcess p;
+  writeFile(p.configDir() + "\\config.json", quietPetConfig(p.port));
+  p.env["ORVISK_PET_PLACE"] = "700,420";
+  ASSERT_TRUE(p.start());
+  ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
+  DWORD child = p.childPid();
+  HWND walker = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (walker = visibleOf(child, "OrviskWalker")) != nullptr; }, 60s))
+      << "the free pet never showed; log:\n" << p.log();
+
+  rawConn held(p.port);
+  ASSERT_TRUE(held.send(httpRequest("POST", "/orvisk/hook",
+                                    R"({"session_id":"e2e-ask","hook_event_name":"PermissionRequest",)"
+                                    R"("cwd":"C:\\work\\shop","tool_name":"Bash","tool_input":{"command":"ls"}})",
+                                    {}, p.port)));
+  HWND bubble = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (bubble = visibleOf(child, "OrviskBubble")) != nullptr; }, 30s))
+      << "the request showed no bubble; log:\n" << p.log();
+  RECT b = rectOf(bubble), w = rectOf(walker);
+  EXPECT_LT(b.top, w.top) << "the bubble is above the pet";
+  EXPECT_TRUE(waitFor([&] { return drawnPixels(rectOf(bubble)) > size_t(b.right - b.left) * 10; }, 10s))
+      << "the bubble shows no line";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("bubble_e2e_permission.png")));
+
+  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+  p.quit();
+  EXPECT_TRUE(held.read(60s).has_value()) << "the held request is answered when the program ends";
   p.waitExit(30s);
 }
