@@ -11,8 +11,6 @@ void namedCard(sp& p, const char* key) {
 }  // namespace
 
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
-void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
-void secBehavior(sp& p, placedKeys&, const Config&) { namedCard(p, "behavior"); }
 void secSound(sp& p, placedKeys&, const Config&) { namedCard(p, "sound"); }
 void secMedia(sp& p, placedKeys&, const Config&) { namedCard(p, "media"); }
 void secKeys(sp& p, placedKeys&, const Config&) { namedCard(p, "keys"); }
