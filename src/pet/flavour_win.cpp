@@ -7,6 +7,7 @@
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "game/items.h"
+#include "game/itemsdb.h"
 #include "game/play.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
@@ -91,6 +92,8 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
     drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, false);
   } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
     drawPetSprite(dc, body, u, *s);
+  } else if (!head.empty() && !worldHead(dc, body, u, head)) {
+    drawDBSlotKey(dc, body, u, "head", head);
   }
   if (const petSprite* s = toolSprite(accessory, frame)) {
     if (accessory != "glasses" || wornIn("face", getCfg()).empty()) drawPetSprite(dc, body, u, *s);

@@ -14,6 +14,8 @@
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::localAt;
+using testsupport::wallAt;
 
 Session tool(const std::string& id, Status st, const std::string& name, const std::string& cmd = "",
              const std::string& detail = "") {
@@ -24,24 +26,6 @@ Session tool(const std::string& id, Status st, const std::string& name, const st
   s.ToolCmd = cmd;
   s.Detail = detail;
   return s;
-}
-
-std::tm local(int y, int mon, int d, int h = 12, int min = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mon - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = min;
-  t.tm_isdst = -1;
-  std::mktime(&t);
-  return t;
-}
-
-Time wallAt(int y, int mon, int d, int h, int min, int sec = 0) {
-  std::tm t = local(y, mon, d, h, min);
-  t.tm_sec = sec;
-  return std::chrono::system_clock::from_time_t(std::mktime(&t));
 }
 
 TEST(Wear, ToolAccessoryByToolWithTheFailureFirst) {
@@ -87,9 +71,9 @@ TEST(Calendar, Seasons) {
     std::tm t;
     const char* season;
   } cases[] = {
-      {local(2026, 10, 23), ""},          {local(2026, 10, 24), "halloween"}, {local(2026, 10, 31), "halloween"},
-      {local(2026, 12, 1), "santa"},      {local(2026, 12, 31), "party"},     {local(2027, 1, 1), "party"},
-      {local(2027, 1, 2), ""},
+      {localAt(2026, 10, 23), ""},          {localAt(2026, 10, 24), "halloween"}, {localAt(2026, 10, 31), "halloween"},
+      {localAt(2026, 12, 1), "santa"},      {localAt(2026, 12, 31), "party"},     {localAt(2027, 1, 1), "party"},
+      {localAt(2027, 1, 2), ""},
   };
   for (const auto& k : cases) EXPECT_EQ(season(k.t), k.season) << k.t.tm_mon + 1 << "-" << k.t.tm_mday;
 }
@@ -99,14 +83,14 @@ TEST(Speech, GreetingSlotsByHour) {
     std::tm t;
     char slot;
   } cases[] = {
-      {local(2026, 12, 14, 4), 0},  {local(2026, 12, 14, 5), 'm'},  {local(2026, 12, 14, 10, 59), 'm'},
-      {local(2026, 12, 14, 11), 0}, {local(2026, 12, 14, 12, 30), 'l'}, {local(2026, 12, 14, 14), 0},
-      {local(2026, 12, 14, 23), 'n'}, {local(2026, 12, 15, 3), 'n'},
+      {localAt(2026, 12, 14, 4), 0},  {localAt(2026, 12, 14, 5), 'm'},  {localAt(2026, 12, 14, 10, 59), 'm'},
+      {localAt(2026, 12, 14, 11), 0}, {localAt(2026, 12, 14, 12, 30), 'l'}, {localAt(2026, 12, 14, 14), 0},
+      {localAt(2026, 12, 14, 23), 'n'}, {localAt(2026, 12, 15, 3), 'n'},
       // Friday evening replaces the hours without a slot, and ends at 23:00
-      {local(2026, 12, 11, 17), 'f'}, {local(2026, 12, 11, 15), 0},   {local(2026, 12, 11, 23), 'n'},
+      {localAt(2026, 12, 11, 17), 'f'}, {localAt(2026, 12, 11, 15), 0},   {localAt(2026, 12, 11, 23), 'n'},
   };
   for (const auto& k : cases) EXPECT_EQ(greetingAt(k.t).slot, k.slot) << k.t.tm_mday << " " << k.t.tm_hour;
-  EXPECT_EQ(greetingAt(local(2026, 12, 14, 12)).line, "Mahlzeit!");
+  EXPECT_EQ(greetingAt(localAt(2026, 12, 14, 12)).line, "Mahlzeit!");
 }
 
 TEST(Speech, ToolRemarksByToolAndCommand) {

@@ -5,10 +5,12 @@
 #include "app/config.h"
 #include "app/i18n.h"
 #include "pet/reactions.h"
+#include "support/support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using testsupport::localAt;
 
 Session sess(const std::string& id, Status st, int updatedSec, const std::string& project = "") {
   Session s;
@@ -17,19 +19,6 @@ Session sess(const std::string& id, Status st, int updatedSec, const std::string
   s.Status = st;
   s.Updated = Time{} + std::chrono::seconds(updatedSec);
   return s;
-}
-
-// A local calendar time with weekday and day of the year filled in.
-std::tm local(int y, int mon, int d, int h = 12, int min = 0) {
-  std::tm t{};
-  t.tm_year = y - 1900;
-  t.tm_mon = mon - 1;
-  t.tm_mday = d;
-  t.tm_hour = h;
-  t.tm_min = min;
-  t.tm_isdst = -1;
-  std::mktime(&t);
-  return t;
 }
 
 TEST(Announce, NamesTheNewestSessionOfTheCuesStatus) {
@@ -129,8 +118,8 @@ TEST(Calendar, FridayEveningFromFourOClock) {
     std::tm t;
     bool on;
   } cases[] = {
-      {local(2026, 12, 11, 15, 59), false}, {local(2026, 12, 11, 16, 0), true}, {local(2026, 12, 11, 23, 59), true},
-      {local(2026, 12, 12, 16, 0), false},  // Saturday
+      {localAt(2026, 12, 11, 15, 59), false}, {localAt(2026, 12, 11, 16, 0), true}, {localAt(2026, 12, 11, 23, 59), true},
+      {localAt(2026, 12, 12, 16, 0), false},  // Saturday
   };
   for (const auto& k : cases) EXPECT_EQ(isFridayEvening(k.t), k.on) << k.t.tm_mday << " " << k.t.tm_hour;
 }
@@ -140,12 +129,12 @@ TEST(Calendar, IsoWeeks) {
     std::tm t;
     const char* key;
   } cases[] = {
-      {local(2026, 1, 29), "2026-W05"},
-      {local(2026, 1, 1), "2026-W01"},    // a Thursday: week 1 of its own year
-      {local(2027, 1, 1), "2026-W53"},    // a Friday: the last week of 2026, which has 53
-      {local(2024, 12, 30), "2025-W01"},  // a Monday in December already in next year's first week
-      {local(2021, 1, 3), "2020-W53"},
-      {local(2025, 12, 28), "2025-W52"},  // a Sunday ends its week
+      {localAt(2026, 1, 29), "2026-W05"},
+      {localAt(2026, 1, 1), "2026-W01"},    // a Thursday: week 1 of its own year
+      {localAt(2027, 1, 1), "2026-W53"},    // a Friday: the last week of 2026, which has 53
+      {localAt(2024, 12, 30), "2025-W01"},  // a Monday in December already in next year's first week
+      {localAt(2021, 1, 3), "2020-W53"},
+      {localAt(2025, 12, 28), "2025-W52"},  // a Sunday ends its week
   };
   for (const auto& k : cases) EXPECT_EQ(weekKey(k.t), k.key);
 }
