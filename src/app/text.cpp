@@ -1,5 +1,7 @@
 #include "app/text.h"
 
+#include <cstdint>
+
 // ---------------------------------------------------------------------------------------------
 // UTF-8 stepping
 
@@ -261,10 +263,11 @@ std::string plainText(std::string_view s) {
 }
 
 int64_t atoiSafe(std::string_view s) {
-  int64_t v = 0;
+  int64_t n = 0;
   for (char ch : s) {
-    if (ch < '0' || ch > '9' || v > (INT64_MAX - 9) / 10) break;
-    v = v * 10 + (ch - '0');
+    if (ch < '0' || ch > '9') break;
+    if (n > (INT64_MAX - 9) / 10) return INT64_MAX;
+    n = n * 10 + (ch - '0');
   }
-  return v;
+  return n;
 }

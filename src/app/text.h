@@ -44,8 +44,6 @@ bool isUnicodeSpace(uint32_t cp);
 bool isUnicodeSpace(std::string_view ch);
 // Unicode white space removed at both ends.
 std::string trimSpace(std::string_view s);
-// The number of the leading decimal digits ("90 min" → 90); 0 when there are none.
-int64_t atoiSafe(std::string_view s);
 
 // 'A'..'Z' lowered, every other byte kept.
 std::string asciiLower(std::string_view s);
@@ -61,3 +59,7 @@ std::string base64(std::string_view bytes);
 std::optional<std::string> unbase64(std::string_view text);
 // Unpadded base64url.
 std::string base64url(std::string_view bytes);
+
+// The number of the leading decimal digits; 0 when the text starts with none (stops at the first
+// other character, saturates instead of overflowing).
+int64_t atoiSafe(std::string_view s);
