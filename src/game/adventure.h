@@ -11,6 +11,9 @@
 extern std::string adventureKind;  // "ufo" or ""
 extern int adventurePhase;         // 1..5 while the mascot is away in the UFO
 
+// The time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
+std::chrono::milliseconds idleFor();
+
 // Starts that adventure at once ("ufo" from the menu).
 void startAdventure(const std::string& kind);
 

@@ -4,3 +4,5 @@ void needsTick() {}
 
 bool napping() { return false; }
 void needsFun(int) {}
+void startSpin() {}
+void coinPop(int64_t) {}
