@@ -4,6 +4,7 @@
 #include <bcrypt.h>
 #include <wincrypt.h>
 
+#include "app/guard.h"
 #include "app/win32.h"
 
 std::wstring autostartRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -74,15 +75,22 @@ void migrateAutostart(const std::string& exe) {
   if (old) setAutostart(true, exe);
 }
 
-void setAutostart(bool on, const std::string& exe) {
+bool setAutostart(bool on, const std::string& exe) {
   HKEY k;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, autostartRunKey.c_str(), 0, KEY_WRITE, &k) != ERROR_SUCCESS) return;
+  LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, autostartRunKey.c_str(), 0, KEY_WRITE, &k);
+  if (rc != ERROR_SUCCESS) {
+    logf("autostart: Run key not opened (%ld)", rc);
+    return false;
+  }
   RegDeleteValueW(k, oldValueName);
   if (on) {
     std::wstring v = L"\"" + u16(exe) + L"\"";
-    RegSetValueExW(k, valueName, 0, REG_SZ, (const BYTE*)v.c_str(), DWORD((v.size() + 1) * sizeof(wchar_t)));
+    rc = RegSetValueExW(k, valueName, 0, REG_SZ, (const BYTE*)v.c_str(), DWORD((v.size() + 1) * sizeof(wchar_t)));
   } else {
-    RegDeleteValueW(k, valueName);
+    rc = RegDeleteValueW(k, valueName);
+    if (rc == ERROR_FILE_NOT_FOUND) rc = ERROR_SUCCESS;  // already gone
   }
   RegCloseKey(k);
+  if (rc != ERROR_SUCCESS) logf("autostart: Run value not %s (%ld)", on ? "written" : "removed", rc);
+  return rc == ERROR_SUCCESS;
 }

@@ -19,4 +19,5 @@ void migrateAutostart(const std::string& exe);
 // The Run key under HKEY_CURRENT_USER; tests point it elsewhere.
 extern std::wstring autostartRunKey;
 // Writes "\"exe\"" as "BrelvoDesktopOverlay" (on) or removes it (off); always removes "Orvisk".
-void setAutostart(bool on, const std::string& exe);
+// False when the key could not be opened or the value not written or removed.
+bool setAutostart(bool on, const std::string& exe);

@@ -6,6 +6,8 @@
 #pragma once
 #include <windows.h>
 
+#include <cstdint>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,5 +104,23 @@ void applyFurKey(const std::string& key);
 // Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
 // base and false when the pattern is none of them.
 std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
+
+// ---- world items on the mascot (GUI thread; body origin b, cell size px) ----
+
+// The wall clock in Unix milliseconds (the play clock); world items animate with it.
+int64_t wallMs();
+// A world head item; false (nothing drawn) for any other key.
+bool worldHead(HDC dc, POINT b, int px, const std::string& key);
+// A world neck or face item, else the catalogue item of that slot; false when neither knows the key.
+bool worldNeck(HDC dc, POINT b, int px, const std::string& key);
+bool worldFace(HDC dc, POINT b, int px, const std::string& key);
+// A world back item's part behind the body, else the catalogue back item's.
+bool worldBack(HDC dc, POINT b, int px, const std::string& key);
+// A world back item's part in front of the body (straps, clasps, the shirt), else the catalogue's.
+void worldBackFront(HDC dc, POINT b, int px, const std::string& key);
+// The front of the company shirt, with its letters.
+void drawCompanyShirt(HDC dc, POINT b, int px);
+// A 7 x 5 grid as the left wing (columns -5..-1) and its mirror (15..19), from body row 2.
+void mirrorWings(HDC dc, POINT b, int px, const std::vector<std::string>& rows, const std::map<char, COLORREF>& colours);
 
 #include "game/shopsign.h"

@@ -1,18 +1,25 @@
 #include "game/itemsdb.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "app/config.h"
 #include "app/guard.h"
 #include "game/items.h"
 #include "game/play.h"
+#include "pet/interact.h"
 #include "itemart/bodies.h"
 #include "itemart/catalog_data.h"
 #include "itemart/effects.h"
+#include "itemart/fx.h"
 #include "itemart/render.h"
+#include "mascot/breeds.h"
 #include "mascot/mascot.h"
+#include "mascot/pixeled.h"
 #include "mascot/walkdrive.h"
 
 const itemart::Item* dbFurItem = nullptr;
@@ -104,7 +111,148 @@ bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en) {
 
 // ---------------------------------------------------------------- drawn on the mascot
 
-void drawDBEmote(HDC, const itemart::Item*, int, int, int, double) {}
-void drawDBFrame(HDC, const itemart::Item*, int, int, int, int, int, double) {}
-void drawMyEffectsBehind(HDC, POINT, int, bool, bool, const Config&) {}
-void drawMyEffectsFront(HDC, POINT, int, const Config&) {}
+namespace {
+// The walker flags of the last dressed mascot: every item of one drawing sees the same.
+bool fxWalking = false, fxLeft = false;
+
+// The renderers' arguments; the rows live as long as the call.
+struct dbEnv {
+  std::vector<std::string> rows = speciesRows(curSpecies);
+  itemart::Env env;
+  explicit dbEnv(double t, bool walking = fxWalking, bool left = fxLeft) {
+    env.Body = &rows;
+    env.T = t;
+    env.Moving = walking;
+    env.Left = left;
+    env.Burst = dbBurst();
+  }
+};
+
+bool hasBodyFX(const itemart::Item* it) { return it && it->HasFX(); }
+}  // namespace
+
+void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px) {
+  // One bitmap round trip for the whole list instead of a fill per pixel.
+  blockBatch bb;
+  bb.blocks.reserve(px.size());
+  for (const itemart::P& p : px) {
+    int x = b.x + int(p.X) * u, y = b.y + int(p.Y) * u;
+    bb.add(x, y, x + u, y + u, rgbOfRef(p.C));
+  }
+  bb.flush(dc);
+}
+
+double dbBurst() {
+  using clock = std::chrono::steady_clock;
+  clock::time_point base = hopAt;
+  clock::time_point now = clock::now();
+  clock::time_point happyEnd = happyUntil - std::chrono::milliseconds(1500);
+  if (happyEnd > hopAt && happyEnd <= now) base = happyEnd;
+  if (base == clock::time_point{}) return 99;
+  return std::max(0.001, std::chrono::duration<double>(now - base).count());
+}
+
+void drawDBBack(HDC dc, const itemart::Item* it, POINT b, int u, double t) {
+  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(t).env).back);
+}
+
+void drawDBFront(HDC dc, const itemart::Item* it, POINT b, int u, double t) {
+  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(t).env).front);
+}
+
+bool drawDBSlotKey(HDC dc, POINT b, int u, const std::string& slot, const std::string& key) {
+  const itemart::Item* it = dbItemKey(slot, key);
+  if (!it) return false;
+  drawDBFront(dc, it, b, u, dbT());
+  return true;
+}
+
+bool drawDBBackKey(HDC dc, POINT b, int u, const std::string& key) {
+  const itemart::Item* it = dbItemKey("back", key);
+  if (!it) return false;
+  drawDBBack(dc, it, b, u, dbT());
+  return true;
+}
+
+void drawDBBackFrontKey(HDC dc, POINT b, int u, const std::string& key) { drawDBSlotKey(dc, b, u, "back", key); }
+
+void drawDBEmote(HDC dc, const itemart::Item* item, int x, int y, int u, double t) {
+  if (item) paintPx(dc, POINT{x, y}, u, itemart::RenderEmote(*item, 0, 0, t));
+}
+
+void drawDBFrame(HDC dc, const itemart::Item* frame, int x, int y, int w, int h, int u, double t) {
+  if (frame) paintPx(dc, POINT{x, y}, u, itemart::RenderFrame(*frame, w, h, t));
+}
+
+std::vector<itemart::P> itemTrailParticles(const itemart::Item* item, bool walking, bool left, double t) {
+  if (!item) return {};
+  return itemart::TrailParticles(item, dbEnv(t, walking, left).env);
+}
+
+void drawMyEffectsBehind(HDC dc, POINT b, int u, bool walking, bool left, const Config& c) {
+  fxWalking = walking;
+  fxLeft = left;
+  double t = dbT();
+  for (const char* slot : {"species", "fur"})
+    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it)) paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(t).env).back);
+  drawDBBack(dc, wornDB("aura", c), b, u, t);
+  if (const itemart::Item* trail = wornDB("trail", c)) paintPx(dc, b, u, itemTrailParticles(trail, walking, left, t));
+}
+
+void drawMyEffectsFront(HDC dc, POINT b, int u, const Config& c) {
+  double t = dbT();
+  for (const char* slot : {"species", "fur"})
+    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it)) paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(t).env).front);
+  drawDBFront(dc, wornDB("aura", c), b, u, t);
+}
+
+dbReach dbItemReach(const itemart::Item* it) {
+  if (!it) return {};
+  static std::mutex mu;
+  static std::map<const itemart::Item*, dbReach> known;
+  {
+    std::lock_guard lk(mu);
+    if (auto k = known.find(it); k != known.end()) return k->second;
+  }
+  // Items are immutable once parsed: what one spread of frames shows stays true.
+  static const std::vector<std::string> rows = itemart::bodyTpls().at("classic");
+  dbReach r;
+  std::vector<itemart::P> first;
+  bool sampled = false;
+  for (double t : {0.0, 0.13, 0.29, 0.5, 0.77, 1.1, 1.6, 2.3, 3.7, 5.9})
+    for (double burst : {99.0, 0.05, 0.8})
+      for (auto [walking, left] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        itemart::Env env;
+        env.Body = &rows;
+        env.T = t;
+        env.Burst = burst;
+        env.Moving = walking;
+        env.Left = left;
+        std::vector<itemart::P> px;
+        auto add = [&](const std::vector<itemart::P>& more) { px.insert(px.end(), more.begin(), more.end()); };
+        itemart::fxLists l = itemart::Render(it, env);
+        add(l.back), add(l.front);
+        if (hasBodyFX(it)) {
+          itemart::fxLists fx = itemart::BodyFX(it, env);
+          add(fx.back), add(fx.front);
+        }
+        if (it->Slot == "trail") add(itemart::TrailParticles(it, env));
+        if (it->Slot == "fur" || it->Slot == "species")
+          for (int y = 0; y < 12; y++)
+            for (int x = 0; x < 15; x++) px.push_back(itemart::P{x, y, itemart::FurPixel(*it, x, y, t)});
+        for (const itemart::P& p : px) {
+          RECT cell{LONG(p.X), LONG(p.Y), LONG(p.X) + 1, LONG(p.Y) + 1};
+          if (IsRectEmpty(&r.cells))
+            r.cells = cell;
+          else
+            UnionRect(&r.cells, &r.cells, &cell);
+        }
+        if (!sampled)
+          first = std::move(px), sampled = true;
+        else if (px != first)
+          r.moves = true;
+      }
+  std::lock_guard lk(mu);
+  known[it] = r;
+  return r;
+}

@@ -1,11 +1,49 @@
-// Worn capes, wings and outfits drawn on the mascot.
+// The outfit on the mascot: neck, face and back items in their layers around the body, and the
+// dressed mascot that every view draws.
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
-// Capes and wings of the back slot, behind the body.
+#include "mascot/mascot.h"
+
+struct Config;
+struct teamLook;
+
+// Items by key at the body origin with cell size px; an unknown key goes on to the world items and
+// then to the catalogue. GUI thread, inside a paint.
+void drawNeck(HDC dc, POINT body, int px, const std::string& key);
+void drawFace(HDC dc, POINT body, int px, const std::string& key);
+// The back item's part behind the body (capes, wings, tanks): before the body.
 void drawCape(HDC dc, POINT body, int px, const std::string& back);
-// The back item's front part, the neck item and the face item.
+// The back item's part in front of the body (straps): after the body.
+void drawBackFront(HDC dc, POINT body, int px, const std::string& back);
+// The back item's front part, the neck item and the face item, in this order.
 void drawOutfit(HDC dc, POINT body, int px, const std::string& neck, const std::string& back,
                 const std::string& face);
+
+// What the own dressed mascot wears that changes from frame to frame (flames, blinking lights,
+// waving balloons, animated catalogue items, auras, trails and fur patterns), and the cells from
+// the body origin that the dressed figure may paint. Reads the configuration copy only.
+struct dressedMotion {
+  bool moves = false;
+  RECT cells{0, 0, 15, 12};
+};
+dressedMotion dressedMotionOf(const Config& c);
+
+// What a view adds to the dressed mascot.
+struct dressing {
+  bool walking = false, left = false;     // the walker's flags, for trails
+  std::optional<std::string> head;        // the hat; none: the worn head item
+  std::string accessory;                  // what the mascot holds for the sessions
+  std::function<void(POINT)> overOutfit;  // the view's own extras: over the outfit, under the hat
+  const teamLook* look = nullptr;         // a team mate's look instead of the own
+};
+
+// The mascot dressed, layer by layer: effects behind, back item behind, body, back item in front,
+// neck, face, the view's extras, head item, effects in front. Draws the own look from the
+// configuration, or the mate's look of d.look, which it puts away again (the own look is never
+// changed by it). Returns the body origin. GUI thread.
+POINT drawDressed(HDC dc, int x, int y, int px, int legPose, int frame, const petFX& pose, const dressing& d = {});

@@ -5,6 +5,7 @@
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "game/items.h"
+#include "game/wardrobe.h"
 #include "mascot/framebuf.h"
 #include "mascot/fx.h"
 #include "mascot/mascot.h"
@@ -93,9 +94,10 @@ void prepareFlight(const planeArea& a) {
   rv.fill(colorKey);
   petFX still;
   still.still = true;
-  applyLook(flight.cur.look);
-  drawMascot(riderLook.rider.dc, 0, 0, t, poseHappy, 0, still);
-  applyFur(getCfg());
+  // The sender in its own look; the own look stays as it was.
+  dressing d;
+  d.look = &flight.cur.look;
+  drawDressed(riderLook.rider.dc, 0, 0, t, poseHappy, 0, still, d);
   GdiFlush();
 }
 

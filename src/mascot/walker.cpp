@@ -302,22 +302,21 @@ void renderWalker(HDC dc) {
   }
   danceFx(fx, pose, frame);
 
-  std::string back = wornIn("back", cfg);
-  POINT body = drawMascot(dc, 4 * u, 8 * u, u, pose, frame, fx, [&](POINT o) {
-    drawMyEffectsBehind(dc, o, u, petWalking, walkFaceLeft, cfg);
-    drawCape(dc, o, u, back);
-  });
-  drawOutfit(dc, body, u, wornIn("neck", cfg), back, wornIn("face", cfg));
-  drawMyCarry(dc, body, u);
-  drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
-  if (cfg.offline) {
-    sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
-    drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
-  }
   std::string tool = (petWalking || petGrabbed || petFlying) ? std::string() : toolAccessory(snap.sessions);
-  drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
-  drawExtras(dc, body, u, headItem(getCfg()), tool, frame);
-  drawMyEffectsFront(dc, body, u, cfg);
+  dressing d;
+  d.walking = petWalking;
+  d.left = walkFaceLeft;
+  d.accessory = tool;
+  d.overOutfit = [&](POINT body) {
+    drawMyCarry(dc, body, u);
+    drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
+    if (cfg.offline) {
+      sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
+      drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+    }
+    drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
+  };
+  POINT body = drawDressed(dc, 4 * u, 8 * u, u, pose, frame, fx, d);
   drawBinHat(dc, body, u);
   if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);

@@ -9,6 +9,7 @@
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "game/items.h"
+#include "game/wardrobe.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
@@ -88,11 +89,12 @@ bool effectsAlive(bool isPanel) {
   return heartsAlive() || particlesAlive() || coinPopsAlive() || cookieDragging || (isPanel && eventShown());
 }
 
-// The panel's mascot moves from frame to frame (a wave, a trick, a dance, a hop); what changes
-// with the 250 ms tick (poses, emotions) refresh finds on its own.
-bool mascotMoves() {
+// The panel's mascot moves from frame to frame (a wave, a trick, a dance, a hop, or what it
+// wears changes with the clock); what changes with the 250 ms tick (poses, emotions) refresh
+// finds on its own.
+bool mascotMoves(const dressedMotion& dressed) {
   auto now = std::chrono::steady_clock::now();
-  return !mascotAway() && (waving(now) || trickActive() || musicDancing || reactionsActive() ||
+  return !mascotAway() && (dressed.moves || waving(now) || trickActive() || musicDancing || reactionsActive() ||
                            petGestureActive(now) || now - hopAt < std::chrono::milliseconds(500) || now < happyUntil);
 }
 
@@ -106,11 +108,16 @@ RECT clipTo(RECT r, int w, int h) {
 
 bool empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-// Around the mascot: its effects, the emotion bubble and the dozing letters reach beyond it.
-RECT mascotArea(const pictures& p) {
+// Around the mascot: its effects, the emotion bubble and the dozing letters reach beyond it, and
+// so does whatever it wears (two cells more for a lifted or shifted body).
+RECT mascotArea(const pictures& p, const dressedMotion& dressed) {
   if (empty(p.mascot)) return RECT{};
   RECT r = p.mascot;
   InflateRect(&r, sc(40), sc(20));
+  int u = std::max<LONG>(1, (p.mascot.right - p.mascot.left) / 15);
+  RECT worn{p.mascot.left + (dressed.cells.left - 2) * u, p.mascot.top + (dressed.cells.top - 2) * u,
+            p.mascot.left + (dressed.cells.right + 2) * u, p.mascot.top + (dressed.cells.bottom + 2) * u};
+  UnionRect(&r, &r, &worn);
   return clipTo(r, p.screen.w, p.screen.h);
 }
 
@@ -231,8 +238,9 @@ void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
     dirty.push_back(RECT{0, 0, w, h});
   } else {
     for (size_t i = 0; i < nFlakes; i++) addDirty(clipTo(flakes[i], w, h));
-    if (mascotMoves()) {
-      RECT area = mascotArea(p);
+    dressedMotion dressed = dressedMotionOf(frameCfg());
+    if (mascotMoves(dressed)) {
+      RECT area = mascotArea(p, dressed);
       if (!empty(area)) {
         drawFore(p, frameCfg(), &area);
         addDirty(area);

@@ -531,7 +531,8 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   p.mix((uint64_t(m) << 32) | uint32_t(u));
   if (atHome) {
     for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
-    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c);
+    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c) &&
+                 !dressedMotionOf(c).moves;
     p.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
   }
   if (p.draw && !off) {
@@ -551,17 +552,15 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         reactionFx(fx);
         emoteFx(fx);
         danceFx(fx, dm, int(tickCount));
-        std::string back = wornIn("back", c);
-        POINT b = drawMascot(p.dc, mx, y + sc(4), u, dm, int(tickCount), fx, [&](POINT at) {
-          drawMyEffectsBehind(p.dc, at, u, false, false, c);
-          drawCape(p.dc, at, u, back);
-        });
-        drawOutfit(p.dc, b, u, wornIn("neck", c), back, wornIn("face", c));
-        drawMyCarry(p.dc, b, u);
-        drawNotes(p.dc, b.x + mw, b.y + 3 * u, std::max(1, u / 2));
-        drawFaceExtras(p.dc, b, u, isTired(sessions), acc);
-        drawExtras(p.dc, b, u, hat, acc, int(tickCount));
-        drawMyEffectsFront(p.dc, b, u, c);
+        dressing d;
+        d.head = hat;
+        d.accessory = acc;
+        d.overOutfit = [&](POINT b) {
+          drawMyCarry(p.dc, b, u);
+          drawNotes(p.dc, b.x + mw, b.y + 3 * u, std::max(1, u / 2));
+          drawFaceExtras(p.dc, b, u, isTired(sessions), acc);
+        };
+        POINT b = drawDressed(p.dc, mx, y + sc(4), u, dm, int(tickCount), fx, d);
         if (c.offline) {
           sprite(p.dc, b.x, b.y, u, 0, -5, nightcapRows, sleepCapColors);
           drawZzz(p.dc, right ? mx - sc(30) : mx + mw - sc(4), y + sc(22), sc(2));

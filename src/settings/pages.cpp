@@ -10,7 +10,6 @@ void namedCard(sp& p, const char* key) {
 }
 }  // namespace
 
-void secGeneral(sp& p, placedKeys&, const Config&) { namedCard(p, "general"); }
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
 void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
 void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
@@ -25,3 +24,4 @@ void secFeedback(sp& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }
 void hubIndexPage(sp&, placedKeys&, const Config&) {}
+void secChannel(sp&, placedKeys&) {}

@@ -30,5 +30,9 @@ int walkOptionStep(bool walks, int64_t minutes, int dir);
 void resetLook();
 // The padlock of locked items, 7 x 8 cells of u pixels from (x, y).
 void drawLockIcon(HDC dc, int x, int y, int u);
+// The release-channel rows inside the General page's "Start & Updates" card.
+void secChannel(sp& p, placedKeys& placed);
+// Pet mode on or off, remembering the display mode to restore (nothing when already so).
+void setPetMode(Config& c, bool on);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(sp& p, placedKeys& placed, const Config& c);

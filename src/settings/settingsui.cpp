@@ -88,6 +88,10 @@ int wrappedH(const sp& p, const std::string& text, int width, HFONT font = nullp
 void indexAdd(panelCtx& c, const std::string& card, const std::string& label, const std::string& desc) {
   if (c.index) c.index->push_back({c.indexSection, card, label, desc});
 }
+
+void markLabel(panelCtx& c, const std::string& label) {
+  if (c.recordLabels && !label.empty()) c.labelMarks.push_back({label, c.hitRegions.size()});
+}
 }  // namespace
 
 bool inRect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
@@ -163,6 +167,7 @@ void sp::card(const std::string& icon, const std::string& title, const std::stri
     c.indexCard = title;
     if (!title.empty()) indexAdd(c, title, title, subtitle);
   }
+  markLabel(c, title);
   int h = 0;
   if (!c.indexMode && cardIdx < int(c.prevCardHeights.size())) h = c.prevCardHeights[cardIdx];
   int top = y;
@@ -269,6 +274,7 @@ void sp::label(const std::string& text) { rowX(text, "", 0, 0, 0); }
 RECT sp::rowX(const std::string& label, const std::string& desc, int ctrlW, int ctrlH, int minH) {
   panelCtx& c = *ctx;
   if (c.indexMode && !label.empty()) indexAdd(c, c.indexCard, label, desc);
+  markLabel(c, label);
   int textWidth = w - ctrlW;
   if (ctrlW > 0) textWidth -= sc(20);
   textWidth = std::max(textWidth, sc(110));
@@ -315,6 +321,7 @@ int runPasses(panelCtx& c, const passFn& pass) {
     passes++;
     int scrollBefore = c.scroll;
     c.hitRegions.clear();
+    c.labelMarks.clear();
     c.cardHeights.clear();
     c.jumpY = -1;
     placed.clear();

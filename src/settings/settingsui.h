@@ -102,6 +102,13 @@ SIZE smeasure(HDC dc, const std::string& text, HFONT font, int width);
 using steadyTime = std::chrono::steady_clock::time_point;
 using placedKeys = std::set<std::string>;
 
+// A card title or row label of the current pass and how many hit regions came before it, so a
+// test finds a control by the label a user reads.
+struct labelMark {
+  std::string label;
+  size_t firstRegion = 0;
+};
+
 // Window-wide records of one panel window.
 struct panelCtx {
   std::vector<shit> hitRegions;  // of the current layout pass, in drawing order
@@ -118,6 +125,8 @@ struct panelCtx {
   std::map<std::string, editField> editFields;
   std::map<HWND, std::string> editCues;
   bool hubBand = false;  // the hub's top bar covers the first 4 + 84 pixels
+  bool recordLabels = false;          // off in the window: only tests read labelMarks
+  std::vector<labelMark> labelMarks;  // of the current pass, when recorded
 
   // search jump
   std::string section;  // the section shown
@@ -243,6 +252,9 @@ using keyAction = std::function<void(const std::string&)>;
 using labelMap = std::map<std::string, std::string>;
 struct accentRow;
 void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action);
+// A toggle whose action can fail: it returns whether the change took; failText is flashed instead
+// of the confirmation when it did not.
+void toggleTry(sp& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText);
 void choice(sp& p, const RECT& r, const std::string& text, std::function<void()> prev, std::function<void()> next);
 void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
                 const std::string& current, keyAction action);

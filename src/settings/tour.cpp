@@ -8,3 +8,4 @@ void featTick() {
 }
 int tourStep() { return 0; }
 void tourPetted() {}
+void tourStart(bool) {}

@@ -26,6 +26,15 @@ void circle(HDC dc, int x, int y, int d, COLORREF fill) { roundRect(dc, x, y, x 
 // ============================================================== toggle
 
 void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action) {
+  toggleTry(p, r, on,
+            [action = std::move(action)](bool next) {
+              if (action) action(next);
+              return true;
+            },
+            "");
+}
+
+void toggleTry(sp& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText) {
   panelCtx& c = *p.ctx;
   int trackW = sc(48), trackH = sc(26);
   int trackLeft = r.right - trackW;
@@ -44,10 +53,12 @@ void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action) {
   if (r.right - r.left >= sc(48) + sc(36))
     stext(p.hdc, on ? L("An") : L("Aus"), setFontBold, on ? setText : setDim, r.left, r.top, trackLeft - sc(10),
           r.bottom, tmRight);
-  p.hit(rowToggle ? c.lastRowRect : track, [cp = &c, on, action](int, int) {
-    if (action) action(!on);
+  p.hit(rowToggle ? c.lastRowRect : track, [cp = &c, on, action, failText](int, int) {
+    bool done = !action || action(!on);
     if (!cp->flash) return;
-    if (!on)
+    if (!done)
+      cp->flash(failText, setYellow);
+    else if (!on)
       cp->flash(L("Eingeschaltet ✓"), colOk);
     else
       cp->flash(L("Ausgeschaltet"), setDim);

@@ -6,3 +6,6 @@
 void mobileLoop() {
   for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
 }
+
+// Nothing to show until the phone link exists.
+void secMobile(sp&) {}

@@ -52,15 +52,7 @@ TEST(FurKinds, Sheet) {
   dbFurItem = nullptr;
 
   pngio::write(testsupport::buildPath("fur_kinds.png"), cv.w, cv.h, cv.rgba());
-  std::string ref = "mascot/fur_kinds.png";
-  if (golden::updating()) {
-    ASSERT_TRUE(pngio::write(golden::path(ref), cv.w, cv.h, cv.rgba()));
-    return;
-  }
-  int gw = 0, gh = 0;
-  std::vector<uint8_t> want;
-  ASSERT_TRUE(pngio::read(golden::path(ref), gw, gh, want)) << ref << " missing: run ORVISK_UPDATE_GOLDEN=1";
-  EXPECT_TRUE(gw == cv.w && gh == cv.h && cv.rgba() == want) << "fur_kinds.png in the build folder differs";
+  golden::expectImage("mascot/fur_kinds.png", cv.w, cv.h, cv.rgba());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/win32.h"
+#include "game/itemsdb.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/planes.h"
@@ -45,6 +46,7 @@ struct MovingWindows : ::testing::Test {
     hInstance = GetModuleHandleW(nullptr);
     if (!walkerWnd) createWalker();
     if (!fxWnd) createFXWindow();
+    itemsDB();  // the catalogue is parsed once, before frames are counted
   }
   void TearDown() override {
     fireworks = fireworksShow{};

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "bridge/state.h"
+#include "game/play.h"
 #include "mascot/deco.h"
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"
@@ -37,15 +39,17 @@ bool inAny(const std::vector<RECT>& rs, int x, int y) {
   return false;
 }
 
-// A shown panel with three sessions and the season given, on the program clock `now`.
+// A shown panel with three sessions and the season given, on the program clocks at `now`.
 struct PanelFrames : ::testing::Test {
   Time now = paintkit::fixedNow();
   std::vector<RECT> painted;
 
-  void show(const std::string& season) {
+  void show(const std::string& season, const std::function<void(Config&)>& dress = {}) {
     setBridgeClock([this] { return now; });
+    setPlayClock([this] { return now; });
     Config c = paintkit::baseConfig();
     c.seasonMode = season;
+    if (dress) dress(c);
     paintkit::useConfig(c, 1.0);
     paintkit::clearTable();
     // Hours old: their age texts stay the same while the frames run.
@@ -83,6 +87,7 @@ struct PanelFrames : ::testing::Test {
     paintkit::clearTable();
     paintkit::useConfig(paintkit::baseConfig(), 1.0);
     setBridgeClock(nullptr);
+    setPlayClock(nullptr);
   }
 };
 
@@ -161,6 +166,40 @@ TEST_F(PanelFrames, NothingMovingPaintsNothing) {
   EXPECT_TRUE(painted.empty());
   RECT upd{};
   EXPECT_FALSE(GetUpdateRect(overlayHwnd, &upd, FALSE)) << "nothing invalidated";
+}
+
+// The jetpack's flames change every 120 ms of the play clock beside and under the body: frames
+// repaint the whole dressed figure, so the picture shown stays what a full repaint shows.
+TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
+  show("off", [](Config& c) {
+    c.backItem = "jetpack";
+    c.achievements = "teamthrow";
+  });
+  ASSERT_TRUE(overlayVisible);
+  int w = 0, h = 0;
+  std::vector<uint32_t> before, after, full;
+  ASSERT_TRUE(panelPictures(overlayHwnd, &before, nullptr, &w, &h));
+  int changedFrames = 0;
+  for (int frame = 0; frame < 12; frame++) {
+    painted.clear();
+    now += milliseconds(80);
+    panelFrame();
+    ASSERT_TRUE(panelPictures(overlayHwnd, &after, &full, nullptr, nullptr));
+    bool changed = false;
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++)
+        if (after[size_t(y) * w + x] != before[size_t(y) * w + x]) {
+          changed = true;
+          ASSERT_TRUE(inAny(painted, x, y)) << "frame " << frame << ": (" << x << ", " << y << ") changed unpainted";
+        }
+    size_t differ = 0;
+    for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
+    EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+    changedFrames += changed;
+    UpdateWindow(overlayHwnd);
+    before.swap(after);
+  }
+  EXPECT_GE(changedFrames, 6) << "the flames flicker";
 }
 
 TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/pngio.h"
+#include "support/support.h"
 #include "test_paths.h"
 
 namespace golden {
@@ -41,6 +43,23 @@ void expectText(const std::string& rel, const std::string& got) {
   std::stringstream want;
   want << in.rdbuf();
   EXPECT_EQ(got, want.str()) << file << " differs; after an intended change rewrite it with ORVISK_UPDATE_GOLDEN=1";
+}
+
+void expectImage(const std::string& rel, int w, int h, const std::vector<uint8_t>& rgba) {
+  std::string file = path(rel);
+  if (updating()) {
+    ASSERT_TRUE(pngio::write(file, w, h, rgba)) << file << " could not be rewritten";
+    return;
+  }
+  int gw = 0, gh = 0;
+  std::vector<uint8_t> want;
+  ASSERT_TRUE(pngio::read(file, gw, gh, want)) << file << " missing: rewrite it with ORVISK_UPDATE_GOLDEN=1";
+  if (gw == w && gh == h && rgba == want) return;
+  std::string actual = rel;
+  for (char& c : actual)
+    if (c == '/') c = '_';
+  pngio::write(testsupport::buildPath(actual + ".actual.png"), w, h, rgba);
+  ADD_FAILURE() << file << " differs; the actual image is in the build folder as " << actual << ".actual.png";
 }
 
 }  // namespace golden

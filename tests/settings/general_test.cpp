@@ -1,0 +1,189 @@
+// The General page driven through its labels: what each control writes, pet mode's display memory,
+// the inverted switches, the language switch and the autostart entry in the registry.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/secrets.h"
+#include "app/win32.h"
+#include "pagerig.h"
+#include "settings/pages.h"
+#include "settings/settings.h"
+
+using namespace setkit;
+
+namespace {
+
+struct controlCase {
+  const char* why;
+  std::function<void(Config&)> given;
+  const char* label;
+  gesture g;
+  std::function<void(const Config&)> expect;
+};
+
+TEST(GeneralPage, EachControlWritesItsKeys) {
+  const controlCase cases[] = {
+      {"pet mode on from full remembers full and shows only on demand",
+       [](Config& c) { c.displayMode = "full"; }, "Desktop-Haustier-Modus", tap(),
+       [](const Config& c) {
+         EXPECT_TRUE(c.petMode);
+         EXPECT_EQ(c.displayMode, "attention");
+         EXPECT_EQ(c.displayBeforePet, "full");
+       }},
+      {"pet mode off restores the remembered display",
+       [](Config& c) {
+         c.petMode = true;
+         c.displayMode = "attention";
+         c.displayBeforePet = "full";
+       },
+       "Desktop-Haustier-Modus", tap(),
+       [](const Config& c) {
+         EXPECT_FALSE(c.petMode);
+         EXPECT_EQ(c.displayMode, "full");
+         EXPECT_EQ(c.displayBeforePet, "");
+       }},
+      {"pet mode on from compact keeps compact and remembers it",
+       [](Config& c) { c.displayMode = "compact"; }, "Desktop-Haustier-Modus", tap(),
+       [](const Config& c) {
+         EXPECT_EQ(c.displayMode, "compact");
+         EXPECT_EQ(c.displayBeforePet, "compact");
+       }},
+      {"pet mode off with nothing remembered leaves the display",
+       [](Config& c) {
+         c.petMode = true;
+         c.displayMode = "compact";
+         c.displayBeforePet = "";
+       },
+       "Desktop-Haustier-Modus", tap(), [](const Config& c) { EXPECT_EQ(c.displayMode, "compact"); }},
+      {"Claude features show on while claudeOff is false; off stores true", nullptr, "Claude-Funktionen", tap(),
+       [](const Config& c) { EXPECT_TRUE(c.claudeOff); }},
+      {"the screenshot switch shows on while showInCapture is false",
+       [](Config& c) { c.showInCapture = false; }, "Bei Screenshots ausblenden", tap(),
+       [](const Config& c) { EXPECT_TRUE(c.showInCapture); }},
+      {"hidden from screenshots when switched on", [](Config& c) { c.showInCapture = true; },
+       "Bei Screenshots ausblenden", tap(), [](const Config& c) { EXPECT_FALSE(c.showInCapture); }},
+      {"display: the second segment", nullptr, "Anzeige", tap(1),
+       [](const Config& c) { EXPECT_EQ(c.displayMode, "compact"); }},
+      {"the margin moves both keys", nullptr, "Abstand zum Bildschirmrand", slideTo(0, 120, 37),
+       [](const Config& c) {
+         EXPECT_EQ(c.marginX, 37);
+         EXPECT_EQ(c.marginY, 37);
+       }},
+      {"the margin's right end is 120", nullptr, "Abstand zum Bildschirmrand", tap(0, 1.0),
+       [](const Config& c) { EXPECT_EQ(c.marginX, 120); }},
+      {"other monitors: a stepper whose previous arrow wraps to the last", nullptr, "Weitere Monitore", tap(0),
+       [](const Config& c) { EXPECT_EQ(c.otherMonitors, "mascot"); }},
+      {"position: the top-left corner button", [](Config& c) { c.position = "top-right"; }, "Position", tap(0),
+       [](const Config& c) { EXPECT_EQ(c.position, "top-left"); }},
+      {"automatic updates", [](Config& c) { c.autoUpdate = true; }, "Automatische Updates", tap(),
+       [](const Config& c) { EXPECT_FALSE(c.autoUpdate); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    PageRig rig("general");
+    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
+    rig.run(k.label, k.g);
+    k.expect(getCfg());
+  }
+}
+
+TEST(GeneralPage, SettingPetModeToItsStateChangesNothing) {
+  Config c = defaultConfig();
+  c.petMode = true;
+  c.displayMode = "compact";
+  c.displayBeforePet = "full";
+  setPetMode(c, true);
+  EXPECT_EQ(c.displayMode, "compact");
+  EXPECT_EQ(c.displayBeforePet, "full");
+}
+
+TEST(GeneralPage, ASliderSavesOnceOnRelease) {
+  PageRig rig("general");
+  rig.slide("Abstand zum Bildschirmrand", 0, 120, 60);
+  EXPECT_EQ(rig.saves, 1);
+  EXPECT_NE(testsupport::readFile(configPath()).find("\"marginY\": 60"), std::string::npos);
+}
+
+TEST(GeneralPage, EnglishRecreatesTheEditsAndShowsThePageInEnglish) {
+  PageRig rig("general");
+  // A field of an earlier paint that must come back in the new language.
+  editAtOpt(rig.ctx, "probe", "x", 10, false, false, nullptr, RECT{300, 10, 500, 40});
+  HWND probe = rig.ctx.editFields.at("probe").hwnd;
+  rig.click("Sprache", 1);
+  EXPECT_EQ(getCfg().language, "en");
+  EXPECT_TRUE(rig.edits.controls[probe].destroyed);
+  EXPECT_TRUE(rig.has("Language"));
+  EXPECT_TRUE(rig.has("Start with Windows"));
+  EXPECT_FALSE(rig.has("Sprache"));
+  rig.png("settings_general_en.png");
+}
+
+TEST(GeneralPage, TheUpdateRowNamesTheInstalledVersion) {
+  PageRig rig("general");
+  rig.paint();
+  std::vector<searchEntry> index;
+  rig.ctx.indexMode = true;
+  rig.ctx.index = &index;
+  rig.ctx.indexSection = "general";
+  sp p;
+  p.ctx = &rig.ctx;
+  p.hdc = rig.canvas.dc;
+  p.w = 600;
+  placedKeys placed;
+  secGeneral(p, placed, getCfg());
+  rig.ctx.indexMode = false;
+  rig.ctx.index = nullptr;
+  EXPECT_TRUE(placed.empty());
+  bool found = false;
+  for (const auto& e : index)
+    if (e.label == "Nach Updates suchen") found = e.desc.rfind("Installiert: ", 0) == 0 && e.desc.size() > 13;
+  EXPECT_TRUE(found);
+}
+
+TEST(GeneralPage, TheAccountButtonOpensTheAccountSection) {
+  PageRig rig("general");
+  rig.click("Konto");
+  EXPECT_EQ(settingsSection, "account");
+}
+
+// The Run entry holds the quoted path of the running program; a key that cannot be opened is
+// reported and the switch keeps showing the registry.
+TEST(GeneralPage, AutostartWritesAndRemovesTheRunEntry) {
+  std::wstring saved = autostartRunKey;
+  std::wstring key = L"Software\\OrviskTest\\Run" + std::to_wstring(GetCurrentProcessId());
+  HKEY k;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr),
+            ERROR_SUCCESS);
+  autostartRunKey = key;
+  auto value = [&]() -> std::wstring {
+    wchar_t buf[1024]{};
+    DWORD size = sizeof buf;
+    if (RegQueryValueExW(k, L"BrelvoDesktopOverlay", nullptr, nullptr, (BYTE*)buf, &size) != ERROR_SUCCESS)
+      return L"";
+    return buf;
+  };
+  {
+    PageRig rig("general");
+    rig.click("Mit Windows starten");
+    EXPECT_EQ(value(), L"\"" + u16(exePath) + L"\"");
+    EXPECT_EQ(rig.flashes.back(), "Eingeschaltet ✓");
+    rig.click("Mit Windows starten");
+    EXPECT_EQ(value(), L"");
+    EXPECT_FALSE(autostartEnabled());
+
+    autostartRunKey = key + L"\\missing";
+    rig.click("Mit Windows starten");
+    EXPECT_EQ(rig.flashes.back(), "Der Autostart-Eintrag konnte nicht geändert werden.");
+    EXPECT_FALSE(autostartEnabled());
+  }
+  autostartRunKey = saved;
+  RegCloseKey(k);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\OrviskTest");
+}
+
+}  // namespace
