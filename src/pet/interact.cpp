@@ -43,54 +43,12 @@ bool dragArmed = false;
 std::chrono::steady_clock::time_point hopAt{};
 bool cookieDragging = false;
 int cookieX = 0, cookieY = 0;
-const std::vector<std::string> cookieSprite;
-std::map<char, COLORREF> cookieColors;
-const std::vector<hat> hatTable;
-
-void startle() {}
-void nod() {}
-void thanks() {}
-void confetti() {}
-void feed() {}
-bool particlesAlive() { return false; }
 bool coinPopsAlive() { return false; }
-bool reactionsActive() { return false; }
+void coinPop(int64_t) {}
 bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
-void petAnnounce(const std::string&) {}
-void petQueueNews(const std::string&, const std::vector<std::string>&) {}
-bool cookieAvailable() { return false; }
-void idleFx(petFX&, int) {}
-void reactionFx(petFX&) {}
 void spinFx(petFX&) {}
-std::string toolAccessory(const std::vector<Session>&) { return ""; }
-bool isTired(const std::vector<Session>& sessions) {
-  if (!getCfg().animTired) return false;
-  Time now = bridgeNow();
-  for (const Session& s : sessions)
-    if ((s.Status == stWorking || s.Status == stTool) && s.WorkStart != Time{} &&
-        now - s.WorkStart > std::chrono::hours(1))
-      return true;
-  return false;
-}
-void drawFaceExtras(HDC, POINT, int, bool, const std::string&) {}
-std::string headItem(const Config& c) {
-  const std::string& k = c.headItem;
-  if (k.empty() || k == "auto" || k == "none" || lookLocked("head", k, c)) return "";
-  return k;
-}
-void drawExtras(HDC, POINT, int, const std::string&, const std::string&, int) {}
 void drawCoinPops(HDC, int, int, int) {}
-void drawParticles(HDC) {}
-std::string statsLine(const Config&) { return ""; }
-std::string albumText(const Config&) { return ""; }
-void toolSpeech(const std::vector<Session>&) {}
-void petReminders(const std::vector<Session>&) {}
 void petNewsTick() {}
-void breakReminder(const std::vector<Session>&) {}
-void greetings() {}
-void weeklyReview() {}
-std::vector<mItem> petMenuItems() { return {}; }
-std::vector<mItem> newsSignMenuItems() { return {}; }
 
 // ---------------------------------------------------------------- animation tick and mouse play
 

@@ -72,6 +72,8 @@ void feed();
 bool heartsAlive();
 bool particlesAlive();
 bool coinPopsAlive();
+// Coins pop over the mascot for a win of n coins.
+void coinPop(int64_t n);
 bool reactionsActive();
 bool petGestureActive(std::chrono::steady_clock::time_point now);
 // The cookie may be given again (3 s after the last feeding).

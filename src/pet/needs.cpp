@@ -4,5 +4,7 @@ void needsTick() {}
 
 bool napping() { return false; }
 void needsFun(int) {}
+void needsFeed(int) {}
 void startSpin() {}
-void coinPop(int64_t) {}
+void worldIdleSay() {}
+std::vector<mItem> needsMenuItems() { return {}; }

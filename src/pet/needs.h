@@ -1,6 +1,8 @@
 // The mascot's needs: hunger, energy, fun.
 #pragma once
-#include <cstdint>
+#include <vector>
+
+#include "overlay/menu.h"
 
 // Decays the needs for the minutes passed (every 10 ticks).
 void needsTick();
@@ -11,7 +13,11 @@ bool napping();
 // Play raises the fun need by n.
 void needsFun(int n);
 
-// The mascot turns once (1.2 s).
+// Feeding raises hunger by n.
+void needsFeed(int n);
+// The mascot spins once (a streak of strokes, an idle turn).
 void startSpin();
-// Coins pop over the mascot for a win of n coins.
-void coinPop(int64_t n);
+// An idle remark about the mascot's needs or its world.
+void worldIdleSay();
+// The needs rows of the pet's menu.
+std::vector<mItem> needsMenuItems();

@@ -12,6 +12,7 @@
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
+#include "pet/flavour.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
@@ -34,10 +35,6 @@ const std::vector<std::string> pokeLines{"Hihi!", "Boop!", "Hey, das kitzelt!", 
                                          "Ich bin wach, ich bin wach!", "Hallöchen!"};
 const std::vector<std::string> petLines{"Schnurr …", "Mehr davon!", "Das ist schön!", "Hach …", "Du bist lieb!"};
 const std::vector<std::string> danceLines{"Juhu!", "Party!", "Tanzpause!", "Wuhuu!"};
-
-const std::string& pick(const std::vector<std::string>& lines) {
-  return lines[size_t(randBelow(int64_t(lines.size())))];
-}
 
 }  // namespace
 
@@ -86,7 +83,7 @@ void poke(bool busy) {
   secretPoke();
   playSoundOpt("poke", false);
   hopAt = now;
-  say(pick(busy ? pokeBusyLines : pokeLines), 2500ms);
+  say(pickLine(busy ? pokeBusyLines : pokeLines), 2500ms);
   spawnHearts(1);
 }
 
@@ -105,7 +102,7 @@ void pet() {
   }
   // Counted once per spoken line, so a long stroke is not a hundred pets.
   if (now >= speechUntil) {
-    say(pick(petLines), 2000ms);
+    say(pickLine(petLines), 2000ms);
     bumpStat([](Config& c) {
       c.pets++;
       c.statPets++;
@@ -123,7 +120,7 @@ void dance() {
   needsFun(6);
   petClock::time_point now = petClock::now();
   danceUntil = happyUntil = now + 2200ms;
-  say(pick(danceLines), 2200ms);
+  say(pickLine(danceLines), 2200ms);
   spawnHearts(4);
 }
 

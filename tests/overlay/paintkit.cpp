@@ -36,6 +36,7 @@ Config baseConfig() {
   c.hotkey = "Ctrl+Shift+Space";
   c.autoUpdate = false;
   c.animEyes = false;  // the mascot's eyes would follow the test machine's cursor
+  c.animIdle = false;  // idle animations would start moving it ten seconds into the run
   return c;
 }
 

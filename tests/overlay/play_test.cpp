@@ -255,12 +255,15 @@ TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
   EXPECT_FALSE(dragArmed);
   EXPECT_FALSE(ovDragging);
 
-  // A cookie only when one is available: here none is, so the press drags the panel instead.
+  // The offered cookie is picked up; dropped beside the mascot it is not eaten.
   cookieRect = RECT{100, 100, 118, 118};
+  ASSERT_TRUE(cookieAvailable());
   onOverlayMouse(WM_LBUTTONDOWN, at(105, 105));
+  EXPECT_TRUE(cookieDragging);
+  EXPECT_FALSE(ovDragging);
+  onOverlayMouse(WM_LBUTTONUP, at(300, 300));
   EXPECT_FALSE(cookieDragging);
-  EXPECT_TRUE(ovDragging);
-  ovDragging = false;
+  EXPECT_TRUE(cookieAvailable()) << "still offered";
 }
 
 TEST_F(Play, StrayAndHostileMouseMessagesDoNothingHarmful) {

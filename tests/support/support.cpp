@@ -127,4 +127,22 @@ int threadCount() {
   return n;
 }
 
+std::tm localAt(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  t.tm_isdst = -1;
+  std::mktime(&t);
+  return t;
+}
+
+std::chrono::system_clock::time_point wallAt(int year, int month, int day, int hour, int minute, int second) {
+  std::tm t = localAt(year, month, day, hour, minute, second);
+  return std::chrono::system_clock::from_time_t(std::mktime(&t));
+}
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // Shared test helpers: paths between Linux and Wine, temp folders, bounded waits.
 #pragma once
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -44,5 +45,11 @@ bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound 
 
 // Threads of this process right now.
 int threadCount();
+
+// A local calendar time with its weekday and day of the year filled in, and the same as a wall
+// time, for rules of the day, the week and the hour.
+std::tm localAt(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+std::chrono::system_clock::time_point wallAt(int year, int month, int day, int hour = 12, int minute = 0,
+                                             int second = 0);
 
 }  // namespace testsupport

@@ -1,0 +1,185 @@
+// The pet-mode rows of the in-panel menu, the walk to the mouse and the sign with release news.
+#include "pet/petmenu.h"
+
+#include <algorithm>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/tables.h"
+#include "app/worldmon.h"
+#include "game/adventure.h"
+#include "hub/hub.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/walker.h"
+#include "overlay/menu.h"
+#include "overlay/style.h"
+#include "pet/flavour.h"
+#include "pet/interact.h"
+#include "pet/needs.h"
+#include "pet/petbubble.h"
+#include "settings/settings.h"
+#include "web/feedback.h"
+#include "web/news.h"
+
+using namespace std::chrono_literals;
+
+std::vector<std::string> newsSignLines(const std::vector<std::string>& notes) {
+  static const char* const seps[] = {": ", " – ", ". ", " (", "; "};
+  std::vector<std::string> kept;
+  for (const std::string& note : notes) {
+    if (kept.size() >= 4) break;
+    std::string line = note;
+    for (const char* sep : seps) {
+      size_t at = line.find(sep);
+      if (at != std::string::npos && at > 12) line.resize(at);
+    }
+    line = trimSpace(line);
+    if (line.size() > 8 && line.starts_with("Behoben: ")) line.erase(0, 9);
+    line = oneLine(line, 70);
+    if (line.empty() || line.starts_with("…")) continue;
+    kept.push_back("• " + oneLine(line, 46));
+  }
+  return kept;
+}
+
+pxPoint comeHereTarget(const pxRect& work, int32_t cursorX, int32_t walkerW, int32_t walkerH, int32_t margin) {
+  int32_t lo = work.left + margin, hi = work.right - walkerW - margin;
+  int32_t x = lo <= hi ? std::clamp(cursorX - walkerW / 2, lo, hi) : lo;
+  return pxPoint{x, work.bottom - walkerH};
+}
+
+void petComeHere() {
+  if (petWalking || petFlying || petGrabbed) return;
+  POINT cur{};
+  GetCursorPos(&cur);
+  monRect m = monAt(worldMonitors(), cur.x, cur.y);
+  pxRect work{int32_t(m.work.left), int32_t(m.work.top), int32_t(m.work.right), int32_t(m.work.bottom)};
+  pxPoint to = comeHereTarget(work, cur.x, walkerW, walkerH, sc(12));
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkWorld world = liveWalkWorld(g);
+  walkPlan plan(petPos);
+  surf under = surfaceBelow(world.surfs, world.mons, petPos.x, petPos.y - 3 * g.u, g);
+  homeFrom(plan, world, to.x, to.y, under);
+  say(pickLine({"Ich komme!", "Bin unterwegs!", "Schon da!"}), 2s);
+  startPlannedWalk(plan, [](int32_t x, int32_t y) { petPos = pxPoint{x, y}; });
+}
+
+void petQueueNews(const std::string& title, const std::vector<std::string>& lines) {
+  std::vector<std::string> kept = newsSignLines(lines);
+  if (kept.empty()) return;
+  std::string text;
+  for (const std::string& l : kept) text += (text.empty() ? "" : "\n") + l;
+  showSign("📜 " + title, text, 30s);
+  newsSign = true;
+}
+
+std::vector<mItem> newsSignMenuItems() {
+  if (!getCfg().petMode || !signActive() || !newsSign) return {};
+  return {selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
+                 [] {
+                   putSignAway();
+                   hideNews();
+                   closeMenu();
+                 },
+                 L("Alles Neue steht unter Einstellungen → Neuigkeiten"))};
+}
+
+namespace {
+
+mItem header(const std::string& text) {
+  mItem r;
+  r.kind = rowHeader;
+  r.text = text;
+  return r;
+}
+
+void stayPut(bool stay) {
+  applyCfg([stay](Config& c) { c.petStay = stay; });
+}
+
+}  // namespace
+
+std::vector<mItem> petMenuItems() {
+  Config c = getCfg();
+  std::vector<mItem> rows;
+  std::string name = c.mascotName.empty() ? std::string("Pemmi") : c.mascotName;
+  const char* icon = "🐾";
+  const char* status = "läuft frei herum";
+  if (petWalking) {
+    icon = "🚶";
+    status = "ist gerade unterwegs";
+  } else if (c.petStay) {
+    icon = "📍";
+    status = "bleibt an seinem Platz";
+  }
+  mItem head;
+  head.kind = rowText;
+  head.color = colDim;
+  head.text = name + " " + icon + " " + L(status);
+  if (std::string title = myTitleText(c); !title.empty()) head.text += "\n🏅 „" + title + "“";
+  rows.push_back(head);
+
+  rows.push_back(header(std::string("🧭 ") + L("Wohin?")));
+  if (c.petStay) {
+    rows.push_back(selRow(std::string("🏃 ") + L("Wieder herumlaufen"), colOk,
+                          [] {
+                            stayPut(false);
+                            say("Juhu, Freiheit!", 2500ms);
+                            closeMenu();
+                          },
+                          L("Pemmi darf wieder auf Entdeckungstour")));
+  } else {
+    rows.push_back(selRow(std::string("📍 ") + L("Hier bleiben"), colAccent,
+                          [] {
+                            stayPut(true);
+                            say(pickLine({"Okay, ich bleib hier!", "Ich rühr mich nicht vom Fleck.", "Mach ich!"}),
+                                2500ms);
+                            closeMenu();
+                          },
+                          L("bleibt genau hier sitzen")));
+  }
+  rows.push_back(selRow(std::string("👋 ") + L("Komm her"), 0,
+                        [] {
+                          closeMenu();
+                          petComeHere();
+                        },
+                        L("kommt zur Maus und läuft danach weiter")));
+  rows.push_back(selRow(std::string("🎯 ") + L("Dort bleiben"), 0,
+                        [] {
+                          closeMenu();
+                          stayPut(true);
+                          petComeHere();
+                          say(pickLine({"Da ist mein neuer Platz!", "Okay, dort bleib ich."}), 2500ms);
+                        },
+                        L("kommt zur Maus und bleibt dort")));
+  rows.push_back(selRow(std::string("🌍 ") + L("Spazieren gehen"), 0,
+                        [] {
+                          closeMenu();
+                          startWalk(true);
+                        },
+                        L("Runde über alle Monitore, dann zurück")));
+  rows.push_back(header(std::string("💛 ") + L("Spielen")));
+  rows.push_back(selRow(std::string("🤗 ") + L("Streicheln"), 0, [] {
+    closeMenu();
+    pet();
+  }));
+  rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, [] {
+    closeMenu();
+    dance();
+  }));
+  rows.push_back(selRow(std::string("👽 ") + L("UFO rufen"), 0x8CDCA0,
+                        [] {
+                          closeMenu();
+                          if (adventureKind.empty()) startAdventure("ufo");
+                        },
+                        L("kurzer Ausflug zu den Aliens")));
+  for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));
+  for (mItem& r : hubMenuItems()) rows.push_back(std::move(r));
+  rows.push_back(selRow(std::string("💬 ") + L("Feedback senden"), 0,
+                        [] {
+                          closeMenu();
+                          openFeedback();
+                        },
+                        L("Fehler melden oder eine Idee schicken")));
+  return rows;
+}

@@ -1,0 +1,161 @@
+// The mascot's answers to session events on the GUI thread: nod, startle, thanks, the pet-mode
+// announcements, the reminders, the break hint, the weekly review and the face extras.
+#include "pet/reactions.h"
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "game/items.h"
+#include "mascot/feelings.h"
+#include "mascot/mascot.h"
+#include "overlay/style.h"
+#include "pet/flavour.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "web/update.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+reactTime nodUntil{}, startleUntil{};
+reactTime lastAnnounce{};
+breakClock breaks;
+
+const std::vector<std::string> nodLines{"Okay, mach ich!", "Bin dran!", "Wird erledigt!", "Alles klar!"};
+const std::vector<std::string> startleLines{"Huch!", "Uff!", "Oh oh …", "Hoppla!"};
+const std::vector<std::string> thanksLines{"Danke!", "Danke dir!", "Super, danke!"};
+const std::vector<std::string> breakLines{"Trink mal was!", "Kurze Pause? Ich pass auf.", "Augen kurz ausruhen!",
+                                          "Streck dich mal!"};
+
+const std::vector<std::string> mugSprite{"s.s..", ".s.s.", "MMMM.", "MMMMM", "MMMM.", ".MM.."};
+const std::map<char, COLORREF> mugColors{{'M', 0xF0F5F5}, {'s', 0xC8BEBE}};
+const std::vector<std::string> shadesSprite{"KKKKKKKKK", "KwKK.KwKK"};
+const std::map<char, COLORREF> shadesColors{{'K', 0x231919}, {'w', 0xF5EBEB}};
+const std::vector<std::string> tiredSprite{"TT...TT"};  // (4, 6), (5, 6), (9, 6), (10, 6)
+const std::map<char, COLORREF> tiredColors{{'T', 0x605CAF}};
+
+bool lineShowing(reactTime now) { return now < speechUntil; }
+
+}  // namespace
+
+void nod() {
+  Config c = getCfg();
+  if (!c.animNod || c.powerSave) return;
+  reactTime now = petClockNow();
+  nodUntil = now + 700ms;
+  bool speak = c.talk != "quiet" && (c.talk == "chatty" || randBelow(3) == 0);
+  if (speak && !lineShowing(now)) say(pickLine(nodLines), 2s);
+  kickAnim();
+}
+
+void startle() {
+  Config c = getCfg();
+  if (!c.animStartle || c.powerSave) return;
+  reactTime now = petClockNow();
+  startleUntil = now + 600ms;
+  hopAt = now;
+  if (c.talk != "quiet") say(pickLine(startleLines), 1800ms);
+  kickAnim();
+}
+
+void thanks() {
+  setEmotion("heart", 1500ms);
+  happyUntil = petClockNow() + 1500ms;
+  if (getCfg().talk != "quiet") say(pickLine(thanksLines), 2s);
+  spawnHearts(2);
+}
+
+bool reactionsActive() {
+  reactTime now = petClockNow();
+  return now < nodUntil || now < startleUntil;
+}
+
+void reactionFx(petFX& fx) {
+  reactionPose p = reactionAt(petClockNow(), nodUntil, startleUntil, wallMs(), dpiScale);
+  fx.dx += p.dx;
+  fx.dy += p.dy;
+  if (p.nodding) fx.eyesShut = true;
+  if (p.startled) {
+    fx.eyesShut = false;
+    fx.mouthOpen = true;
+  }
+}
+
+void petAnnounce(const std::string& cue) {
+  Config c = getCfg();
+  if (!c.petMode) return;
+  announcement a = announceFor(cue, c, sessionState.snapshot().sessions);
+  reactTime now = petClockNow();
+  if (!a.text.empty()) {
+    if (a.sign) {
+      showSign(L("✔ Fertig!"), a.text, a.shown);
+      happyUntil = now + 2s;
+    } else {
+      say(a.text, a.shown);
+      setEmotion(a.emotion, 4s);
+    }
+  }
+  lastAnnounce = now;
+  kickAnim();
+}
+
+void petReminders(const std::vector<Session>& sessions) {
+  reactTime now = petClockNow();
+  if (now - lastAnnounce < 45s || lineShowing(now)) return;
+  Config c = getCfg();
+  if (!c.petMode) return;
+  std::string line = waitingLine(c, sessions);
+  if (line.empty()) return;
+  lastAnnounce = now;
+  say(line, 6s);
+  setEmotion("question", 3s);
+  kickAnim();
+}
+
+void breakReminder(const std::vector<Session>& sessions) {
+  reactTime now = petClockNow();
+  if (!breakDue(breaks, sessions, getCfg().breakMinutes, now)) return;
+  hopAt = now;
+  say(pickLine(breakLines), 5s);
+  updToast(L("Du bist schon lange dran – Zeit für eine kleine Pause ♥"), colInfo);
+  kickAnim();
+}
+
+void weeklyReview() {
+  std::string key = weekKey(localTime(wallNowTime()));
+  Config copy;
+  bool due = false;
+  {
+    std::lock_guard lk(cfgMu);
+    if (!cfg.weeklyReview) return;
+    rollWeek(cfg, key);
+    due = reviewDue(cfg);
+    copy = cfg;
+  }
+  if (!due) return;
+  saveConfig(copy);
+  hopAt = petClockNow();
+  say("Wochenrückblick!", 4s);
+  {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.toast(reviewText(copy), 0xAA96FF, 20s);
+  }
+  sessionState.changed();
+  if (copy.lastWeekDone > 0) spawnHearts(4);
+  kickAnim();
+}
+
+bool isTired(const std::vector<Session>& sessions) {
+  return getCfg().animTired && workedLong(sessions, wallNowTime());
+}
+
+void drawFaceExtras(HDC dc, POINT body, int u, bool tired, const std::string& accessory) {
+  if (tired) {
+    sprite(dc, body.x, body.y, u, 4, 6, tiredSprite, tiredColors);
+    if (accessory.empty()) sprite(dc, body.x, body.y, u, 15, 5, mugSprite, mugColors);
+  }
+  if (accessory != "glasses" && isFridayEvening(localTime(wallNowTime())) && wornIn("face", getCfg()).empty())
+    sprite(dc, body.x, body.y, u, 3, 4, shadesSprite, shadesColors);
+}

@@ -1,0 +1,83 @@
+// Nod, startle and thanks by how much the mascot talks: "quiet" keeps them silent (the thanks
+// still sends its hearts), "chatty" makes every nod speak.
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "pet/interact.h"
+#include "pet/petbubble.h"
+#include "support/support.h"
+
+namespace {
+
+struct Talk : ::testing::Test {
+  void use(const std::string& talk) {
+    Config c = defaultConfig();
+    c.talk = talk;
+    std::lock_guard lk(cfgMu);
+    cfg = c;
+  }
+  void silence() {
+    speechText.clear();
+    speechUntil = {};
+  }
+  void SetUp() override {
+    silence();
+    clearHearts();
+  }
+  void TearDown() override {
+    std::lock_guard lk(cfgMu);
+    cfg = defaultConfig();
+  }
+};
+
+TEST_F(Talk, QuietReactionsSaveTheirBreath) {
+  use("quiet");
+  for (auto react : {nod, startle, thanks}) {
+    silence();
+    react();
+    EXPECT_EQ(speechText, "");
+  }
+  EXPECT_TRUE(heartsAlive()) << "the thanks still sends hearts";
+  EXPECT_TRUE(reactionsActive()) << "the nod and the startle still play";
+}
+
+TEST_F(Talk, ChattyNodsAlwaysSpeakButNeverOverALine) {
+  use("chatty");
+  for (int i = 0; i < 20; i++) {
+    silence();
+    nod();
+    EXPECT_NE(speechText, "") << i;
+  }
+  say("Etwas anderes", std::chrono::seconds(5));
+  nod();
+  EXPECT_EQ(speechText, "Etwas anderes");
+}
+
+TEST_F(Talk, SwitchedOffReactionsDoNothing) {
+  Config c = defaultConfig();
+  c.animNod = false;
+  c.powerSave = true;
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = c;
+  }
+  nod();
+  startle();
+  EXPECT_EQ(speechText, "");
+}
+
+// A cookie is eaten, counted and not offered again for three seconds.
+TEST_F(Talk, FeedingCountsAndTakesTheCookieAway) {
+  testsupport::TempAppData app(true);
+  use("normal");
+  ASSERT_TRUE(cookieAvailable());
+  feed();
+  EXPECT_FALSE(cookieAvailable());
+  EXPECT_NE(speechText, "");
+  EXPECT_TRUE(particlesAlive()) << "crumbs fall";
+  Config c = getCfg();
+  EXPECT_EQ(std::tie(c.statFed, c.weekFed, c.totalFed), std::make_tuple(int64_t(1), int64_t(1), int64_t(1)));
+  EXPECT_TRUE(testsupport::waitFor([] { return cookieAvailable(); }, std::chrono::seconds(10)));
+}
+
+}  // namespace
