@@ -1,7 +1,7 @@
 // CPU of the real program under Wine, measured as users feel it: its processes plus the Wine
 // server, read from Linux's /proc through Wine's Z: drive. Three sessions are shown and the
 // strolls their "Stop" events start have ended; then the share of one core at rest (with the
-// seasonal decoration the date gives, and with it off), while mouse mode keeps the animation
+// seasonal snow falling, and with the decoration off), while mouse mode keeps the animation
 // timer at full rate, and during a stroll. The floor program (bench_floor: the least possible
 // walker) is measured the same way in the same run, and a stroll's cost printed as a ratio to it.
 #include <windows.h>
@@ -168,15 +168,31 @@ int main() {
   double floorBoth = floorShare("both", 10);
   double floorMove = floorShare("move", 8);
   double floorPaint = floorShare("paint", 8);
-  printf("floor (100x88 keyed topmost window, moved and repainted 30/s): %.2f %%  (moving alone %.2f %%, painting alone %.2f %%)\n",
-         floorBoth, floorMove, floorPaint);
-  runFigures deco = measureProgram("", true);
+  // The snow forced on, so the row means the same in every month.
+  runFigures snow = measureProgram("snow", true);
   runFigures off = measureProgram("off", false);
-  printf("at rest, three sessions shown, seasonal decoration of the date: %.2f %%\n", deco.rest);
-  printf("at rest, three sessions shown, seasonal decoration off:         %.2f %%\n", off.rest);
-  printf("mouse mode (33 ms frames):                                      %.2f %%\n", deco.mouse);
-  printf("during a stroll:                                                %.2f %%\n", deco.stroll);
-  if (deco.stroll > 0 && floorBoth > 0)
-    printf("a stroll costs %.2f times the floor measured in this run\n", deco.stroll / floorBoth);
+  auto cell = [](double v) {
+    char b[32];
+    if (v < 0)
+      snprintf(b, sizeof b, "%10s", "n/a");
+    else
+      snprintf(b, sizeof b, "%8.2f %%", v);
+    return std::string(b);
+  };
+  char within[32];
+  snprintf(within, sizeof within, "< %.2f %%", 1.5 * floorBoth);
+  printf("\n%-52s %10s   %-14s %s\n", "state (three sessions shown)", "this run", "before", "goal");
+  printf("%-52s %10s   %-14s %s\n", "at rest, seasonal snow falling", cell(snow.rest).c_str(), "2.9-3.1 %",
+         "< 1 %");
+  printf("%-52s %10s   %-14s %s\n", "at rest, seasonal decoration off", cell(off.rest).c_str(), "0.3 %",
+         "keep");
+  printf("%-52s %10s   %-14s %s (1.5x floor)\n", "during a stroll", cell(snow.stroll).c_str(), "13 %", within);
+  printf("%-52s %10s\n", "mouse mode, snow falling (33 ms frames)", cell(snow.mouse).c_str());
+  printf("%-52s %10s   %-14s\n", "floor: 100x88 keyed topmost window, moved+painted 30/s", cell(floorBoth).c_str(),
+         "4.5 %");
+  printf("%-52s %10s   %-14s\n", "  moving alone", cell(floorMove).c_str(), "2.8 %");
+  printf("%-52s %10s   %-14s\n", "  painting alone", cell(floorPaint).c_str(), "1.7 %");
+  if (snow.stroll > 0 && floorBoth > 0)
+    printf("a stroll costs %.2f times the floor measured in this run (before: 2.9 times)\n", snow.stroll / floorBoth);
   return 0;
 }

@@ -122,32 +122,70 @@ void drawText(HDC dc, const std::string& text, RECT* r, UINT format) {
   DrawTextW(dc, w.c_str(), (int)w.size(), r, format);
 }
 
-void fillRect(HDC dc, const RECT& r, COLORREF c) {
-  HBRUSH b = CreateSolidBrush(c);
-  FillRect(dc, &r, b);
-  DeleteObject(b);
-}
+namespace {
+
+// Brushes and pens of the last few colours, per thread, so a frame that fills the same colours
+// again makes no GDI objects. An evicted one is deleted at once: the helpers below select an
+// object only for the one call, so none is still selected anywhere.
+struct gdiCache {
+  struct brush {
+    COLORREF c;
+    HBRUSH b;
+  } brushes[32]{};
+  struct pen {
+    COLORREF c;
+    int w;
+    HPEN p;
+  } pens[8]{};
+  int nextBrush = 0, nextPen = 0;
+  ~gdiCache() {
+    for (brush& b : brushes)
+      if (b.b) DeleteObject(b.b);
+    for (pen& p : pens)
+      if (p.p) DeleteObject(p.p);
+  }
+  HBRUSH brushOf(COLORREF c) {
+    for (brush& b : brushes)
+      if (b.b && b.c == c) return b.b;
+    brush& slot = brushes[nextBrush];
+    nextBrush = (nextBrush + 1) % 32;
+    if (slot.b) DeleteObject(slot.b);
+    slot = {c, CreateSolidBrush(c)};
+    return slot.b;
+  }
+  HPEN penOf(int w, COLORREF c) {
+    for (pen& p : pens)
+      if (p.p && p.c == c && p.w == w) return p.p;
+    pen& slot = pens[nextPen];
+    nextPen = (nextPen + 1) % 8;
+    if (slot.p) DeleteObject(slot.p);
+    slot = {c, w, CreatePen(PS_SOLID, w, c)};
+    return slot.p;
+  }
+};
+
+thread_local gdiCache gdiKept;
+
+}  // namespace
+
+void fillRect(HDC dc, const RECT& r, COLORREF c) { FillRect(dc, &r, gdiKept.brushOf(c)); }
 
 void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth) {
-  HBRUSH br = fill == 0xFFFFFFFF ? nullptr : CreateSolidBrush(fill);
-  HPEN pen = (border != 0xFFFFFFFF && borderWidth != 0) ? CreatePen(PS_SOLID, borderWidth, border) : nullptr;
+  HBRUSH br = fill == 0xFFFFFFFF ? nullptr : gdiKept.brushOf(fill);
+  HPEN pen = (border != 0xFFFFFFFF && borderWidth != 0) ? gdiKept.penOf(borderWidth, border) : nullptr;
   HGDIOBJ ob = SelectObject(dc, br ? (HGDIOBJ)br : GetStockObject(NULL_BRUSH));
   HGDIOBJ op = SelectObject(dc, pen ? (HGDIOBJ)pen : GetStockObject(NULL_PEN));
   RoundRect(dc, l, t, r, b, radius, radius);
   SelectObject(dc, ob);
   SelectObject(dc, op);
-  if (pen) DeleteObject(pen);
-  if (br) DeleteObject(br);
 }
 
 void ellipse(HDC dc, int x, int y, int d, COLORREF c) {
-  HBRUSH br = CreateSolidBrush(c);
-  HGDIOBJ ob = SelectObject(dc, br);
+  HGDIOBJ ob = SelectObject(dc, gdiKept.brushOf(c));
   HGDIOBJ op = SelectObject(dc, GetStockObject(NULL_PEN));
   Ellipse(dc, x, y, x + d, y + d);
   SelectObject(dc, ob);
   SelectObject(dc, op);
-  DeleteObject(br);
 }
 
 HFONT createFont(int px, int weight, const std::string& face) {
@@ -185,6 +223,27 @@ std::string clipboardText(HWND owner) {
   }
   CloseClipboard();
   return out;
+}
+
+bool setClipboardText(HWND owner, const std::string& text) {
+  std::wstring w = u16(text);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+  if (!mem) return false;
+  if (auto* p = (wchar_t*)GlobalLock(mem)) {
+    std::copy(w.begin(), w.end(), p);
+    p[w.size()] = 0;
+    GlobalUnlock(mem);
+  }
+  if (!OpenClipboard(owner)) {
+    GlobalFree(mem);
+    return false;
+  }
+  EmptyClipboard();
+  // On success the clipboard owns the memory.
+  bool ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(mem);
+  return ok;
 }
 
 RECT workAreaOf(HWND w) {

@@ -51,7 +51,8 @@ std::string itoa(int64_t v);
 
 // DrawTextW of a UTF-8 text; a text holding a NUL is drawn up to the NUL.
 void drawText(HDC dc, const std::string& text, RECT* r, UINT format);
-// Filled rectangle, GDI objects made and freed within the call.
+// Filled rectangle. This and the two below keep the brushes and pens of their last few colours
+// per thread, so repeated frames make no GDI objects.
 void fillRect(HDC dc, const RECT& r, COLORREF c);
 // Rounded rectangle: fill 0xFFFFFFFF = no fill; border 0xFFFFFFFF or width 0 = no border.
 void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth);
@@ -66,5 +67,7 @@ void setClickThrough(HWND w, bool on);
 void waitForPid(DWORD pid, DWORD ms);
 // Unicode text on the clipboard, at most 4,096 UTF-16 units; "" when none.
 std::string clipboardText(HWND owner);
+// Replaces the clipboard's content with the text as Unicode text; false when it cannot be opened.
+bool setClipboardText(HWND owner, const std::string& text);
 // Work area of the monitor nearest to w (primary work area when that fails).
 RECT workAreaOf(HWND w);

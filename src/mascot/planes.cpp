@@ -63,26 +63,29 @@ void updatePlane(walkClock::time_point now, const planeArea& a) {
 
 namespace {
 
-// What a flight shows the same way in every frame, made once per flight: the banner's text and
-// width, and the sender's mascot on board in its own look.
+// What a flight shows the same way in every frame, made once per flight: the banner with its
+// text, and the sender's mascot on board in its own look.
 struct flightLook {
   walkClock::time_point start{};
   std::string from;
+  int scale = 0;
   std::string banner;
   int textW = 0;
-  frameBuf rider;
+  frameBuf rider, board;
 };
 flightLook riderLook;
 
-// The banner's brush and pen, kept for the pen width.
-HBRUSH bannerFill = nullptr;
-HPEN bannerPen = nullptr;
-int bannerPenW = -1;
+// The banner's size for a text that wide: the board's width and half its height.
+int boardW(int textW, const planeArea& a) { return textW + a.S(16); }
+int boardHalf(const planeArea& a) { return (a.S(8) + lineSmall) / 2; }
 
 void prepareFlight(const planeArea& a) {
-  if (riderLook.start == flight.start && riderLook.from == flight.cur.from && riderLook.rider.dc) return;
+  if (riderLook.start == flight.start && riderLook.from == flight.cur.from && riderLook.scale == a.S(16) &&
+      riderLook.rider.dc && riderLook.board.dc)
+    return;
   riderLook.start = flight.start;
   riderLook.from = flight.cur.from;
+  riderLook.scale = a.S(16);
   riderLook.banner = std::string(L("Post von")) + " " + flight.cur.from;
   int t = a.S(2);
   if (!riderLook.rider.ensure(nullptr, 15 * t, 12 * t)) return;
@@ -98,7 +101,36 @@ void prepareFlight(const planeArea& a) {
   dressing d;
   d.look = &flight.cur.look;
   drawDressed(riderLook.rider.dc, 0, 0, t, poseHappy, 0, still, d);
+
+  // A pen wider than one pixel reaches past the outline: the board keeps a margin of its width.
+  int c = riderLook.textW, e = boardHalf(a), m = a.S(2);
+  frameBuf& b = riderLook.board;
+  if (!b.ensure(nullptr, boardW(c, a) + 2 * m, 2 * e + 2 * m)) return;
+  b.view().fill(colorKey);
+  HBRUSH fill = CreateSolidBrush(0xE1F8FF);
+  HPEN pen = CreatePen(PS_SOLID, a.S(2), 0x505AC8);
+  HGDIOBJ ob = SelectObject(b.dc, fill), op = SelectObject(b.dc, pen);
+  RoundRect(b.dc, m, m, m + boardW(c, a), m + 2 * e, a.S(4), a.S(4));
+  SelectObject(b.dc, ob);
+  SelectObject(b.dc, op);
+  DeleteObject(fill);
+  DeleteObject(pen);
+  pt.dc = b.dc;
+  pt.draw = true;
+  pt.width = b.w;
+  pt.text(riderLook.banner, fontSmall, 0x283250, m + a.S(8), m + a.S(4), c);
+  SelectObject(b.dc, GetStockObject(DEFAULT_GUI_FONT));
   GdiFlush();
+}
+
+// The buffer's pixels at (x, y) in v, its colorKey left see-through.
+void putKeyed(const frameBuf& r, int x, int y, const pixView& v) {
+  for (int i = 0; i < r.h; i++)
+    for (int j = 0; j < r.w; j++) {
+      uint32_t px = r.bits[size_t(i) * size_t(r.w) + size_t(j)];
+      if (px != colorKey && x + j >= 0 && x + j < v.w && y + i >= 0 && y + i < v.h)
+        v.px[size_t(y + i) * size_t(v.w) + size_t(x + j)] = px;
+    }
 }
 
 }  // namespace
@@ -108,10 +140,10 @@ pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const plan
   prepareFlight(a);
   realPoint p = planePos(flight, now, a);
   int x = int(p.x), y = int(p.y), u = a.S(4);
-  int c = riderLook.textW, f = a.S(16);
-  int L0 = flight.fromRight ? x + 24 * u + a.S(30) : x - a.S(30) - c - f;
-  int R0 = L0 + c + f;
-  int h = y + 4 * u, e = (a.S(8) + lineSmall) / 2;
+  int c = riderLook.textW;
+  int L0 = flight.fromRight ? x + 24 * u + a.S(30) : x - a.S(30) - boardW(c, a);
+  int R0 = L0 + boardW(c, a);
+  int h = y + 4 * u, e = boardHalf(a);
   int ropeL = flight.fromRight ? x + 24 * u : R0, ropeR = flight.fromRight ? L0 : x;
   int t = a.S(2);
   int mx = flight.fromRight ? x + 24 * u - 9 * u - 15 * t : x + 9 * u;
@@ -122,29 +154,9 @@ pxRect drawPlane(HDC dc, const pixView& v, walkClock::time_point now, const plan
              std::max(h + e, y + 10 * u + a.S(2)) + m};
   if (!dc || !v.px) return box;  // measuring only
   v.rect(ropeL, h, ropeR, h + a.S(2), 0x646E78);
-  if (bannerPenW != a.S(2)) {
-    if (bannerPen) DeleteObject(bannerPen);
-    bannerPenW = a.S(2);
-    bannerPen = CreatePen(PS_SOLID, bannerPenW, 0x505AC8);
-  }
-  if (!bannerFill) bannerFill = CreateSolidBrush(0xE1F8FF);
-  HGDIOBJ ob = SelectObject(dc, bannerFill), op = SelectObject(dc, bannerPen);
-  RoundRect(dc, L0, h - e, R0, h + e, a.S(4), a.S(4));
-  SelectObject(dc, ob);
-  SelectObject(dc, op);
-  painter pt;
-  pt.dc = dc;
-  pt.draw = true;
-  pt.width = a.w;
-  pt.text(riderLook.banner, fontSmall, 0x283250, L0 + a.S(8), h + a.S(4) - e, c);
   GdiFlush();
-  const frameBuf& r = riderLook.rider;
-  for (int i = 0; i < r.h; i++)
-    for (int j = 0; j < r.w; j++) {
-      uint32_t px = r.bits[size_t(i) * size_t(r.w) + size_t(j)];
-      if (px != colorKey && mx + j >= 0 && mx + j < v.w && my + i >= 0 && my + i < v.h)
-        v.px[size_t(my + i) * size_t(v.w) + size_t(mx + j)] = px;
-    }
+  if (riderLook.board.dc) putKeyed(riderLook.board, L0 - a.S(2), h - e - a.S(2), v);
+  if (riderLook.rider.dc) putKeyed(riderLook.rider, mx, my, v);
   drawPlanePx(flight, now, a, v);
   return box;
 }

@@ -169,14 +169,19 @@ void compose(pictures& p, const RECT* rects, size_t n) {
     }
   }
   if (!effectsAlive(p.isPanel)) return;
-  if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
-  SetRectRgn(clipRgn, 0, 0, 0, 0);
-  for (size_t i = 0; i < n; i++) {
-    SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-    CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
-  }
   HDC dc = p.screen.dc;
-  SelectClipRgn(dc, clipRgn);
+  // Selecting a clip copies the region inside GDI: a frame with effects repaints the whole
+  // picture (see frameOf) and needs none.
+  bool whole = n == 1 && rects[0].left <= 0 && rects[0].top <= 0 && rects[0].right >= w && rects[0].bottom >= p.screen.h;
+  if (!whole) {
+    if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
+    SetRectRgn(clipRgn, 0, 0, 0, 0);
+    for (size_t i = 0; i < n; i++) {
+      SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+      CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
+    }
+    SelectClipRgn(dc, clipRgn);
+  }
   drawHearts(dc);
   if (!frameCfg().petMode) {
     int ax = (p.mascot.left + p.mascot.right) / 2;
@@ -188,7 +193,7 @@ void compose(pictures& p, const RECT* rects, size_t n) {
     int u = sc(3);
     sprite(dc, cookieX - u * 6 / 2, cookieY - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
   }
-  SelectClipRgn(dc, nullptr);
+  if (!whole) SelectClipRgn(dc, nullptr);
   GdiFlush();
 }
 

@@ -53,7 +53,7 @@ void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
 }
 
 void addParticle(double x, double y, double vx, double vy, uint32_t col, double life, int32_t size) {
-  particles.push_back(particle{x, y, vx, vy, col, steadyClock::now(), life, size});
+  particles.push_back(particle{x, y, vx, vy, col, petClockNow(), life, size});
 }
 
 }  // namespace

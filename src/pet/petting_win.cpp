@@ -9,6 +9,7 @@
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/pixeled.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
@@ -52,28 +53,29 @@ void drawHearts(HDC dc) {
   petClock::time_point now = petClock::now();
   ageHearts(hearts, now);
   int s = sc(2), rise = sc(45);
+  // Kept between frames: its blocks reach the DC in one copy and its list is not allocated anew.
+  static blockBatch bb;
   for (const heart& h : hearts) {
     double a = std::chrono::duration<double>(now - h.born).count();
     if (a < 0) continue;
     pxPoint at = heartAt(h, a, rise);
-    HBRUSH b = CreateSolidBrush(blend(0x9678FF, colBg, 1 - a / 1.6));
-    // one rectangle per run of squares: 5 GDI calls a heart
+    COLORREF c = blend(0x9678FF, colBg, 1 - a / 1.6);
+    // one block per run of squares
     for (int r = 0; r < 4; r++) {
       const char* row = heartRows[r];
-      for (int c = 0; row[c];) {
-        if (row[c] != '#') {
-          c++;
+      for (int col = 0; row[col];) {
+        if (row[col] != '#') {
+          col++;
           continue;
         }
-        int end = c;
+        int end = col;
         while (row[end] == '#') end++;
-        RECT q{at.x + s * c, at.y + s * r, at.x + s * end, at.y + s * (r + 1)};
-        FillRect(dc, &q, b);
-        c = end;
+        bb.add(at.x + s * col, at.y + s * r, at.x + s * end, at.y + s * (r + 1), c);
+        col = end;
       }
     }
-    DeleteObject(b);
   }
+  bb.flush(dc);
 }
 
 void poke(bool busy) {

@@ -11,6 +11,7 @@
 
 #include "app/win32.h"
 #include "game/itemsdb.h"
+#include "mascot/framebuf.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/planes.h"
@@ -125,6 +126,61 @@ TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
     ASSERT_GT(before, 0);
     for (int i = 0; i < 1000; i++) p.frame();
     EXPECT_EQ(testsupport::gdiObjectCount(), before) << p.name;
+  }
+  stopWalkForGrab();
+}
+
+// Not even made and freed again: each frame's step and drawing reuse what the last frame had.
+// Wine's own paint step makes regions, so the drawing goes into a buffer of the test instead.
+TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
+  ASSERT_NE(walkerWnd, nullptr);
+  ASSERT_NE(fxWnd, nullptr);
+  long probe = testsupport::gdiObjectsMadeBy([] { DeleteObject(CreateSolidBrush(0x123456)); });
+  if (probe < 0) GTEST_SKIP() << "no handle table to read";
+  ASSERT_EQ(probe, 1) << "the count sees a brush made and freed";
+  HDC screen = GetDC(nullptr);
+  frameBuf walkerBuf, fxBuf;
+  RECT area = testsupport::rectOf(fxWnd);
+  ASSERT_TRUE(walkerBuf.ensure(screen, walkerW, walkerH));
+  ASSERT_TRUE(fxBuf.ensure(screen, area.right - area.left, area.bottom - area.top));
+  ReleaseDC(nullptr, screen);
+  struct path {
+    const char* name;
+    std::function<void()> start, frame;
+  } paths[] = {
+      {"stroll", [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
+       [&] {
+         if (!petWalking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         updateWalker();
+         renderWalker(walkerBuf.dc);
+       }},
+      {"fireworks",
+       [] {
+         showFX();
+         launchFireworks();
+       },
+       [&] {
+         if (!fireworks.busy()) launchFireworks();
+         updateFX();
+         renderFX(fxBuf.dc, fxBuf.view(), walkClock::now());
+       }},
+      {"plane", [this] { fly(); },
+       [&] {
+         if (!flight.flying) fly();
+         updateFX();
+         renderFX(fxBuf.dc, fxBuf.view(), walkClock::now());
+       }},
+  };
+  for (const path& p : paths) {
+    p.start();
+    long made = 0;
+    for (int i = 0; i < 150; i++) {
+      long n = testsupport::gdiObjectsMadeBy(p.frame);
+      if (i >= 50) made += n;  // the first frames fill the caches
+      UpdateWindow(walkerWnd);
+      UpdateWindow(fxWnd);
+    }
+    EXPECT_EQ(made, 0) << p.name;
   }
   stopWalkForGrab();
 }

@@ -16,6 +16,7 @@
 #include "overlay/panelpaint.h"
 #include "overlay/ui.h"
 #include "paintkit.h"
+#include "pet/interact.h"
 #include "support/wintest.h"
 
 namespace {
@@ -218,6 +219,33 @@ TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {
   long start = testsupport::gdiObjectCount();
   for (int i = 0; i < 1000; i++) frame();
   EXPECT_EQ(testsupport::gdiObjectCount(), start);
+}
+
+// Not even made and freed again: a frame's drawing reuses what the last frame had. (Wine's own
+// paint step makes regions, so the window's paint is left out of the count.)
+TEST_F(PanelFrames, FramesMakeNoGdiObjectsAtAll) {
+  struct path {
+    const char* name;
+    bool hearts;
+  } paths[] = {{"snow", false}, {"snow with hearts rising", true}};
+  for (const path& p : paths) {
+    show("snow");
+    long probe = testsupport::gdiObjectsMadeBy([] { DeleteObject(CreateSolidBrush(0x123456)); });
+    if (probe < 0) GTEST_SKIP() << "no handle table to read";
+    ASSERT_EQ(probe, 1) << "the count sees a brush made and freed";
+    long made = 0;
+    for (int i = 0; i < 120; i++) {
+      if (p.hearts && i % 10 == 0) spawnHearts(2);
+      now += milliseconds(80);
+      long n = testsupport::gdiObjectsMadeBy([] { panelFrame(); });
+      if (i >= 20) made += n;  // the first frames fill the caches
+      UpdateWindow(overlayHwnd);
+    }
+    if (p.hearts) EXPECT_TRUE(heartsAlive()) << p.name;
+    EXPECT_EQ(made, 0) << p.name;
+    clearHearts();
+    TearDown();
+  }
 }
 
 }  // namespace

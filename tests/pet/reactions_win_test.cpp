@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/config.h"
+#include "bridge/state.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "support/support.h"
@@ -78,6 +79,39 @@ TEST_F(Talk, FeedingCountsAndTakesTheCookieAway) {
   Config c = getCfg();
   EXPECT_EQ(std::tie(c.statFed, c.weekFed, c.totalFed), std::make_tuple(int64_t(1), int64_t(1), int64_t(1)));
   EXPECT_TRUE(testsupport::waitFor([] { return cookieAvailable(); }, std::chrono::seconds(10)));
+}
+
+// Each slot greets once a day: a second check stays quiet, the lunch slot still greets after the
+// morning, and "quiet" greets not at all.
+TEST_F(Talk, GreetingsOncePerSlotAndDay) {
+  testsupport::TempAppData app(true);
+  Time now = testsupport::wallAt(2026, 12, 14, 9, 0);
+  setBridgeClock([&now] { return now; });
+  use("normal");
+  const struct {
+    Time at;
+    const char* said;
+    const char* key;
+  } steps[] = {
+      {testsupport::wallAt(2026, 12, 14, 9, 0), "Guten Morgen! Schön, dass du da bist.", "2026-12-14m"},
+      {testsupport::wallAt(2026, 12, 14, 10, 30), "", "2026-12-14m"},
+      {testsupport::wallAt(2026, 12, 14, 11, 0), "", "2026-12-14m"},
+      {testsupport::wallAt(2026, 12, 14, 12, 30), "Mahlzeit!", "2026-12-14l"},
+      {testsupport::wallAt(2026, 12, 18, 17, 0), "Freitag! Wochenende in Sicht!", "2026-12-18f"},
+  };
+  for (const auto& s : steps) {
+    now = s.at;
+    silence();
+    greetings();
+    EXPECT_EQ(speechText, s.said) << s.key;
+    EXPECT_EQ(getCfg().lastGreet, s.key);
+  }
+  use("quiet");
+  now = testsupport::wallAt(2026, 12, 19, 9, 0);
+  silence();
+  greetings();
+  EXPECT_EQ(speechText, "");
+  setBridgeClock(nullptr);
 }
 
 }  // namespace

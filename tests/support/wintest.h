@@ -43,4 +43,28 @@ inline long gdiObjectCount() {
   return count;
 }
 
+// GDI objects made (and perhaps freed again) while fn runs. Wine's handle table counts the uses
+// of each entry in byte 13 (a freed entry is handed out again first), so the wrapped differences
+// of that byte over the table add up to the objects made, exact while no entry is reused 256
+// times within fn. -1 outside Wine.
+template <class Fn>
+long gdiObjectsMadeBy(Fn&& fn) {
+  using queryFn = LONG(WINAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+  HMODULE nt = GetModuleHandleW(L"ntdll.dll");
+  auto query = reinterpret_cast<queryFn>(reinterpret_cast<void*>(GetProcAddress(nt, "NtQueryInformationProcess")));
+  PROCESS_BASIC_INFORMATION pbi{};
+  if (!GetProcAddress(nt, "wine_get_version") || !query ||
+      query(GetCurrentProcess(), ProcessBasicInformation, &pbi, sizeof pbi, nullptr) != 0)
+    return -1;
+  const auto* peb = reinterpret_cast<const uint8_t*>(pbi.PebBaseAddress);
+  const uint8_t* table = *reinterpret_cast<const uint8_t* const*>(peb + 0xF8);
+  if (!table) return -1;
+  static uint8_t before[0x10000];
+  for (size_t i = 0; i < 0x10000; i++) before[i] = table[i * 24 + 13];
+  fn();
+  long made = 0;
+  for (size_t i = 0; i < 0x10000; i++) made += uint8_t(table[i * 24 + 13] - before[i]);
+  return made;
+}
+
 }  // namespace testsupport
