@@ -291,6 +291,7 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(countMap,       playPending,              {},                 1, 0,   0)                    \
   X(cow<playBatch>, playOutbox,               {},                 1, 0,   0)                    \
   X(rawJson,        playState,                {},                 1, 0,   0)                    \
+  X(rawJson,        rewardsWaiting,           {},                 1, 0,   0)                    \
   X(bool,           playMigrated,             false,              1, 0,   0)                    \
   X(bool,           gameLinked,               false,              1, 0,   0)                    \
   X(int64_t,        playAchSent,              0,                  1, 0,   0)                    \

@@ -222,14 +222,21 @@ void painted(HWND w, const RECT& r) {
   if (panelPaintSeam) panelPaintSeam(w, r);
 }
 
-// Adds r to the frame's rectangles, merged into one it overlaps.
+int64_t areaOf(const RECT& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
+
+// Adds r to the frame's rectangles. Two overlapping ones become one only where their bounding box
+// holds nothing else: flakes that overlap corner to corner stay apart, so a frame paints no pixel
+// that did not change.
 void addDirty(RECT r) {
   if (empty(r)) return;
   for (RECT& d : dirty) {
-    RECT both;
+    RECT both, box;
     if (IntersectRect(&both, &d, &r)) {
-      UnionRect(&d, &d, &r);
-      return;
+      UnionRect(&box, &d, &r);
+      if (areaOf(box) == areaOf(d) + areaOf(r) - areaOf(both)) {
+        d = box;
+        return;
+      }
     }
   }
   dirty.push_back(r);
