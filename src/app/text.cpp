@@ -1,5 +1,7 @@
 #include "app/text.h"
 
+#include <cstdint>
+
 // ---------------------------------------------------------------------------------------------
 // UTF-8 stepping
 
@@ -258,4 +260,14 @@ std::string plainText(std::string_view s) {
     i += n;
   }
   return out;
+}
+
+int64_t atoiSafe(std::string_view s) {
+  int64_t n = 0;
+  for (char ch : s) {
+    if (ch < '0' || ch > '9') break;
+    if (n > (INT64_MAX - 9) / 10) return INT64_MAX;
+    n = n * 10 + (ch - '0');
+  }
+  return n;
 }

@@ -59,3 +59,7 @@ std::string base64(std::string_view bytes);
 std::optional<std::string> unbase64(std::string_view text);
 // Unpadded base64url.
 std::string base64url(std::string_view bytes);
+
+// The number of the leading decimal digits; 0 when the text starts with none (stops at the first
+// other character, saturates instead of overflowing).
+int64_t atoiSafe(std::string_view s);

@@ -225,6 +225,27 @@ std::string clipboardText(HWND owner) {
   return out;
 }
 
+bool setClipboardText(HWND owner, const std::string& text) {
+  std::wstring w = u16(text);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
+  if (!mem) return false;
+  if (auto* p = (wchar_t*)GlobalLock(mem)) {
+    std::copy(w.begin(), w.end(), p);
+    p[w.size()] = 0;
+    GlobalUnlock(mem);
+  }
+  if (!OpenClipboard(owner)) {
+    GlobalFree(mem);
+    return false;
+  }
+  EmptyClipboard();
+  // On success the clipboard owns the memory.
+  bool ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+  CloseClipboard();
+  if (!ok) GlobalFree(mem);
+  return ok;
+}
+
 RECT workAreaOf(HWND w) {
   RECT r{};
   MONITORINFO mi{};

@@ -67,5 +67,7 @@ void setClickThrough(HWND w, bool on);
 void waitForPid(DWORD pid, DWORD ms);
 // Unicode text on the clipboard, at most 4,096 UTF-16 units; "" when none.
 std::string clipboardText(HWND owner);
+// Replaces the clipboard's content with the text as Unicode text; false when it cannot be opened.
+bool setClipboardText(HWND owner, const std::string& text);
 // Work area of the monitor nearest to w (primary work area when that fails).
 RECT workAreaOf(HWND w);

@@ -93,13 +93,25 @@ const char* targetLabel(const std::string& t) {
     const char* target;
     const char* label;
   } labels[] = {{"wave", "Winken"},   {"dance", "Tanzen"},   {"heart", "Herz"},          {"allow", "Erlauben"},
-                {"deny", "Ablehnen"}, {"toggle", "Overlay ein/aus"}, {"mouse", "Maus-Modus"}};
+                {"deny", "Ablehnen"}, {"toggle", "Overlay ein/aus"}, {"mouse", "Maus-Modus"}, {"main", "Menü öffnen"}};
   for (auto& l : labels)
     if (t == l.target) return l.label;
   return "";
 }
 
+const char* const captureTargets[] = {"main", "allow", "deny", "toggle", "mouse", "wave", "dance", "heart"};
+
 }  // namespace
+
+std::string hotkeyHolder(const Config& c, const std::string& target, uint32_t mods, uint32_t vk) {
+  for (const char* t : captureTargets) {
+    if (target == t) continue;
+    const std::string* key = std::string(t) == "main" ? &c.hotkey : keyOf(const_cast<Config&>(c), t);
+    parsedHotkey k = parseHotkey(*key);
+    if (k.ok && k.mods == mods && k.vk == vk) return targetLabel(t);
+  }
+  return "";
+}
 
 void setCaptureHookSeam(bool (*install)(), void (*remove)()) {
   hookInstall = install;
@@ -185,6 +197,14 @@ void onCaptured(uint32_t vk, uint32_t mods) {
     return;
   }
   std::string text = hotkeyString(mods, vk);
+  // Every own hotkey is released during the capture, so Windows would accept a combination that
+  // another function holds; after the capture one of the two would silently stay dead.
+  std::string holder = hotkeyHolder(getCfg(), captureTarget, mods, vk);
+  if (!holder.empty()) {
+    captureMsg = text + " ist schon für „" + holder + "“ vergeben. Andere Kombination drücken. Esc = abbrechen";
+    refresh();
+    return;
+  }
   if (msgHwnd && !RegisterHotKey(msgHwnd, hotkeyCapture, mods | MOD_NOREPEAT, vk)) {
     captureMsg = text + " ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen";
     refresh();

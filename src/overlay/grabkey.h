@@ -4,6 +4,7 @@
 #include <string>
 
 struct painter;
+struct Config;
 
 extern bool capturing;
 extern std::string captureTarget;  // "main", "wave", "dance", "heart", "allow", "deny", "toggle", "mouse"
@@ -25,6 +26,9 @@ void startCaptureFor(const std::string& target);
 void endCapture();
 // One captured key (message wmCaptured): wParam virtual key, lParam modifier bits.
 void onCaptured(uint32_t vk, uint32_t mods);
+
+// The label of another capture target whose stored key is that combination; "" when none.
+std::string hotkeyHolder(const Config& c, const std::string& target, uint32_t mods, uint32_t vk);
 
 // Seam for tests: installs (true) or removes the low-level keyboard hook.
 void setCaptureHookSeam(bool (*install)(), void (*remove)());

@@ -14,14 +14,7 @@ void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
 void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
 void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
 void secBehavior(sp& p, placedKeys&, const Config&) { namedCard(p, "behavior"); }
-void secSound(sp& p, placedKeys&, const Config&) { namedCard(p, "sound"); }
-void secMedia(sp& p, placedKeys&, const Config&) { namedCard(p, "media"); }
-void secKeys(sp& p, placedKeys&, const Config&) { namedCard(p, "keys"); }
-void secProjects(sp& p, placedKeys&, const Config&) { namedCard(p, "projects"); }
-void secPixel(sp& p, placedKeys&, const Config&) { namedCard(p, "pixel"); }
-void secTeam(sp& p, placedKeys&, const Config&) { namedCard(p, "team"); }
 void secFeedback(sp& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }
 void hubIndexPage(sp&, placedKeys&, const Config&) {}
-void secChannel(sp&, placedKeys&) {}

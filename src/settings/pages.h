@@ -2,6 +2,7 @@
 // configuration copy of its pass, registers the actions of its controls and places its edit
 // fields (marking their keys in placed); only those actions change anything.
 #pragma once
+#include "app/config.h"
 #include "settings/settings.h"
 
 struct Config;
@@ -30,8 +31,65 @@ int walkOptionStep(bool walks, int64_t minutes, int dir);
 void resetLook();
 // The padlock of locked items, 7 x 8 cells of u pixels from (x, y).
 void drawLockIcon(HDC dc, int x, int y, int u);
-// The release-channel rows inside the General page's "Start & Updates" card.
+// Draws the mascot of the current species in that fur with those items, 15 x 12 cells of u pixels
+// from (x, y); the configured look is applied again afterwards.
+void drawLook(HDC dc, int x, int y, int u, const std::string& furKey, const std::string& head, int pose,
+              const std::string& neck, const std::string& back, const std::string& face);
+
+// The pixel editor's choices, kept while the program runs.
+struct pixelEditorState {
+  std::string target = "hat";  // "hat" or "body"
+  int color = 3;               // palette index
+  bool mirror = true;
+};
+pixelEditorState& pixelEditor();
+// The grid cell under (mx, y) for a grid of n rows at (gx, gy); false outside it.
+bool pixelCellAt(int mx, int my, int gx, int gy, int cell, int n, int& row, int& col);
+// The grid of n rows of 15 with the letter at (row, col), and at the mirrored column with mirror.
+std::vector<std::string> pixelStroke(const std::vector<std::string>& rows, int n, int row, int col, char letter,
+                                     bool mirror);
+// One stroke of the editor on the live configuration ("hat" or "body"), without saving.
+void pixelPaint(const std::string& target, int row, int col, bool erase);
+// The media card's look as the page previews it: its theme row, accent colour and style.
+struct themeRow;
+struct mediaLookColours {
+  const themeRow* theme = nullptr;
+  COLORREF accent = 0;
+  std::string style;
+};
+mediaLookColours mediaEffectiveLook(const Config& c);
+// What a media slider stores: 0 (as the overlay) below least, else the value.
+int mediaSliderStore(int value, int least);
+
+// The projects of the Projects page: newest lastSeen first (equal times by name), at most 30.
+std::vector<std::pair<std::string, ProjectCfg>> projectList(const Config& c);
+
+// The release channel rows, drawn into the open card of the General page.
 void secChannel(sp& p, placedKeys& placed);
+struct channelText {
+  std::string name, desc;  // desc German, shown through L
+  bool test = false;       // a test channel: it can be left
+};
+channelText channelTextOf(const std::string& relChannel);
+// "12345678…cdef" of a device id.
+std::string deviceIDShort(const std::string& id);
+
+// The Team page's name field before the user typed: its text and its cue banner.
+struct teamNameField {
+  std::string text, cue;
+};
+teamNameField teamNameFirst(const Config& c, const std::string& windowsUser);
+// The forms "Neues Team erstellen" and "Einem Team beitreten", and their buttons' actions.
+void teamForms(sp& p, placedKeys& placed);
+void teamCreateClicked(const panelCtx& ctx);
+void teamJoinClicked(const panelCtx& ctx);
+// The Team page while in a team, drawn from one copy of the team state.
+struct teamView;
+void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v);
+// "Team-Echtzeit": the key shown, and storing a picked key.
+std::string teamRealtimeKey(const Config& c);
+void teamRealtimePick(Config& k, const std::string& key);
+
 // Pet mode on or off, remembering the display mode to restore (nothing when already so).
 void setPetMode(Config& c, bool on);
 // While the search index is built: the hub's findable entries.

@@ -505,7 +505,14 @@ editBackend winEditBackend(HWND parent) {
     std::wstring w = u16(cue);
     SendMessageW(h, EM_SETCUEBANNER, TRUE, (LPARAM)w.c_str());
   };
+  b.text = [](HWND h) { return editText(h); };
   return b;
+}
+
+std::string editTextOf(const panelCtx& c, const std::string& key) {
+  auto it = c.editFields.find(key);
+  if (it == c.editFields.end() || !it->second.hwnd || !c.edits.text) return "";
+  return c.edits.text(it->second.hwnd);
 }
 
 // ============================================================== live configuration

@@ -84,6 +84,7 @@ struct editBackend {
   std::function<void(HWND, bool show)> show;
   std::function<void(HWND)> destroy;
   std::function<void(HWND, const std::string&)> cue;  // EM_SETCUEBANNER, shown while focused
+  std::function<std::string(HWND)> text;              // the control's text, trimmed
 };
 // The real one: children of parent, in setFontNormal.
 editBackend winEditBackend(HWND parent);
@@ -236,6 +237,8 @@ void editAtML(panelCtx& c, const std::string& key, const std::string& text, cons
 void editBox(sp& p, const RECT& r);
 // The cue banner of a key's edit, sent once per control and text.
 void editCue(panelCtx& c, const std::string& key, const std::string& cue);
+// The trimmed text of the managed edit of that key; "" when there is none.
+std::string editTextOf(const panelCtx& c, const std::string& key);
 // Destroys every managed edit control.
 void destroyEdits(panelCtx& c);
 // Hides the visible edits whose keys are not in placed.

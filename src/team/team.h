@@ -1,6 +1,9 @@
 // The team client: status sharing, sync and the push channel.
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,3 +38,62 @@ void teamPushLoop();
 void teamSync();
 // Fetches the weekly team goal (the task "teamgoal").
 void fetchTeamGoal();
+
+// ---- what the settings window's Team page and team forms use ----
+
+// One member of the active team as the last sync saw it.
+struct teamMember {
+  std::string id, name;
+  std::string status;       // "offline", "working", "waiting", "error", ...
+  std::string project;      // folder name shared with "done"; may be empty
+  int64_t lastSeen = 0;     // server time, ms
+  int64_t score = 0, ach = 0;
+  teamLook look;
+};
+// The team state the page draws, copied under teamMu once per paint.
+struct teamView {
+  std::vector<teamMember> members;
+  std::string inviteCode;  // known to the owner; may be empty
+  std::string ownerId;
+  bool owner = false;      // this user owns the team
+  int64_t serverMs = 0;    // the server's time of the last sync
+  std::string lastError;   // of the team client
+};
+teamView teamViewCopy();
+
+// True when a team id, a member id and a member token are stored and the team client can use
+// them. The team client is not part of this build: no team is shown.
+bool inTeam();
+
+struct Config;
+struct TeamEntry;
+// The user's teams: the stored list with the active team merged in.
+std::vector<TeamEntry> myTeams(const Config& c);
+// A member's status as the Team page words and colours it (COLORREF).
+std::string teamStatusText(const teamMember& m);
+uint32_t teamStatusColor(const teamMember& m);
+
+// The team operations; tests replace single entries. Each returns the error's text, or nothing.
+struct teamEnv {
+  std::function<std::optional<std::string>(const std::string& team, const std::string& user)> create;
+  std::function<std::optional<std::string>(const std::string& code, const std::string& user)> join;
+  std::function<void()> leave;
+  std::function<std::optional<std::string>(const std::string& action, const std::string& target)> admin;
+  std::function<void(const std::string& id)> switchTeam;
+  std::function<void()> sync;
+};
+teamEnv& teamServices();
+
+// The Team page's status line. GUI thread.
+extern std::string teamMsg;
+using teamWork = std::function<std::optional<std::string>()>;
+// Runs one team action at a time in the task "teamAction": teamMsg shows busy at once, then done or
+// "Fehler: " and the error; the team change is handled on the GUI thread. False (nothing started)
+// while another action runs. GUI thread.
+bool teamAsync(const std::string& busy, teamWork work, const std::string& done);
+// Whether a team action runs.
+bool teamBusy();
+
+// Puts the text on the clipboard as Unicode text, owned by the message window; nothing when the
+// clipboard cannot be opened.
+void setClipboard(const std::string& text);

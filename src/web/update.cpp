@@ -7,6 +7,9 @@
 #include <chrono>
 
 #include "app/config.h"
+#include "app/i18n.h"
+#include "app/tables.h"
+#include "app/text.h"
 #include "app/msgwin.h"
 #include "app/secrets.h"
 #include "bridge/state.h"
@@ -15,6 +18,7 @@
 
 const std::map<std::string, std::string> updateTexts;
 std::mutex updateMu;
+std::string testerCode;
 
 namespace {
 
@@ -80,6 +84,20 @@ void setGitHubToken(const std::string& token) {
     if (sealed) stored = toBase64(*sealed);
   }
   updateCfg([&](Config* c) { c->githubTokenProtected = stored; });
+}
+
+void testerJoin(bool leave) {
+  std::string code;
+  {
+    std::lock_guard lk(updateMu);
+    code = trimSpace(testerCode);
+  }
+  if (!leave && code.empty()) {
+    updToast(L("Bitte zuerst den Tester-Code eingeben."), colWarn);
+    return;
+  }
+  // Nothing is asked of the release service yet: say so rather than pretend a channel changed.
+  updToast(L("Test-Kanäle gibt es in dieser Version noch nicht."), colWarn);
 }
 
 void checkUpdate(bool) {}

@@ -9,8 +9,13 @@
 
 // German-to-English texts of the release-channel and update page.
 extern const std::map<std::string, std::string> updateTexts;
-// Lock of the update state.
+// Lock of the update state; it also guards testerCode.
 extern std::mutex updateMu;
+// The tester code as last typed in the settings (not saved).
+extern std::string testerCode;
+// Joins the tester channel with testerCode, or leaves it; reports by updToast. One at a time; a
+// background task.
+void testerJoin(bool leave);
 
 // Reads "--updated", "--from", "--wait-pid" of the child's arguments and tidies up after an
 // update; returns (new version, old version), both "" unless handed over by the installer.

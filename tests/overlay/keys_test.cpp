@@ -123,6 +123,37 @@ TEST(Capture, TakenCombinationIsRefusedAndTheCaptureGoesOn) {
   setCaptureHookSeam(nullptr, nullptr);
 }
 
+// During the capture every own hotkey is released, so only the configuration knows which
+// combinations the other functions hold.
+TEST(Capture, CombinationOfAnotherFunctionIsRefusedAndTheOldKeyKept) {
+  MsgWindow mw;
+  setCaptureHookSeam(fakeInstall, fakeRemove);
+  const struct {
+    const char* target;
+    uint32_t vk, mods;
+    const char* msg;  // "" = accepted
+  } cases[] = {
+      {"deny", VK_F9, hkCtrl | hkShift, "Ctrl+Shift+F9 ist schon für „Erlauben“ vergeben. Andere Kombination drücken. Esc = abbrechen"},
+      {"wave", VK_SPACE, hkCtrl | hkShift, "Ctrl+Shift+Space ist schon für „Menü öffnen“ vergeben. Andere Kombination drücken. Esc = abbrechen"},
+      {"main", '2', hkCtrl | hkShift, "Ctrl+Shift+2 ist schon für „Tanzen“ vergeben. Andere Kombination drücken. Esc = abbrechen"},
+      {"wave", '1', hkCtrl | hkShift, ""},  // its own key again
+  };
+  for (auto& c : cases) {
+    paintkit::useConfig(paintkit::baseConfig());
+    Config before = getCfg();
+    startCaptureFor(c.target);
+    onCaptured(c.vk, c.mods);
+    bool refused = std::string(c.msg) != "";
+    EXPECT_EQ(capturing, refused) << c.target;
+    EXPECT_EQ(captureMsg, c.msg);
+    if (refused) {
+      onCaptured(0x1B, 0);  // Esc ends it with nothing changed
+      EXPECT_EQ(configJSON(getCfg(), false), configJSON(before, false)) << c.target;
+    }
+  }
+  setCaptureHookSeam(nullptr, nullptr);
+}
+
 TEST(Capture, HookThatCannotBeInstalledKeepsTheOldKeys) {
   MsgWindow mw;
   paintkit::useConfig(paintkit::baseConfig());

@@ -45,6 +45,7 @@ editBackend FakeEdits::backend() {
   };
   b.destroy = [this](HWND h) { controls[h].destroyed = true; };
   b.cue = [this](HWND h, const std::string& cue) { controls[h].cues.push_back(cue); };
+  b.text = [this](HWND h) { return trimSpace(controls[h].text); };
   return b;
 }
 

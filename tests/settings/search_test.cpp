@@ -1,6 +1,8 @@
 // Search over fixture pages: the index, ranking, the cap, the jump, a page that fails meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 #include "app/config.h"
@@ -99,8 +101,10 @@ TEST_F(Search, EnglishTextsAreFoundInEnglish) {
   query("keyboard");
   auto m = searchMatches();
   ASSERT_FALSE(m.empty());
+  // The Keys page's card title starts with the word, so it leads the section's own entry.
   EXPECT_EQ(m[0].sec, "keys");
-  EXPECT_EQ(m[0].label, "Keys");
+  EXPECT_EQ(m[0].label, "Keyboard shortcuts");
+  EXPECT_NE(std::find_if(m.begin(), m.end(), [](const searchEntry& e) { return e.label == "Keys"; }), m.end());
   updateCfg([](Config* c) { c->language = "de"; });
 }
 
