@@ -17,8 +17,3 @@ void updateAdventure() {}
 bool adventureRunning() { return false; }
 void drawAdventure(HDC, std::chrono::system_clock::time_point) {}
 
-std::chrono::milliseconds idleFor() {
-  LASTINPUTINFO li{sizeof li, 0};
-  if (!GetLastInputInfo(&li)) return std::chrono::milliseconds(0);
-  return std::chrono::milliseconds(DWORD(GetTickCount() - li.dwTime));  // wraps with the tick count
-}
