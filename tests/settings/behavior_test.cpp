@@ -11,14 +11,6 @@ using namespace setkit;
 
 namespace {
 
-struct controlCase {
-  const char* why;
-  std::function<void(Config&)> given;
-  const char* label;
-  gesture g;
-  std::function<void(const Config&)> expect;
-};
-
 void walk(Config& c, bool on, int minutes) {
   c.walks = on;
   c.walkMinutes = minutes;
@@ -76,13 +68,7 @@ TEST(BehaviorPage, EachControlWritesItsKeys) {
       {"slow ping from 1000 ms at the most", nullptr, "Ping gilt als hoch ab", tap(0, 1.0),
        [](const Config& c) { EXPECT_EQ(c.netSlowMs, 1000); }},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.why);
-    PageRig rig("behavior");
-    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
-    rig.run(k.label, k.g);
-    k.expect(getCfg());
-  }
+  runControlCases("behavior", cases);
 }
 
 TEST(BehaviorPage, OwnLinesAreStoredWithPlainLineBreaks) {

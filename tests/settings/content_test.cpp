@@ -12,14 +12,6 @@ using namespace setkit;
 
 namespace {
 
-struct controlCase {
-  const char* why;
-  std::function<void(Config&)> given;
-  const char* label;
-  gesture g;
-  std::function<void(const Config&)> expect;
-};
-
 void warnings(Config& c, int first, int second) {
   c.usageWarn1 = first;
   c.usageWarn2 = second;
@@ -91,13 +83,7 @@ TEST(ContentPage, EachControlWritesItsKeys) {
          EXPECT_TRUE(c.seasonDeco);
        }},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.why);
-    PageRig rig("content");
-    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
-    rig.run(k.label, k.g);
-    k.expect(getCfg());
-  }
+  runControlCases("content", cases);
 }
 
 TEST(ContentPage, TheCurrentDecorationTileChangesNothing) {

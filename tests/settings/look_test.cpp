@@ -14,14 +14,6 @@ using namespace setkit;
 
 namespace {
 
-struct controlCase {
-  const char* why;
-  std::function<void(Config&)> given;
-  const char* label;
-  gesture g;
-  std::function<void(const Config&)> expect;
-};
-
 TEST(LookPage, EachControlWritesItsKeys) {
   const controlCase cases[] = {
       {"the other design tile sets theme, accent, species and fur at once", nullptr, "Design", tap(1),
@@ -69,13 +61,7 @@ TEST(LookPage, EachControlWritesItsKeys) {
       {"sessions show while hideSessions is false; off hides them", [](Config& c) { c.hideSessions = false; },
        "Sessions anzeigen", tap(), [](const Config& c) { EXPECT_TRUE(c.hideSessions); }},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.why);
-    PageRig rig("look");
-    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
-    rig.run(k.label, k.g);
-    k.expect(getCfg());
-  }
+  runControlCases("look", cases);
 }
 
 TEST(LookPage, TheDesignOfAConfiguration) {
