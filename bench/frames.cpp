@@ -8,6 +8,7 @@
 
 #include "app/clock.h"
 #include "timing.h"
+#include "support/panelwnd.h"
 
 #include "app/config.h"
 #include "app/msgwin.h"
@@ -27,15 +28,6 @@ using namespace std::chrono;
 namespace {
 
 Time clockNow = Time(seconds(1765800000));
-
-LRESULT CALLBACK panelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_PAINT) {
-    paint(w);
-    return 0;
-  }
-  if (m == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(w, m, wp, lp);
-}
 
 // Eight sessions of all kinds, hours old so their ages stay put.
 void sessions() {
@@ -75,7 +67,7 @@ int main() {
   makeFonts();
   hooksOK = true;
   sessions();
-  registerClass("OrviskFramesPanel", panelProc);
+  registerClass("OrviskFramesPanel", testsupport::panelPaintProc);
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"OrviskFramesPanel", L"panel", WS_POPUP, 0, 0, 10,
                                 10, nullptr, nullptr, hInstance, nullptr);
   createWalker();

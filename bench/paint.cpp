@@ -1,5 +1,5 @@
 // Paint time of the full panel (20 sessions, a request with a 200-line diff, the live feed) into a
-// memory DC, and the cost of one idle tick that finds nothing changed.
+// memory DC, of a fully dressed mascot, and the cost of one idle tick that finds nothing changed.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/state.h"
+#include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
 #include "overlay/style.h"
@@ -18,6 +19,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "settings/settings.h"
+#include "support/wintest.h"
 
 using namespace std::chrono;
 
@@ -142,6 +144,44 @@ int main() {
     });
     std::printf("mascot figure, one frame (batched):  %.1f us\n", figureUs);
     std::printf("same blocks, one fill each:          %.1f us\n", perBlockUs);
+  }
+
+  // A fully dressed mascot per frame: catalogue hat, aura, trail and animated fur, a world neck
+  // item that blinks, face glasses and a jetpack whose flames flicker; and the GDI objects of the
+  // process around 1,000 such frames.
+  {
+    Config d = getCfg();
+    d.headItem = "royal_crown";
+    d.neckItem = "lights";
+    d.faceItem = "shades";
+    d.backItem = "jetpack_space";
+    d.auraItem = "fire_flamering";
+    d.trailItem = "forest_leaves";
+    d.fur = "cyber_circuit";
+    d.playState = rawJson(nlohmann::json{
+        {"owned", {"head:royal_crown", "aura:fire_flamering", "trail:forest_leaves", "fur:cyber_circuit"}}});
+    {
+      std::lock_guard<std::mutex> lk(cfgMu);
+      cfg = d;
+    }
+    int u = sc(3), frame = 0;
+    auto dressed = [&] {
+      fillRect(mem, RECT{0, 0, 40 * u, 32 * u}, 0x202020);
+      drawDressed(mem, 12 * u, 12 * u, u, 1, frame++, petFX{});
+    };
+    for (int i = 0; i < 50; i++) dressed();
+    double dressedUs = perCall<std::micro>(1000, dressed);
+    long gdi0 = testsupport::gdiObjectCount();
+    size_t kept0 = keptBrushes();
+    for (int i = 0; i < 1000; i++) dressed();
+    long gdi1 = testsupport::gdiObjectCount();
+    std::printf("dressed mascot (hat, face, neck, back, aura, trail, animated fur), one frame: %.1f us\n", dressedUs);
+    std::printf("GDI objects before / after 1000 dressed frames: %ld / %ld (kept brushes %zu / %zu)\n", gdi0, gdi1,
+                kept0, keptBrushes());
+    {
+      std::lock_guard<std::mutex> lk(cfgMu);
+      cfg = c;
+    }
   }
 
   // An idle tick: no session, nothing moving, the panel window present and unchanged.

@@ -124,6 +124,9 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    emoteItem,                "",                 1, 0,   0)                    \
   X(std::string,    frameItem,                "",                 1, 0,   0)                    \
   X(std::string,    titleItem,                "",                 1, 0,   0)                    \
+  X(std::string,    shirtColor,               "",                 1, 0,   0)                    \
+  X(std::string,    shirtAccent,              "",                 1, 0,   0)                    \
+  X(std::string,    shirtText,                "PEMMI",            0, 0,   0)                    \
   X(std::string,    lastGreet,                "",                 0, 0,   0)                    \
   X(std::string,    statsDate,                "",                 0, 0,   0)                    \
   X(int64_t,        statDone,                 0,                  0, 0,   0)                    \
@@ -288,6 +291,7 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(countMap,       playPending,              {},                 1, 0,   0)                    \
   X(cow<playBatch>, playOutbox,               {},                 1, 0,   0)                    \
   X(rawJson,        playState,                {},                 1, 0,   0)                    \
+  X(rawJson,        rewardsWaiting,           {},                 1, 0,   0)                    \
   X(bool,           playMigrated,             false,              1, 0,   0)                    \
   X(bool,           gameLinked,               false,              1, 0,   0)                    \
   X(int64_t,        playAchSent,              0,                  1, 0,   0)                    \

@@ -22,7 +22,9 @@
 #include "bridge/server.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"
+#include "game/celebrate.h"
 #include "game/play.h"
+#include "game/secrets.h"
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/breeds.h"
@@ -152,6 +154,8 @@ void shutdown() {
     mouseMode = false;
     releaseMouse();
   }
+  removeSecretHook();
+  keepQueuedRewards();
   saveConfig(getCfg());
   for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
   stopServer();  // waits until those empty replies are written
@@ -250,6 +254,7 @@ int child(const std::vector<std::string>& args) {
   }
 
   startToast(update.first, update.second);
+  celebrateKeptRewards();
 
   goSafe("cloud", cloudPollLoop);
   goSafe("chats", chatPollLoop);

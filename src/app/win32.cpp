@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <mutex>
+#include <unordered_map>
 
 HINSTANCE hInstance = nullptr;
 std::string exePath;
@@ -169,6 +170,33 @@ thread_local gdiCache gdiKept;
 }  // namespace
 
 void fillRect(HDC dc, const RECT& r, COLORREF c) { FillRect(dc, &r, gdiKept.brushOf(c)); }
+
+namespace {
+std::mutex brushMu;
+std::unordered_map<COLORREF, HBRUSH> brushes;
+}  // namespace
+
+void fillRectC(HDC dc, const RECT& r, COLORREF c) {
+  HBRUSH b;
+  {
+    std::lock_guard lk(brushMu);
+    auto it = brushes.find(c);
+    if (it == brushes.end()) {
+      if (brushes.size() > 600) {
+        for (auto& [colour, old] : brushes) DeleteObject(old);
+        brushes.clear();
+      }
+      it = brushes.emplace(c, CreateSolidBrush(c)).first;
+    }
+    b = it->second;
+  }
+  FillRect(dc, &r, b);
+}
+
+size_t keptBrushes() {
+  std::lock_guard lk(brushMu);
+  return brushes.size();
+}
 
 void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth) {
   HBRUSH br = fill == 0xFFFFFFFF ? nullptr : gdiKept.brushOf(fill);

@@ -20,12 +20,6 @@ BOOL CALLBACK worldMonProc(HMONITOR mon, HDC, LPRECT, LPARAM) {
   return TRUE;
 }
 
-bool sameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
-int64_t absDiff(int64_t a, int64_t b) { return a > b ? a - b : b - a; }
-
 }  // namespace
 
 std::vector<monRect> worldMonitors() {
@@ -38,17 +32,7 @@ std::vector<monRect> worldMonitors() {
   return enumBuf;
 }
 
-RECT worldBounds(const std::vector<monRect>& mons) {
-  if (mons.empty()) return RECT{};
-  RECT b = mons[0].work;
-  for (const auto& m : mons) {
-    b.left = std::min(b.left, m.work.left);
-    b.top = std::min(b.top, m.work.top);
-    b.right = std::max(b.right, m.work.right);
-    b.bottom = std::max(b.bottom, m.work.bottom);
-  }
-  return b;
-}
+RECT worldBounds(const std::vector<monRect>& mons) { return workBoundsOf(mons); }
 
 monRect monAt(const std::vector<monRect>& mons, int x, int y) {
   int i = monIndexAt(mons, x, y);
@@ -56,23 +40,7 @@ monRect monAt(const std::vector<monRect>& mons, int x, int y) {
 }
 
 bool neighbour(const std::vector<monRect>& mons, const monRect& cur, std::string_view side, int pos) {
-  for (const auto& m : mons) {
-    if (sameRect(m.full, cur.full)) continue;
-    const RECT& o = m.full;
-    const RECT& c = cur.full;
-    if (side == "l") {
-      if (absDiff(o.right, c.left) <= 3 && pos >= o.top && pos < o.bottom) return true;
-    } else if (side == "r") {
-      if (absDiff(o.left, c.right) <= 3 && pos >= o.top && pos < o.bottom) return true;
-    } else if (side == "t") {
-      if (absDiff(o.bottom, c.top) <= 3 && pos >= o.left && pos < o.right) return true;
-    } else if (side == "b") {
-      if (absDiff(o.top, c.bottom) <= 3 && pos >= o.left && pos < o.right) return true;
-    } else {
-      return false;
-    }
-  }
-  return false;
+  return adjoinsAt(mons, cur, side, pos);
 }
 
 std::pair<monRect, bool> neighbourAny(const std::vector<monRect>& mons, std::string_view side,

@@ -13,6 +13,9 @@
 inline std::string& adventureKind = mascot.adventureKind;  // "ufo" or ""
 inline int& adventurePhase = mascot.adventurePhase;         // 1..5 while the mascot is away in the UFO
 
+// Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
+std::chrono::milliseconds idleFor();
+
 // Starts that adventure at once ("ufo" from the menu).
 void startAdventure(const std::string& kind);
 

@@ -674,7 +674,7 @@ bool capeEdge(int c, int half) { return c == -half || c == 14 + half; }
 bool worldCape(HDC dc, POINT b, int u, const std::string& key) {
   int64_t ms = animMs();
   if (key == "company") {
-    COLORREF back = blend(hexCol("", hex(0x3FC1BF)), 0, 0.8);
+    COLORREF back = blend(hexCol(getCfg().shirtColor, hex(0x3FC1BF)), 0, 0.8);
     capeShape(dc, b, u, [&](int r, int, int) { return r <= 9 ? back : noColour; });
   } else if (key == "plus_mar") {
     capeShape(dc, b, u, [&](int r, int c, int half) {
@@ -901,9 +901,9 @@ void worldBackFront(HDC dc, POINT b, int u, const std::string& key) {
 }
 
 void drawCompanyShirt(HDC dc, POINT b, int u) {
-  // The shirt's colours and text have no settings yet: the house colours and the mascot's name.
-  COLORREF main = hexCol("", hex(0x3FC1BF)), accent = hexCol("", hex(0xFFFFFF));
-  std::string text = "PEMMI";
+  Config c = getCfg();
+  COLORREF main = hexCol(c.shirtColor, hex(0x3FC1BF)), accent = hexCol(c.shirtAccent, hex(0xFFFFFF));
+  std::string text = trimSpace(c.shirtText);
   std::vector<uint32_t> chars;
   for (size_t i = 0; i < text.size() && chars.size() < 4; i += utf8Len(text, i))
     chars.push_back(decodeCodePoint(std::string_view(text).substr(i, utf8Len(text, i))));

@@ -10,6 +10,7 @@
 #include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
+#include "app/win32.h"
 #include "game/items.h"
 #include "game/play.h"
 #include "pet/interact.h"
@@ -91,10 +92,13 @@ std::pair<COLORREF, bool> dbPatternPixel(int x, int y) {
 
 std::vector<std::string> dbSpeciesRows(const std::string& key) {
   const itemart::Item* it = dbItemKey("species", key);
-  if (!it) return {};
-  if (it->Draw.Rows.size() == 12) return it->Draw.Rows;
+  return it ? dbBodyRows(*it) : std::vector<std::string>{};
+}
+
+std::vector<std::string> dbBodyRows(const itemart::Item& it) {
+  if (it.Draw.Rows.size() == 12) return it.Draw.Rows;
   const auto& tpls = itemart::bodyTpls();
-  const std::string& tpl = it->Draw.Tpl;
+  const std::string& tpl = it.Draw.Tpl;
   if (tpl.rfind("body_", 0) == 0)
     if (auto b = tpls.find(tpl.substr(5)); b != tpls.end()) return b->second;
   return tpls.at("classic");
@@ -131,14 +135,14 @@ bool hasBodyFX(const itemart::Item* it) { return it && it->HasFX(); }
 }  // namespace
 
 void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px) {
-  // One bitmap round trip for the whole list instead of a fill per pixel.
-  blockBatch bb;
-  bb.blocks.reserve(px.size());
-  for (const itemart::P& p : px) {
-    int x = b.x + int(p.X) * u, y = b.y + int(p.Y) * u;
-    bb.add(x, y, x + u, y + u, rgbOfRef(p.C));
+  // Neighbours in list order on one row in one colour go as one fill: the same pixels, fewer calls.
+  for (size_t i = 0; i < px.size();) {
+    size_t j = i + 1;
+    while (j < px.size() && px[j].Y == px[i].Y && px[j].X == px[j - 1].X + 1 && px[j].C == px[i].C) j++;
+    int x = b.x + int(px[i].X) * u, y = b.y + int(px[i].Y) * u;
+    fillRectC(dc, RECT{x, y, x + int(j - i) * u, y + u}, rgbOfRef(px[i].C));
+    i = j;
   }
-  bb.flush(dc);
 }
 
 double dbBurst() {

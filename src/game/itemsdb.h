@@ -32,6 +32,9 @@ void applyDBFur(const itemart::Item* item);
 std::pair<COLORREF, bool> dbPatternPixel(int x, int y);
 // Rows of the catalogue's species item of that key; none when the catalogue has no such item.
 std::vector<std::string> dbSpeciesRows(const std::string& key);
+// A species item's body: its own rows when it has 12, else the body template its "body_" template
+// names, else the classic body.
+std::vector<std::string> dbBodyRows(const itemart::Item& it);
 // The catalogue species item's German and English names; false when there is no such item.
 bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en);
 

@@ -44,6 +44,7 @@ std::chrono::system_clock::time_point awayShownUntil{};
 namespace {
 std::mutex clockMu;
 playWaitFn waitFn;
+}  // namespace
 
 bool playWait(std::chrono::milliseconds d, wakeSignal* sig) {
   playWaitFn fn;
@@ -57,6 +58,7 @@ bool playWait(std::chrono::milliseconds d, wakeSignal* sig) {
   return false;
 }
 
+namespace {
 int64_t toNanos(playTime t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
@@ -353,48 +355,6 @@ bool gameOn(const Config& c) {
   if (c.gameOff || playIdentityLocked(c)) return false;
   auto cat = getCatalog();
   return cat ? cat->game : true;
-}
-
-// =====================================================================================
-// rewards waiting for their celebration
-// =====================================================================================
-
-namespace {
-std::mutex rewardMu;
-std::deque<playReward> rewardQueue;
-}  // namespace
-
-void celebrate(const std::vector<playReward>& rewards) {
-  if (rewards.empty()) return;
-  bool start;
-  {
-    std::lock_guard lk(rewardMu);
-    start = rewardQueue.empty();
-    rewardQueue.insert(rewardQueue.end(), rewards.begin(), rewards.end());
-  }
-  if (!start) return;
-  goSafe("celebrate", [] {
-    for (;;) {
-      {
-        std::lock_guard lk(rewardMu);
-        if (rewardQueue.empty()) return;
-      }
-      postEvent(msgCelebrate);
-      std::this_thread::sleep_for(3500ms);
-    }
-  });
-}
-
-std::vector<playReward> takeQueuedRewards() {
-  std::lock_guard lk(rewardMu);
-  std::vector<playReward> out(rewardQueue.begin(), rewardQueue.end());
-  rewardQueue.clear();
-  return out;
-}
-
-void onCelebrate() {
-  std::lock_guard lk(rewardMu);
-  if (!rewardQueue.empty()) rewardQueue.pop_front();
 }
 
 // =====================================================================================

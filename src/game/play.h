@@ -24,9 +24,11 @@ struct wakeSignal;
 using playTime = wallTime;
 // The local date of t as "YYYY-MM-DD".
 std::string localDay(playTime t);
-// How the sync task waits: for d, or until sig (when given) is sent; true when woken by sig.
+// How the play tasks (sync, celebrations) wait: for d, or until sig (when given) is sent; true
+// when woken by sig.
 using playWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;
 void setPlayWait(playWaitFn fn);
+bool playWait(std::chrono::milliseconds d, wakeSignal* sig);
 
 // ---- the client ----
 

@@ -115,6 +115,10 @@ void drawFace(HDC dc, POINT b, int u, const std::string& key) {
     worldFace(dc, b, u, key);
 }
 
+bool drawHeadItem(HDC dc, POINT b, int u, const std::string& key) {
+  return !key.empty() && (worldHead(dc, b, u, key) || drawDBSlotKey(dc, b, u, "head", key));
+}
+
 void drawCape(HDC dc, POINT b, int u, const std::string& key) {
   if (const sprited* w = find(wingItems(), key)) {
     mirrorWings(dc, b, u, w->rows, w->colors);

@@ -16,6 +16,9 @@ struct teamLook;
 // then to the catalogue. GUI thread, inside a paint.
 void drawNeck(HDC dc, POINT body, int px, const std::string& key);
 void drawFace(HDC dc, POINT body, int px, const std::string& key);
+// A head item other than the built-in hats: the world item of that key, else the catalogue's
+// "head:" + key; false (nothing drawn) when neither knows it.
+bool drawHeadItem(HDC dc, POINT body, int px, const std::string& key);
 // The back item's part behind the body (capes, wings, tanks): before the body.
 void drawCape(HDC dc, POINT body, int px, const std::string& back);
 // The back item's part in front of the body (straps): after the body.

@@ -14,6 +14,12 @@
 #include "web/update.h"
 
 void openHub(const std::string&) {}
+void hubCelebrate(const std::string&, const std::string&, const std::string&, bool) {}
+
+bool hubVisible() {
+  return settingsHwnd && settingsSection == "world" && settingsQuery.empty() && IsWindowVisible(settingsHwnd) &&
+         !IsIconic(settingsHwnd);
+}
 std::string myTitleText(const Config&) { return ""; }
 std::vector<mItem> hubMenuItems() { return {}; }
 

@@ -10,6 +10,10 @@ struct Config;
 
 // Opens the hub at that page ("wardrobe", ...).
 void openHub(const std::string& page);
+// The settings window shows the hub (section "world", no search) and is up, not minimised.
+bool hubVisible();
+// The hub's win overlay for 3.5 s: title, text, the item's picture (none for ""), gold colours.
+void hubCelebrate(const std::string& title, const std::string& text, const std::string& itemId, bool gold);
 // The user's own fur design: colours as "RRGGBB" (a leading "#" allowed) and a pattern key.
 struct furCustom {
   std::string c1, c2, pat, c3;  // main, belly, pattern key, pattern colour

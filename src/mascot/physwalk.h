@@ -90,6 +90,45 @@ int neighbourIndex(const std::vector<Mon>& mons, std::string_view side, const Mo
   return -1;
 }
 
+// Whether another monitor adjoins `cur` on side "l", "r", "t" or "b" at `pos` (a y for "l" and
+// "r", an x for "t" and "b"): its near edge lies within 3 pixels and its span holds pos.
+template <class Mon>
+bool adjoinsAt(const std::vector<Mon>& mons, const Mon& cur, std::string_view side, int64_t pos) {
+  const auto& c = cur.full;
+  auto near3 = [](int64_t a, int64_t b) { return (a > b ? a - b : b - a) <= 3; };
+  for (const auto& m : mons) {
+    const auto& o = m.full;
+    if (sameRectOf(o, c)) continue;
+    if (side == "l") {
+      if (near3(o.right, c.left) && pos >= o.top && pos < o.bottom) return true;
+    } else if (side == "r") {
+      if (near3(o.left, c.right) && pos >= o.top && pos < o.bottom) return true;
+    } else if (side == "t") {
+      if (near3(o.bottom, c.top) && pos >= o.left && pos < o.right) return true;
+    } else if (side == "b") {
+      if (near3(o.top, c.bottom) && pos >= o.left && pos < o.right) return true;
+    } else {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Box around all work areas: smallest left and top, largest right and bottom; empty for no monitor.
+template <class Mon>
+auto workBoundsOf(const std::vector<Mon>& mons) {
+  decltype(mons[0].work) b{};
+  if (mons.empty()) return b;
+  b = mons[0].work;
+  for (const auto& m : mons) {
+    b.left = std::min(b.left, m.work.left);
+    b.top = std::min(b.top, m.work.top);
+    b.right = std::max(b.right, m.work.right);
+    b.bottom = std::max(b.bottom, m.work.bottom);
+  }
+  return b;
+}
+
 // The walker's size and unit and the display scale, as one frame of a walk sees them.
 struct walkGeom {
   int32_t u = 3;                          // walkUnit: screen pixels per mascot pixel

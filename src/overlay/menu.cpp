@@ -489,7 +489,13 @@ void onMenuKey(int id) {
       }
       break;
   }
-  if (isRequestKey(builtKey) && sessionState.snapshot().pending.empty())
+  // The menu closes once the last request the user saw is answered. Judged by the requests of the
+  // key press: one that arrives while the answer is being written shows in the panel, and must not
+  // keep a menu open the user did not open for it.
+  Snapshot after = sessionState.snapshot();
+  bool lastAnswered = snap.pending.size() == 1 &&
+                      std::find(after.pending.begin(), after.pending.end(), snap.pending.front()) == after.pending.end();
+  if (isRequestKey(builtKey) && (lastAnswered || after.pending.empty()))
     closeMenu();
   else
     refresh();

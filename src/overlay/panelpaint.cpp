@@ -224,11 +224,11 @@ void painted(HWND w, const RECT& r) {
   if (panelPaintSeam) panelPaintSeam(w, r);
 }
 
-// Adds r to the frame's rectangles, merged into one it overlaps.
 int64_t areaOf(const RECT& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
 
-// Two touching rectangles become one only where their bounding box holds nothing else: two
-// flakes that overlap corner to corner stay apart, so a frame paints no pixel that did not change.
+// Adds r to the frame's rectangles. Two overlapping ones become one only where their bounding box
+// holds nothing else: flakes that overlap corner to corner stay apart, so a frame paints no pixel
+// that did not change.
 void addDirty(RECT r) {
   if (empty(r)) return;
   for (RECT& d : dirty) {

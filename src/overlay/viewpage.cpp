@@ -42,13 +42,13 @@ std::map<HWND, bool> captureExcluded;
 const char* onOff(bool on) { return on ? L("an") : L("aus"); }
 
 
+}  // namespace
+
 int sizeIndex(const Config& c) {
   for (size_t i = 0; i < sizePresets.size(); i++)
     if (sizePresets[i].width == c.width && sizePresets[i].fontSize == c.fontSize) return (int)i;
   return -1;
 }
-
-}  // namespace
 
 std::vector<mItem> viewMenuItems() {
   Config c = getCfg();

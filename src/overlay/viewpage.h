@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+struct Config;
 struct mItem;
 
 // Time of the last collapse toggle (the button lights up for 0.4 s).
@@ -13,6 +14,8 @@ extern std::chrono::system_clock::time_point collapseToggledAt;
 std::vector<mItem> viewMenuItems();
 void toggleCollapsed();
 void cycleSize(int step);
+// The size preset whose width and font size the configuration has; -1 for none.
+int sizeIndex(const Config& c);
 // Flips showInCapture and applies it to every window.
 void toggleCaptureMode();
 void setClaudeOff(bool off);

@@ -100,3 +100,5 @@ std::string toolLine(const Session& s);
 std::string customLine();
 // Ten crumbs fall from the panel mascot's mouth.
 void crumbs();
+// Starts the idle animation of that kind now (a tired mascot yawns).
+void startIdleNow(const std::string& kind);

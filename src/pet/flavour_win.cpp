@@ -9,6 +9,7 @@
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
+#include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "mascot/state.h"
@@ -84,8 +85,8 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
     drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, false);
   } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
     drawPetSprite(dc, body, u, *s);
-  } else if (!head.empty() && !worldHead(dc, body, u, head)) {
-    drawDBSlotKey(dc, body, u, "head", head);
+  } else {
+    drawHeadItem(dc, body, u, head);
   }
   if (const petSprite* s = toolSprite(accessory, frame)) {
     if (accessory != "glasses" || wornIn("face", getCfg()).empty()) drawPetSprite(dc, body, u, *s);
@@ -136,6 +137,12 @@ void idleFx(petFX& fx, int mood) {
 }
 
 // ---------------------------------------------------------------- speech
+
+void startIdleNow(const std::string& kind) {
+  idleKind = kind;
+  idleStart = steadyNow();
+  kickAnim();
+}
 
 void greetings() {
   Config c = getCfg();

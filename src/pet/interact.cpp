@@ -45,10 +45,7 @@ bool dragArmed = false;
 std::chrono::steady_clock::time_point hopAt{};
 bool cookieDragging = false;
 int cookieX = 0, cookieY = 0;
-bool coinPopsAlive() { return false; }
 bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
-void spinFx(petFX&) {}
-void drawCoinPops(HDC, int, int, int) {}
 void petNewsTick() {}
 
 // ---------------------------------------------------------------- animation tick and mouse play

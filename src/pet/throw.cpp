@@ -1,10 +1,272 @@
 #include "pet/throw.h"
 
+#include <cmath>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/msgwin.h"
+#include "app/tables.h"
+#include "app/win32.h"
+#include "app/worldmon.h"
+#include "game/achieve.h"
+#include "game/play.h"
+#include "game/secrets.h"
+#include "mascot/ladder.h"
+#include "mascot/physwalk_win.h"
+#include "mascot/popup.h"
+#include "mascot/walker.h"
+#include "mascot/windowplay.h"
+#include "overlay/shield.h"
+#include "pet/fun.h"
+#include "pet/interact.h"
+#include "pet/needs.h"
+#include "pet/petbubble.h"
+#include "pet/stats.h"
+#include "pet/trashbin.h"
+#include "team/teamthrow.h"
+#include "web/update.h"
+
+using namespace std::chrono_literals;
+using steadyClock = std::chrono::steady_clock;
+
 throwPoint throwPos;
-std::chrono::steady_clock::time_point throwRestUntil{};
+steadyClock::time_point throwRestUntil{};
 
-void grabAnim(petFX&, int&, int&) {}
+namespace {
 
-void startGrab() {}
-void releaseGrab() {}
-void updateThrow() {}
+vel2 throwVel;
+sampleRing grabSamples;
+steadyClock::time_point grabStart{}, grabAnimAt{}, lastFlightFrame{};
+double swingPos = 0, swingVel = 0;
+int bounceCount = 0;
+double throwStartX = 0;
+std::vector<pxMon> flightMonitors;
+std::vector<pxRect> ledges;
+
+constexpr double throwLimit = 4000;  // px/s per axis
+constexpr double homeSpeed = 900;    // slower over the panel: put back home
+
+const std::string& pick(const std::vector<std::string>& lines) {
+  return lines[size_t(randBelow(int64_t(lines.size())))];
+}
+
+double speedOf(vel2 v) { return std::hypot(v.x, v.y); }
+
+flightRules mascotRules() {
+  Config c = getCfg();
+  flightRules r;
+  r.w = walkerW;
+  r.h = walkerH;
+  r.foot = walkUnit();
+  r.g = sc(2600) * gravityFactor(c.gravity);
+  r.e = bounceRestitution(c.bounce);
+  return r;
+}
+
+void placeThrown() {
+  if (!walkerWnd) return;
+  popupMove(walkerWnd, int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
+  InvalidateRect(walkerWnd, nullptr, FALSE);
+}
+
+void letGoOfMouse() {
+  releaseMouse();
+  applyClickThrough();
+}
+
+// The monitors, and the visible tops of the windows over them, as the throw sees them.
+void takeFlightWorld() {
+  std::vector<monRect> mons = worldMonitors();
+  flightMonitors = pxMonitors(mons);
+  ledges.clear();
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  for (const surf& s : worldSurfaces(mons, g))
+    if (!s.floor) ledges.push_back(s.win);
+}
+
+}  // namespace
+
+vel2 grabVel() { return heldVelocity(grabSamples); }
+
+void followCursor() {
+  POINT c{};
+  GetCursorPos(&c);
+  secretSpinTrack(int(c.x), int(c.y));
+  throwPos.x = double(c.x - walkerW / 2);
+  throwPos.y = double(c.y - 9 * walkUnit());
+  grabSamples.add(throwPos.x, throwPos.y, steadyNow());
+  placeThrown();
+}
+
+void startGrab() {
+  dragArmed = false;
+  if (mascot.activity == mascotActivity::walking || winPlayMode != winPlayKind::none) stopWalkForGrab();
+  if (mascot.activity == mascotActivity::flying && awayAtMate.empty()) {
+    mascot.activity = mascotActivity::home;
+    throwRestUntil = {};
+  }
+  if (!awayAtMate.empty()) {
+    updToast(std::string(L("Dein Maskottchen ist gerade bei")) + " " + awayAtMate + " – " + L("es kommt gleich von allein zurück."),
+             0xAA96FF);
+    return;
+  }
+  mascot.activity = mascotActivity::grabbed;
+  steadyClock::time_point now = steadyNow();
+  lastPetted = now;
+  grabStart = now;
+  locateRecycleBin();
+  putSignAway();
+  swingPos = swingVel = 0;
+  strollSize();
+  grabSamples = sampleRing{};
+  followCursor();
+  if (walkerWnd) popupShow(walkerWnd);
+  say(pick({"Hui, hoch hinaus!", "Lass mich nicht fallen!", "Wohin geht's?"}), 2000ms);
+  kickAnim();
+}
+
+void releaseGrab() {
+  mascot.activity = mascotActivity::home;
+  int u = walkUnit();
+  if (binGagPhase.empty() && binCatches(pxFromRect(binRect), throwPos.x, throwPos.y, walkerW, u)) {
+    startBinGag();
+    letGoOfMouse();
+    return;
+  }
+  steadyClock::time_point now = steadyNow();
+  vel2 v = releaseVelocity(grabSamples, now);
+  POINT cur{};
+  GetCursorPos(&cur);
+  RECT panel{};
+  bool overPanel = overlayHwnd && GetWindowRect(overlayHwnd, &panel) && cur.x >= panel.left &&
+                   cur.x <= panel.right && cur.y >= panel.top && cur.y <= panel.bottom;
+  if (!getCfg().petMode && speedOf(v) < homeSpeed && overPanel) {
+    popupHide(walkerWnd);
+    hopAt = now;
+    say(pick({"Danke fürs Zurückbringen!", "Wieder daheim!", "Puh, zurück!"}), 2000ms);
+    letGoOfMouse();
+    return;
+  }
+  throwVel = clampVel(v, throwLimit);
+  mascot.activity = mascotActivity::flying;
+  throwRestUntil = {};
+  bounceCount = 0;
+  throwStartX = throwPos.x;
+  lastFlightFrame = now;
+  takeFlightWorld();
+  if (speedOf(throwVel) > homeSpeed) {
+    say("Huiiii!", 2000ms);
+    playSoundOpt("throw", false);
+    bumpStat([](Config& c) { c.throws++; });
+    playCount("throw");
+    needsFun(10);
+  }
+  kickAnim();
+  letGoOfMouse();
+}
+
+void walkHomeFrom(int x, int y) {
+  if (getCfg().petMode) {
+    petPos = pxPoint{int32_t(x), int32_t(y)};
+    petPlaced = true;
+    if (walkerWnd) popupMove(walkerWnd, x, y);
+    return;
+  }
+  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  startPlannedWalk(planHome(liveWalkWorld(g), int32_t(x), int32_t(y), mascotHome()), nullptr);
+  if (mascot.activity != mascotActivity::walking) popupHide(walkerWnd);  // no way home: it is home already
+}
+
+void updateThrow() {
+  if (mascot.activity == mascotActivity::grabbed) {
+    followCursor();
+    return;
+  }
+  if (mascot.activity != mascotActivity::flying) return;
+  steadyClock::time_point now = steadyNow();
+  double dt = std::min(0.05, std::max(0.0, std::chrono::duration<double>(now - lastFlightFrame).count()));
+  lastFlightFrame = now;
+  if (throwRestUntil != steadyClock::time_point{}) {
+    if (now < throwRestUntil) {
+      if (walkerWnd) InvalidateRect(walkerWnd, nullptr, FALSE);
+      return;
+    }
+    throwRestUntil = {};
+    mascot.activity = mascotActivity::home;
+    walkHomeFrom(int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
+    return;
+  }
+  if (flightMonitors.empty()) flightMonitors = pxMonitors(worldMonitors());
+
+  flightRules r = mascotRules();
+  int u = walkUnit();
+  flyer f{throwPos.x, throwPos.y, throwVel.x, throwVel.y, bounceCount};
+  flightHooks h;
+  h.intoBin = [&](const flyer& at) {
+    return binGagPhase.empty() && binCatches(pxFromRect(binRect), at.x, at.y, walkerW, u);
+  };
+  h.handOff = [&](bool toLeft, const flyer& at) {
+    return tryTeamThrowTraj(toLeft, trajText(at.y + walkerH / 2, at.vx, at.vy));
+  };
+  flightStep step = stepFlight(f, flightWorld{flightMonitors, ledges}, r, dt, h);
+  throwPos = throwPoint{f.x, f.y};
+  throwVel = vel2{f.vx, f.vy};
+  bounceCount = f.bounces;
+  if (step == flightStep::bin) {
+    startBinGag();
+    return;
+  }
+  if (step == flightStep::away) return;
+  if (step == flightStep::rested) {
+    // The monitors may have changed since the release: it rests where it can be seen.
+    std::vector<pxMon> live = pxMonitors(worldMonitors());
+    keepOnMonitors(f, live, r);
+    throwPos = throwPoint{f.x, f.y};
+    throwRestUntil = now + 1600ms;
+    playSoundOpt("land", false);
+    say(pick({"Nochmal!", "Uff … alles dreht sich!", "Das war toll!", "Huch, wo bin ich?"}), 2500ms);
+    const pxMon& m = live[size_t(monIndexAt(live, int64_t(f.x) + r.w / 2, int64_t(f.y) + r.h / 2))];
+    if (throwAchieved(bounceCount, throwStartX, f.x, m)) unlockAch("throw");
+  }
+  placeThrown();
+}
+
+void grabAnim(petFX& fx, int& pose, int& frame) {
+  steadyClock::time_point now = steadyNow();
+  double dt = std::chrono::duration<double>(now - grabAnimAt).count();
+  if (!(dt > 0 && dt <= 0.1)) dt = 0.03;
+  grabAnimAt = now;
+  vel2 v{};
+  if (grabSamples.count > 0 && now - grabSamples.slots[size_t((grabSamples.count - 1) % 6)].t <= 150ms) v = grabVel();
+  double speed = speedOf(v);
+  // A damped spring driven against the horizontal motion: the body swings behind the hand.
+  double bound = 3.0 * walkUnit();
+  swingVel += (60 * (-0.012 * v.x - swingPos) - 5 * swingVel) * dt;
+  swingPos += swingVel * dt;
+  if (swingPos > bound || swingPos < -bound) {
+    swingPos = std::clamp(swingPos, -bound, bound);
+    swingVel = 0;
+  }
+  fx.dx = int(swingPos);
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                   wallNow().time_since_epoch()).count();
+  if (now - grabStart < 1100ms || speed <= 150) {  // it wriggles
+    pose = poseWalk;
+    fx.still = false;
+    fx.mouthOpen = true;
+    frame = int(ms / 120);
+    fx.arm = int((ms / 90) % 2) + 1;
+  } else if (speed > 900) {
+    pose = poseJump;
+    fx.mouthOpen = true;
+    frame = int(ms / 70);
+    fx.arm = int((ms / 90) % 2) + 1;
+  } else {
+    pose = poseWalk;
+    frame = int(ms / 120);
+    fx.arm = int((ms / 240) % 2) + 1;
+  }
+  fx.lookX = v.x > 80 ? 1 : v.x < -80 ? -1 : 0;
+  if (v.y < -200) fx.lookY = -1;
+  if (v.y > 200) fx.lookY = 1;
+}

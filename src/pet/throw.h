@@ -1,22 +1,31 @@
-// Throwing the mascot: grabbing it in the panel, carrying it and letting it fly.
+// Throwing the mascot: grabbing it in the panel or on the desktop, carrying it and letting it
+// fly over the monitors onto window tops and floors. GUI thread only.
 #pragma once
 #include <chrono>
 
 #include "mascot/mascot.h"
+#include "pet/flight.h"
 
 // The held or thrown walker's top-left, kept in fractions between frames.
 struct throwPoint {
   double x = 0, y = 0;
 };
 extern throwPoint throwPos;
-// A thrown mascot lies dizzy until then after it comes to rest.
+// A thrown mascot lies dizzy until then after it comes to rest; zero while it flies.
 extern std::chrono::steady_clock::time_point throwRestUntil;
 // The held mascot swings and dangles with the cursor's speed: sets the figure, pose and frame.
 void grabAnim(petFX& fx, int& pose, int& frame);
+// The velocity of the held mascot from its last positions (px/s).
+vel2 grabVel();
 
-// The mascot is taken out of the panel and follows the pointer.
+// The mascot is taken out of the panel (or off the desktop) and follows the pointer.
 void startGrab();
-// The held mascot is let go (and flies with the pointer's speed).
+// Moves the held mascot to the cursor.
+void followCursor();
+// The held mascot is let go: home when slow over the panel, into the bin, or it flies.
 void releaseGrab();
 // Per frame: the held or flying mascot.
 void updateThrow();
+// Where a thrown mascot goes after lying dazed at (x, y): it rests there in pet mode, else it
+// walks home into the panel.
+void walkHomeFrom(int x, int y);

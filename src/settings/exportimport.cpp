@@ -45,7 +45,7 @@ const std::set<std::string> excludedKeys = {
     // phone link
     "mobileOn", "mobileCode",
     // play identity and state
-    "acct", "sec", "playSeq", "playPending", "playOutbox", "playState", "playMigrated", "playAchSent", "gameLinked",
+    "acct", "sec", "playSeq", "playPending", "playOutbox", "playState", "rewardsWaiting", "playMigrated", "playAchSent", "gameLinked",
     // account
     "acctSessionProtected", "acctUid", "acctEmail", "acctName", "acctRole", "acctMe",
 };

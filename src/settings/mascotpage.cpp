@@ -51,7 +51,10 @@ void secMascot(sp& p, placedKeys& placed, const Config& c) {
             },
             r);
   placed.insert("name");
-  r = p.row(L("Spaziergang, wenn Claude fertig ist"), "", sc(250));
+  walkStepper(p, p.row(L("Spaziergang, wenn Claude fertig ist"), "", sc(250)), c);
+}
+
+void walkStepper(sp& p, const RECT& r, const Config& c) {
   auto stepTo = [walks = c.walks, minutes = c.walkMinutes](int dir) {
     int i = walkOptionStep(walks, minutes, dir);
     applyCfg([i](Config& k) {

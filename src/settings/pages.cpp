@@ -11,9 +11,6 @@ void namedCard(sp& p, const char* key) {
 }  // namespace
 
 void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
-void secLook(sp& p, placedKeys&, const Config&) { namedCard(p, "look"); }
-void secContent(sp& p, placedKeys&, const Config&) { namedCard(p, "content"); }
-void secBehavior(sp& p, placedKeys&, const Config&) { namedCard(p, "behavior"); }
 void secFeedback(sp& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }

@@ -62,20 +62,6 @@ void pixelPaint(const std::string& target, int row, int col, bool erase) {
   });
 }
 
-void drawLook(HDC dc, int x, int y, int u, const std::string& furKey, const std::string& head, int pose,
-              const std::string& neck, const std::string& back, const std::string& face) {
-  Config c = getCfg();
-  // The configured fur keeps the painted pattern; any other fur is shown plain.
-  if (furKey == c.fur)
-    applyFur(c);
-  else
-    applyFurKey(furKey);
-  POINT b = drawMascot(dc, x, y, u, pose, 0, petFX{}, [&](POINT at) { drawCape(dc, at, u, back); });
-  drawOutfit(dc, b, u, neck, back, face);
-  drawExtras(dc, b, u, head, "", 0);
-  applyFur(c);
-}
-
 void secPixel(sp& p, placedKeys&, const Config& c) {
   pixelEditorState& ed = pixelEditor();
   panelCtx* ctx = p.ctx;

@@ -1,5 +1,11 @@
 #include "settings/tour.h"
 
-void featTick() {}
+#include "game/shopsign.h"
+#include "overlay/ui.h"
+
+void featTick() {
+  if (tickCount % 40 == 17) shopSignCheck();
+}
+int tourStep() { return 0; }
 void tourPetted() {}
 void tourStart(bool) {}

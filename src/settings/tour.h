@@ -1,7 +1,10 @@
 // The onboarding tour and the checks that run with it every tick.
 #pragma once
 
+// Every tick: the tour's own checks, and the shop sign every 10 s.
 void featTick();
+// The onboarding-tour step shown; 0 while no tour runs.
+int tourStep();
 
 // The mascot was touched (poked, stroked): the tour's step that waits for it goes on.
 void tourPetted();

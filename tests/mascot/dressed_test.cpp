@@ -3,8 +3,14 @@
 // (tests/golden/mascot/world_items.png; ORVISK_UPDATE_GOLDEN=1 rewrites it).
 #include <gtest/gtest.h>
 
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+
 #include "app/clock.h"
 #include "app/config.h"
+#include "app/win32.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
@@ -16,6 +22,7 @@
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
+#include "support/wintest.h"
 #include "team/team.h"
 
 using looktest::cellAt;
@@ -117,6 +124,146 @@ TEST_F(Dressed, ShirtLettersAtUnitOne) {
   EXPECT_EQ(cv.at(ox + 3, oy + 8), hex(0x3FC1BF)) << "the shirt between the letters";
 }
 
+// The shirt's keys: colours read with their defaults, the text trimmed, upper-cased (umlauts too),
+// cut to four characters, a blank or a glyph-less character leaving its gap.
+TEST_F(Dressed, ShirtTextAndColours) {
+  const int u = 4, s = 2;  // font pixel s = u / 2
+  const struct {
+    const char* text;
+    const char* colour;
+    const char* accent;
+    const char* glyphs;  // the glyphs expected in the slots, '_' for a gap
+  } cases[] = {
+      {"ab", "", "", "AB"},
+      {"  äöü-x ", "#102030", "#F0E0D0", "ÄÖÜ-"},
+      {"A B", "nonsense", "", "A_B"},
+      {"?Z", "", "", "_Z"},
+      {"", "", "", ""},
+  };
+  curSpecies = "pemmi";
+  POINT b{ox * u, oy * u};
+  auto shirt = [&](const char* text, const char* colour, const char* accent) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.shirtText = text;
+      cfg.shirtColor = colour;
+      cfg.shirtAccent = accent;
+    }
+    auto cv = std::make_unique<Canvas>(40 * u, 30 * u);
+    cv->clear(bgc);
+    drawCompanyShirt(cv->dc, b, u);
+    GdiFlush();
+    return cv;
+  };
+  for (const auto& c : cases) {
+    auto plain = shirt("", c.colour, c.accent);
+    auto printed = shirt(c.text, c.colour, c.accent);
+    const Canvas& cv = *printed;
+    COLORREF main = hexCol(c.colour, hex(0x3FC1BF)), accent = hexCol(c.accent, hex(0xFFFFFF));
+    EXPECT_EQ(cellAt(cv, b.x, b.y, u, 0, 8), accent) << c.text << ": the shirt's edge";
+    EXPECT_EQ(cellAt(cv, b.x, b.y, u, 2, 9), main) << c.text << ": the shirt";
+    std::u32string want;
+    for (const char* g = c.glyphs; *g;) {
+      // The expected glyphs as characters (the umlauts are two bytes each).
+      unsigned char ch = *g;
+      if (ch < 0x80) {
+        want += char32_t(ch), g++;
+      } else {
+        want += char32_t(((ch & 0x1F) << 6) | (g[1] & 0x3F)), g += 2;
+      }
+    }
+    int n = int(want.size());
+    int x0 = b.x + (15 * u + s - 4 * s * n) / 2, y0 = b.y + 7 * u + (3 * u - 5 * s) / 2;
+    // Each slot's 3 x 5 font pixels: ink where the glyph has ink, the plain shirt where not or in a gap.
+    static const std::map<char32_t, std::array<const char*, 5>> font = {
+        {U'A', {".#.", "#.#", "###", "#.#", "#.#"}}, {U'B', {"##.", "#.#", "##.", "#.#", "##."}},
+        {U'Z', {"###", "..#", ".#.", "#..", "###"}}, {U'-', {"...", "...", "###", "...", "..."}},
+        {0xC4, {"#.#", ".#.", "#.#", "###", "#.#"}}, {0xD6, {"#.#", ".#.", "#.#", "#.#", ".#."}},
+        {0xDC, {"#.#", "...", "#.#", "#.#", "###"}},
+    };
+    for (int k = 0; k < n; k++)
+      for (int gy = 0; gy < 5; gy++)
+        for (int gx = 0; gx < 3; gx++) {
+          auto g = font.find(want[size_t(k)]);
+          bool ink = g != font.end() && g->second[size_t(gy)][gx] == '#';
+          COLORREF got = cv.at(x0 + 4 * s * k + gx * s, y0 + gy * s);
+          COLORREF want = ink ? accent : plain->at(x0 + 4 * s * k + gx * s, y0 + gy * s);
+          EXPECT_EQ(got, want) << c.text << ": slot " << k << " (" << gx << ", " << gy << ")";
+        }
+    if (n == 0) {
+      EXPECT_EQ(cv.rgba(), plain->rgba()) << "an empty text prints nothing";
+    }
+  }
+}
+
+// Items that follow the wall clock change within one second, and two mascots drawn at one moment
+// show the same phase.
+TEST_F(Dressed, ClockItemsMoveInStep) {
+  const int u = 2;
+  const struct {
+    const char* slot;
+    const char* key;
+  } cases[] = {{"back", "legendcape"}, {"back", "plus_mar"}, {"neck", "lights"}, {"neck", "flamescarf"},
+               {"head", "astronaut"},  {"back", "jetpack_space"}};
+  auto draw = [&](const std::string& slot, const std::string& key) {
+    Canvas cv(40 * u, 30 * u);
+    cv.clear(bgc);
+    POINT b{ox * u, oy * u};
+    if (slot == "back") drawCape(cv.dc, b, u, key);
+    if (slot == "neck") drawNeck(cv.dc, b, u, key);
+    if (slot == "head") drawHeadItem(cv.dc, b, u, key);
+    GdiFlush();
+    return cv.rgba();
+  };
+  for (const auto& c : cases) {
+    at(5'000'000);
+    auto first = draw(c.slot, c.key);
+    EXPECT_EQ(draw(c.slot, c.key), first) << c.key << ": one moment, one phase";
+    bool changed = false;
+    for (int ms = 50; ms <= 1000 && !changed; ms += 50) {
+      at(5'000'000 + ms);
+      changed = draw(c.slot, c.key) != first;
+    }
+    EXPECT_TRUE(changed) << c.key << " stays the same for a second";
+  }
+}
+
+// Head items beyond the built-in hats: a world item, else the catalogue's; unknown keys draw nothing.
+TEST_F(Dressed, HeadItems) {
+  const int u = 2;
+  const struct {
+    const char* key;
+    bool drawn;
+    int col, row;  // a cell the item covers
+  } cases[] = {{"topper", true, 7, -5}, {"snowman", true, 7, -7}, {"pirate_tricorn", true, 7, -2}, {"", false, 0, 0},
+               {"no_such_hat", false, 0, 0}};
+  for (const auto& c : cases) {
+    Canvas cv(40 * u, 30 * u);
+    cv.clear(bgc);
+    POINT b{ox * u, oy * u};
+    EXPECT_EQ(drawHeadItem(cv.dc, b, u, c.key), c.drawn) << c.key;
+    GdiFlush();
+    if (c.drawn)
+      EXPECT_NE(cellAt(cv, b.x, b.y, u, c.col, c.row), bgc) << c.key;
+    else
+      EXPECT_EQ(cv.rgba(), [&] {
+        Canvas empty(40 * u, 30 * u);
+        empty.clear(bgc);
+        return empty.rgba();
+      }()) << c.key;
+  }
+  // The dressed mascot wears the configured head item over everything but the effects in front.
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.headItem = "royalcrown";  // a world hat every user owns
+  }
+  Canvas cv(40 * u, 30 * u);
+  cv.clear(bgc);
+  POINT b = drawDressed(cv.dc, ox * u, oy * u, u, poseRest, 0, petFX{});
+  GdiFlush();
+  EXPECT_EQ(cellAt(cv, b.x, b.y, u, 7, -5), hex(0x32B45A)) << "the crown's top gem";
+}
+
 TEST_F(Dressed, WorldPatternHandlesOnlyItsOwn) {
   for (const char* p : {"stripes", "db", "custom", ""}) {
     curFur.pattern = p;
@@ -140,8 +287,63 @@ TEST_F(Dressed, BurstTime) {
   // A happy look ending in 3 s counts from 1.5 s before its end, once that has passed.
   happyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
   EXPECT_LT(dbBurst(), 5.0) << "still the hop";
+  // Never 0: a hop stamped a moment ahead still gives the floor.
+  happyUntil = {};
+  hopAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  EXPECT_EQ(dbBurst(), 0.001);
   hopAt = hop0;
   happyUntil = happy0;
+}
+
+// A fully dressed mascot drawn a thousand times makes no GDI object beyond the kept brushes.
+TEST_F(Dressed, AThousandDressedFramesMakeNoGdiObjects) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.headItem = "pirate_tricorn";
+    cfg.neckItem = "lights";
+    cfg.faceItem = "shades";
+    cfg.backItem = "jetpack_space";
+    cfg.auraItem = "fire_flamering";
+    cfg.trailItem = "forest_leaves";
+    cfg.fur = "cyber_circuit";
+    cfg.playState = rawJson(nlohmann::json{{"owned", {"head:pirate_tricorn", "aura:fire_flamering",
+                                                      "trail:forest_leaves", "fur:cyber_circuit"}}});
+  }
+  const int u = 3;
+  Canvas cv(40 * u, 32 * u);
+  int64_t ms = 1'000'000;
+  auto frame = [&] {
+    at(ms += 33);
+    cv.clear(bgc);
+    drawDressed(cv.dc, 12 * u, 12 * u, u, poseRest, int(ms / 33), petFX{});
+  };
+  for (int i = 0; i < 50; i++) frame();
+  ASSERT_TRUE(wornDB("aura", getCfg())) << "the aura is owned and worn";
+  long start = testsupport::gdiObjectCount();
+  long brushes = long(keptBrushes());
+  ASSERT_GT(start, 0);
+  for (int i = 0; i < 1000; i++) frame();
+  EXPECT_EQ(testsupport::gdiObjectCount() - start, long(keptBrushes()) - brushes);
+}
+
+TEST_F(Dressed, CatalogueBodyRows) {
+  const auto& tpls = itemart::bodyTpls();
+  std::vector<std::string> twelve(12, "..AAAAAAAAAAA..");
+  const struct {
+    size_t rows;
+    const char* tpl;
+    std::vector<std::string> want;
+  } cases[] = {
+      {11, "body_cat", tpls.at("cat")},  {12, "body_cat", twelve},          {11, "body_", tpls.at("classic")},
+      {0, "body_nosuch", tpls.at("classic")}, {0, "fur_dots", tpls.at("classic")},
+  };
+  for (const auto& c : cases) {
+    itemart::Item it;
+    it.Slot = "species";
+    it.Draw.Tpl = c.tpl;
+    it.Draw.Rows.assign(twelve.begin(), twelve.begin() + long(c.rows));
+    EXPECT_EQ(dbBodyRows(it), c.want) << c.rows << " rows, " << c.tpl;
+  }
 }
 
 TEST_F(Dressed, CatalogueSpeciesRows) {
@@ -200,7 +402,8 @@ TEST_F(Dressed, AMatesLookDoesNotLeak) {
   EXPECT_EQ(own(), first);
 }
 
-// Every world item of the four drawn slots on Pemmi, and one catalogue item of each wearable slot.
+// Every world item of the four drawn slots on Pemmi, and one catalogue item of each slot worn on
+// the body.
 TEST_F(Dressed, SheetOfWorldItems) {
   curSpecies = "pemmi";
   curFur = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
@@ -208,8 +411,8 @@ TEST_F(Dressed, SheetOfWorldItems) {
   std::vector<std::pair<std::string, std::string>> items;  // slot, key
   for (const wItem& w : worldItems)
     if (w.slot == "head" || w.slot == "neck" || w.slot == "face" || w.slot == "back") items.push_back({w.slot, w.key});
-  const char* catalogue[] = {"head:pirate_tricorn", "neck:fire_scarf", "face:pirate_eyepatch", "back:pirate_sword",
-                             "aura:fire_flamering"};
+  const char* catalogue[] = {"head:pirate_tricorn", "neck:fire_scarf",      "face:pirate_eyepatch", "back:pirate_sword",
+                             "aura:fire_flamering", "trail:forest_leaves", "fur:dragon_scales",    "species:trex"};
   for (const char* id : catalogue) items.push_back({"db", id});
   int rows = (int(items.size()) + cols - 1) / cols;
   Canvas cv(cols * cellW, rows * cellH);
@@ -219,10 +422,17 @@ TEST_F(Dressed, SheetOfWorldItems) {
     int x = int(i % cols) * cellW + 6 * U, y = int(i / cols) * cellH + 9 * U;
     const itemart::Item* it = slot == "db" ? itemsDB()->Item(key) : nullptr;
     if (slot == "db") ASSERT_TRUE(it) << key;
+    fur sheetFur = curFur;
+    if (it && (it->Slot == "fur" || it->Slot == "species")) applyDBFur(it);
+    if (it && it->Slot == "species") curSpecies = it->Key;
     POINT b = drawMascot(cv.dc, x, y, U, poseRest, 0, petFX{}, [&](POINT o) {
       if (slot == "back") drawCape(cv.dc, o, U, key);
       if (it) drawDBBack(cv.dc, it, o, U, 0);
+      if (it && it->Slot == "trail") paintPx(cv.dc, o, U, itemTrailParticles(it, false, false, 0));
     });
+    curFur = sheetFur;
+    curSpecies = "pemmi";
+    dbFurItem = nullptr;
     if (slot == "back") drawBackFront(cv.dc, b, U, key);
     if (slot == "neck") drawNeck(cv.dc, b, U, key);
     if (slot == "face") drawFace(cv.dc, b, U, key);

@@ -8,6 +8,7 @@
 #include "app/guard.h"
 #include "bridge/discover.h"
 #include "game/achieve.h"
+#include "pet/stats.h"
 
 Config cfg;
 std::mutex cfgMu;
@@ -51,3 +52,11 @@ int achCount(const Config&) { return 0; }
 
 // No log file on the host: a refused input is only refused.
 void logf(const char*, ...) {}
+
+// Counters change on the in-memory record; rolling the day and week over needs the local calendar
+// of the pet code, which the host build leaves out.
+void bumpStat(const std::function<void(Config&)>& change) {
+  updateCfg([&](Config* c) {
+    if (change) change(*c);
+  });
+}

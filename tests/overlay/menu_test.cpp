@@ -162,6 +162,21 @@ TEST_F(MenuFixture, EnterAllowsAndTheLastAnswerClosesTheMenu) {
   EXPECT_FALSE(menuOpen);
 }
 
+// Writing the answer's counters takes a moment; a request that arrives in it shows in the panel.
+TEST_F(MenuFixture, ARequestArrivingDuringTheLastAnswerLeavesTheMenuClosed) {
+  auto a = permission();
+  std::shared_ptr<Pending> late;
+  sessionState.onCue = [&](const std::string& cue) {
+    if (cue == "thanks" && !late) late = permission();
+  };
+  press(105);
+  sessionState.onCue = nullptr;
+  EXPECT_EQ(reply(a), kAllow);
+  ASSERT_TRUE(late);
+  EXPECT_EQ(reply(late), "<not answered>");
+  EXPECT_FALSE(menuOpen);
+}
+
 TEST_F(MenuFixture, RowsAnswerAsTheyNameIt) {
   const std::string sug = R"([{"type":"addRules","rules":[{"toolName":"Bash","ruleContent":"npm test"}]}])";
   const struct {

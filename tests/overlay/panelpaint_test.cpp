@@ -19,19 +19,11 @@
 #include "paintkit.h"
 #include "pet/interact.h"
 #include "support/wintest.h"
+#include "support/panelwnd.h"
 
 namespace {
 
 using namespace std::chrono;
-
-LRESULT CALLBACK panelProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  if (m == WM_PAINT) {
-    paint(w);
-    return 0;
-  }
-  if (m == WM_ERASEBKGND) return 1;
-  return DefWindowProcW(w, m, wp, lp);
-}
 
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
@@ -65,7 +57,7 @@ struct PanelFrames : ::testing::Test {
     resetMenu();
     hooksOK = true;
     WNDCLASSW wc{};
-    wc.lpfnWndProc = panelProc;
+    wc.lpfnWndProc = testsupport::panelPaintProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"OrviskPanelFramesTest";
     RegisterClassW(&wc);

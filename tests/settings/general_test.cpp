@@ -18,14 +18,6 @@ using namespace setkit;
 
 namespace {
 
-struct controlCase {
-  const char* why;
-  std::function<void(Config&)> given;
-  const char* label;
-  gesture g;
-  std::function<void(const Config&)> expect;
-};
-
 TEST(GeneralPage, EachControlWritesItsKeys) {
   const controlCase cases[] = {
       {"pet mode on from full remembers full and shows only on demand",
@@ -83,13 +75,7 @@ TEST(GeneralPage, EachControlWritesItsKeys) {
       {"automatic updates", [](Config& c) { c.autoUpdate = true; }, "Automatische Updates", tap(),
        [](const Config& c) { EXPECT_FALSE(c.autoUpdate); }},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.why);
-    PageRig rig("general");
-    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
-    rig.run(k.label, k.g);
-    k.expect(getCfg());
-  }
+  runControlCases("general", cases);
 }
 
 TEST(GeneralPage, SettingPetModeToItsStateChangesNothing) {

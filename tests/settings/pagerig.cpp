@@ -149,4 +149,14 @@ void PageRig::png(const std::string& name) {
   EXPECT_TRUE(pngio::write(testsupport::buildPath(name), canvas.w, canvas.h, canvas.rgba()));
 }
 
+void runControlCases(const std::string& section, std::span<const controlCase> cases) {
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    PageRig rig(section);
+    if (k.given) updateCfg([&](Config* c) { k.given(*c); });
+    rig.run(k.label, k.g);
+    k.expect(getCfg());
+  }
+}
+
 }  // namespace setkit

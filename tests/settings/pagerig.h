@@ -10,8 +10,12 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "app/config.h"
 
 #include "kit.h"
 #include "settings/settingsui.h"
@@ -73,5 +77,18 @@ class PageRig {
   const labelMark* mark(const std::string& label);
   std::vector<size_t> regionIdx(const std::string& label);
 };
+
+// One row of a page's control table: the configuration before, the label and gesture, and what
+// must hold after.
+struct controlCase {
+  const char* why;
+  std::function<void(Config&)> given;
+  const char* label;
+  gesture g;
+  std::function<void(const Config&)> expect;
+};
+
+// Runs each case on a fresh rig of the section.
+void runControlCases(const std::string& section, std::span<const controlCase> cases);
 
 }  // namespace setkit

@@ -1,0 +1,117 @@
+// The Look page driven through its labels, the design a configuration makes, and drawLook leaving
+// the configured look in force.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "app/config.h"
+#include "game/items.h"
+#include "mascot/mascot.h"
+#include "pagerig.h"
+#include "settings/pages.h"
+
+using namespace setkit;
+
+namespace {
+
+TEST(LookPage, EachControlWritesItsKeys) {
+  const controlCase cases[] = {
+      {"the other design tile sets theme, accent, species and fur at once", nullptr, "Design", tap(1),
+       [](const Config& c) {
+         EXPECT_EQ(c.theme, "brelvo");
+         EXPECT_EQ(c.accent, "brelvo");
+         EXPECT_EQ(c.species, "pemmi");
+         EXPECT_EQ(c.fur, "brelvo");
+       }},
+      {"the classic design", [](Config& c) { c.theme = "light"; }, "Design", tap(0),
+       [](const Config& c) {
+         EXPECT_EQ(c.theme, "dark");
+         EXPECT_EQ(c.accent, "orange");
+         EXPECT_EQ(c.species, "classic");
+         EXPECT_EQ(c.fur, "orange");
+       }},
+      {"a style tile", nullptr, "Stil", tap(2), [](const Config& c) { EXPECT_EQ(c.style, "neon"); }},
+      {"a theme tile", nullptr, "Farbthema", tap(3), [](const Config& c) { EXPECT_EQ(c.theme, "light"); }},
+      {"an accent swatch", nullptr, "Akzentfarbe", tap(2), [](const Config& c) { EXPECT_EQ(c.accent, "blue"); }},
+      {"a font tile", nullptr, "Schriftart", tap(2), [](const Config& c) { EXPECT_EQ(c.fontFace, "Consolas"); }},
+      {"the font size slider", nullptr, "Schriftgröße", slideTo(9, 24, 20),
+       [](const Config& c) { EXPECT_EQ(c.fontSize, 20); }},
+      {"an empty bubble size counts as normal", [](Config& c) { c.bubbleSize = ""; }, "Sprechblasen-Schrift",
+       tap(3), [](const Config& c) { EXPECT_EQ(c.bubbleSize, "huge"); }},
+      {"a size preset sets width, font size and mascot scale", nullptr, "Größe", tap(2),
+       [](const Config& c) {
+         EXPECT_EQ(c.width, 480);
+         EXPECT_EQ(c.fontSize, 15);
+         EXPECT_EQ(c.mascotScale, 4);
+       }},
+      {"width", nullptr, "Breite", slideTo(260, 900, 900), [](const Config& c) { EXPECT_EQ(c.width, 900); }},
+      {"opacity at its lower end", nullptr, "Deckkraft", slideTo(40, 255, 40),
+       [](const Config& c) { EXPECT_EQ(c.opacity, 40); }},
+      {"corner rounding", nullptr, "Eckenrundung", slideTo(0, 40, 0), [](const Config& c) { EXPECT_EQ(c.radius, 0); }},
+      {"border", [](Config& c) { c.showBorder = false; }, "Rahmen", tap(),
+       [](const Config& c) { EXPECT_TRUE(c.showBorder); }},
+      {"collapsed", nullptr, "Eingeklappt", tap(), [](const Config& c) { EXPECT_TRUE(c.collapsed); }},
+      {"mascot size by its number key", nullptr, "Maskottchen-Größe", tap(0),
+       [](const Config& c) { EXPECT_EQ(c.mascotScale, 2); }},
+      {"mascot seat: the stepper wraps back to the last", nullptr, "Maskottchen im Overlay", tap(0), [](const Config& c) { EXPECT_EQ(c.mascotPos, "off"); }},
+      {"blink", [](Config& c) { c.blink = true; }, "Blinken bei Anfragen", tap(),
+       [](const Config& c) { EXPECT_FALSE(c.blink); }},
+      {"blink colour", nullptr, "Farbe für „braucht dich“", tap(4),
+       [](const Config& c) { EXPECT_EQ(c.blinkColor, "pink"); }},
+      {"sessions show while hideSessions is false; off hides them", [](Config& c) { c.hideSessions = false; },
+       "Sessions anzeigen", tap(), [](const Config& c) { EXPECT_TRUE(c.hideSessions); }},
+  };
+  runControlCases("look", cases);
+}
+
+TEST(LookPage, TheDesignOfAConfiguration) {
+  struct {
+    const char *theme, *accent, *species, *design;
+  } cases[] = {
+      {"brelvo", "brelvo", "pemmi", "brelvo"},
+      {"dark", "orange", "", "classic"},
+      {"dark", "orange", "classic", "classic"},
+      {"dark", "orange", "pemmi", "custom"},  // the pemmi breed belongs to the brelvo design
+      {"brelvo", "orange", "pemmi", "custom"},
+  };
+  for (const auto& k : cases) {
+    Config c = defaultConfig();
+    c.theme = k.theme;
+    c.accent = k.accent;
+    c.species = k.species;
+    EXPECT_EQ(designKey(c), k.design) << k.theme << " " << k.accent << " " << k.species;
+  }
+}
+
+TEST(LookPage, ClickingTheMarkedTileChangesNothing) {
+  PageRig rig("look");
+  updateCfg([](Config* c) {
+    c->theme = "brelvo";
+    c->accent = "brelvo";
+    c->species = "pemmi";
+    c->fur = "mint";
+  });
+  rig.click("Design", 1);
+  EXPECT_EQ(getCfg().fur, "mint");
+  EXPECT_TRUE(rig.flashes.empty());
+  rig.click("Stil", 0);  // the current style, "classic"
+  EXPECT_TRUE(rig.flashes.empty());
+  rig.png("settings_look.png");
+}
+
+TEST(LookPage, DrawLookLeavesTheConfiguredLookInForce) {
+  PageRig rig("look");
+  updateCfg([](Config* c) {
+    c->species = "pemmi";
+    c->fur = "brelvo";
+  });
+  applyFur(getCfg());
+  fur before = curFur;
+  std::string species = curSpecies;
+  curSpecies = "classic";
+  drawLook(rig.canvas.dc, 10, 10, 3, "orange", "", poseHappy, "", "", "");
+  EXPECT_EQ(curFur.body, before.body);
+  EXPECT_EQ(curSpecies, species);
+}
+
+}  // namespace
