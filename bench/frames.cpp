@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/clock.h"
 #include "timing.h"
 #include "support/panelwnd.h"
 
@@ -54,7 +55,7 @@ void row(const char* what, double before, double after) {
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);
-  setBridgeClock([] { return clockNow; });
+  setWallClock([] { return clockNow; });
   Config c = defaultConfig();
   c.seasonMode = "snow";
   c.autoUpdate = false;
@@ -139,7 +140,7 @@ int main() {
   double fxBefore = perCall(n, [&] {
     if (!fireworks.busy()) launchFireworks();
     updateFX();
-    renderFX(whole.dc, whole.view(), walkClock::now());
+    renderFX(whole.dc, whole.view(), steadyNow());
     InvalidateRect(fxWnd, nullptr, FALSE);
     UpdateWindow(fxWnd);
   });

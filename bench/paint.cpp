@@ -91,7 +91,7 @@ void fill() {
 }  // namespace
 
 int main() {
-  setBridgeClock(benchNow);
+  setWallClock(benchNow);
   Config c = defaultConfig();
   c.theme = "dark";
   c.accent = "orange";
@@ -198,7 +198,6 @@ int main() {
   }
   tickEnv e = realTickEnv();
   e.startUpdateCheck = [] {};
-  e.now = benchNow;
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"STATIC", L"bench", WS_POPUP, 0, 0, 10, 10, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
   for (int i = 0; i < 20; i++) onTickWith(e);

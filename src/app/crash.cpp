@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/files.h"
 #include "app/guard.h"
@@ -17,10 +18,6 @@
 #include "app/win32.h"
 #include "web/account.h"
 #include "web/version.h"
-
-std::function<std::chrono::system_clock::time_point()> crashClock = [] {
-  return std::chrono::system_clock::now();
-};
 
 namespace {
 
@@ -325,7 +322,7 @@ bool crashOptIn() {
 
 bool crashAllowed(const std::string& sig) {
   std::lock_guard lk(crashMu);
-  auto now = crashClock();
+  auto now = wallNow();  // the limits count per calendar day
   int64_t unixNow = std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
   crashLimits l = readLimits();
   std::string today = localDay(now);

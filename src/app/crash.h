@@ -34,6 +34,3 @@ std::string crashBody(const std::string& where, const std::string& msg, const st
 std::string windowsBuildText(const std::string& build, const std::string& display);
 // Base of the maker's web service; ORVISK_WEB_SERVICE overrides it.
 std::string crashServiceBase();
-
-// Wall clock of the rate limits; tests replace it.
-extern std::function<std::chrono::system_clock::time_point()> crashClock;

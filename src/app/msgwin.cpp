@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/tables.h"
@@ -14,6 +15,7 @@
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/fx.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
@@ -56,7 +58,7 @@ void repaintSettings() {
 
 // Code 1 and the tail of code 2: walk when free, else hold up the sign.
 void onDone() {
-  if (!mascotAway())
+  if (mascotFree())
     startWalk(false);
   else
     importantWhileAway();
@@ -116,12 +118,12 @@ void dispatchEvent(int code, LPARAM arg) {
       updToast("5-Stunden-Limit bei " + std::to_string((long long)arg) + " %", colWarn);
       break;
     case msgNewsCheer:
-      hopAt = std::chrono::steady_clock::now();
+      hopAt = steadyNow();
       if (!getCfg().petMode) say("Ich hab was Neues gelernt!", 4s);
       spawnHearts(3);
       break;
     case msgItemBought:
-      hopAt = std::chrono::steady_clock::now();
+      hopAt = steadyNow();
       say("Juhu, was Neues zum Anziehen!", 3500ms);
       spawnHearts(5);
       break;
@@ -233,7 +235,8 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
-      if (mouseMode || menuOpen || petGrabbed || ovDragging || cookieDragging || ballHeld() || visitMode == "held") {
+      if (mouseMode || menuOpen || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+          ballHeld() || visitMode == "held") {
         onOverlayMouse(m, lp);
         return 0;
       }

@@ -12,6 +12,7 @@
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/msgwin.h"
+#include "app/clock.h"
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/state.h"
@@ -21,7 +22,6 @@
 #include "web/update.h"
 
 using namespace std::chrono;
-using steadyTime = steady_clock::time_point;
 
 namespace {
 
@@ -37,14 +37,10 @@ int failedCycles = 0;                    // only the task touches it
 std::vector<std::string> probeTargets;   // empty: defaults
 
 std::mutex seamMu;
-netClockFn clockFn;
 std::function<std::pair<nanoseconds, bool>()> probeFn;
 std::function<void(const netNotice&)> sinkFn;
 
-steadyTime now() {
-  std::lock_guard lk(seamMu);
-  return clockFn ? clockFn() : steady_clock::now();
-}
+steadyTime now() { return steadyNow(); }
 
 bool watchOff() { return getCfg().noNetWatch; }
 
@@ -177,10 +173,6 @@ std::string shortDur(nanoseconds d) {
   return b;
 }
 
-void setNetClock(netClockFn fn) {
-  std::lock_guard lk(seamMu);
-  clockFn = std::move(fn);
-}
 void setNetProbe(std::function<std::pair<nanoseconds, bool>()> fn) {
   std::lock_guard lk(seamMu);
   probeFn = std::move(fn);

@@ -8,8 +8,6 @@
 #include <utility>
 #include <vector>
 
-using netClockFn = std::function<std::chrono::steady_clock::time_point()>;
-
 // Probe endpoints "host:port" (numeric addresses); ORVISK_NET_PROBE ("a:443,b:443") replaces the
 // two built-in public resolvers. Tests may also set them here.
 std::vector<std::string> netProbeTargets();
@@ -39,8 +37,8 @@ struct netNotice {
   int pingMs = 0;                      // Slow: this round's probe time
 };
 
-// Clock, probe and the sink of notices (default: shown on the GUI thread with onGUI).
-void setNetClock(netClockFn fn);
+// Probe and the sink of notices (default: shown on the GUI thread with onGUI); the rounds run on
+// the steady clock of app/clock.h.
 void setNetProbe(std::function<std::pair<std::chrono::nanoseconds, bool>()> fn);
 void setNetNoticeSink(std::function<void(const netNotice&)> fn);
 // Back to the start state, with netSince = start (what the task does after its first wait).

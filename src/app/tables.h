@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
+
 // ---- colours (COLORREF 0x00BBGGRR) ----
 // Current colours; the theme-derived ones are replaced at every refresh (GUI thread only).
 extern COLORREF colBg, colCard, colCardHi, colText, colDim, colAccent, colWarn, colOk, colErr, colInfo,
@@ -34,12 +36,12 @@ extern const letterMap cookieLetters;   // the cookie icon
 extern const letterMap sleepCapColors;  // the night cap of a sleeping mascot
 
 // ---- times and process values ----
-using wallTime = std::chrono::system_clock::time_point;
-extern wallTime startTime;
-extern wallTime nextAdventureAt;  // start + 60..149 min
-extern wallTime nextEventAt;      // start + 4..11 min
-extern wallTime idleFxAt;         // start + 10 s
-extern wallTime lastTouchAt;      // last poke, petting or grab
+// On the steady clock (app/clock.h): timers, never calendar times.
+extern steadyTime startTime;
+extern steadyTime nextAdventureAt;  // start + 60..149 min
+extern steadyTime nextEventAt;      // start + 4..11 min
+extern steadyTime idleFxAt;         // start + 10 s
+extern steadyTime lastTouchAt;      // last poke, petting or grab
 extern DWORD ownPid;
 // "config.json" existed at start (computed before the configuration is loaded).
 extern bool configExisted;

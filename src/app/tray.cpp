@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/msgwin.h"
@@ -79,7 +80,7 @@ void setNameFromClipboard() {
   }
   updateCfg([&](Config* c) { c->mascotName = name; });
   trayServices().say("Ich heiße jetzt " + name + "!", std::chrono::seconds(3));
-  hopAt = std::chrono::steady_clock::now();
+  hopAt = steadyNow();
   kickAnim();
   refreshAfter();
 }

@@ -100,7 +100,7 @@ void scanLine(bgState& st, std::string_view line) {
       line.find("Async agent launched successfully") == std::string_view::npos)
     return;
   for (auto& h : matchesAt(line, {"\"content\":", "\"text\":"}, bgLaunchRe()))
-    if (!st.done.count(h.g1)) st.open[h.g1] = bridgeNow();
+    if (!st.done.count(h.g1)) st.open[h.g1] = wallNow();
 }
 
 // Consumes the complete lines after st.off; an unfinished last line stays for the next call.
@@ -148,7 +148,7 @@ int bgTaskCount(const std::string& path) {
 
 int bgTaskCountAt(const std::string& path, uint64_t size, Clock::time_point mod) {
   std::lock_guard lk(bgMu);
-  auto now = bridgeNow();
+  auto now = wallNow();
   for (auto it = bgStates.begin(); it != bgStates.end();)
     it = it->first != path && now - it->second.used > std::chrono::hours(1) ? bgStates.erase(it) : std::next(it);
   bgState& st = bgStates[path];
@@ -185,7 +185,7 @@ bool applyBg(const std::string& id, int count) {
     }
     s.Detail.clear();
     s.BgWait = true;
-    s.WorkStart = s.Updated = bridgeNow();
+    s.WorkStart = s.Updated = wallNow();
     return true;
   }
   if (count == 0 && s.BgWait) {
@@ -193,7 +193,7 @@ bool applyBg(const std::string& id, int count) {
     if (s.Status == stWorking) {
       s.Status = stDone;
       s.Label = "Fertig";
-      s.Updated = bridgeNow();
+      s.Updated = wallNow();
       return true;
     }
   }

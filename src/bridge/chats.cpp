@@ -120,7 +120,7 @@ void chatPollLoop() {
 }
 
 std::tuple<std::string, uint32_t, bool> chatStatus(const chatInfo& chat) {
-  Time now = bridgeNow();
+  Time now = wallNow();
   auto age = now - chat.Updated;
   if (age < seconds(45)) return {L("gerade aktiv"), colAccent, true};
   if (age >= seconds(600)) return {agoAt(chat.Updated, now), colMuted, false};
@@ -133,7 +133,7 @@ int renderChats(const painter& p, int x, int y, int width, bool onlyActive) {
   double s = dpiScale;
   auto px = [s](double n) { return (int)std::lround(n * s); };
   int h = 0, rows = 0;
-  Time now = bridgeNow();
+  Time now = wallNow();
   for (auto& chat : list) {
     if (now - chat.Updated > seconds(1800) || rows >= 3) break;
     auto [text, colour, active] = chatStatus(chat);

@@ -121,7 +121,7 @@ std::string cloudProjectKey(const std::string& name, const cloudSession& entry) 
 int applyCloud(State& st, const std::vector<cloudSession>& list) {
   std::vector<std::string> cues;
   int count = 0;
-  Time now = bridgeNow();
+  Time now = wallNow();
   {
     std::lock_guard<std::mutex> lk(st.mu);
     learnLocalMachine(list, st.sessions);

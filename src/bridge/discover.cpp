@@ -339,7 +339,7 @@ bool transcriptStateAt(const std::string& path, uint64_t size, Clock::time_point
   std::lock_guard lk(memoMu);
   stateMemos[path] = stateMemo{size, mod, working};
   // Discovery looks only at files changed in the last 4 hours: older answers are never asked again.
-  auto now = bridgeNow();
+  auto now = wallNow();
   for (auto it = stateMemos.begin(); it != stateMemos.end();)
     it = now - it->second.mod > 4h ? stateMemos.erase(it) : std::next(it);
   return working;
@@ -464,7 +464,7 @@ void titleWorker() {
 
 void lookupTitle(const std::string& id, const std::string& path) {
   std::lock_guard lk(titleMu);
-  auto now = bridgeNow();
+  auto now = wallNow();
   if (now - titleSwept >= titleEvery) {
     titleSwept = now;
     for (auto it = titleLookups.begin(); it != titleLookups.end();)
@@ -504,7 +504,7 @@ void discoverRunning() {
       std::string id = f.name.substr(0, f.name.size() - 6);
       if (!safeSessionId(id)) continue;
       std::string path = joinPath(folder, f.name);
-      auto now = bridgeNow();
+      auto now = wallNow();
       if (now - f.mod > 4h) continue;
       int count = bgTaskCountAt(path, f.size, f.mod);
       if (count == 0 && now - f.mod > 10min) continue;
@@ -540,13 +540,13 @@ void discoverRunning() {
           s.Status = stWorking;
           s.Label = "Arbeitet";
           s.Detail.clear();
-          s.WorkStart = s.Updated = bridgeNow();
+          s.WorkStart = s.Updated = wallNow();
           changes++;
         } else if (!working && busy) {
           s.Status = stDone;
           s.Label = "Fertig";
           s.Detail.clear();
-          s.Updated = bridgeNow();
+          s.Updated = wallNow();
           changes++;
         }
         continue;

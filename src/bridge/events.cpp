@@ -229,7 +229,7 @@ void State::handleEvent(const hookIn& in) {
     std::lock_guard<std::mutex> lk(mu);
     Session& s = session(in, tcwd);
     sid = s.ID;
-    Time now = bridgeNow();
+    Time now = wallNow();
     const std::string& ev = in.Event;
     if (ev == "SessionStart") {
       s.Status = stReady;
@@ -465,7 +465,7 @@ PendingRef State::handlePermission(const hookIn& in, Duration wait) {
     p->Tool = in.ToolName;
     p->ToolInput = in.ToolInput;
     p->Suggestions = in.PermissionSuggestion;
-    p->Created = bridgeNow();
+    p->Created = wallNow();
     p->Deadline = p->Created + wait;
     toolDesc d = describeTool(in.ToolName, in.ToolInput);
     std::string detail = trimSpace(d.detail);

@@ -349,7 +349,7 @@ bool oauthWaiting() {
 ownTokenResult ownToken() {
   auto l = getOwnLogin();
   if (!l) return {};
-  if (l->Expires > 0 && l->Expires < unixMillis(bridgeNow()) + 120000) {
+  if (l->Expires > 0 && l->Expires < unixMillis(wallNow()) + 120000) {
     if (!refreshOwn(*l)) return {};
     auto again = getOwnLogin();
     if (!again) return {};
@@ -360,7 +360,7 @@ ownTokenResult ownToken() {
 
 bool refreshOwn(const ownLogin& login) {
   std::lock_guard<std::mutex> lk(refreshMu);
-  Time now = bridgeNow();
+  Time now = wallNow();
   uint64_t gen;
   {
     std::lock_guard<std::mutex> l2(loginMu);
@@ -378,7 +378,7 @@ bool refreshOwn(const ownLogin& login) {
     ownLogin n = login;
     n.Access = r.res.AccessToken;
     if (!r.res.RefreshToken.empty()) n.Refresh = r.res.RefreshToken;
-    n.Expires = unixMillis(bridgeNow()) + std::max<int64_t>(r.res.ExpiresIn, 300) * 1000;
+    n.Expires = unixMillis(wallNow()) + std::max<int64_t>(r.res.ExpiresIn, 300) * 1000;
     if (replaceOwnLoginIf(gen, n)) return true;
     logf("oauth: Anmeldung während der Erneuerung geändert; Ergebnis verworfen");
     return false;
@@ -536,7 +536,7 @@ void startOAuthLogin() {
   ownLogin l;
   l.Access = r.res.AccessToken;
   l.Refresh = r.res.RefreshToken;
-  l.Expires = unixMillis(bridgeNow()) + std::max<int64_t>(r.res.ExpiresIn, 300) * 1000;
+  l.Expires = unixMillis(wallNow()) + std::max<int64_t>(r.res.ExpiresIn, 300) * 1000;
   l.Org = r.res.Organization;
   l.Email = r.res.Account;
   saveOwnLogin(l);

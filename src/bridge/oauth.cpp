@@ -322,7 +322,7 @@ cloudAuthResult cloudAuth() {
   if (getOwnLogin()) return {"", "", true, true};
   claudeToken t = readClaudeToken();
   if (t.token.empty()) return {"", "", false, false};
-  bool expired = t.expiresAt > 0 && t.expiresAt < unixMillis(bridgeNow());
+  bool expired = t.expiresAt > 0 && t.expiresAt < unixMillis(wallNow());
   std::string org = orgFrom(userHomeDir() + "\\.claude.json");
   if (org.empty()) org = orgFrom(claudeConfigDir() + "\\.claude.json");
   return {t.token, org, expired, true};
@@ -334,7 +334,7 @@ bool refreshClaudeToken() {
   std::string path = credentialsPath();
   if (auto held = pendingPair()) {
     renewedWrite w = writeRenewed(path, *held);
-    if (w == renewedWrite::failed) return held->expiresAt == 0 || held->expiresAt > unixMillis(bridgeNow()) + 60000;
+    if (w == renewedWrite::failed) return held->expiresAt == 0 || held->expiresAt > unixMillis(wallNow()) + 60000;
     std::lock_guard<std::mutex> pk(pendingMu);
     pendingRenewal.reset();
   }
@@ -344,7 +344,7 @@ bool refreshClaudeToken() {
   if (!doc.is_object()) return false;
   auto o = doc.find("claudeAiOauth");
   if (o == doc.end() || !o->is_object()) return false;
-  Time now = bridgeNow();
+  Time now = wallNow();
   auto e = o->find("expiresAt");
   if (e != o->end() && e->is_number() && e->get<double>() > (double)(unixMillis(now) + 60000)) return true;
   auto rt = o->find("refreshToken");
@@ -382,7 +382,7 @@ bool refreshClaudeToken() {
   if (!success) return false;
 
   renewedPair pair{rt->get<std::string>(), access, refresh,
-                   expiresIn > 0 ? unixMillis(bridgeNow()) + expiresIn * 1000 : 0};
+                   expiresIn > 0 ? unixMillis(wallNow()) + expiresIn * 1000 : 0};
   switch (writeRenewed(path, pair)) {
     case renewedWrite::written:
       logf("login: Claude-Code-Anmeldung erneuert");
@@ -421,7 +421,7 @@ std::pair<bool, std::string> claudeLoginStatus() {
   if (!a.ok || a.org.empty())
     return {false, L("Anmeldung gefunden, aber keine Organisation. Starte Claude Code einmal, damit es die "
                      "Kontodaten speichert.")};
-  bool past = t.expiresAt > 0 && t.expiresAt < unixMillis(bridgeNow());
+  bool past = t.expiresAt > 0 && t.expiresAt < unixMillis(wallNow());
   if (past && !getCfg().noTokenRefresh) return {true, L("Anmeldung abgelaufen – wird automatisch erneuert.")};
   if (past) return {false, L("Die Anmeldung ist abgelaufen. Öffne Claude Code kurz, dann erneuert es sie automatisch.")};
   return {true, L("Angemeldet über Claude Code – Cloud-Sessions und Limits werden geladen.")};

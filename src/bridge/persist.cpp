@@ -322,7 +322,7 @@ constexpr size_t sessionsFileMax = 100;
 
 bool saveLocked() {
   std::vector<Session> keep;
-  auto now = bridgeNow();
+  auto now = wallNow();
   {
     std::lock_guard lk(sessionState.mu);
     for (auto& [id, s] : sessionState.sessions)
@@ -384,7 +384,7 @@ void loadSessions() {
   };
   std::vector<restored> add;
   std::set<std::string> seen;
-  auto now = bridgeNow();
+  auto now = wallNow();
   for (auto& rec : records) {
     if (now - rec.Updated > keepFor) continue;
     if (!seen.insert(rec.ID).second) continue;

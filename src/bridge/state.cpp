@@ -12,26 +12,6 @@
 State sessionState;
 std::atomic<bool> sessionsDirty{false};
 
-// ---------------------------------------------------------------- clock
-
-namespace {
-std::mutex clockMu;
-std::function<Time()> clockFn;
-}  // namespace
-
-Time bridgeNow() {
-  {
-    std::lock_guard<std::mutex> lk(clockMu);
-    if (clockFn) return clockFn();
-  }
-  return std::chrono::system_clock::now();
-}
-
-void setBridgeClock(std::function<Time()> clock) {
-  std::lock_guard<std::mutex> lk(clockMu);
-  clockFn = std::move(clock);
-}
-
 // ---------------------------------------------------------------- reply slot
 
 bool ReplySlot::put(Reply reply) {
@@ -112,14 +92,14 @@ Session& State::session(const hookIn& in, const std::string& transcriptCwd) {
   if (s.Project.empty()) s.Project = "Claude";
   if (!in.SessionTitle.empty()) s.Title = in.SessionTitle;
   if (!in.PermissionMode.empty()) s.Mode = in.PermissionMode;
-  s.Updated = bridgeNow();
+  s.Updated = wallNow();
   s.BgWait = false;
   s.Hooked = true;
   return s;
 }
 
 void State::toast(const std::string& text, uint32_t color, Duration lifetime) {
-  toasts.push_back(Toast{text, color, bridgeNow() + lifetime});
+  toasts.push_back(Toast{text, color, wallNow() + lifetime});
   if (toasts.size() > 4) toasts.erase(toasts.begin(), toasts.end() - 4);
 }
 
@@ -169,7 +149,7 @@ bool observerFolder(const std::string& cwd) {
 Snapshot State::snapshot() {
   Snapshot out;
   std::unique_lock<std::mutex> lk(mu);
-  Time now = bridgeNow();
+  Time now = wallNow();
   for (auto it = sessions.begin(); it != sessions.end();) {
     const Session& s = it->second;
     bool old = (s.Status == stEnded && now - s.Updated > std::chrono::seconds(8)) ||
@@ -214,7 +194,7 @@ void State::dismissSession(const std::string& id) {
         s.Status = stReady;
         s.Label = "Bereit";
         s.Detail.clear();
-        dismissedAt[id] = bridgeNow();
+        dismissedAt[id] = wallNow();
       }
     }
   }
@@ -224,7 +204,7 @@ void State::dismissSession(const std::string& id) {
 void State::clearFinished() {
   {
     std::lock_guard<std::mutex> lk(mu);
-    Time now = bridgeNow();
+    Time now = wallNow();
     for (auto& [id, s] : sessions) {
       if (s.Status == stReady || s.Status == stInput || s.Status == stDone || s.Status == stError) {
         s.Status = stReady;
@@ -248,7 +228,7 @@ void State::clearLocalSessions() {
       else
         ++it;
     }
-    pruneMemory(bridgeNow());
+    pruneMemory(wallNow());
   }
   for (auto& p : open) respond(p, std::nullopt, "");
   changed();

@@ -15,17 +15,16 @@
 #include <string_view>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/text.h"
 #include "bridge/live.h"
 
 struct Config;
 
-using Time = std::chrono::system_clock::time_point;
+// The table's times are wall times (wallNow, app/clock.h): they come from and go to files.
+using Time = wallTime;
 using Duration = std::chrono::system_clock::duration;
 
-// Wall clock of the table; tests replace it to run day- and minute-long rules instantly.
-Time bridgeNow();
-void setBridgeClock(std::function<Time()> clock);  // empty restores the system clock
 
 enum Status : int {
   stReady = 0,

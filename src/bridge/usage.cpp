@@ -76,7 +76,7 @@ void loadUsageCache() {
   json j = parseJsonIn(*raw, "usage cache");
   if (!j.is_object() || !j.contains("At") || !j["At"].is_string()) return;
   auto at = parseRFC3339(j["At"].get<std::string>());
-  if (!at || bridgeNow() - *at > std::chrono::seconds(691200)) return;
+  if (!at || wallNow() - *at > std::chrono::seconds(691200)) return;
   std::lock_guard<std::mutex> lk(usageMu);
   if (have) return;
   five = limitFrom(j, "U5", "R5", "P5");
@@ -93,7 +93,7 @@ void saveUsageCache(const limit& f, const limit& w) {
   j["R7"] = formatRFC3339(w.Resets);
   j["P5"] = f.Present;
   j["P7"] = w.Present;
-  j["At"] = formatRFC3339(bridgeNow());
+  j["At"] = formatRFC3339(wallNow());
   std::lock_guard<std::mutex> lk(cacheMu);
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
   replaceFileOK(usageCachePath(), j.dump());
@@ -232,7 +232,7 @@ std::string resetText(Time t) {
   if (localtime_s(&lt, &tt) != 0) return "";
   char clock[8];
   snprintf(clock, sizeof clock, "%02d:%02d", lt.tm_hour, lt.tm_min);
-  if (t - bridgeNow() < std::chrono::seconds(86400)) return std::string("Reset ") + clock;
+  if (t - wallNow() < std::chrono::seconds(86400)) return std::string("Reset ") + clock;
   static const char* days[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
   return std::string("Reset ") + days[lt.tm_wday] + " " + clock;
 }
@@ -253,7 +253,7 @@ int drawLimitRow(const painter& p, const std::string& label, double pct, Time re
                  bool showReset) {
   int labelW = p.measureW("Woche", fontSmall) + sc(8);
   p.text(label, fontSmall, colDim, x, y, labelW);
-  if (reset != Time{} && reset <= bridgeNow()) {
+  if (reset != Time{} && reset <= wallNow()) {
     pct = 0;
     reset = Time{};
   }

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/i18n.h"
@@ -116,16 +117,14 @@ void checkAchievements(const std::vector<Session>& sessions) {
 }
 
 void onPromptTime() {
-  time_t t = std::chrono::system_clock::to_time_t(playNow());
-  tm lt{};
-  localtime_s(&lt, &t);
+  std::tm lt = localTm(wallNow());
   if (lt.tm_hour < 4) unlockAch("owl");
   if ((lt.tm_hour >= 4 && lt.tm_hour < 6) || (lt.tm_hour == 6 && lt.tm_min < 30)) unlockAch("early");
   if (lt.tm_wday == 0 || lt.tm_wday == 6) unlockAch("weekend");
 }
 
 void countDay() {
-  std::string today = localDay(playNow());
+  std::string today = localDay(wallNow());
   Config copy;
   {
     std::lock_guard lk(cfgMu);

@@ -1,8 +1,5 @@
 #include "game/adventure.h"
 
-std::string adventureKind;
-int adventurePhase = 0;
-
 std::chrono::milliseconds idleFor() {
   LASTINPUTINFO li{};
   li.cbSize = sizeof(li);
@@ -15,5 +12,4 @@ std::vector<mItem> adventureMenuItems() { return {}; }
 
 void updateAdventure() {}
 bool adventureRunning() { return false; }
-void drawAdventure(HDC, std::chrono::system_clock::time_point) {}
-
+void drawAdventure(HDC, steadyTime) {}

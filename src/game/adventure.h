@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "mascot/state.h"
 #include "overlay/menu.h"
 
-extern std::string adventureKind;  // "ufo" or ""
-extern int adventurePhase;         // 1..5 while the mascot is away in the UFO
+// The running adventure, kept in the mascot's record.
+inline std::string& adventureKind = mascot.adventureKind;  // "ufo" or ""
+inline int& adventurePhase = mascot.adventurePhase;         // 1..5 while the mascot is away in the UFO
 
 // Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
 std::chrono::milliseconds idleFor();
@@ -24,4 +26,4 @@ std::vector<mItem> adventureMenuItems();
 void updateAdventure();
 bool adventureRunning();
 // Paints the running adventure into the effects window's frame; nothing while none runs.
-void drawAdventure(HDC dc, std::chrono::system_clock::time_point now);
+void drawAdventure(HDC dc, steadyTime now);

@@ -128,7 +128,7 @@ void onCelebrate() {
     rarity = gift ? "unique" : itemRarity(r.id);
   }
   celebration c = celebrationOf(r, name, rarity);
-  auto now = std::chrono::steady_clock::now();
+  auto now = steadyNow();
   if (!c.title.empty()) {
     if (pet)
       showSign(c.title, c.line, 4000ms);

@@ -71,7 +71,7 @@ bool funIsBusy(const std::string& op) {
 }
 
 int tzOffsetMin() {
-  time_t t = std::chrono::system_clock::to_time_t(playNow());
+  time_t t = std::chrono::system_clock::to_time_t(wallNow());
   tm lt{};
   localtime_s(&lt, &t);
   lt.tm_isdst = 0;

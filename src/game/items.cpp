@@ -8,6 +8,7 @@
 #include <map>
 #include <unordered_map>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/tables.h"
@@ -535,7 +536,7 @@ std::pair<unsigned long, bool> worldPattern(int cx, int cy, unsigned long base) 
   if (p == "aurora2") return {byRow(aurora2Pal, cy), true};
   if (p == "rstreak") return {at(rstreakPal, cy + cx / 2), true};
   if (p == "plusgold") {
-    int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(playNow().time_since_epoch()).count();
+    int64_t ms = steadyMs(steadyNow());
     if ((cx + cy + ms / 180) % 11 == 0) return {rgbOfRef(0xFFFFE6), true};
     return {byRow(plusgoldPal, cy), true};
   }
@@ -546,16 +547,14 @@ std::pair<unsigned long, bool> worldPattern(int cx, int cy, unsigned long base) 
 // world items on the mascot
 // =====================================================================================
 
-int64_t wallMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(playNow().time_since_epoch()).count();
-}
+int64_t animMs() { return steadyMs(steadyNow()); }
 
 namespace {
 
 COLORREF hex(uint32_t rrggbb) { return rgbOfRef(rrggbb); }
 constexpr COLORREF noColour = 0xFFFFFFFF;
 
-bool blinkOn(int64_t periodMs) { return (wallMs() / periodMs) % 2 == 0; }
+bool blinkOn(int64_t periodMs) { return (animMs() / periodMs) % 2 == 0; }
 
 const letterMap& goldMap() {
   static const letterMap m = {{'Y', hex(0xFACD3C)}, {'D', hex(0xC89623)}, {'W', hex(0xFFFADC)}, {'K', hex(0x3C2814)}};
@@ -673,7 +672,7 @@ void capeShape(HDC dc, POINT b, int u, const std::function<COLORREF(int r, int c
 bool capeEdge(int c, int half) { return c == -half || c == 14 + half; }
 
 bool worldCape(HDC dc, POINT b, int u, const std::string& key) {
-  int64_t ms = wallMs();
+  int64_t ms = animMs();
   if (key == "company") {
     COLORREF back = blend(hexCol(getCfg().shirtColor, hex(0x3FC1BF)), 0, 0.8);
     capeShape(dc, b, u, [&](int r, int, int) { return r <= 9 ? back : noColour; });
@@ -785,7 +784,7 @@ bool worldNeck(HDC dc, POINT b, int u, const std::string& key) {
     static const COLORREF bulbs[4] = {hex(0xF03C3C), hex(0xFAD23C), hex(0x46C85A), hex(0x508CFA)};
     blockBatch bb;
     pxBox(bb, b, u, 1, 8, 13, 8, hex(0x283C28));
-    int64_t phase = (wallMs() / 400) % 2;
+    int64_t phase = (animMs() / 400) % 2;
     for (int i = 0; i < 7; i++) {
       COLORREF c = bulbs[i % 4];
       if (i % 2 == phase) c = blend(c, hex(0xFFFFFF), 0.6);
@@ -839,7 +838,7 @@ bool worldBack(HDC dc, POINT b, int u, const std::string& key) {
   if (const worldGrid* g = gridOf(grids, key)) {
     if (key == "balloon") {
       // The nearest whole number to 0.6 sin(ms/400), halves away from zero.
-      double v = 0.6 * std::sin(double(wallMs()) / 400.0);
+      double v = 0.6 * std::sin(double(animMs()) / 400.0);
       worldGrid moved = *g;
       moved.row += int(std::round(v));
       drawGrid(dc, b, u, moved, g->colours);

@@ -107,8 +107,8 @@ std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base
 
 // ---- world items on the mascot (GUI thread; body origin b, cell size px) ----
 
-// The wall clock in Unix milliseconds (the play clock); world items animate with it.
-int64_t wallMs();
+// The animation clock in milliseconds (the steady clock); world items animate with it.
+int64_t animMs();
 // A world head item; false (nothing drawn) for any other key.
 bool worldHead(HDC dc, POINT b, int px, const std::string& key);
 // A world neck or face item, else the catalogue item of that slot; false when neither knows the key.

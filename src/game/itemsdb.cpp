@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/win32.h"
@@ -29,13 +30,11 @@ namespace {
 
 // Day and night of the item effects follow the local clock from the first use of the database on.
 double localHour(double) {
-  time_t t = std::chrono::system_clock::to_time_t(playNow());
-  tm lt{};
-  localtime_s(&lt, &t);
+  std::tm lt = localTm(wallNow());
   return lt.tm_hour + lt.tm_min / 60.0;
 }
 
-const auto animStart = std::chrono::steady_clock::now();
+const steadyTime animStart = steadyNow();
 
 }  // namespace
 
@@ -74,7 +73,7 @@ const itemart::Item* wornDB(const std::string& slot, const Config& c) {
   return nullptr;
 }
 
-double dbT() { return std::chrono::duration<double>(std::chrono::steady_clock::now() - animStart).count(); }
+double dbT() { return std::chrono::duration<double>(steadyNow() - animStart).count(); }
 
 // ---------------------------------------------------------------- catalogue furs and species
 
@@ -149,7 +148,7 @@ void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px) {
 double dbBurst() {
   using clock = std::chrono::steady_clock;
   clock::time_point base = hopAt;
-  clock::time_point now = clock::now();
+  clock::time_point now = steadyNow();
   clock::time_point happyEnd = happyUntil - std::chrono::milliseconds(1500);
   if (happyEnd > hopAt && happyEnd <= now) base = happyEnd;
   if (base == clock::time_point{}) return 99;

@@ -43,7 +43,6 @@ std::chrono::system_clock::time_point awayShownUntil{};
 
 namespace {
 std::mutex clockMu;
-std::function<playTime()> clockFn;
 playWaitFn waitFn;
 }  // namespace
 
@@ -70,20 +69,6 @@ void repaintSettings() {
   });
 }
 }  // namespace
-
-void setPlayClock(std::function<playTime()> now) {
-  std::lock_guard lk(clockMu);
-  clockFn = std::move(now);
-}
-
-playTime playNow() {
-  std::function<playTime()> fn;
-  {
-    std::lock_guard lk(clockMu);
-    fn = clockFn;
-  }
-  return fn ? fn() : std::chrono::system_clock::now();
-}
 
 void setPlayWait(playWaitFn fn) {
   std::lock_guard lk(clockMu);
@@ -393,7 +378,7 @@ void playCount(const std::string& key) {
     std::map<std::string, int64_t> m = *cfg.playPending;
     if (m[key] < 500) m[key]++;
     cfg.playPending = countMap(std::move(m));
-    lastCountAt = toNanos(playNow());
+    lastCountAt = toNanos(wallNow());
     if ((key == "ufo" || key == "bin" || key == "site") &&
         ("," + cfg.moments + ",").find("," + key + ",") == std::string::npos) {
       std::string mo = cfg.moments + "," + key;
@@ -507,7 +492,7 @@ bool playSyncDue() {
   }
   if (lastCountAt.load() > toNanos(at)) return true;
   if (hubForeground.load()) return true;
-  return playNow() - at >= 900s;
+  return wallNow() - at >= 900s;
 }
 
 std::vector<std::string> ownedLocal(const Config& c) {
@@ -525,7 +510,7 @@ void playSync() {
   if (configUnreadable()) return;  // counted onto defaults: nothing of it is the user's
   {
     std::lock_guard lk(playSyncMu);
-    auto now = playNow();
+    auto now = wallNow();
     if (syncInFlight || now - syncAttemptAt < 21s) return;
     syncInFlight = true;
     syncAttemptAt = now;
@@ -551,7 +536,7 @@ void playSync() {
       playBatch b;
       b.seq = cfg.playSeq;
       b.counts = *cfg.playPending;
-      b.day = localDay(playNow());
+      b.day = localDay(wallNow());
       cfg.playOutbox = cow<playBatch>(std::move(b));
       cfg.playPending.reset();
     }
@@ -623,10 +608,10 @@ void playSync() {
       syncStatus = L("offline – wird später nachgeholt");
     } else if (r.status == 429 && r.body.find("\"create\"") != std::string::npos) {
       syncStatus = playErrText(r.body, L("Konto kann gerade nicht angelegt werden – Pemmi versucht es später wieder"));
-      syncAttemptAt = playNow() + 30min;
+      syncAttemptAt = wallNow() + 30min;
     } else if (r.status == 429) {
       syncStatus.clear();
-      syncAttemptAt = playNow();
+      syncAttemptAt = wallNow();
     } else if (r.status == 503) {
       syncStatus = playErrText(r.body, L("Das Spiel ist gerade pausiert"));
     } else {
@@ -823,7 +808,7 @@ void loadCatalogCache() {
 void fetchCatalog() {
   {
     std::lock_guard lk(catalogMu);
-    auto now = playNow();
+    auto now = wallNow();
     // Stamped before the request, so that a failed attempt also waits 600 s.
     if (catalogFetchAt && now - *catalogFetchAt < 600s) return;
     catalogFetchAt = now;

@@ -13,16 +13,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/clock.h"
+
 struct Config;
 struct painter;
 struct wakeSignal;
 
-// ---- clock and waits (tests replace them) ----
+// ---- waits (tests replace them; the clock is app/clock.h's wall clock) ----
 
-using playTime = std::chrono::system_clock::time_point;
-// The clock of every timing rule below; nullptr restores the system clock.
-void setPlayClock(std::function<playTime()> now);
-playTime playNow();
+using playTime = wallTime;
 // The local date of t as "YYYY-MM-DD".
 std::string localDay(playTime t);
 // How the play tasks (sync, celebrations) wait: for d, or until sig (when given) is sent; true

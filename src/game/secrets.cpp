@@ -38,7 +38,7 @@ std::vector<monRect> dragMons;
 steadyClock::time_point dragMonsAt{};
 std::map<std::string, steadyClock::time_point> recentClaims;
 steadyClock::time_point emoteCountedAt{};
-const steadyClock::time_point startedAt = steadyClock::now();
+const steadyClock::time_point startedAt = steadyNow();
 double musicSeconds = 0, napSeconds = 0;
 steadyClock::time_point lastStep{};
 
@@ -72,7 +72,7 @@ void claimed(const std::string& key, const std::string& body) {
   std::string name = id.empty() ? "" : itemDisplayName(id);
   confetti();
   setEmotion("sparkle", 3s);
-  hopAt = steadyClock::now();
+  hopAt = steadyNow();
   playSoundOpt("achievement", false);
   say(L("Psst … ein Geheimnis gelüftet! 🔮"), 4s);
   hubCelebrate(std::string("🔮 ") + L("Geheimnis gelüftet!"), name, id, true);
@@ -85,11 +85,11 @@ void sendNextClaim() {
     claim c = std::move(claimQueue.front());
     claimQueue.pop_front();
     if (secretClaimed(getCfg().secretClaims, c.key)) continue;
-    recentClaims[c.key] = steadyClock::now();  // stamped only now that it is sent
+    recentClaims[c.key] = steadyNow();  // stamped only now that it is sent
     json f = c.fields.is_object() ? c.fields : json::object();
     f.erase("time");  // only part of the key
     f["kind"] = c.kind;
-    f["at"] = std::chrono::duration_cast<std::chrono::milliseconds>(playNow().time_since_epoch()).count();
+    f["at"] = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
     f["tzo"] = tzOffsetMin();
     claimSending = true;
     std::string key = c.key;
@@ -118,12 +118,12 @@ void secretCountersTick(double dt) {
     playCountN("napMinutes", 1);
   }
   auto since = std::max(lastPetted, startedAt);
-  int64_t m = std::chrono::duration_cast<std::chrono::minutes>(steadyClock::now() - since).count();
+  int64_t m = std::chrono::duration_cast<std::chrono::minutes>(steadyNow() - since).count();
   if (m > 0) playCountMax("aloneMinutes", m);
 }
 
 std::tm localNow() {
-  time_t t = std::chrono::system_clock::to_time_t(playNow());
+  time_t t = std::chrono::system_clock::to_time_t(wallNow());
   std::tm lt{};
   localtime_s(&lt, &t);
   return lt;
@@ -138,7 +138,7 @@ void claimSecret(const std::string& kind, const json& fields) {
   std::string key = secretKeyOf(kind, fields);
   if (secretClaimed(c.secretClaims, key)) return;
   auto it = recentClaims.find(key);
-  if (it != recentClaims.end() && steadyClock::now() - it->second < 600s) return;
+  if (it != recentClaims.end() && steadyNow() - it->second < 600s) return;
   for (auto& q : claimQueue)
     if (q.key == key) return;
   claimQueue.push_back({key, kind, fields});
@@ -164,17 +164,17 @@ void resetSecrets() {
 void secretKey(int vk) { claimFound(keys.key(vk)); }
 
 void secretPoke() {
-  if (auto f = pokes.poke(steadyClock::now())) claimSecret(f->kind, f->fields);
+  if (auto f = pokes.poke(steadyNow())) claimSecret(f->kind, f->fields);
 }
 
 void secretPet() {
   std::string at = petAtTime(localNow());
   if (!at.empty()) claimSecret("petAt", {{"time", at}});
-  if (fullMoonAt(playNow())) claimSecret("fullMoonPet");
+  if (fullMoonAt(wallNow())) claimSecret("fullMoonPet");
 }
 
 void emoteShownByPet() {
-  auto now = steadyClock::now();
+  auto now = steadyNow();
   if (emoteCountedAt != steadyClock::time_point{} && now - emoteCountedAt < 3s) return;
   if (!wornDB("emote", getCfg())) return;
   playCountN("emotesShown", 1);
@@ -182,7 +182,7 @@ void emoteShownByPet() {
 }
 
 void secretSpinTrack(int x, int y) {
-  auto now = steadyClock::now();
+  auto now = steadyNow();
   if (dragMons.empty() || now - dragMonsAt > 2s) {
     dragMons = worldMonitors();
     dragMonsAt = now;
@@ -230,7 +230,7 @@ void hubTickSecondly() {
   hubForeground = settingsHwnd && settingsSection == "world" && GetForegroundWindow() == settingsHwnd;
   secretKeyHook();
   sendNextClaim();
-  auto now = steadyClock::now();
+  auto now = steadyNow();
   if (lastStep != steadyClock::time_point{} && now - lastStep < 5s) return;
   double dt = lastStep == steadyClock::time_point{} ? 5.0 : std::min(10.0, std::chrono::duration<double>(now - lastStep).count());
   lastStep = now;

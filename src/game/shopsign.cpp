@@ -40,10 +40,10 @@ std::string joined(const std::vector<std::string>& ids) {
   return s;
 }
 
-bool signUp() { return shopSignUntil != steadyClock::time_point{} && steadyClock::now() < shopSignUntil; }
+bool signUp() { return shopSignUntil != steadyClock::time_point{} && steadyNow() < shopSignUntil; }
 }  // namespace
 
-std::string todayKey() { return localDay(playNow()); }
+std::string todayKey() { return localDay(wallNow()); }
 
 std::vector<std::string> shopNewItems(const Config& c) {
   std::vector<std::string> out;
@@ -107,11 +107,11 @@ void shopSignCheck() {
   f.tourStep = tourStep();
   f.ticks = tickCount;
   f.catalog = getCatalog() != nullptr;
-  auto now = steadyClock::now();
+  auto now = steadyNow();
   f.menuOpen = menuOpen;
   f.signUp = signActive();
-  f.held = petGrabbed || petFlying;
-  f.withUfo = adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5;
+  f.held = mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying;
+  f.withUfo = onUfoTrip(mascot);
   f.awayAtMate = !awayAtMate.empty();
   f.speaking = now < speechUntil;
   f.panelShown = overlayVisible;
@@ -208,7 +208,7 @@ void launchGiftThanks(const std::string& id, const std::string& name) {
   goSafe("launch-gift", [thanks, name] {
     playWait(4200ms, nullptr);
     onGUI([thanks, name] {
-      auto now = steadyClock::now();
+      auto now = steadyNow();
       if (getCfg().petMode)
         showSign(thanks, "🎁 " + oneLine(name, 34) + "\n" + L("Ein Geschenk nur für die ersten Pemmis"), 10s);
       else

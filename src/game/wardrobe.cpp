@@ -141,7 +141,7 @@ void drawCape(HDC dc, POINT b, int u, const std::string& key) {
       for (POINT s : {POINT{-1, 6}, POINT{15, 8}, POINT{7, 12}, POINT{2, 11}, POINT{12, 11}})
         cell(bb, b, u, s.x, s.y, rgb(0xFADC5A));
   } else if (key == "jetpack") {
-    bool odd = (wallMs() / 120) % 2 == 1;
+    bool odd = (animMs() / 120) % 2 == 1;
     for (int c0 : {-2, 15}) {
       box(bb, b, u, c0, 3, c0 + 1, 9, rgb(0xA0A5AF));
       box(bb, b, u, c0, 3, c0 + 1, 3, rgb(0xDC3C3C));

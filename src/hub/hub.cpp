@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "game/items.h"
@@ -59,8 +60,8 @@ bool customFurAllowed() {
   // The mascot asks on every frame: ownership is looked up at most every 20 s.
   bool& ok = customFurOK;
   auto& checkedAt = customFurCheckedAt;
-  auto now = std::chrono::steady_clock::now();
-  if (checkedAt != std::chrono::steady_clock::time_point{} && now - checkedAt < std::chrono::seconds(20)) return ok;
+  steadyTime now = steadyNow();
+  if (checkedAt != steadyTime{} && now - checkedAt < std::chrono::seconds(20)) return ok;
   ok = ownedSigned("fur:custom");
   checkedAt = now;
   return ok;

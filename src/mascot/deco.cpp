@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "bridge/state.h"
@@ -33,19 +34,10 @@ std::chrono::steady_clock::time_point lastFrame{};
 
 double rnd() { return randUnit(); }
 
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_s(&tm, &t);
-  return tm;
-}
+std::tm localNow() { return localTm(wallNow()); }
 
-double wallSeconds() {
-  return double(std::chrono::duration_cast<std::chrono::milliseconds>(
-                    std::chrono::system_clock::now().time_since_epoch())
-                    .count()) /
-         1000.0;
-}
+// Seconds of the program clock that steps the flakes (stepDeco): the phase of the twinkle and sway.
+double animSeconds() { return std::chrono::duration<double>(wallNow().time_since_epoch()).count(); }
 
 size_t flakeCount(const std::string& kind) { return kind == "rain" ? 14 : kind == "stars" || kind == "fireflies" ? 7 : 10; }
 
@@ -165,11 +157,11 @@ void drawDeco(HDC dc, int w, int h) {
     flakesKind = kind;
   }
   if (kind.empty()) return;
-  auto now = std::chrono::steady_clock::now();
+  auto now = steadyNow();
   double dt = std::chrono::duration<double>(now - lastFrame).count();
   if (dt > 0.5 || dt < 0) dt = 0.05;
   lastFrame = now;
-  moveFlakes(kind, w, h, dt, wallSeconds());
+  moveFlakes(kind, w, h, dt, animSeconds());
   blockBatch bb;
   for (const flake& f : flakes)
     particleBlocks([&](int l, int t, int r, int b, COLORREF col) { bb.add(l, t, r, b, col); }, kind, f.kind,
@@ -185,7 +177,7 @@ bool stepDeco(int w, int h) {
     flakesKind = liveKind;
   }
   if (liveKind.empty()) return false;
-  Time now = bridgeNow();
+  Time now = wallNow();
   double dt = std::chrono::duration<double>(now - lastStep).count();
   if (dt > 0.5 || dt < 0) dt = 0.05;
   lastStep = now;
@@ -230,7 +222,7 @@ void drawDecoPx(uint32_t* px, int w, int h, const RECT& clip) {
 
 void drawDecoPreview(HDC dc, int left, int top, int right, int bottom, const std::string& kind, COLORREF bg) {
   if (kind.empty()) return;
-  double t = wallSeconds();
+  double t = animSeconds();
   int n = kind == "rain" ? 14 : 9;
   int s = sc(2), m = sc(8);
   static const COLORREF leaf[4] = {0x2878E1, 0x2846C8, 0x3CB4E6, 0x285AA0};

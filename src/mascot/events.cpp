@@ -6,11 +6,13 @@
 #include <ctime>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
 #include "pet/stats.h"
@@ -21,7 +23,7 @@
 #include "pet/petbubble.h"
 
 std::string eventKind;
-wallTime eventStart{};
+steadyTime eventStart{};
 bool eventCatch = false;
 bool eventDone = false;
 
@@ -37,7 +39,7 @@ void endEvent() { eventKind.clear(); }
 
 }  // namespace
 
-std::string startEventAt(const eventGate& g, wallTime now, int localHour,
+std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
                          const std::function<int64_t(int64_t)>& randBelow) {
   if (!g.randomEvents || g.powerSave || !eventKind.empty() || !g.overlayVisible || g.menuOpen || g.walking ||
       now < nextEventAt)
@@ -57,20 +59,17 @@ void maybeEvent() {
   // its end and keep the animation timer running.
   if (!eventKind.empty() && !overlayVisible) endEvent();
   Config c = getCfg();
-  eventGate g{c.randomEvents, c.powerSave, overlayVisible, menuOpen, petWalking};
-  std::time_t tt = std::time(nullptr);
-  std::tm tm{};
-  localtime_s(&tm, &tt);
-  if (!startEventAt(g, std::chrono::system_clock::now(), tm.tm_hour, randBelow).empty()) kickAnim();
+  eventGate g{c.randomEvents, c.powerSave, overlayVisible, menuOpen, mascot.activity == mascotActivity::walking};
+  if (!startEventAt(g, steadyNow(), localTm(wallNow()).tm_hour, randBelow).empty()) kickAnim();
 }
 
 void drawEvent(HDC dc, int w, int) {
   if (eventKind.empty()) return;
-  double t = std::chrono::duration<double>(std::chrono::system_clock::now() - eventStart).count();
+  steadyTime now = steadyNow();
+  double t = std::chrono::duration<double>(now - eventStart).count();
   int r = sc(3);
   double cx = (mascotRect.left + mascotRect.right) / 2.0;
   int top = mascotRect.top;
-  auto steadyNow = std::chrono::steady_clock::now();
 
   if (eventKind == "butterfly") {
     if (t > 6) return endEvent();
@@ -83,7 +82,7 @@ void drawEvent(HDC dc, int w, int) {
     }
     if (!eventDone && std::fabs(x - cx) < sc(25)) {
       eventDone = true;
-      hopAt = steadyNow;
+      hopAt = now;
       if (eventCatch) {
         say("Ein Schmetterling! Hallo du!", 3s);
         spawnHearts(2);
@@ -97,8 +96,8 @@ void drawEvent(HDC dc, int w, int) {
     if (t > 1.4) {
       if (!eventDone) {
         eventDone = true;
-        hopAt = steadyNow;
-        happyUntil = steadyNow + 1500ms;
+        hopAt = now;
+        happyUntil = now + 1500ms;
         say("Eine Glücksmünze für mein Album!", 3s);
         bumpStat([](Config& c) { c.coins++; });
       }
@@ -118,7 +117,7 @@ void drawEvent(HDC dc, int w, int) {
     if (t > 0.3 && !eventDone) {
       eventDone = true;
       say("Eine Sternschnuppe! Wünsch dir was!", 3500ms);
-      happyUntil = steadyNow + 2s;
+      happyUntil = now + 2s;
     }
     if (t > 1.2) return;
     double p = t / 1.2;

@@ -10,7 +10,7 @@
 
 // The running event: "butterfly", "coin", "star" or "" for none.
 extern std::string eventKind;
-extern wallTime eventStart;
+extern steadyTime eventStart;
 extern bool eventCatch;  // the butterfly is caught
 extern bool eventDone;   // the event's one reaction happened
 
@@ -21,7 +21,7 @@ struct eventGate {
 // Starts an event when the gate allows it and nextEventAt has come: the next one 10..29 minutes
 // later, the kind by the local hour (stars from 21:00 to 05:59), caught or not. randBelow(n) gives
 // [0, n). Returns the kind started, "" when none.
-std::string startEventAt(const eventGate& g, wallTime now, int localHour,
+std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
                          const std::function<int64_t(int64_t)>& randBelow);
 
 // Advances and paints the running event over a panel w x h.

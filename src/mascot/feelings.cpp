@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
@@ -45,7 +46,7 @@ T pick(const std::vector<T>& v) {
 
 void setEmotion(const std::string& name, std::chrono::milliseconds d) {
   emotionOverride = name;
-  emotionUntil = bridgeNow() + d;
+  emotionUntil = wallNow() + d;
   kickAnim();
 }
 
@@ -70,7 +71,7 @@ std::string currentEmotionAt(const Config& c, int mood, const std::vector<Sessio
 }
 
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending) {
-  return currentEmotionAt(getCfg(), mood, sessions, pending, isTired(sessions), bridgeNow());
+  return currentEmotionAt(getCfg(), mood, sessions, pending, isTired(sessions), wallNow());
 }
 
 void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick) {
@@ -92,12 +93,12 @@ void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick)
 void emote(const std::string& name) {
   playCountN("emotesShown", 1);
   if (name == "wave") {
-    waveUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    waveUntil = steadyNow() + std::chrono::seconds(2);
     say(pick<std::string>({"Hallo!", "Huhu!", "Hey!"}), std::chrono::seconds(2));
   } else if (name == "dance") {
     dance();
   } else if (name == "heart") {
-    happyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    happyUntil = steadyNow() + std::chrono::seconds(2);
     spawnHearts(7);
     say(pick<std::string>({"♥", "Hab dich lieb!", "Du bist super!"}), std::chrono::seconds(2));
   }
@@ -107,15 +108,12 @@ void emote(const std::string& name) {
 int waveArm(int64_t epochMs) { return int((epochMs / 180) % 2) + 1; }
 
 void emoteFx(petFX& fx) {
-  if (std::chrono::steady_clock::now() >= waveUntil) return;
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::system_clock::now().time_since_epoch())
-                .count();
-  fx.arm = waveArm(ms);
+  if (steadyNow() >= waveUntil) return;
+  fx.arm = waveArm(steadyMs(steadyNow()));
 }
 
 bool emotionShowing(std::chrono::steady_clock::time_point now) {
-  return bridgeNow() < emotionUntil || now < waveUntil;
+  return wallNow() < emotionUntil || now < waveUntil;
 }
 
 bool waving(std::chrono::steady_clock::time_point now) { return now < waveUntil; }

@@ -1,5 +1,6 @@
 #include "mascot/fx.h"
 
+#include "app/clock.h"
 #include <algorithm>
 #include <vector>
 
@@ -140,7 +141,7 @@ void showFX() {
   if (fxWnd && !fxShown) {
     fxArea = workAreaOf(overlayHwnd);
     KillTimer(fxWnd, fxIdleTimer);
-    frameAt = walkClock::now();
+    frameAt = steadyNow();
     popupShow(fxWnd, fxArea);
     fxShown = true;
   }
@@ -151,7 +152,7 @@ void launchFireworks() {
   if (getCfg().powerSave) return;
   showFX();
   if (fxArea.right <= fxArea.left) fxArea = workAreaOf(overlayHwnd);  // no window: run unseen
-  addRockets(fireworks, walkClock::now(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
+  addRockets(fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
              sharedWalkRand());
   playSoundOpt("rocket", false);
   say("Feuerwerk! Juhuu!", 3000ms);
@@ -161,7 +162,7 @@ bool fxBusy() { return fireworks.busy() || planeActive() || adventureRunning(); 
 
 void updateFX() {
   if (fxBusy()) {
-    walkClock::time_point now = walkClock::now();
+    walkClock::time_point now = steadyNow();
     int booms = updateFireworks(fireworks, now, sharedWalkRand(), liveScale());
     for (int i = 0; i < booms; i++) playSoundOpt("boom", false);
     updatePlane(now, liveArea());

@@ -1,5 +1,6 @@
 #include "mascot/ladder.h"
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/tables.h"
@@ -7,6 +8,7 @@
 #include "bridge/state.h"
 #include "game/play.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walkdrive.h"
 #include "mascot/walker.h"
@@ -60,7 +62,7 @@ void hideLadder() {
 
 bool ladderPhase(size_t i, bool moveDone) {
   walkGeom g = liveWalkGeom(walkerW, walkerH);
-  ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, walkClock::now());
+  ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, steadyNow());
   if (s.count) playCountN("ladderClimbs", 1);
   if (s.announce) {
     static const std::vector<std::string> lines{"Moment, ich hol die Leiter!", "Leiter her …", "Hoch geht's!"};
@@ -77,20 +79,20 @@ void endNewsPause() { newsSt = newsPause{}; }
 
 void stopWalkForGrab() {
   endNewsPause();
-  petWalking = false;
+  mascot.activity = mascotActivity::home;
   curWalk.done = nullptr;
   atPerch = false;
   curWalk.kinds.clear();
   hideLadder();
-  if (ballState != 0 && ballState != 1) {
-    ballState = 0;
+  if (mascot.ball != ballPhase::inPanel && mascot.ball != ballPhase::held) {
+    mascot.ball = ballPhase::inPanel;
     if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
   }
-  winPlayMode.clear();
+  winPlayMode = winPlayKind::none;
 }
 
 void importantWhileAway() {
-  importantUntil = walkClock::now() + 4s;
+  importantUntil = steadyNow() + 4s;
   Snapshot snap = sessionState.snapshot();
   const Session* best = nullptr;
   for (const Session& s : snap.sessions)
@@ -99,12 +101,12 @@ void importantWhileAway() {
   showSign("✔ Fertig!", text, 4000ms);
 }
 
-bool importantShowing() { return walkClock::now() < importantUntil; }
+bool importantShowing() { return steadyNow() < importantUntil; }
 
 bool importantPause() {
-  walkClock::time_point now = walkClock::now();
+  walkClock::time_point now = steadyNow();
   newsIn in;
-  in.talking = getCfg().petMode && std::chrono::steady_clock::now() < speechUntil && bubbleShown && !sitePartying();
+  in.talking = getCfg().petMode && steadyNow() < speechUntil && bubbleShown && !sitePartying();
   in.news = now < importantUntil;
   in.signUp = signActive();
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "mascot/pose.h"
+
 // One drawing's adjustments of the figure, filled by the effects before the call.
 struct petFX {
   int dx = 0, dy = 0;        // offset in screen pixels
@@ -35,9 +37,6 @@ extern std::vector<std::string> pixelBodyRows;  // 12 rows of 15 letters
 // A team mate's drawn hat that the head item "custom" shows instead of the user's own; none for
 // the own look. Set by applyLook, cleared by applyFur.
 extern std::optional<std::vector<std::string>> lookOverrideHat;
-
-// Mascot poses; any other value draws open eyes and a smile without lift.
-enum mascotPose : int { poseRest = 0, poseWalk = 1, poseJump = 2, poseHappy = 3 };
 
 // Draws the 15 x 12 body with its top-left cell at (left + dx, top + dy), each cell px square, in
 // pose mood at frame tick; behind (if given) draws first at the body origin. Returns the origin at

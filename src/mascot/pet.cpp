@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
@@ -16,6 +17,7 @@
 #include "hub/hub.h"
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
@@ -42,8 +44,6 @@ bool petModeOn() {
   std::lock_guard lk(cfgMu);
   return cfg.petMode;
 }
-
-bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
 
 void placeWalkerAt(pxPoint p) {
   popupMove(walkerWnd, p.x, p.y);
@@ -72,8 +72,7 @@ bool testPlace(pxPoint& p) {
 }  // namespace
 
 bool petIdle() {
-  return petModeOn() && !petWalking && !petGrabbed && !petFlying && awayAtMate.empty() && winPlayMode.empty() &&
-         !onUfoTrip() && binGagPhase.empty();
+  return petModeOn() && mascotFree();
 }
 
 void syncPetMode() {
@@ -86,10 +85,10 @@ void syncPetMode() {
       petPos.y = petFloorAt(petPos.x);
       testPlace(petPos);
       petPlaced = true;
-      petNextAct = walkClock::now() + 60s;
+      petNextAct = steadyNow() + 60s;
     }
     applyClickThrough();
-    if (!petWalking && !petFlying && !petGrabbed && awayAtMate.empty() && !onUfoTrip() && walkerWnd) {
+    if (mascotFree() && walkerWnd) {
       placeWalkerAt(petPos);
       popupShow(walkerWnd);
     }
@@ -97,7 +96,7 @@ void syncPetMode() {
   } else if (petPlaced) {
     petPlaced = false;
     applyClickThrough();
-    if (!petWalking && !petFlying && !petGrabbed) popupHide(walkerWnd);
+    if (mascot.activity == mascotActivity::home) popupHide(walkerWnd);
   }
   petModeApplied = c.petMode;
 }
@@ -116,7 +115,7 @@ void updatePet() {
     std::lock_guard lk(cfgMu);
     resting = cfg.powerSave || cfg.petStay;
   }
-  walkClock::time_point now = walkClock::now();
+  walkClock::time_point now = steadyNow();
   if (resting || signActive() || now < petNextAct) return;
   petNextAct = now + std::chrono::seconds(18 + randBelow(32));
 
@@ -160,7 +159,7 @@ bool petRide() {
   walkGeom g = liveWalkGeom(walkerW, walkerH);
   rideIn in;
   in.g = g;
-  in.now = walkClock::now();
+  in.now = steadyNow();
   in.floorAt = [](int32_t x) { return petFloorAt(x); };
   // Asked only when the window moved: most frames need no monitor list.
   in.workAt = [](int32_t x, int32_t y) { return pxFromRect(monAt(worldMonitors(), x, y).work); };
@@ -179,7 +178,7 @@ bool petRide() {
   if (out.count) playCountN("rides", 1);
   if (!out.say.empty()) {
     say(out.say, 2000ms);
-    hopAt = std::chrono::steady_clock::now();
+    hopAt = steadyNow();
   }
   if (out.place) placeWalkerAt(petPos);
   if (out.fall) {
@@ -203,11 +202,11 @@ void onPetMouse(UINT msg) {
   GetCursorPos(&c);
   petMouseFlags f;
   f.petMode = petModeOn();
-  f.walking = petWalking;
-  f.flying = petFlying;
-  f.grabbed = petGrabbed;
+  f.walking = mascot.activity == mascotActivity::walking;
+  f.flying = mascot.activity == mascotActivity::flying;
+  f.grabbed = mascot.activity == mascotActivity::grabbed;
   f.idle = petIdle();
-  f.winPlay = !winPlayMode.empty();
+  f.winPlay = winPlayMode != winPlayKind::none;
   f.away = !awayAtMate.empty();
   mouse.dragArmed = dragArmed;
   petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(walkerW, walkerH));
@@ -248,9 +247,9 @@ POINT petOverlayPos(int w, int h) {
   in.signShown = signShown;
   in.signLeft = int32_t(signRect.left);
   in.signRight = int32_t(signRect.right);
-  if (petGrabbed || petFlying)
+  if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
     in.pet = pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
-  else if (petWalking)
+  else if (mascot.activity == mascotActivity::walking)
     in.pet = curWalk.pos;
   else
     in.pet = petPos;

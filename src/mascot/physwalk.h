@@ -23,6 +23,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/clock.h"
+
 // =====================================================================================
 // geometry types and monitor lookups
 // =====================================================================================
@@ -295,7 +297,7 @@ walkPlan planHome(const walkWorld& w, int32_t x, int32_t y, pxPoint home);
 // walk timing and segment motion
 // =====================================================================================
 
-using walkClock = std::chrono::system_clock;
+using walkClock = std::chrono::steady_clock;  // read through steadyNow (app/clock.h)
 
 // Design pixels per second of the walkSpeed setting: "fast" 420, "slow" 150, else 260.
 int32_t walkSpeedPx(std::string_view walkSpeed);

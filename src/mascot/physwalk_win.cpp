@@ -2,6 +2,7 @@
 
 #include <dwmapi.h>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/tables.h"
@@ -14,7 +15,7 @@
 perchLists walkWindows;
 homeWatchState homeState;
 
-bool walkAngry() { return walkAngry(homeState, walkClock::now()); }
+bool walkAngry() { return walkAngry(homeState, steadyNow()); }
 
 pxRect pxFromRect(const RECT& r) { return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)}; }
 
@@ -125,7 +126,7 @@ homeWatchAct homeWatchLive(walkRun& run, homeWatchState& st, pxPoint home, const
   in.dragging = ovDragging;
   in.petMode = c.petMode;
   in.speed = sc(walkSpeedPx(c.walkSpeed));
-  homeWatchAct act = homeWatch(run, st, in, walkClock::now(), [&] { return liveWalkWorld(g); });
+  homeWatchAct act = homeWatch(run, st, in, steadyNow(), [&] { return liveWalkWorld(g); });
   auto pick = [](const std::vector<std::string>& lines) { return lines[size_t(randBelow(int64_t(lines.size())))]; };
   if (act == homeWatchAct::gripe) {
     say(pick(homeGripeLines), std::chrono::milliseconds(2500));

@@ -1,5 +1,6 @@
 #include "mascot/planes.h"
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/msgwin.h"
@@ -40,7 +41,7 @@ void startNextPlane() {
   bool started;
   {
     std::lock_guard lk(teamMu);
-    started = startPlaneFlight(flight, planes, walkClock::now(), randBelow(2) == 1);
+    started = startPlaneFlight(flight, planes, steadyNow(), randBelow(2) == 1);
   }
   if (!started) return;
   showFX();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/msgwin.h"
@@ -18,6 +19,7 @@
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walkdrive.h"
 #include "mascot/windowplay.h"
@@ -42,20 +44,6 @@
 using namespace std::chrono_literals;
 
 HWND walkerWnd = nullptr;
-bool petWalking = false;
-bool petGrabbed = false;
-bool petFlying = false;
-
-walkRun curWalk;
-int walkerW = 0, walkerH = 0;
-bool walkFaceLeft = false, walkClimbing = false;
-int perchIndex = -1;
-bool atPerch = false, perchSaid = false;
-walkClock::time_point lastWalkAt{};
-
-pxPoint petPos;
-bool petPlaced = false;
-walkClock::time_point petNextAct{};
 
 namespace {
 
@@ -76,13 +64,8 @@ void placeWalker(int x, int y) {
   InvalidateRect(walkerWnd, nullptr, FALSE);
 }
 
-bool mascotBusy() {
-  return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
-         (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || ballState != 0;
-}
-
 void endWalk() {
-  petWalking = false;
+  mascot.activity = mascotActivity::home;
   curWalk.kinds.clear();
   hideLadder();
   pxPoint last = curWalk.pts.empty() ? curWalk.pos : curWalk.pts.back();
@@ -95,7 +78,7 @@ void endWalk() {
     placeWalker(last.x, last.y);
   } else {
     popupHide(walkerWnd);
-    hopAt = std::chrono::steady_clock::now();
+    hopAt = steadyNow();
     say(pick({"Bin wieder da!", "Das war schön!", "Frische Luft!"}), 2500ms);
   }
   applyClickThrough();
@@ -137,10 +120,10 @@ void createWalker() {
 }
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
-  if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), walkClock::now())) return;
+  if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), steadyNow())) return;
   endNewsPause();
   perchIndex = -1;
-  petWalking = true;
+  mascot.activity = mascotActivity::walking;
   popupShow(walkerWnd);
   applyClickThrough();
   kickAnim();
@@ -150,7 +133,7 @@ void startPlannedWalk(const walkPlan& plan, std::function<void(int32_t, int32_t)
   if (plan.points.size() < 2) return;
   walkTo(plan.points, nullptr);
   startPlanWalk(curWalk, plan, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), liveWalkGeom(walkerW, walkerH),
-                walkClock::now());
+                steadyNow());
 }
 
 pxPoint mascotHome() {
@@ -167,13 +150,14 @@ int32_t petFloorAt(int32_t x) {
 }
 
 void startWalk(bool force) {
-  if (mascotBusy() || !walkerWnd || mouseMode || ovDragging) return;
+  // Not while the mascot is busy or away, nor while a ball is out.
+  if (!mascotFree() || mascot.ball != ballPhase::inPanel || !walkerWnd || mouseMode || ovDragging) return;
   Config c = getCfg();
   if (!force) {
     if (!c.walks || (c.petMode && c.petStay) || c.powerSave || c.mascotPos == "off") return;
-    if (walkClock::now() - lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
+    if (steadyNow() - lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
   }
-  lastWalkAt = walkClock::now();
+  lastWalkAt = steadyNow();
   strollSize();
   pxPoint home = mascotHome();
   walkGeom g = liveWalkGeom(walkerW, walkerH);
@@ -184,16 +168,16 @@ void startWalk(bool force) {
   playSoundOpt("walk", false);
   say(pick({"Ich vertret mir kurz die Beine!", "Kleiner Spaziergang!", "Bin gleich zurück!"}), 2500ms);
   updateWalker();
-  if (petWalking) popupShow(walkerWnd);
+  if (mascot.activity == mascotActivity::walking) popupShow(walkerWnd);
   kickAnim();
 }
 
 void updateWalker() {
-  if (!petWalking) return;
+  if (mascot.activity != mascotActivity::walking) return;
   if (importantPause()) return;
   walkGeom g = liveWalkGeom(walkerW, walkerH);
   homeWatchLive(curWalk, homeState, mascotHome(), g);
-  walkClock::time_point now = walkClock::now();
+  walkClock::time_point now = steadyNow();
   if (homeState.homeHold) {
     int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     placeWalker(curWalk.pos.x, curWalk.pos.y - ((ms / 120) % 2 == 0 ? g.u : 0));
@@ -232,12 +216,11 @@ void renderWalker(HDC dc) {
     drawTrickFrame(dc, 4 * u, 8 * u, u);
     return;
   }
-  if (!petWalking && !petGrabbed && !petFlying && !idle && winPlayMode.empty()) return;
+  if (mascot.activity == mascotActivity::home && !idle && winPlayMode == winPlayKind::none) return;
 
   Config cfg = getCfg();
   applyFur(cfg);
-  walkClock::time_point now = walkClock::now();
-  auto steadyNow = std::chrono::steady_clock::now();
+  walkClock::time_point now = steadyNow();
   int64_t sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(now - curWalk.start).count();
   int64_t unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   int frame = int(sinceStart / 140);
@@ -249,23 +232,23 @@ void renderWalker(HDC dc) {
     pose = poseHappy;
     fx.arm = (frame / 3) % 2 + 1;  // waves
   }
-  if (petGrabbed) {
+  if (mascot.activity == mascotActivity::grabbed) {
     grabAnim(fx, pose, frame);
   } else if (siteRomping()) {
     pose = poseHappy;
     fx.happy = true;
     fx.arm = int(unixMs / 180 % 2) + 1;
-  } else if (petWalking && importantShowing()) {
+  } else if (mascot.activity == mascotActivity::walking && importantShowing()) {
     pose = poseHappy;
     fx.happy = true;
     fx.arm = int(unixMs / 200 % 2) + 1;
-  } else if (petWalking && walkAngry()) {
+  } else if (mascot.activity == mascotActivity::walking && walkAngry()) {
     pose = poseJump;
     fx.mouthOpen = (unixMs / 200) % 2 == 0;
     frame = int(unixMs / 120);
   }
-  bool dizzy = petFlying && steadyNow < throwRestUntil;
-  if (petFlying) {
+  bool dizzy = mascot.activity == mascotActivity::flying && now < throwRestUntil;
+  if (mascot.activity == mascotActivity::flying) {
     pose = poseJump;
     fx.mouthOpen = true;
     if (dizzy) {
@@ -273,7 +256,7 @@ void renderWalker(HDC dc) {
       fx.eyesShut = true;
     }
   }
-  if (!petGrabbed) fx.lookX = walkFaceLeft ? -1 : 1;
+  if (mascot.activity != mascotActivity::grabbed) fx.lookX = walkFaceLeft ? -1 : 1;
   if (walkClimbing) {
     fx.lookX = 0;
     fx.arm = frame % 2 + 1;
@@ -291,20 +274,20 @@ void renderWalker(HDC dc) {
       pose = poseRest;
       fx.eyesShut = true;
     }
-    double s = std::chrono::duration<double>(steadyNow - hopAt).count();
+    double s = std::chrono::duration<double>(now - hopAt).count();
     if (s >= 0 && s < 0.45) fx.dy -= int(std::sin(std::numbers::pi * s / 0.45) * 3 * u);
-    if (steadyNow < happyUntil) fx.happy = true;
+    if (now < happyUntil) fx.happy = true;
     frame = int(tickCount);
   }
-  if (!winPlayMode.empty() && !petWalking) {
+  if (winPlayMode != winPlayKind::none && mascot.activity != mascotActivity::walking) {
     fx = petFX{};
     winPlayPose(fx, pose);
   }
   danceFx(fx, pose, frame);
 
-  std::string tool = (petWalking || petGrabbed || petFlying) ? std::string() : toolAccessory(snap.sessions);
+  std::string tool = mascot.activity != mascotActivity::home ? std::string() : toolAccessory(snap.sessions);
   dressing d;
-  d.walking = petWalking;
+  d.walking = mascot.activity == mascotActivity::walking;
   d.left = walkFaceLeft;
   d.accessory = tool;
   d.overOutfit = [&](POINT body) {
@@ -320,15 +303,15 @@ void renderWalker(HDC dc) {
   drawBinHat(dc, body, u);
   if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
-  if (ballState == 4) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
+  if (mascot.ball == ballPhase::carried) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
 
   int eu = std::max(1, u / 2);
   if (siteRomping()) {
     static const char* const romp[] = {"heart", "sparkle", "music"};
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, romp[(unixMs / 900) % 3], int(unixMs / 140));
-  } else if ((petWalking || petGrabbed || petFlying) && importantShowing()) {
+  } else if (mascot.activity != mascotActivity::home && importantShowing()) {
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "sparkle", int(unixMs / 140));
-  } else if (petWalking && walkAngry()) {
+  } else if (mascot.activity == mascotActivity::walking && walkAngry()) {
     drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "angry", int(unixMs / 140));
   }
   if (idle) {

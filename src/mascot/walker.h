@@ -10,26 +10,24 @@
 #include <vector>
 
 #include "mascot/physwalk.h"
+#include "mascot/state.h"
 
-extern HWND walkerWnd;     // class "OrviskWalker"; 0 until created
-extern bool petWalking;    // a walk runs
-extern bool petGrabbed;    // held by the mouse
-extern bool petFlying;     // flying after a throw
+extern HWND walkerWnd;  // class "OrviskWalker"; 0 until created
 
-// The running walk: route, kinds, pauses, end times, start (moved on by freezes), callback and
-// the walker's current position (curWalk.pos).
-extern walkRun curWalk;
-extern int walkerW, walkerH;  // the walker window's size
-extern bool walkFaceLeft;     // the mascot looks to the left
-extern bool walkClimbing;     // the current segment is a climb and still moving
-extern int perchIndex;        // the route point the walk perches at, -1 for none
-extern bool atPerch, perchSaid;
-extern walkClock::time_point lastWalkAt;  // the last stroll started by startWalk
-
-// The free pet's resting place (valid while petPlaced), and when it may next do something.
-extern pxPoint petPos;
-extern bool petPlaced;
-extern walkClock::time_point petNextAct;
+// The walk's fields of the mascot's record (mascot/state.h) under the names the rest of the
+// program reads. Whether a walk runs is mascot.activity.
+inline walkRun& curWalk = mascot.walk;
+inline int& walkerW = mascot.walkerW;
+inline int& walkerH = mascot.walkerH;
+inline bool& walkFaceLeft = mascot.faceLeft;
+inline bool& walkClimbing = mascot.climbing;
+inline int& perchIndex = mascot.perchIndex;
+inline bool& atPerch = mascot.atPerch;
+inline bool& perchSaid = mascot.perchSaid;
+inline steadyTime& lastWalkAt = mascot.lastWalkAt;
+inline pxPoint& petPos = mascot.petPos;
+inline bool& petPlaced = mascot.petPlaced;
+inline steadyTime& petNextAct = mascot.petNextAct;
 
 void createWalker();
 

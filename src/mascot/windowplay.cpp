@@ -4,18 +4,19 @@
 
 #include <chrono>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "mascot/fx.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 
-std::string winPlayMode;
 winPlayState winPlay;
 std::vector<const void*> climbCandidates;
 
@@ -36,14 +37,14 @@ walkGeom liveGeom() { return liveWalkGeom(walkerW, walkerH); }
 void carryOut(const winPlayOut& o) {
   for (const winLine& l : o.lines) say(l.text, std::chrono::milliseconds(int64_t(l.secs * 1000)));
   if (o.land) playSoundOpt("land", false);
-  if (o.hop) hopAt = std::chrono::steady_clock::now();
+  if (o.hop) hopAt = steadyNow();
   if (o.kick) kickAnim();
   if (o.nextAct) petNextAct = *o.nextAct;
 }
 
 void arrived(int32_t x, int32_t y) {
   winPlayOut o = arriveAtWindow(winPlayMode, winPlay, petPos, pxPoint{x, y}, climbablePx(winPlay.wnd),
-                                walkClock::now(), sharedWalkRand());
+                                steadyNow(), sharedWalkRand());
   carryOut(o);
 }
 
@@ -98,20 +99,20 @@ bool tryWindowClimb() {
 
 void startWinFall(const std::string& text) {
   winPlayOut o;
-  beginWinFall(winPlayMode, winPlay, text, walkClock::now(), o);
+  beginWinFall(winPlayMode, winPlay, text, steadyNow(), o);
   carryOut(o);
 }
 
 void updateWindowPlay() {
-  if (winPlayMode.empty()) return;
+  if (winPlayMode == winPlayKind::none) return;
   winPlayIn in;
   in.petMode = getCfg().petMode;
-  in.held = petGrabbed || petFlying;
+  in.held = (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying);
   // The one window read of a frame, skipped when the play ends anyway.
   if (in.petMode && !in.held) in.win = climbablePx(winPlay.wnd);
   in.g = liveGeom();
   in.floorAt = petFloorAt;
-  winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, walkClock::now(), sharedWalkRand());
+  winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, steadyNow(), sharedWalkRand());
   carryOut(o);
   if (o.move && walkerWnd) {
     popupMove(walkerWnd, petPos.x, petPos.y);
@@ -121,7 +122,7 @@ void updateWindowPlay() {
 
 void winPlayPose(petFX& fx, int& pose) {
   int64_t unixMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(walkClock::now().time_since_epoch()).count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow().time_since_epoch()).count();
   winPose p = winPoseFor(winPlayMode, unixMs);
   if (!p.set) return;
   pose = p.pose;

@@ -10,8 +10,8 @@
 #include "mascot/mascot.h"
 #include "mascot/winplayrules.h"
 
-// "climb", "perch", "hang", "fall"; "" when none.
-extern std::string winPlayMode;
+// The play's mode, kept in the mascot's record.
+inline winPlayKind& winPlayMode = mascot.winPlay;
 // The rest of the play: the window, its last rectangle, the side, the times and the fall speed.
 extern winPlayState winPlay;
 // The climbable windows of the last attempt, topmost first (at most eight).

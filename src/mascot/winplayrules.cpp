@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mascot/state.h"
+
 const std::vector<std::string> climbStartLines = {"Da will ich rauf!", "Hoch hinaus!", "Klettern!"};
 const std::vector<std::string> perchLines = {"Geschafft! Schöne Aussicht.", "Hier oben bleib ich ein bisschen.",
                                              "Ausblick deluxe!"};
@@ -90,21 +92,21 @@ std::optional<climbChoice> chooseClimb(const std::vector<const void*>& cands, co
   return c;
 }
 
-void beginWinFall(std::string& mode, winPlayState& st, const std::string& text, winClock::time_point now,
+void beginWinFall(winPlayKind& mode, winPlayState& st, const std::string& text, winClock::time_point now,
                   winPlayOut& out) {
-  mode = "fall";
+  mode = winPlayKind::fall;
   st.t0 = now;
   st.fallSpeed = 0;
   out.lines.push_back({text, 2});
 }
 
-winPlayOut arriveAtWindow(std::string& mode, winPlayState& st, pxPoint& pos, pxPoint end,
+winPlayOut arriveAtWindow(winPlayKind& mode, winPlayState& st, pxPoint& pos, pxPoint end,
                           const std::pair<pxRect, bool>& win, winClock::time_point now, const walkRand& rnd) {
   winPlayOut out;
   pos = end;
   if (!win.second) return out;
   st.rect = win.first;
-  mode = "climb";
+  mode = winPlayKind::climb;
   st.t0 = now;
   st.climbStartY = pos.y;
   out.lines.push_back({pick(climbStartLines, rnd), 2});
@@ -112,21 +114,21 @@ winPlayOut arriveAtWindow(std::string& mode, winPlayState& st, pxPoint& pos, pxP
   return out;
 }
 
-winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const winPlayIn& in,
+winPlayOut winPlayFrame(winPlayKind& mode, winPlayState& st, pxPoint& pos, const winPlayIn& in,
                         winClock::time_point now, const walkRand& rnd) {
   winPlayOut out;
-  if (mode.empty()) return out;
+  if (mode == winPlayKind::none) return out;
   if (!in.petMode || in.held) {
-    mode.clear();
+    mode = winPlayKind::none;
     return out;
   }
   const walkGeom& g = in.g;
   const int32_t u = g.u;
   const pxRect& r = in.win.first;
-  if (!in.win.second && mode != "fall") beginWinFall(mode, st, lostWindowLine, now, out);
+  if (!in.win.second && mode != winPlayKind::fall) beginWinFall(mode, st, lostWindowLine, now, out);
   out.move = true;
 
-  if (mode == "fall") {
+  if (mode == winPlayKind::fall) {
     // Gravity adds speed per frame (the one motion not worked out from the start time).
     double dt = secondsSince(st.t0, now);
     st.t0 = now;
@@ -135,7 +137,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     int32_t floor = in.floorAt(pos.x);
     if (pos.y >= floor) {
       pos.y = floor;
-      mode.clear();
+      mode = winPlayKind::none;
       out.land = true;
       out.hop = true;
       out.nextAct = after(now, 30 + rnd.intn(60));
@@ -143,7 +145,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     return out;
   }
 
-  if (mode == "climb") {
+  if (mode == winPlayKind::climb) {
     double y = st.climbStartY - g.sc(70) * secondsSince(st.t0, now);
     pos.x = sideX(r, st.side, g);
     int32_t top = standY(r.top, g);
@@ -153,7 +155,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     }
     st.perchOffset = st.side < 0 ? 2 * u : r.right - r.left - g.walkerW - 2 * u;
     st.rect = r;
-    mode = "perch";
+    mode = winPlayKind::perch;
     st.t0 = now;
     st.until = after(now, 40 + rnd.intn(80));
     out.lines.push_back({pick(perchLines, rnd), 3});
@@ -161,7 +163,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     return out;
   }
 
-  if (mode == "perch" || mode == "hang") {
+  if (mode == winPlayKind::perch || mode == winPlayKind::hang) {
     if (r.left != st.rect.left || r.top != st.rect.top) {
       int64_t jx = std::abs(int64_t(r.left) - st.rect.left), jy = std::abs(int64_t(r.top) - st.rect.top);
       if (secondsSince(st.movedSaidAt, now) > 6 && (jx > g.sc(30) || jy > g.sc(30))) {
@@ -173,7 +175,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     st.rect = r;
   }
 
-  if (mode == "perch") {
+  if (mode == winPlayKind::perch) {
     // A narrower window pulls the pet in; a wider one leaves it where it sits.
     st.perchOffset = std::min(st.perchOffset, r.right - r.left - g.walkerW);
     pos = {r.left + st.perchOffset, standY(r.top, g)};
@@ -181,7 +183,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
       if (rnd.intn(3) != 0) {
         beginWinFall(mode, st, pick(perchFallLines, rnd), now, out);
       } else {
-        mode = "hang";
+        mode = winPlayKind::hang;
         st.t0 = now;
         st.until = after(now, 8 + rnd.intn(8));
         out.lines.push_back({pick(hangLines, rnd), 2.5});
@@ -190,7 +192,7 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
     return out;
   }
 
-  if (mode == "hang") {
+  if (mode == winPlayKind::hang) {
     double s = secondsSince(st.t0, now);
     int32_t swing = int32_t(2 * u * std::sin(3 * s));
     pos.x = (st.side < 0 ? r.left : r.right) - g.walkerW / 2 + swing;
@@ -200,16 +202,16 @@ winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const
   return out;
 }
 
-winPose winPoseFor(const std::string& mode, int64_t unixMs) {
+winPose winPoseFor(winPlayKind mode, int64_t unixMs) {
   winPose p;
-  if (mode == "fall") {
-    p = {.set = true, .pose = 2, .mouthOpen = true};
-  } else if (mode == "hang") {
-    p = {.set = true, .pose = 3, .arm = int(unixMs / 400 % 2) + 1, .lookY = -1};
-  } else if (mode == "climb") {
-    p = {.set = true, .pose = 1, .arm = int(unixMs / 200 % 2) + 1, .still = true};
-  } else if (mode == "perch") {
-    p = {.set = true, .pose = 3};
+  if (mode == winPlayKind::fall) {
+    p = {.set = true, .pose = poseJump, .mouthOpen = true};
+  } else if (mode == winPlayKind::hang) {
+    p = {.set = true, .pose = poseHappy, .arm = int(unixMs / 400 % 2) + 1, .lookY = -1};
+  } else if (mode == winPlayKind::climb) {
+    p = {.set = true, .pose = poseWalk, .arm = int(unixMs / 200 % 2) + 1, .still = true};
+  } else if (mode == winPlayKind::perch) {
+    p = {.set = true, .pose = poseHappy};
   }
   return p;
 }

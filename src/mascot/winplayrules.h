@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "mascot/physwalk.h"
+#include "mascot/pose.h"
+#include "mascot/state.h"
 
 // ---- which windows may be climbed
 
@@ -58,8 +60,7 @@ std::optional<climbChoice> chooseClimb(const std::vector<const void*>& cands, co
 
 using winClock = walkClock;
 
-// The window play besides its mode ("climb", "perch", "hang", "fall" or "" for none), which the
-// rest of the mascot reads on its own.
+// The window play besides its mode (mascot.winPlay), which the rest of the mascot reads on its own.
 struct winPlayState {
   const void* wnd = nullptr;  // the window played with
   pxRect rect;                // its frame as last seen
@@ -98,29 +99,29 @@ struct winPlayOut {
   bool move = false;  // move the walker to the pet's position
 };
 
-// The pet lets go: mode "fall" from now with no speed, saying text for 2 s.
-void beginWinFall(std::string& mode, winPlayState& st, const std::string& text, winClock::time_point now,
+// The pet lets go: mode fall from now with no speed, saying text for 2 s.
+void beginWinFall(winPlayKind& mode, winPlayState& st, const std::string& text, winClock::time_point now,
                   winPlayOut& out);
 
 // The walk to the window's side ended at `end`: the climb starts when the window is still
 // climbable (win), else the pet just stands there.
-winPlayOut arriveAtWindow(std::string& mode, winPlayState& st, pxPoint& pos, pxPoint end,
+winPlayOut arriveAtWindow(winPlayKind& mode, winPlayState& st, pxPoint& pos, pxPoint end,
                           const std::pair<pxRect, bool>& win, winClock::time_point now, const walkRand& rnd);
 
 // One animation frame of the play; pos is the free pet's position.
-winPlayOut winPlayFrame(std::string& mode, winPlayState& st, pxPoint& pos, const winPlayIn& in,
+winPlayOut winPlayFrame(winPlayKind& mode, winPlayState& st, pxPoint& pos, const winPlayIn& in,
                         winClock::time_point now, const walkRand& rnd);
 
 // The figure's pose in a mode; `set` false leaves the figure alone.
 struct winPose {
   bool set = false;
-  int pose = 0;
+  mascotPose pose = poseRest;
   int arm = 0;        // 0 leaves the arm as it is
   int lookY = 0;      // 0 leaves the eyes as they are
   bool mouthOpen = false, still = false;
   bool operator==(const winPose&) const = default;
 };
-winPose winPoseFor(const std::string& mode, int64_t unixMs);
+winPose winPoseFor(winPlayKind mode, int64_t unixMs);
 
 // The lines, German.
 extern const std::vector<std::string> climbStartLines, perchLines, perchFallLines, hangLines, windowMovedLines;

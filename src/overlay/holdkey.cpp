@@ -9,6 +9,7 @@
 #include "app/i18n.h"
 #include "app/msgwin.h"
 #include "bridge/state.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
@@ -34,7 +35,7 @@ namespace {
 std::function<bool(int)> keyDown;
 std::function<void(const std::string&, uint32_t)> remindFx;
 
-system_clock::time_point nowT() { return bridgeNow(); }
+system_clock::time_point nowT() { return wallNow(); }
 bool isDown(int vk) { return keyDown ? keyDown(vk) : (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
 void regDirect(int id, const std::string& text) {
@@ -100,7 +101,7 @@ void onDirectKey(int id) {
       return;
     }
     // A request that appeared only a moment ago is not answered: the user cannot have seen it.
-    if (bridgeNow() - p->Created < answerDelay) return;
+    if (wallNow() - p->Created < answerDelay) return;
     if (id == hotkeyAllow)
       sessionState.Allow(p, false);
     else
@@ -137,8 +138,8 @@ void onHoldTimer() {
     stopHoldTimer();
     return;
   }
-  if (hotkeyHeld(holdKey) || dragArmed || petGrabbed || ovDragging || cookieDragging || ballState == 1 ||
-      visitMode == "held")
+  if (hotkeyHeld(holdKey) || dragArmed || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+      mascot.ball == ballPhase::held || visitMode == "held")
     return;
   std::string target = holdTarget;
   holdTarget.clear();

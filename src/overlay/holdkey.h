@@ -29,6 +29,6 @@ void onHoldTimer();
 void remindOpenQuestions(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
 
 // Seams for tests: the key-state reader, and what a reminder does (sound, startle, speech,
-// toast). The reminders run on the program clock (bridgeNow).
+// toast). The reminders run on the program clock (wallNow).
 void setKeyStateReader(std::function<bool(int vk)> down);
 void setRemindEffects(std::function<void(const std::string& toast, uint32_t color)> fn);

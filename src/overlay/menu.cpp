@@ -22,6 +22,7 @@
 #include "hub/hubtricks.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
 #include "media/music.h"
@@ -334,7 +335,7 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
   if (key != menuKey) {
     menuKey = key;
     menuSel = -1;
-    pageShownAt = bridgeNow();
+    pageShownAt = wallNow();
   }
   menuItems = std::move(rows);
   if (menuSel >= 0 && menuSel < (int)menuItems.size() && menuItems[menuSel].selectable()) return;
@@ -416,7 +417,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
   if (p.draw) {
     if (cookieAvailable() && !cookieDragging)
       sprite(p.dc, cookieRect.left, cookieRect.top, c, 0, 0, menuCookieRows, menuCookieColors);
-    if (ballState == 0 && !petWalking && !petFlying && !petGrabbed)
+    if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
       sprite(p.dc, ballRect.left, ballRect.top, c, 0, 0, menuBallRows, menuBallColors);
   }
   return y + p.text(foot, fontSmall, colMuted, x, y, ballRect.left - x - sc(6)) + sc(6);
@@ -425,7 +426,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
 // ---- keys, opening, closing
 
 void onMenuKey(int id) {
-  system_clock::time_point now = bridgeNow();
+  system_clock::time_point now = wallNow();
   menuLastInput = now;
   markKeyRun(id, now);
   Snapshot snap = sessionState.snapshot();
@@ -509,7 +510,7 @@ void openMenu() {
   menuOpen = true;
   menuKey.clear();
   menuPage = "main";
-  menuLastInput = bridgeNow();
+  menuLastInput = wallNow();
   registerNavKeys(true);
   applyClickThrough();
   grabMouse();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/mirrors.h"
 #include "app/msgwin.h"
@@ -15,6 +16,7 @@
 #include "mascot/feelings.h"
 #include "mascot/framebuf.h"
 #include "mascot/mascot.h"
+#include "mascot/state.h"
 #include "media/music.h"
 #include "overlay/grabkey.h"
 #include "overlay/shield.h"
@@ -93,8 +95,8 @@ bool effectsAlive(bool isPanel) {
 // wears changes with the clock); what changes with the 250 ms tick (poses, emotions) refresh
 // finds on its own.
 bool mascotMoves(const dressedMotion& dressed) {
-  auto now = std::chrono::steady_clock::now();
-  return !mascotAway() && (dressed.moves || waving(now) || trickActive() || musicDancing || reactionsActive() ||
+  auto now = steadyNow();
+  return mascotFree() && (dressed.moves || waving(now) || trickActive() || musicDancing || reactionsActive() ||
                            petGestureActive(now) || now - hopAt < std::chrono::milliseconds(500) || now < happyUntil);
 }
 

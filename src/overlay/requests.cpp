@@ -132,7 +132,7 @@ std::string countdownAt(std::chrono::system_clock::time_point deadline, std::chr
   return buf;
 }
 
-std::string countdownShort(const Pending& p) { return countdownAt(p.Deadline, bridgeNow()); }
+std::string countdownShort(const Pending& p) { return countdownAt(p.Deadline, wallNow()); }
 
 std::string suggestionText(const std::string& raw) {
   nlohmann::json j = parseJsonIn(raw);

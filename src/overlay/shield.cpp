@@ -12,6 +12,7 @@
 #include "app/win32.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "overlay/menu.h"
@@ -36,8 +37,18 @@ HINSTANCE module() { return hInstance ? hInstance : GetModuleHandleW(nullptr); }
 
 clickState currentClick() {
   Config c = getCfg();
-  return clickState{mouseMode,  menuOpen,   petGrabbed, ovDragging, cookieDragging, ballState == 1,
-                    visitMode == "held", dragArmed, petWalking, petFlying, !winPlayMode.empty(), c.petMode};
+  return clickState{mouseMode,
+                    menuOpen,
+                    mascot.activity == mascotActivity::grabbed,
+                    ovDragging,
+                    cookieDragging,
+                    mascot.ball == ballPhase::held,
+                    visitMode == "held",
+                    dragArmed,
+                    mascot.activity == mascotActivity::walking,
+                    mascot.activity == mascotActivity::flying,
+                    winPlayMode != winPlayKind::none,
+                    c.petMode};
 }
 
 }  // namespace
@@ -130,7 +141,7 @@ void raiseOurWindows() {
     HWND anchor = HWND_TOPMOST;
     if (ladderUp && ladderWnd)
       anchor = ladderWnd;
-    else if (walkerWnd && (petWalking || petFlying || petGrabbed))
+    else if (walkerWnd && mascot.activity != mascotActivity::home)
       anchor = walkerWnd;
     SetWindowPos(overlayHwnd, anchor, 0, 0, 0, 0, f);
   }
@@ -221,7 +232,7 @@ int renderMouseCard(const painter& p, int lm, int y, int w) {
     content(p);
     if (cookieAvailable() && !cookieDragging)
       sprite(p.dc, cookieRect.left, cookieRect.top, sc(3), 0, 0, menuCookieRows, menuCookieColors);
-    if (ballState == 0 && !petWalking && !petFlying && !petGrabbed)
+    if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
       sprite(p.dc, ballRect.left, ballRect.top, sc(3), 0, 0, menuBallRows, menuBallColors);
   } else {
     content(p);  // the fingerprint pass sees the same texts

@@ -146,7 +146,7 @@ std::string agoAt(clockTime t, clockTime now) {
   return buf;
 }
 
-std::string ago(clockTime t) { return agoAt(t, bridgeNow()); }
+std::string ago(clockTime t) { return agoAt(t, wallNow()); }
 
 namespace {
 
@@ -292,7 +292,7 @@ Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, cl
 }
 
 Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests) {
-  return currentMoodAt(sessions, requests.size(), bridgeNow());
+  return currentMoodAt(sessions, requests.size(), wallNow());
 }
 
 bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now) {
@@ -308,7 +308,7 @@ bool needsAttention(const std::vector<Session>& sessions, const std::vector<std:
   if (promptItem()) return true;
   for (const auto& it : inboxCopy())
     if (it.saving) return true;
-  clockTime now = bridgeNow();
+  clockTime now = wallNow();
   if (now < awayShownUntil) return true;
   if (netIsDown()) return true;
   return sessionsNeedAttention(sessions, now);

@@ -21,6 +21,7 @@
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/mediawin.h"
 #include "overlay/grabkey.h"
@@ -70,7 +71,7 @@ bool& lastFrameValid = panelState.lastFrameValid;
 // The window the panel sits below: the ladder or the moving mascot, else the top of the band.
 HWND zAnchor() {
   if (ladderUp && ladderWnd) return ladderWnd;
-  if (walkerWnd && (petWalking || petFlying || petGrabbed)) return walkerWnd;
+  if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
   return HWND_TOPMOST;
 }
 
@@ -229,7 +230,6 @@ void refresh() {
 
 tickEnv realTickEnv() {
   tickEnv e;
-  e.now = [] { return bridgeNow(); };
   e.expireInbox = [] { expireInbox(); };
   e.needsTick = [] { needsTick(); };
   e.snapshot = [] { return sessionState.snapshot(); };
@@ -291,7 +291,7 @@ void onTickWith(const tickEnv& e) {
   if (shieldUp && n % 4 == 0) e.raiseOurWindows();
   if (raiseUntilTick >= n) e.raiseOurWindows();
   if (n % 4 == 0 && overlayVisible) e.keepOnTop();
-  auto now = e.now();
+  auto now = wallNow();
   if (menuOpen && now - menuLastInput > seconds(45)) e.closeMenu();
   if (menuOpen && menuKey.size() >= 2 && menuKey[0] == 'p' && menuKey[1] >= '0' && menuKey[1] <= '9' &&
       snap.pending.empty())

@@ -88,7 +88,6 @@ int panelAlpha(int opacity, bool raised);
 // ---- the tick's services, replaceable by tests
 
 struct tickEnv {
-  std::function<std::chrono::system_clock::time_point()> now;
   std::function<void()> expireInbox, needsTick, petNewsTick, featTick, hubTickSecondly, maybeEvent, countDay;
   std::function<Snapshot()> snapshot;
   std::function<void(const std::vector<Session>&)> toolSpeech, petReminders, breakReminder, trackProjects,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/jsonin.h"
@@ -22,6 +23,7 @@
 #include "hub/hub.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/music.h"
 #include "overlay/extras.h"
@@ -97,12 +99,7 @@ void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
   fillRect(dc, rc, c);
 }
 
-int localHour() {
-  std::time_t t = std::chrono::system_clock::to_time_t(bridgeNow());
-  std::tm tm{};
-  localtime_s(&tm, &t);
-  return tm.tm_hour;
-}
+int localHour() { return localTm(wallNow()).tm_hour; }
 
 }  // namespace
 
@@ -458,18 +455,13 @@ int petMenuPanel(const painter& p, const Config& c, const Snapshot& snap, int lm
 
 }  // namespace
 
-bool mascotAway() {
-  return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
-         (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || !binGagPhase.empty();
-}
-
 mascotState mascotNow() {
   mascotState m;
-  m.walking = petWalking;
-  m.flying = petGrabbed || petFlying;
+  m.walking = mascot.activity == mascotActivity::walking;
+  m.flying = (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying);
   m.awayAt = awayAtMate;
-  if (std::chrono::steady_clock::now() < speechUntil) m.speech = speechText;
-  m.speaking = std::chrono::steady_clock::now() < speechUntil;
+  if (steadyNow() < speechUntil) m.speech = speechText;
+  m.speaking = steadyNow() < speechUntil;
   return m;
 }
 
@@ -514,7 +506,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
     mc = 0;
   }
   mascotRect = off ? RECT{lm, y, lm, y} : RECT{mx, y + sc(4), mx + mc, y + sc(4) + mh};
-  bool away = mascotAway();
+  bool away = !mascotFree();
   std::string hat = c.offline ? std::string() : headItem(c);
   bool atHome = !off && !away;
   bool trick = atHome && trickActive();
@@ -653,7 +645,7 @@ int render(const painter& p) {
   std::string label = c.collapsed ? L("Ausklappen") : L("Einklappen");
   int bw = p.measureW(label, fontSmall) + sc(26);
   collapseRect = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
-  bool fresh = bridgeNow() - collapseToggledAt < std::chrono::milliseconds(400);
+  bool fresh = wallNow() - collapseToggledAt < std::chrono::milliseconds(400);
   p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(mouseMode));
   if (p.draw && (collapsed || mouseMode || menuOpen)) {
     std::string arrow = c.collapsed ? "▾" : "▴";

@@ -24,10 +24,6 @@ extern RECT collapseRect;
 // Lays out (and with p.draw draws) the whole panel; returns its height in pixels.
 int render(const painter& p);
 
-// The mascot is not at home in the panel: it walks, is held or flies, visits a team mate, is on
-// the UFO trip or sits in the recycle bin.
-bool mascotAway();
-
 // What the header's status line says, and in which colour.
 struct mascotState {
   bool walking = false;  // a planned walk runs

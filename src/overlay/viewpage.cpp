@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/guard.h"
 #include "app/i18n.h"
@@ -78,10 +79,10 @@ std::vector<mItem> viewMenuItems() {
 
 void toggleCollapsed() {
   applyCfg([](Config& k) { k.collapsed = !k.collapsed; });
-  collapseToggledAt = bridgeNow();
+  collapseToggledAt = wallNow();
   updToast(getCfg().collapsed ? L("Eingeklappt – nur noch die Kopfzeile.") : L("Ausgeklappt."), colDim);
   playSoundOpt("poke", false);
-  hopAt = std::chrono::steady_clock::now();
+  hopAt = steadyNow();
   kickAnim();
   refresh();
 }

@@ -3,7 +3,6 @@
 #include "app/guard.h"
 
 HWND ballWnd = nullptr;
-int ballState = 0;
 
 LRESULT CALLBACK ballWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;

@@ -2,8 +2,10 @@
 #pragma once
 #include <windows.h>
 
+#include "mascot/state.h"
+
 extern HWND ballWnd;  // class "OrviskBall"; 0 until created
-extern int ballState;  // 0 while the ball lies in the panel
+// Where the ball is: mascot.ball (mascot/state.h).
 // The ball is held by the mouse.
 bool ballHeld();
 

@@ -8,15 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
 #include "bridge/state.h"
 
 struct Config;
-
-// ---- the clocks the pet reads: steady time for everything that lasts, the wall clock only for
-// the calendar (the day, the week, the hour, the season)
-std::chrono::steady_clock::time_point petClockNow();
-Time wallNowTime();
-std::tm localTime(Time t);
 
 // One of the lines with equal chance (the program's generator).
 const std::string& pickLine(const std::vector<std::string>& lines);

@@ -12,6 +12,7 @@
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
+#include "mascot/state.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/fun.h"
@@ -38,7 +39,7 @@ std::vector<particle> particles;
 
 std::string idleKind;
 steadyClock::time_point idleStart{};
-steadyClock::time_point nextIdleAt = steadyClock::now() + 10s;
+steadyClock::time_point nextIdleAt{};  // the first idle animation comes 10 s after the first look
 
 std::string lastToolKey;
 steadyClock::time_point lastToolSpeech{};
@@ -54,21 +55,12 @@ void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
 }
 
 void addParticle(double x, double y, double vx, double vy, uint32_t col, double life, int32_t size) {
-  particles.push_back(particle{x, y, vx, vy, col, petClockNow(), life, size});
+  particles.push_back(particle{x, y, vx, vy, col, steadyNow(), life, size});
 }
 
 }  // namespace
 
-// ---------------------------------------------------------------- clocks and choice
-
-steadyClock::time_point petClockNow() { return steadyClock::now(); }
-Time wallNowTime() { return bridgeNow(); }
-std::tm localTime(Time t) {
-  std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_s(&tm, &tt);
-  return tm;
-}
+// ---------------------------------------------------------------- choice
 
 const std::string& pickLine(const std::vector<std::string>& lines) {
   return lines[size_t(randBelow(int64_t(lines.size())))];
@@ -99,18 +91,19 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
   if (const petSprite* s = toolSprite(accessory, frame)) {
     if (accessory != "glasses" || wornIn("face", getCfg()).empty()) drawPetSprite(dc, body, u, *s);
   }
-  if (season(localTime(wallNowTime())) == "halloween") drawPetSprite(dc, body, u, pumpkinSprite);
+  if (season(localTm(wallNow())) == "halloween") drawPetSprite(dc, body, u, pumpkinSprite);
 }
 
 // ---------------------------------------------------------------- idle animations
 
 void idleFx(petFX& fx, int mood) {
   Config c = getCfg();
-  if (mood == moodNeedsYou || ovDragging || mascotAway() || c.powerSave || !c.animIdle) return;
-  steadyClock::time_point now = petClockNow();
+  if (mood == moodNeedsYou || ovDragging || !mascotFree() || c.powerSave || !c.animIdle) return;
+  steadyClock::time_point now = steadyNow();
+  if (nextIdleAt == steadyClock::time_point{}) nextIdleAt = now + 10s;
   if (idleKind.empty() && now >= nextIdleAt) {
     bool spinOpen = mood != moodWorking && playLevel() >= 10 && gameOn(c);
-    std::vector<std::string> kinds = idleCandidates(localTime(wallNowTime()).tm_hour, mood, spinOpen);
+    std::vector<std::string> kinds = idleCandidates(localTm(wallNow()).tm_hour, mood, spinOpen);
     idleKind = pickLine(kinds);
     idleStart = now;
     nextIdleAt = now + std::chrono::seconds(12 + randBelow(22));
@@ -147,20 +140,20 @@ void idleFx(petFX& fx, int mood) {
 
 void startIdleNow(const std::string& kind) {
   idleKind = kind;
-  idleStart = petClockNow();
+  idleStart = steadyNow();
   kickAnim();
 }
 
 void greetings() {
   Config c = getCfg();
   if (!c.greetings || c.talk == "quiet") return;
-  Time now = wallNowTime();
-  greeting g = greetingAt(localTime(now));
+  Time now = wallNow();
+  greeting g = greetingAt(localTm(now));
   if (!g.slot) return;
   std::string key = localDay(now) + g.slot;
   if (c.lastGreet == key) return;
   updateCfg([&](Config* live) { live->lastGreet = key; });
-  hopAt = petClockNow();
+  hopAt = steadyNow();
   say(g.line, 4s);
   kickAnim();
 }
@@ -175,8 +168,8 @@ void toolSpeech(const std::vector<Session>& sessions) {
   if (!s) return;
   Config c = getCfg();
   bool chatty = c.talk == "chatty";
-  steadyClock::time_point now = petClockNow();
-  if (c.talk == "quiet" || mascotAway() || now - lastToolSpeech < (chatty ? 8s : 25s) || lineShowing(now)) return;
+  steadyClock::time_point now = steadyNow();
+  if (c.talk == "quiet" || !mascotFree() || now - lastToolSpeech < (chatty ? 8s : 25s) || lineShowing(now)) return;
   if (!chatty && randBelow(10) < 4) return;
   std::string line = toolLine(*s);
   if (line.empty()) return;
@@ -189,7 +182,7 @@ std::string customLine() {
   return lines.empty() ? std::string() : pickLine(lines);
 }
 
-std::string statsLine(const Config& c) { return statsLineFor(c, localDay(wallNowTime())); }
+std::string statsLine(const Config& c) { return statsLineFor(c, localDay(wallNow())); }
 
 // ---------------------------------------------------------------- confetti, crumbs, cookie
 
@@ -201,7 +194,7 @@ void confetti() {
     addParticle(x, y, vx, vy, confettiColors[randBelow(6)], 2.6, 3);
   }
   say("Geschafft!", 3500ms);
-  steadyClock::time_point now = petClockNow();
+  steadyClock::time_point now = steadyNow();
   hopAt = now;
   happyUntil = now + 3s;
   kickAnim();
@@ -220,7 +213,7 @@ void crumbs() {
 bool particlesAlive() { return !particles.empty(); }
 
 void drawParticles(HDC dc) {
-  steadyClock::time_point now = petClockNow();
+  steadyClock::time_point now = steadyNow();
   std::erase_if(particles, [&](const particle& p) { return std::chrono::duration<double>(now - p.born).count() > p.life; });
   if (particles.empty()) return;
   static blockBatch blocks;  // kept: a frame allocates nothing once it has grown
@@ -233,10 +226,10 @@ void drawParticles(HDC dc) {
   blocks.flush(dc);
 }
 
-bool cookieAvailable() { return petClockNow() >= cookieAt; }
+bool cookieAvailable() { return steadyNow() >= cookieAt; }
 
 void feed() {
-  steadyClock::time_point now = petClockNow();
+  steadyClock::time_point now = steadyNow();
   chewUntil = now + 1400ms;
   playSoundOpt("feed", false);
   happyUntil = now + 2s;

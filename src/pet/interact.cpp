@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/mirrors.h"
 #include "app/msgwin.h"
@@ -15,6 +16,7 @@
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/pet.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
@@ -54,12 +56,12 @@ using namespace std::chrono_literals;
 
 // Gesture state of the panel; GUI thread only.
 struct playRecord {
-  animClock::time_point dragArmedAt{};
+  steadyTime dragArmedAt{};
   POINT pressPos{};
   double strokeDist = 0;
   POINT strokeLast{};
   POINT ovDragOffset{};
-  animClock::time_point lastShieldCheck{};
+  steadyTime lastShieldCheck{};
 };
 playRecord play;
 
@@ -76,8 +78,7 @@ bool onMascot(int x, int y) { return inGrown(mascotRect, scaled(6), x, y); }
 bool onBall(int x, int y) { return inGrown(ballRect, scaled(4), x, y); }
 bool onCookie(int x, int y) { return cookieAvailable() && inGrown(cookieRect, 0, x, y); }
 
-bool ballAtRest() { return ballState == 0; }
-bool mascotFree() { return !petWalking && !petFlying && !petGrabbed; }
+bool ballAtRest() { return mascot.ball == ballPhase::inPanel; }
 
 // Left and top inclusive, right and bottom exclusive; empty rectangles never match.
 bool rowContains(const RECT& r, int x, int y) {
@@ -101,14 +102,16 @@ void startPanelDrag() {
   SetCapture(overlayHwnd);
 }
 
-bool gestureRunning() { return dragArmed || petGrabbed || cookieDragging || ovDragging || ballHeld(); }
+bool gestureRunning() {
+  return dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || ovDragging || ballHeld();
+}
 
 void saveLiveConfig() { saveConfig(getCfg()); }
 
 // The window the panel sits below while it is dragged.
 HWND dragAnchor() {
   if (ladderUp && ladderWnd) return ladderWnd;
-  if (walkerWnd && (petWalking || petFlying || petGrabbed)) return walkerWnd;
+  if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
   return HWND_TOPMOST;
 }
 
@@ -118,11 +121,11 @@ void mouseMove(int x, int y) {
     startGrab();
     return;
   }
-  if (petGrabbed) return;
+  if (mascot.activity == mascotActivity::grabbed) return;
   if (cookieDragging) {
     cookieX = x;
     cookieY = y;
-    if (onMascot(x, y)) happyUntil = std::chrono::steady_clock::now() + 300ms;
+    if (onMascot(x, y)) happyUntil = steadyNow() + 300ms;
   } else if (ovDragging) {
     POINT c{};
     GetCursorPos(&c);
@@ -163,9 +166,9 @@ void leftDown(int x, int y) {
     cookieY = y;
     SetCapture(overlayHwnd);
     kickAnim();
-  } else if (onMascot(x, y) && !mascotAway() && !binGagActive()) {
+  } else if (onMascot(x, y) && mascotFree() && !binGagActive()) {
     dragArmed = true;
-    play.dragArmedAt = bridgeNow();
+    play.dragArmedAt = steadyNow();
     play.pressPos = POINT{x, y};
     kickAnim();
     SetCapture(overlayHwnd);
@@ -182,7 +185,7 @@ void leftUp(int x, int y) {
     dragArmed = false;
     ReleaseCapture();
     poke(isBusy());
-  } else if (petGrabbed) {
+  } else if (mascot.activity == mascotActivity::grabbed) {
     ReleaseCapture();
     releaseGrab();
   } else if (cookieDragging) {
@@ -207,7 +210,7 @@ bool petPanelMoved = false;
 POINT petPanelPos{};
 void armDrag() {
   dragArmed = true;
-  play.dragArmedAt = bridgeNow();
+  play.dragArmedAt = steadyNow();
 }
 
 std::chrono::steady_clock::time_point happyUntil{};
@@ -230,18 +233,19 @@ bool isBusy() {
 
 bool fxActive() {
   // The pet's own stamps (hop, speech, happiness) are steady-clock times.
-  auto now = std::chrono::steady_clock::now();
-  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !winPlayMode.empty() ||
+  auto now = steadyNow();
+  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || winPlayMode != winPlayKind::none ||
          adventureRunning() || musicDancing || prankRunning() || fxBusy() || promptItem().has_value() ||
-         reactionsActive() || eventShown() || petGrabbed || petFlying || guestVisiting() || ballState != 0 ||
-         !awayAtMate.empty() || emotionShowing(now) || heartsAlive() || particlesAlive() || coinPopsAlive() ||
-         napping() || petWalking || cookieDragging || binGagActive() || !binGagPhase.empty() || now < speechUntil ||
-         now - hopAt < 500ms || now < happyUntil || petGestureActive(now) || mouseMode;
+         reactionsActive() || eventShown() ||
+         (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying) || guestVisiting() ||
+         mascot.ball != ballPhase::inPanel || !awayAtMate.empty() || emotionShowing(now) || heartsAlive() ||
+         particlesAlive() || coinPopsAlive() || napping() || mascot.activity == mascotActivity::walking ||
+         cookieDragging || binGagActive() || !binGagPhase.empty() || now < speechUntil || now - hopAt < 500ms ||
+         now < happyUntil || petGestureActive(now) || mouseMode;
 }
 
 animEnv realAnimEnv() {
   animEnv e;
-  e.now = [] { return bridgeNow(); };
   e.shieldCovered = [] { return shieldCovered(); };
   e.leftButtonDown = [] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; };
   e.raiseOurWindows = [] { raiseOurWindows(); };
@@ -275,7 +279,7 @@ animEnv realAnimEnv() {
 }
 
 void onAnimTickWith(const animEnv& e) {
-  auto now = e.now();
+  steadyTime now = steadyNow();
   if (shieldUp && now - play.lastShieldCheck > 250ms) {
     play.lastShieldCheck = now;
     if (e.shieldCovered()) e.raiseOurWindows();
@@ -332,7 +336,7 @@ void enterInteractive() {
 void exitInteractive() {
   if (!mouseMode) return;
   mouseMode = false;
-  if (petGrabbed || dragArmed) {
+  if (mascot.activity == mascotActivity::grabbed || dragArmed) {
     // The running drag keeps the capture and ends by itself on button up.
     applyClickThrough();
     refresh();
@@ -356,7 +360,7 @@ void onOverlayMouse(UINT msg, LPARAM lp) {
   }
   if (msg == WM_LBUTTONDOWN && !menuOpen && !onMascot(x, y) && dismissAt(x, y)) return;
   if (menuOpen) {
-    menuLastInput = bridgeNow();
+    menuLastInput = wallNow();
     if (!gestureRunning()) {
       bool onToy = (ballAtRest() && mascotFree() && onBall(x, y)) || onCookie(x, y);
       if (msg == WM_LBUTTONDOWN && !onMascot(x, y) && !onToy) {
@@ -385,7 +389,7 @@ void onMenuMouse(UINT msg, int x, int y) {
   if (msg == WM_MOUSEMOVE) {
     if (hit >= 0 && hit != menuSel) {
       menuSel = hit;
-      menuLastInput = bridgeNow();
+      menuLastInput = wallNow();
       refresh();
     }
   } else if (msg == WM_LBUTTONUP && hit >= 0) {
@@ -409,7 +413,8 @@ void onMenuMouse(UINT msg, int x, int y) {
 }
 
 bool onOverlaySetCursor(LPARAM) {
-  if (!(mouseMode || menuOpen || petGrabbed || ovDragging || cookieDragging || ballHeld() || visitMode == "held"))
+  if (!(mouseMode || menuOpen || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+        ballHeld() || visitMode == "held"))
     return false;
   if (!handCursor) handCursor = LoadCursorW(nullptr, IDC_HAND);
   if (!moveCursor) moveCursor = LoadCursorW(nullptr, IDC_SIZEALL);

@@ -127,10 +127,8 @@ void weeklyReview();
 
 // ---- the animation tick's services, replaceable by tests
 
-// The program clock (bridgeNow) drives the frame rules.
-using animClock = std::chrono::system_clock;
+// The frame rules run on the program's steady clock (steadyNow).
 struct animEnv {
-  std::function<animClock::time_point()> now;
   std::function<bool()> shieldCovered, leftButtonDown;
   std::function<void()> raiseOurWindows, startGrab;
   // The per-frame updates of the moving things, called in this order.

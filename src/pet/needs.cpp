@@ -51,7 +51,7 @@ void storeNeeds(Config& c, const needsState& s) {
 }
 
 int64_t unixNow() {
-  return std::chrono::duration_cast<std::chrono::seconds>(bridgeNow().time_since_epoch()).count();
+  return std::chrono::duration_cast<std::chrono::seconds>(wallNow().time_since_epoch()).count();
 }
 
 int localHour(int64_t unix) {
@@ -72,8 +72,7 @@ void changeNeeds(const std::function<void(needsState&)>& fn) {
 }
 
 bool mascotOccupied() {
-  return petWalking || petGrabbed || petFlying || !awayAtMate.empty() ||
-         (adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5) || !binGagPhase.empty();
+  return mascotAvailability(mascot) != mascotAvail::free;
 }
 
 }  // namespace
@@ -102,7 +101,7 @@ void needsTick() {
 }
 
 void needsSignal(const Config& c) {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   if (signalledOnce && now - lastNeedsSignal < 720s) return;
   if (now < speechUntil) return;
   if (mascotOccupied()) return;
@@ -147,11 +146,11 @@ void needsFun(int n) {
   });
 }
 
-bool napping() { return steadyClock::now() < napUntil; }
+bool napping() { return steadyNow() < napUntil; }
 
 void startNap() {
   if (napping()) return;
-  napUntil = steadyClock::now() + 60s;
+  napUntil = steadyNow() + 60s;
   say(pick({"Nur fünf Minuten …", "Gute Nacht! 💤", "Ich mach kurz die Augen zu."}), 2500ms);
   goSafe("nap", [] {
     std::this_thread::sleep_for(61s);
@@ -205,14 +204,14 @@ bool worldIdleSay() {
 }
 
 void startSpin() {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   spinAt = hopAt = now;
   setEmotion("sparkle", 1500ms);
   kickAnim();
 }
 
 void spinFx(petFX& fx) {
-  double t = std::chrono::duration<double>(steadyClock::now() - spinAt).count();
+  double t = std::chrono::duration<double>(steadyNow() - spinAt).count();
   if (spinAt == steadyClock::time_point{} || t < 0 || t >= 1.2) return;
   static const int look[4] = {1, 0, -1, 0};
   int i = int(std::floor(10 * t)) % 4;
@@ -223,7 +222,7 @@ void spinFx(petFX& fx) {
 }
 
 void coinPop(int n) {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   int count = coinPopCount(n);
   for (int i = 0; i < count; i++) coinPops.push_back(coinP{now + i * 110ms, (randUnit() - 0.5) * 2});
   playSoundOpt("feed", false);
@@ -231,13 +230,13 @@ void coinPop(int n) {
 }
 
 bool coinPopsAlive() {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   std::erase_if(coinPops, [&](const coinP& c) { return now - c.born > 1200ms; });
   return !coinPops.empty();
 }
 
 void drawCoinPops(HDC dc, int x, int y, int u) {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   for (const coinP& c : coinPops) {
     double a = std::chrono::duration<double>(now - c.born).count();
     if (a < 0 || a > 1.2) continue;

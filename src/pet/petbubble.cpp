@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/i18n.h"
@@ -90,8 +91,9 @@ int signTextW(const painter& p) {
 
 // The anchor: where the walker window's top-left is, or would be, for the mascot now.
 pxPoint anchor() {
-  if (petGrabbed || petFlying) return pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
-  if (petWalking) return curWalk.pos;
+  if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
+    return pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
+  if (mascot.activity == mascotActivity::walking) return curWalk.pos;
   return petPos;
 }
 
@@ -99,8 +101,6 @@ pxRect areaAt(pxPoint a) {
   RECT r = workAreaAtPoint(a.x + walkerW / 2, a.y + walkerH / 2);
   return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
 }
-
-bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
 
 void noteSign() {
   signShown = signMode && bubbleShown;
@@ -241,19 +241,19 @@ bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
 void say(const std::string& text, std::chrono::milliseconds d) {
   if (sitePartying()) return;  // the twin party on the website has the stage
   speechText = L(text);
-  speechUntil = steadyClock::now() + d;
+  speechUntil = steadyNow() + d;
 }
 
 void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d) {
   signTitle = title;
   signText = text;
-  signUntil = steadyClock::now() + d;
+  signUntil = steadyNow() + d;
   newsSign = false;
   signClick = nullptr;
   kickAnim();
 }
 
-bool signActive() { return steadyClock::now() < signUntil; }
+bool signActive() { return steadyNow() < signUntil; }
 
 void putSignAway() {
   signUntil = {};
@@ -280,8 +280,8 @@ void createBubble() {
 void updateBubble() {
   if (!bubbleWnd) return;
   Config c = getCfg();
-  bool out = c.petMode || petWalking || petFlying || petGrabbed;
-  bool away = !awayAtMate.empty() || onUfoTrip();
+  bool out = c.petMode || mascot.activity != mascotActivity::home;
+  bool away = mascotAvailability(mascot) == mascotAvail::away;
   if (signActive() && out && !away) {
     updateSign();
     return;
@@ -293,7 +293,7 @@ void updateBubble() {
   }
   signClickSync();
   std::string text;
-  if (c.petMode && !menuOpen && !away && steadyClock::now() < speechUntil) text = speechText;
+  if (c.petMode && !menuOpen && !away && steadyNow() < speechUntil) text = speechText;
   if (text.empty()) {
     if (bubbleShown) hideBubble();
     return;

@@ -49,7 +49,7 @@ pxPoint comeHereTarget(const pxRect& work, int32_t cursorX, int32_t walkerW, int
 }
 
 void petComeHere() {
-  if (petWalking || petFlying || petGrabbed) return;
+  if (mascot.activity != mascotActivity::home) return;
   POINT cur{};
   GetCursorPos(&cur);
   monRect m = monAt(worldMonitors(), cur.x, cur.y);
@@ -105,7 +105,7 @@ std::vector<mItem> petMenuItems() {
   std::string name = c.mascotName.empty() ? std::string("Pemmi") : c.mascotName;
   const char* icon = "🐾";
   const char* status = "läuft frei herum";
-  if (petWalking) {
+  if (mascot.activity == mascotActivity::walking) {
     icon = "🚶";
     status = "ist gerade unterwegs";
   } else if (c.petStay) {

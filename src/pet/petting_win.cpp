@@ -1,6 +1,7 @@
 // Poking, stroking and dancing with the panel mascot: hearts, lines, sounds and the pose.
 #include <cmath>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
@@ -41,7 +42,7 @@ const std::vector<std::string> danceLines{"Juhu!", "Party!", "Tanzpause!", "Wuhu
 
 void spawnHearts(int n) {
   pxRect m{int32_t(mascotRect.left), int32_t(mascotRect.top), int32_t(mascotRect.right), int32_t(mascotRect.bottom)};
-  addHearts(hearts, n, m, sc(4), petClock::now(), sharedWalkRand());
+  addHearts(hearts, n, m, sc(4), steadyNow(), sharedWalkRand());
   kickAnim();
 }
 
@@ -50,7 +51,7 @@ bool heartsAlive() { return !hearts.empty(); }
 void clearHearts() { hearts.clear(); }
 
 void drawHearts(HDC dc) {
-  petClock::time_point now = petClock::now();
+  petClock::time_point now = steadyNow();
   ageHearts(hearts, now);
   int s = sc(2), rise = sc(45);
   // Kept between frames: its blocks reach the DC in one copy and its list is not allocated anew.
@@ -79,7 +80,7 @@ void drawHearts(HDC dc) {
 }
 
 void poke(bool busy) {
-  petClock::time_point now = petClock::now();
+  petClock::time_point now = steadyNow();
   lastPetted = now;
   tourPetted();
   secretPoke();
@@ -90,7 +91,7 @@ void poke(bool busy) {
 }
 
 void pet() {
-  petClock::time_point now = petClock::now();
+  petClock::time_point now = steadyNow();
   lastPetted = now;
   tourPetted();
   secretPet();
@@ -120,7 +121,7 @@ void dance() {
   bumpStat([](Config& c) { c.dances++; });
   playCount("dance");
   needsFun(6);
-  petClock::time_point now = petClock::now();
+  petClock::time_point now = steadyNow();
   danceUntil = happyUntil = now + 2200ms;
   say(pickLine(danceLines), 2200ms);
   spawnHearts(4);
@@ -128,9 +129,8 @@ void dance() {
 
 petFX mascotFx() {
   poseIn in;
-  in.now = petClock::now();
-  in.unixMs =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  in.now = steadyNow();
+  in.unixMs = steadyMs(in.now);
   in.hopAt = hopAt;
   in.danceUntil = danceUntil;
   in.happyUntil = happyUntil;

@@ -43,7 +43,7 @@ bool lineShowing(reactTime now) { return now < speechUntil; }
 void nod() {
   Config c = getCfg();
   if (!c.animNod || c.powerSave) return;
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   nodUntil = now + 700ms;
   bool speak = c.talk != "quiet" && (c.talk == "chatty" || randBelow(3) == 0);
   if (speak && !lineShowing(now)) say(pickLine(nodLines), 2s);
@@ -53,7 +53,7 @@ void nod() {
 void startle() {
   Config c = getCfg();
   if (!c.animStartle || c.powerSave) return;
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   startleUntil = now + 600ms;
   hopAt = now;
   if (c.talk != "quiet") say(pickLine(startleLines), 1800ms);
@@ -62,18 +62,18 @@ void startle() {
 
 void thanks() {
   setEmotion("heart", 1500ms);
-  happyUntil = petClockNow() + 1500ms;
+  happyUntil = steadyNow() + 1500ms;
   if (getCfg().talk != "quiet") say(pickLine(thanksLines), 2s);
   spawnHearts(2);
 }
 
 bool reactionsActive() {
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   return now < nodUntil || now < startleUntil;
 }
 
 void reactionFx(petFX& fx) {
-  reactionPose p = reactionAt(petClockNow(), nodUntil, startleUntil, wallMs(), dpiScale);
+  reactionPose p = reactionAt(steadyNow(), nodUntil, startleUntil, animMs(), dpiScale);
   fx.dx += p.dx;
   fx.dy += p.dy;
   if (p.nodding) fx.eyesShut = true;
@@ -87,7 +87,7 @@ void petAnnounce(const std::string& cue) {
   Config c = getCfg();
   if (!c.petMode) return;
   announcement a = announceFor(cue, c, sessionState.snapshot().sessions);
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   if (!a.text.empty()) {
     if (a.sign) {
       showSign(L("✔ Fertig!"), a.text, a.shown);
@@ -102,7 +102,7 @@ void petAnnounce(const std::string& cue) {
 }
 
 void petReminders(const std::vector<Session>& sessions) {
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   if (now - lastAnnounce < 45s || lineShowing(now)) return;
   Config c = getCfg();
   if (!c.petMode) return;
@@ -115,7 +115,7 @@ void petReminders(const std::vector<Session>& sessions) {
 }
 
 void breakReminder(const std::vector<Session>& sessions) {
-  reactTime now = petClockNow();
+  reactTime now = steadyNow();
   if (!breakDue(breaks, sessions, getCfg().breakMinutes, now)) return;
   hopAt = now;
   say(pickLine(breakLines), 5s);
@@ -124,7 +124,7 @@ void breakReminder(const std::vector<Session>& sessions) {
 }
 
 void weeklyReview() {
-  std::string key = weekKey(localTime(wallNowTime()));
+  std::string key = weekKey(localTm(wallNow()));
   Config copy;
   bool due = false;
   {
@@ -136,7 +136,7 @@ void weeklyReview() {
   }
   if (!due) return;
   saveConfig(copy);
-  hopAt = petClockNow();
+  hopAt = steadyNow();
   say("Wochenrückblick!", 4s);
   {
     std::lock_guard lk(sessionState.mu);
@@ -148,7 +148,7 @@ void weeklyReview() {
 }
 
 bool isTired(const std::vector<Session>& sessions) {
-  return getCfg().animTired && workedLong(sessions, wallNowTime());
+  return getCfg().animTired && workedLong(sessions, wallNow());
 }
 
 void drawFaceExtras(HDC dc, POINT body, int u, bool tired, const std::string& accessory) {
@@ -156,6 +156,6 @@ void drawFaceExtras(HDC dc, POINT body, int u, bool tired, const std::string& ac
     sprite(dc, body.x, body.y, u, 4, 6, tiredSprite, tiredColors);
     if (accessory.empty()) sprite(dc, body.x, body.y, u, 15, 5, mugSprite, mugColors);
   }
-  if (accessory != "glasses" && isFridayEvening(localTime(wallNowTime())) && wornIn("face", getCfg()).empty())
+  if (accessory != "glasses" && isFridayEvening(localTm(wallNow())) && wornIn("face", getCfg()).empty())
     sprite(dc, body.x, body.y, u, 3, 4, shadesSprite, shadesColors);
 }

@@ -28,7 +28,7 @@ bool memberSleeping(const std::string& status, int64_t lastSeenMs, int64_t nowMs
 }
 
 void drawZzz(HDC dc, int x, int y, int u) {
-  int64_t t = wallMs();
+  int64_t t = animMs();
   std::map<char, COLORREF> colors{{'Z', colSleep}};
   for (int i = 0; i < 3; i++) {
     int r = int(int64_t(u) * ((t / 120 + 8 * i) % 24) / 3);
@@ -48,7 +48,7 @@ int sleepBadge(const painter& p, int left, int top, const std::string& text) {
 }
 
 void drawOnlineAnim(HDC dc, int left, int bottom, int u, const std::string& status) {
-  int64_t t = wallMs();
+  int64_t t = animMs();
   int c = 2 * u;
   if (status == "waiting" || status == "error") {
     int y = (t / 250) % 2 != 0 ? bottom - 3 * u : bottom - 4 * u;

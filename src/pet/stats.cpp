@@ -7,8 +7,8 @@
 #include "pet/reactions.h"
 
 void bumpStat(const std::function<void(Config&)>& change) {
-  Time now = wallNowTime();
-  std::string today = localDay(now), week = weekKey(localTime(now));
+  Time now = wallNow();
+  std::string today = localDay(now), week = weekKey(localTm(now));
   // On the live record under cfgMu, so a counter raised at the same time elsewhere is not lost.
   updateCfg([&](Config* c) {
     rollDay(*c, today);

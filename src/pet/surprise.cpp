@@ -45,14 +45,14 @@ surpriseRoll takeSurprise(Config& c, const std::string& today, int draw, size_t 
 }
 
 void rollSurprise() {
-  std::string today = localDay(wallNowTime());
+  std::string today = localDay(wallNow());
   if (getCfg().surpriseDate == today) return;
   int draw = int(randBelow(100));
   size_t hat = size_t(randBelow(int64_t(headTable.size())));
   surpriseRoll r;
   updateCfg([&](Config* c) { r = takeSurprise(*c, today, draw, hat); });
   if (!r.hit) return;
-  hopAt = petClockNow();
+  hopAt = steadyNow();
   say("Überraschung!", 4s);
   std::string text = L("Überraschung! Heute trage ich: ") + L(r.name);
   if (r.isNew) text += L(" (neu im Sammelalbum!)");

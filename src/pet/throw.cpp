@@ -94,15 +94,15 @@ void followCursor() {
   secretSpinTrack(int(c.x), int(c.y));
   throwPos.x = double(c.x - walkerW / 2);
   throwPos.y = double(c.y - 9 * walkUnit());
-  grabSamples.add(throwPos.x, throwPos.y, steadyClock::now());
+  grabSamples.add(throwPos.x, throwPos.y, steadyNow());
   placeThrown();
 }
 
 void startGrab() {
   dragArmed = false;
-  if (petWalking || !winPlayMode.empty()) stopWalkForGrab();
-  if (petFlying && awayAtMate.empty()) {
-    petFlying = false;
+  if (mascot.activity == mascotActivity::walking || winPlayMode != winPlayKind::none) stopWalkForGrab();
+  if (mascot.activity == mascotActivity::flying && awayAtMate.empty()) {
+    mascot.activity = mascotActivity::home;
     throwRestUntil = {};
   }
   if (!awayAtMate.empty()) {
@@ -110,8 +110,8 @@ void startGrab() {
              0xAA96FF);
     return;
   }
-  petGrabbed = true;
-  steadyClock::time_point now = steadyClock::now();
+  mascot.activity = mascotActivity::grabbed;
+  steadyClock::time_point now = steadyNow();
   lastPetted = now;
   grabStart = now;
   locateRecycleBin();
@@ -126,14 +126,14 @@ void startGrab() {
 }
 
 void releaseGrab() {
-  petGrabbed = false;
+  mascot.activity = mascotActivity::home;
   int u = walkUnit();
   if (binGagPhase.empty() && binCatches(pxFromRect(binRect), throwPos.x, throwPos.y, walkerW, u)) {
     startBinGag();
     letGoOfMouse();
     return;
   }
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   vel2 v = releaseVelocity(grabSamples, now);
   POINT cur{};
   GetCursorPos(&cur);
@@ -148,7 +148,7 @@ void releaseGrab() {
     return;
   }
   throwVel = clampVel(v, throwLimit);
-  petFlying = true;
+  mascot.activity = mascotActivity::flying;
   throwRestUntil = {};
   bounceCount = 0;
   throwStartX = throwPos.x;
@@ -174,16 +174,16 @@ void walkHomeFrom(int x, int y) {
   }
   walkGeom g = liveWalkGeom(walkerW, walkerH);
   startPlannedWalk(planHome(liveWalkWorld(g), int32_t(x), int32_t(y), mascotHome()), nullptr);
-  if (!petWalking) popupHide(walkerWnd);  // no way home: it is home already
+  if (mascot.activity != mascotActivity::walking) popupHide(walkerWnd);  // no way home: it is home already
 }
 
 void updateThrow() {
-  if (petGrabbed) {
+  if (mascot.activity == mascotActivity::grabbed) {
     followCursor();
     return;
   }
-  if (!petFlying) return;
-  steadyClock::time_point now = steadyClock::now();
+  if (mascot.activity != mascotActivity::flying) return;
+  steadyClock::time_point now = steadyNow();
   double dt = std::min(0.05, std::max(0.0, std::chrono::duration<double>(now - lastFlightFrame).count()));
   lastFlightFrame = now;
   if (throwRestUntil != steadyClock::time_point{}) {
@@ -192,7 +192,7 @@ void updateThrow() {
       return;
     }
     throwRestUntil = {};
-    petFlying = false;
+    mascot.activity = mascotActivity::home;
     walkHomeFrom(int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
     return;
   }
@@ -232,7 +232,7 @@ void updateThrow() {
 }
 
 void grabAnim(petFX& fx, int& pose, int& frame) {
-  steadyClock::time_point now = steadyClock::now();
+  steadyClock::time_point now = steadyNow();
   double dt = std::chrono::duration<double>(now - grabAnimAt).count();
   if (!(dt > 0 && dt <= 0.1)) dt = 0.03;
   grabAnimAt = now;
@@ -249,7 +249,7 @@ void grabAnim(petFX& fx, int& pose, int& frame) {
   }
   fx.dx = int(swingPos);
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   std::chrono::system_clock::now().time_since_epoch()).count();
+                   wallNow().time_since_epoch()).count();
   if (now - grabStart < 1100ms || speed <= 150) {  // it wriggles
     pose = poseWalk;
     fx.still = false;

@@ -1,6 +1,5 @@
 #include "pet/trashbin.h"
 
-std::string binGagPhase;
 RECT binRect{};
 
 bool locateRecycleBin() { return false; }

@@ -169,7 +169,7 @@ void trickProps(HDC dc, int x, int y, int u, bool front, double t, double p) {
 void startTrick(const std::string& name) {
   trickDef d = trickLookup(name);
   trickName = name;
-  trickStart = steadyClock::now();
+  trickStart = steadyNow();
   trickDur = d.dur;
   playCountN("tricksShown", 1);
   say(d.line, std::chrono::milliseconds(int64_t(d.dur * 1000 + 800)));
@@ -179,7 +179,7 @@ void startTrick(const std::string& name) {
 }
 
 bool trickActive() {
-  return !trickName.empty() && std::chrono::duration<double>(steadyClock::now() - trickStart).count() < trickDur;
+  return !trickName.empty() && std::chrono::duration<double>(steadyNow() - trickStart).count() < trickDur;
 }
 
 bool drawRotated(HDC dc, int x, int y, int u, int legPose, int frame, double angle, double xScale, const petFX& pose) {
@@ -203,7 +203,7 @@ bool drawRotated(HDC dc, int x, int y, int u, int legPose, int frame, double ang
 void drawTrickFrame(HDC dc, int x, int y, int u) {
   Config c = getCfg();
   applyFur(c);
-  double t = std::chrono::duration<double>(steadyClock::now() - trickStart).count();
+  double t = std::chrono::duration<double>(steadyNow() - trickStart).count();
   double p = std::min(1.0, t / std::max(0.1, trickDur));
   trickFrame f = trickFrameAt(trickName, t, trickDur, u);
   petFX pose;

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
+
 struct Config;
 
 // ---- palette (fixed; the window follows only the overlay's accent) ----
@@ -100,7 +102,6 @@ using measureFn = std::function<SIZE(HDC dc, const std::string& text, HFONT font
 // DrawText with DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX in a box width x 4000.
 SIZE smeasure(HDC dc, const std::string& text, HFONT font, int width);
 
-using steadyTime = std::chrono::steady_clock::time_point;
 using placedKeys = std::set<std::string>;
 
 // A card title or row label of the current pass and how many hit regions came before it, so a
@@ -144,7 +145,7 @@ struct panelCtx {
   editBackend edits;
   // The confirmation toast of the widgets (the window's settingsFlash).
   std::function<void(const std::string& text, COLORREF colour)> flash;
-  std::function<steadyTime()> now = [] { return std::chrono::steady_clock::now(); };
+  std::function<steadyTime()> now = [] { return steadyNow(); };
 };
 
 // ---- the page state ----

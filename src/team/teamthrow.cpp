@@ -1,6 +1,5 @@
 #include "team/teamthrow.h"
 
-std::string awayAtMate;
 std::vector<mItem> awayMenuItems() { return {}; }
 
 // Neutral until team play: no team mate takes the mascot.

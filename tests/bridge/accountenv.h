@@ -36,14 +36,14 @@ class AccountEnv : public ::testing::Test {
     setEnv("CLAUDE_CODE_OAUTH_TOKEN", "");
     api.install();
     now = at(1800000000);  // 2027-01-15 08:00 UTC
-    setBridgeClock([] { return now; });
+    setWallClock([] { return now; });
     resetRefreshLimits();
     resetOwnLoginCache();
     resetUsageState();
     resetCloudMemory();
   }
   void TearDown() override {
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
     setUsageEventSink(nullptr);
     saveOwnLogin(std::nullopt);
     resetOwnLoginCache();

@@ -126,7 +126,7 @@ TEST(BgTaskCount, OldTasksAndOldFilesStopCounting) {
   claudeFolder cf;
   auto start = Clock::now();
   std::atomic<int64_t> minutes{0};
-  setBridgeClock([&] { return start + std::chrono::minutes(minutes.load()); });
+  setWallClock([&] { return start + std::chrono::minutes(minutes.load()); });
   std::string path = cf.transcript("p", "age", launchLine("old01"), start);
   EXPECT_EQ(bgTaskCount(path), 1);
   minutes = 200;  // file 3 h 20 min old, task too

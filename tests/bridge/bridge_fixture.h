@@ -20,7 +20,7 @@ class tableTest : public ::testing::Test {
 
   void SetUp() override {
     SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", std::wstring(claude.path.begin(), claude.path.end()).c_str());
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
     updateCfg([](Config* c) { c->claudeOff = false; });
     std::lock_guard<std::mutex> lk(sessionState.mu);
     sessionState.sessions.clear();
@@ -39,7 +39,7 @@ class tableTest : public ::testing::Test {
 
   // Leaves an empty table behind for the other tests of this executable.
   void TearDown() override {
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
     updateCfg([](Config* c) { c->claudeOff = false; });
     std::lock_guard<std::mutex> lk(sessionState.mu);
     sessionState.onCue = nullptr;

@@ -110,7 +110,7 @@ struct claudeFolder {
   }
   ~claudeFolder() {
     clearTable();
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
     envSet(L"CLAUDE_CONFIG_DIR", oldClaude);
     envSet(L"APPDATA", oldAppdata);
   }

@@ -131,7 +131,7 @@ TEST(DiscoverKnown, MovesUnhookedSessionsAndLeavesHookedOnes) {
     putSession(s);
     if (c.ended) {
       std::lock_guard lk(sessionState.mu);
-      sessionState.endedSessions["known"] = bridgeNow();
+      sessionState.endedSessions["known"] = wallNow();
     }
     cf.transcript("p", "known", c.content, Clock::now() - 30s);
     discoverRunning();
@@ -153,7 +153,7 @@ TEST(DiscoverKnown, EndedSessionIsNotAddedAgain) {
   claudeFolder cf;
   {
     std::lock_guard lk(sessionState.mu);
-    sessionState.endedSessions["gone"] = bridgeNow();
+    sessionState.endedSessions["gone"] = wallNow();
   }
   cf.transcript("p", "gone", userLine(), Clock::now() - 10s);
   discoverRunning();
@@ -330,7 +330,7 @@ TEST(TitleLookup, SetsTitleLaterAndAtMostOncePer30Seconds) {
   claudeFolder cf;
   auto base = Clock::now();
   std::atomic<int64_t> offsetSec{0};
-  setBridgeClock([&] { return base + std::chrono::seconds(offsetSec.load()); });
+  setWallClock([&] { return base + std::chrono::seconds(offsetSec.load()); });
   std::atomic<int> calls{0};
   sessionState.onChange = [&] { calls++; };
   auto title = [](const char* v) { return nlohmann::json({{"type", "custom-title"}, {"customTitle", v}}).dump() + "\n"; };

@@ -88,8 +88,8 @@ TEST_F(eventsTest, stopWithBackgroundTasks) {
 }
 
 TEST_F(eventsTest, doneOrDoneLongByWorkTime) {
-  Time now = bridgeNow();
-  setBridgeClock([&] { return now; });
+  Time now = wallNow();
+  setWallClock([&] { return now; });
   static const struct {
     int worked;  // -1: no prompt since the last stop
     const char* cue;
@@ -136,7 +136,7 @@ TEST_F(eventsTest, notifications) {
     s.Project = "proj";
     s.Status = c.before;
     s.Label = "before";
-    s.Updated = bridgeNow();
+    s.Updated = wallNow();
     put(s);
     if (c.held) {
       auto p = std::make_shared<Pending>();
@@ -167,7 +167,7 @@ TEST_F(eventsTest, heldRequestKeepsStatusThroughToolEvents) {
   s.ID = "h";
   s.Status = stPermission;
   s.Label = "Braucht deine Erlaubnis";
-  s.Updated = bridgeNow();
+  s.Updated = wallNow();
   put(s);
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);

@@ -70,7 +70,7 @@ TEST_F(liveTest, boundedListAndSearchDepth) {
 }
 
 TEST_F(liveTest, snapshotFollowsTheWorkingSession) {
-  Time now = bridgeNow();
+  Time now = wallNow();
   auto mk = [&](const char* id, Status st, int age, bool cloud) {
     Session s;
     s.ID = id;

@@ -164,7 +164,7 @@ std::vector<std::string> savedIds() {
 TEST(SaveSessions, WritesRecentLocalSessionsOnly) {
   claudeFolder cf;
   auto now = Clock::now();
-  setBridgeClock([now] { return now; });
+  setWallClock([now] { return now; });
   struct {
     const char* id;
     bool cloud;

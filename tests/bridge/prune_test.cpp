@@ -35,7 +35,7 @@ class pruneTest : public tableTest {
   void SetUp() override {
     tableTest::SetUp();
     ahead = 0;
-    setBridgeClock([this] { return start + std::chrono::seconds(ahead.load()); });
+    setWallClock([this] { return start + std::chrono::seconds(ahead.load()); });
   }
 
   void send(const nlohmann::json& j) {

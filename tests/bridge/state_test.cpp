@@ -138,7 +138,7 @@ TEST(textHelpers, sessionName) {
 class snapshotTest : public tableTest {};
 
 TEST_F(snapshotTest, ordersByGroupThenNewest) {
-  Time t0 = bridgeNow();
+  Time t0 = wallNow();
   struct {
     const char* id;
     Status st;
@@ -160,8 +160,8 @@ TEST_F(snapshotTest, ordersByGroupThenNewest) {
 }
 
 TEST_F(snapshotTest, prunesEndedAndStaleButKeepsHeldAndCloud) {
-  Time now = bridgeNow();
-  setBridgeClock([&] { return now; });
+  Time now = wallNow();
+  setWallClock([&] { return now; });
   struct {
     const char* id;
     Status st;
@@ -202,7 +202,7 @@ TEST_F(snapshotTest, prunesEndedAndStaleButKeepsHeldAndCloud) {
 }
 
 TEST_F(snapshotTest, sameProjectGetsIdSuffix) {
-  Time now = bridgeNow();
+  Time now = wallNow();
   struct {
     const char* id;
     const char* cwd;
@@ -244,7 +244,7 @@ TEST_F(snapshotTest, memoryObserverHiddenUnlessItAsks) {
     s.Cwd = r.cwd;
     s.Project = projectName(r.cwd);
     s.Status = r.st;
-    s.Updated = bridgeNow();
+    s.Updated = wallNow();
     put(s);
   }
   auto snap = sessionState.snapshot();
@@ -256,8 +256,8 @@ TEST_F(snapshotTest, memoryObserverHiddenUnlessItAsks) {
 }
 
 TEST_F(snapshotTest, toastsKeepNewestFourAndExpire) {
-  Time now = bridgeNow();
-  setBridgeClock([&] { return now; });
+  Time now = wallNow();
+  setWallClock([&] { return now; });
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
     for (int i = 1; i <= 5; i++) sessionState.toast("t" + std::to_string(i), 0x123456, std::chrono::seconds(i));
@@ -289,7 +289,7 @@ TEST_F(snapshotTest, dismissAndClear) {
     s.Status = r.st;
     s.Label = "x";
     s.Detail = "detail";
-    s.Updated = bridgeNow();
+    s.Updated = wallNow();
     put(s);
   }
   int changes = 0;
@@ -327,7 +327,7 @@ TEST_F(snapshotTest, clearLocalSessionsReleasesRequests) {
   local.ID = "local";
   cloud.ID = "cloud";
   cloud.Cloud = true;
-  local.Updated = cloud.Updated = bridgeNow();
+  local.Updated = cloud.Updated = wallNow();
   put(local);
   put(cloud);
   auto p = std::make_shared<Pending>();

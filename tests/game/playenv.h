@@ -28,7 +28,7 @@ class PlayEnv : public ::testing::Test {
     CreateDirectoryW(u16(appdata.path + "\\Orvisk").c_str(), nullptr);
     svc.install();
     nowSec = 1800000000;  // 2027-01-15 08:00 UTC
-    setPlayClock([] { return std::chrono::system_clock::from_time_t(time_t(nowSec.load())); });
+    setWallClock([] { return std::chrono::system_clock::from_time_t(time_t(nowSec.load())); });
     {
       std::lock_guard lk(cfgMu);
       cfg = defaultConfig();
@@ -40,7 +40,7 @@ class PlayEnv : public ::testing::Test {
     setUiLanguage("de");
   }
   void TearDown() override {
-    setPlayClock(nullptr);
+    setWallClock(nullptr);
     setPlayWait(nullptr);
     SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", nullptr);
     takeQueuedRewards();

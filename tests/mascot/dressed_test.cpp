@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/win32.h"
 #include "game/items.h"
@@ -39,7 +40,7 @@ struct Dressed : looktest::LookTest {
     at(0);
   }
   void TearDown() override {
-    setPlayClock(nullptr);
+    setSteadyClock(nullptr);
     {
       std::lock_guard lk(cfgMu);
       cfg = saved;
@@ -48,7 +49,7 @@ struct Dressed : looktest::LookTest {
     LookTest::TearDown();
   }
   static void at(int64_t ms) {
-    setPlayClock([ms] { return std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)); });
+    setSteadyClock([ms] { return steadyTime(std::chrono::milliseconds(ms)); });
   }
 };
 

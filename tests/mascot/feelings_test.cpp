@@ -70,9 +70,9 @@ TEST(Emotion, CurrentEmotionRules) {
 
 TEST(Emotion, TimedEmotionWinsForItsDuration) {
   Config c = defaultConfig();
-  setBridgeClock([] { return now0(); });
+  setWallClock([] { return now0(); });
   setEmotion("heart", 2s);
-  setBridgeClock(nullptr);
+  setWallClock(nullptr);
   std::vector<PendingRef> pending = {req("AskUserQuestion")};
   EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 1999ms), "heart");
   EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 2s), "question");
@@ -226,7 +226,7 @@ TEST(Season, PreviewStarsAlternatePlusAndSquare) {
 // ---------------------------------------------------------------- events
 
 struct EventTest : ::testing::Test {
-  wallTime next0 = nextEventAt;
+  steadyTime next0 = nextEventAt;
   void SetUp() override { eventKind.clear(); }
   void TearDown() override {
     eventKind.clear();
@@ -246,7 +246,7 @@ std::function<int64_t(int64_t)> script(std::vector<int64_t> values, std::vector<
 }
 
 TEST_F(EventTest, GateAndSpacing) {
-  wallTime t = wallTime(std::chrono::hours(500000));
+  steadyTime t = steadyTime(std::chrono::hours(500000));
   eventGate open;
   const struct {
     const char* what;
@@ -289,9 +289,9 @@ TEST_F(EventTest, StarsOnlyAtNight) {
   } cases[] = {{20, 3}, {21, 5}, {23, 5}, {0, 5}, {5, 5}, {6, 3}, {12, 3}};
   for (const auto& c : cases) {
     eventKind.clear();
-    nextEventAt = wallTime{};
+    nextEventAt = steadyTime{};
     std::vector<int64_t> asked;
-    std::string kind = startEventAt(eventGate{}, wallTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
+    std::string kind = startEventAt(eventGate{}, steadyTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1], c.candidates) << c.hour << ":00";
     EXPECT_EQ(kind, c.candidates == 5 ? "star" : "coin") << c.hour << ":00";
@@ -304,7 +304,7 @@ TEST_F(EventTest, HidingThePanelEndsTheEvent) {
   for (const char* kind : {"butterfly", "coin", "star"}) {
     overlayVisible = true;
     eventKind = kind;
-    eventStart = std::chrono::system_clock::now();
+    eventStart = steadyNow();
     maybeEvent();
     EXPECT_TRUE(eventShown()) << kind << ": runs on while the panel shows";
     overlayVisible = false;
@@ -321,7 +321,7 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   const int w = 380, h = 200;
   auto startAgo = [](const char* kind, std::chrono::milliseconds ago, bool caught) {
     eventKind = kind;
-    eventStart = std::chrono::system_clock::now() - ago;
+    eventStart = steadyNow() - ago;
     eventCatch = caught;
     eventDone = false;
   };

@@ -2,6 +2,7 @@
 // compared with tests/golden/mascot/fur_kinds.png (ORVISK_UPDATE_GOLDEN=1 rewrites it).
 #include <gtest/gtest.h>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
@@ -23,8 +24,8 @@ TEST(FurKinds, Sheet) {
   nlohmann::json state = {
       {"owned", {"fur:holo", "fur:plus_may", "fur:dragon_scales", "fur:valentine_hearts", "fur:custom"}},
       {"custom", {{"c1", "#5A3C8C"}, {"c2", "#F0E6FF"}, {"pat", "stripes"}, {"c3", "#FFD246"}}}};
-  // plus_may glints with the wall clock: frozen here. The two catalogue furs do not animate.
-  setPlayClock([] { return std::chrono::system_clock::from_time_t(0); });
+  // plus_may glints with the steady clock: frozen here. The two catalogue furs do not animate.
+  setSteadyClock([] { return steadyTime{}; });
   forgetCustomFurCheck();
   const char* furs[] = {"brelvo", "tiger", "holo", "plus_may", "dragon_scales", "valentine_hearts", "custom"};
   constexpr int U = 4, cellW = 17 * U, cellH = 14 * U;
@@ -42,7 +43,7 @@ TEST(FurKinds, Sheet) {
     drawMascot(cv.dc, int(i) * cellW + U, U, U, poseRest, 0, petFX{});
   }
   GdiFlush();
-  setPlayClock(nullptr);
+  setSteadyClock(nullptr);
   {
     std::lock_guard lk(cfgMu);
     cfg = saved;

@@ -15,6 +15,7 @@
 #include "mascot/fx.h"
 #include "mascot/ladder.h"
 #include "mascot/planes.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "support/wintest.h"
 
@@ -58,7 +59,7 @@ struct MovingWindows : ::testing::Test {
     flight = planeFlight{};
     flight.cur.from = "Mia";
     flight.flying = true;
-    flight.start = walkClock::now();
+    flight.start = steadyNow();
     showFX();
   }
 };
@@ -100,7 +101,7 @@ TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
   } paths[] = {
       {"stroll", [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
        [] {
-         if (!petWalking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
          updateWalker();
          UpdateWindow(walkerWnd);
        }},
@@ -150,7 +151,7 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   } paths[] = {
       {"stroll", [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
        [&] {
-         if (!petWalking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
          updateWalker();
          renderWalker(walkerBuf.dc);
        }},

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
@@ -13,6 +14,7 @@
 #include "mascot/framebuf.h"
 #include "mascot/ladder.h"
 #include "mascot/pet.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "overlay/ui.h"
@@ -44,8 +46,8 @@ void setPetMode(bool on) {
 }
 
 void nothingOut() {
-  petWalking = petGrabbed = petFlying = false;
-  winPlayMode.clear();
+  mascot.activity = mascotActivity::home;
+  winPlayMode = winPlayKind::none;
   curWalk = walkRun{};
   dragArmed = false;
   throwRestUntil = {};
@@ -85,6 +87,7 @@ struct PetModeTest : ::testing::Test {
     petPos = pxPoint{};
   }
   void TearDown() override {
+    setSteadyClock(nullptr);
     setPetMode(false);
     syncPetMode();
     ReleaseCapture();
@@ -121,7 +124,7 @@ TEST_F(PetModeTest, SwitchingOffDuringAWalkLeavesTheWalkerShown) {
   setPetMode(true);
   syncPetMode();
   walkTo({petPos, pxPoint{petPos.x - 200, petPos.y}}, nullptr);
-  ASSERT_TRUE(petWalking);
+  ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   setPetMode(false);
   syncPetMode();
   EXPECT_FALSE(petPlaced);
@@ -139,10 +142,10 @@ TEST_F(PetModeTest, PressOnTheWalkerArmsTheDragAndReleasePokes) {
 
   // The animation tick turns the press into a grab only once it is held past 0.3 s.
   int grabs = 0;
-  animClock::time_point at = bridgeNow();
+  steadyTime at = steadyNow();
+  setSteadyClock([&] { return at; });
   animEnv e;
   auto none = [] {};
-  e.now = [&] { return at; };
   e.shieldCovered = [] { return false; };
   e.leftButtonDown = [] { return true; };
   e.raiseOurWindows = none;
@@ -245,11 +248,11 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
   } cases[] = {
       {"pet mode off and nothing out: all colour key", false, [] {}, false, false},
       {"the free pet at rest", true, [] {}, true, false},
-      {"window play outside a walk", false, [] { winPlayMode = "fall"; }, true, false},
-      {"thrown and flying", false, [] { petFlying = true; }, true, false},
+      {"window play outside a walk", false, [] { winPlayMode = winPlayKind::fall; }, true, false},
+      {"thrown and flying", false, [] { mascot.activity = mascotActivity::flying; }, true, false},
       {"lying dizzy after a throw: three circling stars", false,
        [] {
-         petFlying = true;
+         mascot.activity = mascotActivity::flying;
          throwRestUntil = std::chrono::steady_clock::now() + 10s;
        },
        true, true},
@@ -268,10 +271,13 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
 TEST_F(PetModeTest, TheRestingPetHops) {
   setPetMode(true);
   syncPetMode();
-  hopAt = std::chrono::steady_clock::now() - 1h;
+  // On a held clock: a slow paint cannot carry the hop past its end.
+  const steadyTime t = steadyNow();
+  setSteadyClock([t] { return t; });
+  hopAt = t - 1h;
   paintResult still = paintOnce();
   // Halfway through the hop the body is lifted by 3u.
-  hopAt = std::chrono::steady_clock::now() - 225ms;
+  hopAt = t - 225ms;
   paintResult hop = paintOnce();
   ASSERT_GE(still.topRow, 0);
   ASSERT_GE(hop.topRow, 0);

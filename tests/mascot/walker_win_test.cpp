@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "app/win32.h"
+#include "mascot/state.h"
 #include "media/mediawin.h"
 #include "mascot/framebuf.h"
 #include "mascot/fx.h"
@@ -39,8 +41,8 @@ bool allKey(const pixView& v) {
 }
 
 void noWalk() {
-  petWalking = petGrabbed = petFlying = false;
-  winPlayMode.clear();
+  mascot.activity = mascotActivity::home;
+  winPlayMode = winPlayKind::none;
   curWalk = walkRun{};
 }
 
@@ -103,10 +105,10 @@ TEST(WalkerEnd, Branches) {
                                       got = pxPoint{x, y};
                                     })
                                   : nullptr);
-    ASSERT_TRUE(petWalking) << c.name;
+    ASSERT_TRUE(mascot.activity == mascotActivity::walking) << c.name;
     if (c.grabbedFirst) stopWalkForGrab();
     finish();
-    EXPECT_FALSE(petWalking) << c.name;
+    EXPECT_FALSE(mascot.activity == mascotActivity::walking) << c.name;
     EXPECT_EQ(got.has_value(), c.wantCalled) << c.name;
     if (c.wantCalled) EXPECT_EQ(*got, b) << c.name;
     EXPECT_EQ(hopAt != before, c.wantHop) << c.name;
@@ -117,22 +119,40 @@ TEST(WalkerEnd, OnePointStartsNothing) {
   noWalk();
   bool called = false;
   walkTo({{5, 5}}, [&](int32_t, int32_t) { called = true; });
-  EXPECT_FALSE(petWalking);
+  EXPECT_FALSE(mascot.activity == mascotActivity::walking);
   finish();
   EXPECT_FALSE(called);
 }
 
-TEST(WalkerFrame, MovesAlongThePlainWalk) {
+// The walker's frame on a held steady clock: halfway through the moving time the smoothed
+// position is the middle, and a change of the system time moves nothing.
+TEST(WalkerFrame, MovesAlongThePlainWalkOnTheSteadyClock) {
   noWalk();
   walkerW = 75;
   walkerH = 66;
+  steadyTime t = steadyTime{} + 1000h;
+  setSteadyClock([&t] { return t; });
   walkTo({{0, 400}, {2000, 400}}, nullptr);
-  // halfway through the moving time the smoothed position is the middle
+  ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   double move = curWalk.times[1] - curWalk.pauses[1];
-  curWalk.start = walkClock::now() - std::chrono::duration_cast<walkClock::duration>(std::chrono::duration<double>(move / 2));
+  t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(move / 2));
   updateWalker();
-  EXPECT_NEAR(curWalk.pos.x, 1000, 40);  // the frame's own clock runs on a little
+  EXPECT_NEAR(curWalk.pos.x, 1000, 1);
   EXPECT_FALSE(walkFaceLeft);
+  const pxPoint half = curWalk.pos;
+
+  const struct {
+    const char* why;
+    std::chrono::hours shift;
+  } jumps[] = {{"clock set an hour ahead", 1h}, {"clock set a day back", -24h}};
+  for (const auto& j : jumps) {
+    setWallClock([j] { return std::chrono::system_clock::now() + j.shift; });
+    updateWalker();
+    EXPECT_TRUE(mascot.activity == mascotActivity::walking) << j.why;
+    EXPECT_EQ(curWalk.pos, half) << j.why;
+  }
+  setWallClock(nullptr);
+  setSteadyClock(nullptr);
   stopWalkForGrab();
 }
 

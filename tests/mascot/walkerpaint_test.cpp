@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "mascot/framebuf.h"
 #include "mascot/ladder.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 
@@ -40,13 +41,13 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
   };
   bool offline0 = getCfg().offline;
   for (const auto& c : cases) {
-    petGrabbed = petFlying = false;
-    winPlayMode.clear();
+    mascot.activity = mascotActivity::home;
+    winPlayMode = winPlayKind::none;
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    ASSERT_TRUE(petWalking) << c.what;
+    ASSERT_TRUE(mascot.activity == mascotActivity::walking) << c.what;
     if (c.grabbed) {
       stopWalkForGrab();
-      petGrabbed = true;
+      mascot.activity = mascotActivity::grabbed;
     }
     setOffline(c.offline);
     int u = walkUnit();
@@ -67,7 +68,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
       EXPECT_EQ(n[capBody] + n[capBrim] + n[capTip], 0) << c.what;
     }
     EXPECT_GT(n[colorKey], walkerW * walkerH / 2) << c.what << ": the rest stays see-through";
-    petGrabbed = false;
+    mascot.activity = mascotActivity::home;
     stopWalkForGrab();
   }
   setOffline(offline0);

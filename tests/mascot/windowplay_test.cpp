@@ -231,7 +231,7 @@ TEST(WinCandidates, PicksAmongQualifyingOnly) {
 // One pet in window play on a fake clock: frames at given seconds against a window rectangle the
 // test changes at will; the floor lies at y = 974 everywhere.
 struct playRig {
-  std::string mode;
+  winPlayKind mode = winPlayKind::none;
   winPlayState st;
   pxPoint pos{};
   pxRect win{500, 400, 1100, 900};
@@ -275,7 +275,7 @@ struct playRig {
   }
   // Frames every dt seconds from `from` until the mode leaves `m` or `until` passes; the time of
   // the first frame in another mode, or -1.
-  double runWhile(const std::string& m, double from, double dt, double until) {
+  double runWhile(winPlayKind m, double from, double dt, double until) {
     for (double s = from; s <= until; s += dt) {
       frame(s);
       if (mode != m) return s;
@@ -286,8 +286,8 @@ struct playRig {
   void perchRight(int64_t perchDraw) {
     arrive(1, 0);
     rnd.ints.insert(rnd.ints.end(), {perchDraw, 0});
-    runWhile("climb", 0, 0.25, 30);
-    ASSERT_EQ(mode, "perch");
+    runWhile(winPlayKind::climb, 0, 0.25, 30);
+    ASSERT_EQ(mode, winPlayKind::perch);
   }
 };
 
@@ -297,7 +297,7 @@ TEST(WinPlay, ArrivalStartsTheClimbOnlyOnAClimbableWindow) {
     p.winOk = ok;
     p.arrive(-1, 0, 2);
     EXPECT_EQ(p.pos, (pxPoint{437, 974}));
-    EXPECT_EQ(p.mode, ok ? "climb" : "") << ok;
+    EXPECT_EQ(p.mode, ok ? winPlayKind::climb : winPlayKind::none) << ok;
     if (ok) {
       EXPECT_EQ(p.said, (std::vector<winLine>{{"Klettern!", 2}}));
       EXPECT_EQ(p.st.climbStartY, 974);
@@ -314,12 +314,12 @@ TEST(WinPlay, ClimbOf350PxTakesFiveSeconds) {
   p.arrive(1, 0);
   p.rnd.ints = {5, 1};  // the perch lasts 45 s; its second line
   p.frame(2.5);
-  EXPECT_EQ(p.mode, "climb");
+  EXPECT_EQ(p.mode, winPlayKind::climb);
   EXPECT_EQ(p.pos, (pxPoint{1088, 974 - 175})) << "70 px/s up the right side";
   p.frame(4.98);
-  EXPECT_EQ(p.mode, "climb");
+  EXPECT_EQ(p.mode, winPlayKind::climb);
   p.frame(5.0);
-  EXPECT_EQ(p.mode, "perch");
+  EXPECT_EQ(p.mode, winPlayKind::perch);
   EXPECT_EQ(p.pos.y, 974 - 349) << "the last frame keeps its climbing height";
   EXPECT_EQ(p.lands, 1);
   EXPECT_EQ(p.said.back(), (winLine{"Hier oben bleib ich ein bisschen.", 3}));
@@ -339,13 +339,13 @@ TEST(WinPlay, ClimbFollowsTheSideOfAMovingWindow) {
 TEST(WinPlay, FallFrom400PxLandsAfterAboutSevenTenths) {
   for (double dt : {0.016, 0.033, 0.066, 0.08}) {
     playRig p;
-    p.mode = "perch";
+    p.mode = winPlayKind::perch;
     p.pos = {700, playRig::floorY - 400};
     winPlayOut o;
     beginWinFall(p.mode, p.st, "Sprung!", at(0), o);
     p.take(o);
     p.rnd.ints = {17};
-    double landed = p.runWhile("fall", dt, dt, 3);
+    double landed = p.runWhile(winPlayKind::fall, dt, dt, 3);
     EXPECT_GT(landed, 0.68) << dt;
     EXPECT_LT(landed, 0.80) << dt;
     EXPECT_EQ(p.pos, (pxPoint{700, playRig::floorY})) << dt;
@@ -359,12 +359,12 @@ TEST(WinPlay, FallFrom400PxLandsAfterAboutSevenTenths) {
 
 TEST(WinPlay, FallIgnoresTheWindow) {
   playRig p;
-  p.mode = "fall";
+  p.mode = winPlayKind::fall;
   p.st.t0 = at(0);
   p.winOk = false;  // riding starts falls with a window of its own, or none
   p.pos = {700, 600};
   p.frame(0.1);
-  EXPECT_EQ(p.mode, "fall");
+  EXPECT_EQ(p.mode, winPlayKind::fall);
   EXPECT_EQ(p.pos.y, 616) << "160 px/s after 0.1 s";
   EXPECT_TRUE(p.said.empty());
 }
@@ -388,7 +388,7 @@ TEST(WinPlay, NarrowingPullsThePerchingPetWideningDoesNot) {
     p.frame(s += 0.1);
     EXPECT_EQ(p.pos, (pxPoint{st.wantX, 400 - 57})) << st.right;
   }
-  EXPECT_EQ(p.mode, "perch");
+  EXPECT_EQ(p.mode, winPlayKind::perch);
 }
 
 TEST(WinPlay, PerchFollowsAMovedWindowAndExclaimsOnBigJumps) {
@@ -428,27 +428,27 @@ TEST(WinPlay, PerchEndsInAFallOrAHang) {
   const struct {
     int64_t fallOrHang;  // Intn(3): 0 hangs
     int64_t line;
-    const char* wantMode;
+    winPlayKind wantMode;
     winLine wantLine;
   } cases[] = {
-      {1, 0, "fall", {"Und runter!", 2}},
-      {2, 1, "fall", {"Juhuu!", 2}},
-      {2, 2, "fall", {"Sprung!", 2}},
-      {0, 1, "hang", {"Abhängen!", 2.5}},
+      {1, 0, winPlayKind::fall, {"Und runter!", 2}},
+      {2, 1, winPlayKind::fall, {"Juhuu!", 2}},
+      {2, 2, winPlayKind::fall, {"Sprung!", 2}},
+      {0, 1, winPlayKind::hang, {"Abhängen!", 2.5}},
   };
   for (const auto& c : cases) {
     playRig p;
     p.perchRight(0);  // the perch lasts 40 s from about 5 s on
     double end = std::chrono::duration<double>(p.st.until - t0).count();
     p.frame(end);
-    ASSERT_EQ(p.mode, "perch") << "not before it ends";
+    ASSERT_EQ(p.mode, winPlayKind::perch) << "not before it ends";
     p.rnd.ints = {c.fallOrHang};
-    if (std::string(c.wantMode) == "hang") p.rnd.ints.push_back(3);
+    if (c.wantMode == winPlayKind::hang) p.rnd.ints.push_back(3);
     p.rnd.ints.push_back(c.line);
     p.frame(end + 0.05);
     EXPECT_EQ(p.mode, c.wantMode);
     EXPECT_EQ(p.said.back(), c.wantLine);
-    if (p.mode == "hang") {
+    if (p.mode == winPlayKind::hang) {
       EXPECT_EQ(p.st.until, at(end + 0.05) + 11s);
     }
     EXPECT_TRUE(p.rnd.ints.empty()) << "every draw used";
@@ -458,7 +458,7 @@ TEST(WinPlay, PerchEndsInAFallOrAHang) {
 TEST(WinPlay, HangSwingsAndLetsGo) {
   for (int side : {-1, 1}) {
     playRig p;
-    p.mode = "hang";
+    p.mode = winPlayKind::hang;
     p.st.side = side;
     p.st.rect = p.win;
     p.st.t0 = at(0);
@@ -480,23 +480,23 @@ TEST(WinPlay, HangSwingsAndLetsGo) {
       EXPECT_EQ(p.pos, (pxPoint{corner - 37 + st.swing, 400 - 21})) << side << " " << st.s;
     }
     p.frame(10);
-    EXPECT_EQ(p.mode, "hang");
+    EXPECT_EQ(p.mode, winPlayKind::hang);
     p.frame(10.01);
-    EXPECT_EQ(p.mode, "fall");
+    EXPECT_EQ(p.mode, winPlayKind::fall);
     EXPECT_EQ(p.said, (std::vector<winLine>{{"Loslassen!", 2}}));
   }
 }
 
 TEST(WinPlay, LostWindowMakesThePetFallFromWhereItIs) {
-  for (const char* mode : {"climb", "perch", "hang"}) {
+  for (winPlayKind mode : {winPlayKind::climb, winPlayKind::perch, winPlayKind::hang}) {
     playRig p;
     p.perchRight(30);
-    if (std::string(mode) == "climb") {
+    if (mode == winPlayKind::climb) {
       p = playRig{};
       p.arrive(1, 0);
       p.frame(2);
-    } else if (std::string(mode) == "hang") {
-      p.mode = "hang";
+    } else if (mode == winPlayKind::hang) {
+      p.mode = winPlayKind::hang;
       p.st.t0 = at(p.clock);
       p.st.until = at(p.clock + 60);
       p.frame(p.clock + 0.5);
@@ -509,12 +509,12 @@ TEST(WinPlay, LostWindowMakesThePetFallFromWhereItIs) {
     p.winOk = false;  // hidden
     const double lost = p.clock + 0.5;
     p.frame(lost);
-    EXPECT_EQ(p.mode, "fall") << mode;
-    EXPECT_EQ(p.pos, was) << mode << ": falls from where it is";
-    EXPECT_EQ(p.said, (std::vector<winLine>{{"Huch! Wo ist das Fenster hin?", 2}})) << mode;
-    p.runWhile("fall", lost + 0.033, 0.033, lost + 3);
-    EXPECT_EQ(p.mode, "") << mode;
-    EXPECT_EQ(p.pos, (pxPoint{was.x, playRig::floorY})) << mode;
+    EXPECT_EQ(p.mode, winPlayKind::fall) << winPlayName(mode);
+    EXPECT_EQ(p.pos, was) << winPlayName(mode) << ": falls from where it is";
+    EXPECT_EQ(p.said, (std::vector<winLine>{{"Huch! Wo ist das Fenster hin?", 2}})) << winPlayName(mode);
+    p.runWhile(winPlayKind::fall, lost + 0.033, 0.033, lost + 3);
+    EXPECT_EQ(p.mode, winPlayKind::none) << winPlayName(mode);
+    EXPECT_EQ(p.pos, (pxPoint{was.x, playRig::floorY})) << winPlayName(mode);
   }
 }
 
@@ -524,17 +524,17 @@ TEST(WinPlay, EndsAtOnceWithoutAFall) {
     bool petMode, held;
   } cases[] = {{"pet mode off", false, false}, {"grabbed or thrown", true, true}};
   for (const auto& c : cases) {
-    for (const char* mode : {"climb", "perch", "hang", "fall"}) {
+    for (winPlayKind mode : {winPlayKind::climb, winPlayKind::perch, winPlayKind::hang, winPlayKind::fall}) {
       playRig p;
       p.mode = mode;
       p.pos = {10, 20};
       p.petMode = c.petMode;
       p.held = c.held;
       winPlayOut o = p.frame(1);
-      EXPECT_EQ(p.mode, "") << c.name << " " << mode;
-      EXPECT_FALSE(o.move) << c.name << " " << mode;
-      EXPECT_EQ(p.pos, (pxPoint{10, 20})) << c.name << " " << mode;
-      EXPECT_TRUE(p.said.empty()) << c.name << " " << mode;
+      EXPECT_EQ(p.mode, winPlayKind::none) << c.name << " " << winPlayName(mode);
+      EXPECT_FALSE(o.move) << c.name << " " << winPlayName(mode);
+      EXPECT_EQ(p.pos, (pxPoint{10, 20})) << c.name << " " << winPlayName(mode);
+      EXPECT_TRUE(p.said.empty()) << c.name << " " << winPlayName(mode);
     }
   }
   playRig idle;
@@ -543,20 +543,20 @@ TEST(WinPlay, EndsAtOnceWithoutAFall) {
 
 TEST(WinPlay, Pose) {
   const struct {
-    const char* mode;
+    winPlayKind mode;
     int64_t ms;
     winPose want;
   } cases[] = {
-      {"fall", 0, {.set = true, .pose = 2, .mouthOpen = true}},
-      {"hang", 399, {.set = true, .pose = 3, .arm = 1, .lookY = -1}},
-      {"hang", 400, {.set = true, .pose = 3, .arm = 2, .lookY = -1}},
-      {"hang", 800, {.set = true, .pose = 3, .arm = 1, .lookY = -1}},
-      {"climb", 199, {.set = true, .pose = 1, .arm = 1, .still = true}},
-      {"climb", 200, {.set = true, .pose = 1, .arm = 2, .still = true}},
-      {"perch", 123, {.set = true, .pose = 3}},
-      {"", 0, {}},
+      {winPlayKind::fall, 0, {.set = true, .pose = poseJump, .mouthOpen = true}},
+      {winPlayKind::hang, 399, {.set = true, .pose = poseHappy, .arm = 1, .lookY = -1}},
+      {winPlayKind::hang, 400, {.set = true, .pose = poseHappy, .arm = 2, .lookY = -1}},
+      {winPlayKind::hang, 800, {.set = true, .pose = poseHappy, .arm = 1, .lookY = -1}},
+      {winPlayKind::climb, 199, {.set = true, .pose = poseWalk, .arm = 1, .still = true}},
+      {winPlayKind::climb, 200, {.set = true, .pose = poseWalk, .arm = 2, .still = true}},
+      {winPlayKind::perch, 123, {.set = true, .pose = poseHappy}},
+      {winPlayKind::none, 0, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(winPoseFor(c.mode, c.ms), c.want) << c.mode << " " << c.ms;
+  for (const auto& c : cases) EXPECT_EQ(winPoseFor(c.mode, c.ms), c.want) << winPlayName(c.mode) << " " << c.ms;
 }
 
 }  // namespace

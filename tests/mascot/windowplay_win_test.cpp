@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/tables.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "overlay/paintkit.h"
@@ -59,15 +60,15 @@ struct WinPlayWin : ::testing::Test {
     Config c = paintkit::baseConfig();
     c.petMode = true;
     paintkit::useConfig(c, 1.0);
-    petWalking = petGrabbed = petFlying = false;
-    winPlayMode.clear();
+    mascot.activity = mascotActivity::home;
+    winPlayMode = winPlayKind::none;
     curWalk = walkRun{};
   }
   void TearDown() override {
     ShowWindow(wall, SW_SHOWMINNOACTIVE);
     ShowWindow(popup, SW_HIDE);
-    winPlayMode.clear();
-    petWalking = false;
+    winPlayMode = winPlayKind::none;
+    mascot.activity = mascotActivity::home;
     curWalk = walkRun{};
     ownPid = savedPid;
     paintkit::useConfig(saved, savedScale);
@@ -111,7 +112,7 @@ TEST_F(WinPlayWin, SwitchedOffNeverClimbs) {
   paintkit::useConfig(c, 1.0);
   petPos = {100, 900};
   EXPECT_FALSE(tryWindowClimb());
-  EXPECT_FALSE(petWalking);
+  EXPECT_FALSE(mascot.activity == mascotActivity::walking);
 }
 
 // The walk to a real window, the climb, and the window hidden under the climbing pet.
@@ -125,7 +126,7 @@ TEST_F(WinPlayWin, ClimbThenWindowHidden) {
   ASSERT_TRUE(tryWindowClimb());
   ASSERT_FALSE(climbCandidates.empty());
   EXPECT_EQ(climbCandidates.front(), wall) << "the topmost climbable window comes first";
-  ASSERT_TRUE(petWalking);
+  ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   ASSERT_EQ(winPlay.wnd, wall) << "the only climbable window in front";
   const int32_t u = walkUnit();
   const int32_t footX = winPlay.side < 0 ? 700 - walkerW + 4 * u : 1300 - 4 * u;
@@ -135,35 +136,35 @@ TEST_F(WinPlayWin, ClimbThenWindowHidden) {
   // The walk ends: the climb begins at the foot of the side.
   curWalk.start -= 60s;
   updateWalker();
-  EXPECT_FALSE(petWalking);
-  ASSERT_EQ(winPlayMode, "climb");
+  EXPECT_FALSE(mascot.activity == mascotActivity::walking);
+  ASSERT_EQ(winPlayMode, winPlayKind::climb);
   winPlay.t0 -= 1s;  // a second up the side
   updateWindowPlay();
-  EXPECT_EQ(winPlayMode, "climb");
+  EXPECT_EQ(winPlayMode, winPlayKind::climb);
   EXPECT_EQ(petPos.x, footX);
   EXPECT_LT(petPos.y, petFloorAt(footX));
   const pxPoint was = petPos;
 
   ShowWindow(wall, SW_HIDE);
   updateWindowPlay();
-  EXPECT_EQ(winPlayMode, "fall");
+  EXPECT_EQ(winPlayMode, winPlayKind::fall);
   EXPECT_EQ(petPos, was) << "falls from where it is";
 }
 
 // The pose goes onto the figure's own adjustments, touching only what the mode sets.
 TEST(WinPlayPose, OntoTheFigure) {
   const struct {
-    const char* mode;
+    winPlayKind mode;
     int wantPose;
     bool wantMouth, wantStill;
     int wantLookY;
     bool armSet;
   } cases[] = {
-      {"fall", 2, true, false, 0, false},
-      {"hang", 3, false, false, -1, true},
-      {"climb", 1, false, true, 0, true},
-      {"perch", 3, false, false, 0, false},
-      {"", 7, false, false, 0, false},  // no play: the pose stays
+      {winPlayKind::fall, 2, true, false, 0, false},
+      {winPlayKind::hang, 3, false, false, -1, true},
+      {winPlayKind::climb, 1, false, true, 0, true},
+      {winPlayKind::perch, 3, false, false, 0, false},
+      {winPlayKind::none, 7, false, false, 0, false},  // no play: the pose stays
   };
   for (const auto& c : cases) {
     winPlayMode = c.mode;
@@ -172,15 +173,15 @@ TEST(WinPlayPose, OntoTheFigure) {
     fx.dy = -4;
     int pose = 7;
     winPlayPose(fx, pose);
-    EXPECT_EQ(pose, c.wantPose) << c.mode;
-    EXPECT_EQ(fx.mouthOpen, c.wantMouth) << c.mode;
-    EXPECT_EQ(fx.still, c.wantStill) << c.mode;
-    EXPECT_EQ(fx.lookY, c.wantLookY) << c.mode;
-    EXPECT_EQ(fx.arm != 0, c.armSet) << c.mode;
-    EXPECT_EQ(fx.lookX, 1) << c.mode;
-    EXPECT_EQ(fx.dy, -4) << c.mode;
+    EXPECT_EQ(pose, c.wantPose) << winPlayName(c.mode);
+    EXPECT_EQ(fx.mouthOpen, c.wantMouth) << winPlayName(c.mode);
+    EXPECT_EQ(fx.still, c.wantStill) << winPlayName(c.mode);
+    EXPECT_EQ(fx.lookY, c.wantLookY) << winPlayName(c.mode);
+    EXPECT_EQ(fx.arm != 0, c.armSet) << winPlayName(c.mode);
+    EXPECT_EQ(fx.lookX, 1) << winPlayName(c.mode);
+    EXPECT_EQ(fx.dy, -4) << winPlayName(c.mode);
   }
-  winPlayMode.clear();
+  winPlayMode = winPlayKind::none;
 }
 
 TEST(WinPlayLines, EveryLineHasEnglish) {

@@ -134,7 +134,7 @@ class CardsTest : public ::testing::Test {
   }
   void TearDown() override {
     paintkit::clearTable();
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
   }
 };
 
@@ -159,7 +159,7 @@ TEST_F(CardsTest, LiveCardFollowsTheSettingAndTheWorkingSession) {
   Session done = paintkit::session("d", "web", stDone, "Fertig", "", 1);
   for (int i = 0; i < 10; i++) {
     liveEntry e;
-    e.at = bridgeNow() - seconds(30 - i);
+    e.at = wallNow() - seconds(30 - i);
     e.icon = "»";
     e.label = "Du";
     e.detail = "Schritt " + std::to_string(i);

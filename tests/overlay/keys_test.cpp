@@ -307,7 +307,7 @@ TEST(HoldKeys, ReleaseClosesTheMenuButNotDuringADrag) {
 
 TEST(Reminders, DueTimesOnePerTickAndTexts) {
   system_clock::time_point now = paintkit::fixedNow();
-  setBridgeClock([&] { return now; });
+  setWallClock([&] { return now; });
   std::vector<std::pair<std::string, uint32_t>> said;
   setRemindEffects([&](const std::string& t, uint32_t c) { said.push_back({t, c}); });
   waitingSince.clear();

@@ -25,7 +25,7 @@ struct MenuFixture : ::testing::Test {
     paintkit::useConfig(paintkit::baseConfig());
     paintkit::useFixedClock();
     paintkit::clearTable();
-    setBridgeClock([this] { return now; });
+    setWallClock([this] { return now; });
     resetMenu();
     menuOpen = true;  // no message window here: nothing to register
   }

@@ -46,7 +46,7 @@ Time fixedNow() {
 }
 
 void useFixedClock() {
-  setBridgeClock([] { return fixedNow(); });
+  setWallClock([] { return fixedNow(); });
 }
 
 void clearTable() {
@@ -70,8 +70,8 @@ std::shared_ptr<Pending> addRequest(const std::string& sessionID, const std::str
   p->Tool = tool;
   p->Summary = summary;
   p->ToolInput = toolInput;
-  p->Created = bridgeNow();
-  p->Deadline = bridgeNow() + std::chrono::minutes(5);
+  p->Created = wallNow();
+  p->Deadline = wallNow() + std::chrono::minutes(5);
   std::lock_guard<std::mutex> lk(sessionState.mu);
   p->ID = ++sessionState.nextID;
   sessionState.pending.push_back(p);
@@ -97,7 +97,7 @@ Session session(const std::string& id, const std::string& project, Status st, co
   s.Status = st;
   s.Label = label;
   s.Detail = detail;
-  s.Updated = bridgeNow() - std::chrono::seconds(agoSeconds);
+  s.Updated = wallNow() - std::chrono::seconds(agoSeconds);
   s.Cwd = "C:\\work\\" + project;
   s.Hooked = true;
   return s;

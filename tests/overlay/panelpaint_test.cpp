@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "bridge/state.h"
@@ -32,14 +33,17 @@ bool inAny(const std::vector<RECT>& rs, int x, int y) {
   return false;
 }
 
-// A shown panel with three sessions and the season given, on the program clocks at `now`.
+// A shown panel with three sessions and the season given, on the program clocks at `now` (both
+// clocks step with it).
 struct PanelFrames : ::testing::Test {
   Time now = paintkit::fixedNow();
   std::vector<RECT> painted;
 
   void show(const std::string& season, const std::function<void(Config&)>& dress = {}) {
-    setBridgeClock([this] { return now; });
-    setPlayClock([this] { return now; });
+    setWallClock([this] { return now; });
+    setSteadyClock([this] {
+      return steadyTime(std::chrono::duration_cast<steadyTime::duration>(now.time_since_epoch()));
+    });
     Config c = paintkit::baseConfig();
     c.seasonMode = season;
     if (dress) dress(c);
@@ -79,8 +83,8 @@ struct PanelFrames : ::testing::Test {
     resetPanel();
     paintkit::clearTable();
     paintkit::useConfig(paintkit::baseConfig(), 1.0);
-    setBridgeClock(nullptr);
-    setPlayClock(nullptr);
+    setWallClock(nullptr);
+    setSteadyClock(nullptr);
   }
 };
 
@@ -161,7 +165,7 @@ TEST_F(PanelFrames, NothingMovingPaintsNothing) {
   EXPECT_FALSE(GetUpdateRect(overlayHwnd, &upd, FALSE)) << "nothing invalidated";
 }
 
-// The jetpack's flames change every 120 ms of the play clock beside and under the body: frames
+// The jetpack's flames change every 120 ms of the animation clock beside and under the body: frames
 // repaint the whole dressed figure, so the picture shown stays what a full repaint shows.
 TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
   show("off", [](Config& c) {

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/worldmon.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
 #include "mascot/feelings.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
@@ -42,9 +44,9 @@ void restState() {
   resetMenu();
   mouseMode = false;
   shieldUp = false;
-  petGrabbed = petFlying = petWalking = false;
-  ballState = 0;
-  winPlayMode.clear();
+  mascot.activity = mascotActivity::home;
+  mascot.ball = ballPhase::inPanel;
+  winPlayMode = winPlayKind::none;
   awayAtMate.clear();
   binGagPhase.clear();
   musicDancing = false;
@@ -62,13 +64,12 @@ void restState() {
 // An animation environment whose every service writes its name into a log.
 struct Recorder {
   std::vector<std::string> log;
-  system_clock::time_point now = paintkit::fixedNow();
+  steadyTime now = steadyTime{} + std::chrono::hours(1000);
   bool fx = false, idle = false, deco = false, covered = false, button = false;
 
   animEnv env() {
     animEnv e;
     auto rec = [this](const char* name) { return [this, name] { log.push_back(name); }; };
-    e.now = [this] { return now; };
     e.shieldCovered = [this] { return covered; };
     e.leftButtonDown = [this] { return button; };
     e.raiseOurWindows = rec("raise");
@@ -106,6 +107,7 @@ struct Play : ::testing::Test {
     restState();
   }
   void TearDown() override {
+    setSteadyClock(nullptr);
     restState();
     paintkit::clearTable();
   }
@@ -159,7 +161,7 @@ TEST_F(Play, IntervalStepsDownAndStopsWhenNothingMoves) {
 
 TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
   Recorder r;
-  setBridgeClock([&r] { return r.now; });
+  setSteadyClock([&r] { return r.now; });
   shieldUp = true;
   r.covered = true;
   const struct {
@@ -194,23 +196,23 @@ TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
   }
   onOverlayMouse(WM_LBUTTONUP, at(40, 40));
   EXPECT_FALSE(dragArmed);
-  paintkit::useFixedClock();
 }
 
 TEST_F(Play, AnythingMovingKeepsFullFrames) {
   EXPECT_FALSE(fxActive());
-  auto now = std::chrono::steady_clock::now();
+  const steadyTime now = steadyNow();
+  setSteadyClock([now] { return now; });
   const struct {
     const char* what;
     std::function<void()> set;
   } movers[] = {
       {"mouse mode", [] { mouseMode = true; }},
       {"cookie drag", [] { cookieDragging = true; }},
-      {"grabbed", [] { petGrabbed = true; }},
-      {"flying", [] { petFlying = true; }},
-      {"walking", [] { petWalking = true; }},
-      {"ball not at rest", [] { ballState = 2; }},
-      {"window play", [] { winPlayMode = "climb"; }},
+      {"grabbed", [] { mascot.activity = mascotActivity::grabbed; }},
+      {"flying", [] { mascot.activity = mascotActivity::flying; }},
+      {"walking", [] { mascot.activity = mascotActivity::walking; }},
+      {"ball not at rest", [] { mascot.ball = ballPhase::flying; }},
+      {"window play", [] { winPlayMode = winPlayKind::climb; }},
       {"away", [] { awayAtMate = "Kim"; }},
       {"in the bin", [] { binGagPhase = "inside"; }},
       {"music dance", [] { musicDancing = true; }},
@@ -308,7 +310,7 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
       {"Ablehnen", 2, "\"behavior\":\"deny\""},
   };
   auto now = paintkit::fixedNow();
-  setBridgeClock([&now] { return now; });
+  setWallClock([&now] { return now; });
   paintkit::Canvas canvas(320, 900);
   for (const auto& c : cases) {
     restState();

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "app/clock.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
 #include "overlay/grabkey.h"
@@ -109,9 +110,12 @@ struct recorder {
   bool deco = false;
   bool pendingOpen = false;
   void hit(const std::string& n) { calls[n].push_back(tickCount); }
+  // The tick reads the program's wall clock: this recorder's `now` while it lives.
+  recorder() { setWallClock([this] { return now; }); }
+  ~recorder() { setWallClock(nullptr); }
+  recorder(const recorder&) = delete;
   tickEnv env() {
     tickEnv e;
-    e.now = [this] { return now; };
     auto rec = [this](const char* n) { return [this, n] { hit(n); }; };
     auto recS = [this](const char* n) { return [this, n](const std::vector<Session>&) { hit(n); }; };
     e.expireInbox = [this] { calls["expireInbox"].push_back(tickCount + 1); };  // runs before the increment
@@ -292,7 +296,7 @@ TEST(Tick, UpdateCheckEveryTwoHoursOfTheClock) {
 
 TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   Time now = paintkit::fixedNow();
-  setBridgeClock([&now] { return now; });
+  setWallClock([&now] { return now; });
   Config c = paintkit::baseConfig();
   c.mascotPos = "off";  // nothing in the header moves with the tick
   paintkit::useConfig(c, 1.0);
@@ -345,5 +349,5 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   overlayHwnd = nullptr;
   resetPanel();
   paintkit::clearTable();
-  setBridgeClock(nullptr);
+  setWallClock(nullptr);
 }

@@ -78,7 +78,7 @@ void fillFixture(const std::string& which) {
     addSession(session("l1", "api", stTool, "Führt aus", "npm run build"));
     for (int i = 0; i < 12; i++) {
       liveEntry e;
-      e.at = bridgeNow() - seconds(60 - i);
+      e.at = wallNow() - seconds(60 - i);
       e.icon = "⚙";
       e.label = "Führt aus";
       e.detail = "npm run step " + std::to_string(i);
@@ -111,7 +111,7 @@ class PanelTest : public ::testing::Test {
   }
   void TearDown() override {
     paintkit::clearTable();
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
   }
 };
 

@@ -34,7 +34,7 @@ struct BubbleWin : ::testing::Test {
     if (!walkerWnd) createWalker();
     if (!bubbleWnd) createBubble();
     ASSERT_NE(bubbleWnd, nullptr);
-    petWalking = petGrabbed = petFlying = false;
+    mascot.activity = mascotActivity::home;
     petPos = pxPoint{600, 500};
     speechUntil = {};
     putSignAway();
@@ -77,7 +77,7 @@ TEST_F(BubbleWin, ALineInPetModeShowsOverTheHeadAndGoes) {
   updateBubble();
   RECT again = testsupport::rectOf(bubbleWnd);
   EXPECT_TRUE(EqualRect(&r, &again));
-  speechUntil = std::chrono::steady_clock::now() - 1ms;
+  speechUntil = steadyNow() - 1ms;
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd));
 }
@@ -117,13 +117,13 @@ TEST_F(BubbleWin, OnlyInPetModeWithTheMenuClosed) {
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd)) << "the panel shows the line itself";
   // a sign shows above a mascot out walking, pet mode or not
-  petWalking = true;
+  mascot.activity = mascotActivity::walking;
   curWalk.pos = pxPoint{600, 500};
   showSign("✔ Fertig!", "Projekt", 4000ms);
   updateBubble();
   EXPECT_TRUE(IsWindowVisible(bubbleWnd));
   EXPECT_TRUE(signShown);
-  petWalking = false;
+  mascot.activity = mascotActivity::home;
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd)) << "back home the sign is not held";
   EXPECT_FALSE(signShown);

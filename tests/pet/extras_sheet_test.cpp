@@ -34,7 +34,7 @@ struct Extras : ::testing::Test {
   void TearDown() override {
     curSpecies = species0;
     curFur = fur0;
-    setBridgeClock(nullptr);
+    setWallClock(nullptr);
     std::lock_guard lk(cfgMu);
     cfg = saved;
   }
@@ -65,7 +65,7 @@ TEST_F(Extras, SheetOfHatsAccessoriesAndFaces) {
   for (size_t i = 0; i < cells.size(); i++) {
     const cell& c = cells[i];
     Time at = c.at;
-    setBridgeClock([at] { return at; });
+    setWallClock([at] { return at; });
     int x = int(i % cols) * cellW + 2 * U, y = int(i / cols) * cellH + 8 * U;
     POINT b = drawMascot(cv.dc, x, y, U, poseRest, 0, petFX{});
     drawFaceExtras(cv.dc, b, U, c.tired, c.tool);

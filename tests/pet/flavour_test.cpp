@@ -171,7 +171,7 @@ TEST(Counters, TodayLine) {
 TEST(Counters, BumpRollsTheDayAndTheWeekFirst) {
   testsupport::TempAppData app(true);
   Time now = wallAt(2026, 12, 13, 23, 59, 30);  // a Sunday
-  setBridgeClock([&now] { return now; });
+  setWallClock([&now] { return now; });
   Config start = defaultConfig();
   setCfg(start);
   auto fed = [](Config& c) {
@@ -196,7 +196,7 @@ TEST(Counters, BumpRollsTheDayAndTheWeekFirst) {
             std::make_tuple(std::string("2026-W50"), int64_t(4), int64_t(1)));
   EXPECT_EQ(monday.weekFed, 1);
   EXPECT_EQ(monday.totalFed, 2) << "totals never roll";
-  setBridgeClock(nullptr);
+  setWallClock(nullptr);
   setCfg(defaultConfig());
 }
 

@@ -19,7 +19,7 @@ struct PetMenu : ::testing::Test {
     cfg = c;
   }
   void TearDown() override {
-    petWalking = false;
+    mascot.activity = mascotActivity::home;
     putSignAway();
     std::lock_guard lk(cfgMu);
     cfg = defaultConfig();
@@ -42,7 +42,7 @@ TEST_F(PetMenu, StatusAndStayRows) {
       c.mascotName = k.name;
       c.petStay = k.stay;
     });
-    petWalking = k.walking;
+    mascot.activity = k.walking ? mascotActivity::walking : mascotActivity::home;
     std::vector<mItem> rows = petMenuItems();
     ASSERT_GE(rows.size(), 11u);
     EXPECT_EQ(rows[0].text, k.status);

@@ -2,6 +2,7 @@
 // still sends its hearts), "chatty" makes every nod speak.
 #include <gtest/gtest.h>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "bridge/state.h"
 #include "pet/interact.h"
@@ -86,7 +87,7 @@ TEST_F(Talk, FeedingCountsAndTakesTheCookieAway) {
 TEST_F(Talk, GreetingsOncePerSlotAndDay) {
   testsupport::TempAppData app(true);
   Time now = testsupport::wallAt(2026, 12, 14, 9, 0);
-  setBridgeClock([&now] { return now; });
+  setWallClock([&now] { return now; });
   use("normal");
   const struct {
     Time at;
@@ -111,7 +112,7 @@ TEST_F(Talk, GreetingsOncePerSlotAndDay) {
   silence();
   greetings();
   EXPECT_EQ(speechText, "");
-  setBridgeClock(nullptr);
+  setWallClock(nullptr);
 }
 
 }  // namespace

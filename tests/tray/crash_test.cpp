@@ -6,6 +6,7 @@
 
 #include <thread>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/crash.h"
 #include "app/guard.h"
@@ -47,11 +48,11 @@ class CrashReports : public ::testing::Test {
     tm.tm_hour = 12;
     tm.tm_isdst = -1;
     now = system_clock::from_time_t(std::mktime(&tm));
-    crashClock = [this] { return now; };
+    setWallClock([this] { return now; });
     setOptIn(true);
   }
   void TearDown() override {
-    crashClock = [] { return system_clock::now(); };
+    setWallClock(nullptr);
     setOptIn(false);
     SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", nullptr);
   }

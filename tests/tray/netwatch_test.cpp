@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/netwatch.h"
@@ -58,14 +59,14 @@ class NetWatch : public ::testing::Test {
   std::vector<netNotice> notices;
 
   void SetUp() override {
-    setNetClock([this] { return clock; });
+    setSteadyClock([this] { return clock; });
     setNetNoticeSink([this](const netNotice& n) { notices.push_back(n); });
     setNetCfg(false, 250);
     uiEnglish = false;
     netReset(t0);
   }
   void TearDown() override {
-    setNetClock(nullptr);
+    setSteadyClock(nullptr);
     setNetProbe(nullptr);
     setNetNoticeSink(nullptr);
     setNetProbeTargets({});

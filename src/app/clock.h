@@ -1,0 +1,27 @@
+// The program's one clock. Durations, time-outs and animation read the steady clock, so a change
+// of the system time never makes a walk, a timer or an animation jump; only calendar rules (the
+// day, the season, a time of day, stamps written to files) read the wall clock. Tests replace
+// either; no Windows headers, the parsers that stamp times also build natively.
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+
+using steadyTime = std::chrono::steady_clock::time_point;
+using wallTime = std::chrono::system_clock::time_point;
+
+steadyTime steadyNow();
+wallTime wallNow();
+
+// Replace the clocks (thread-safe); an empty function restores the system's.
+void setSteadyClock(std::function<steadyTime()> fn);
+void setWallClock(std::function<wallTime()> fn);
+
+// The local calendar time of a wall time (day, hour, season).
+std::tm localTm(wallTime t);
+
+// Milliseconds of a steady time since the clock's epoch: the phase of looping animations.
+inline int64_t steadyMs(steadyTime t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}

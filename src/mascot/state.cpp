@@ -1,0 +1,24 @@
+#include "mascot/state.h"
+
+mascotRecord mascot;
+
+const char* winPlayName(winPlayKind k) {
+  switch (k) {
+    case winPlayKind::climb: return "climb";
+    case winPlayKind::perch: return "perch";
+    case winPlayKind::hang: return "hang";
+    case winPlayKind::fall: return "fall";
+    case winPlayKind::none: break;
+  }
+  return "";
+}
+
+bool onUfoTrip(const mascotRecord& m) {
+  return m.adventureKind == "ufo" && m.adventurePhase >= 1 && m.adventurePhase <= 5;
+}
+
+mascotAvail mascotAvailability(const mascotRecord& m) {
+  if (!m.awayAt.empty() || onUfoTrip(m) || !m.binGag.empty()) return mascotAvail::away;
+  if (m.activity != mascotActivity::home || m.winPlay != winPlayKind::none) return mascotAvail::busy;
+  return mascotAvail::free;
+}

@@ -1,0 +1,70 @@
+// The mascot's shared state in one record: what it is doing, its walk, the free pet's place, the
+// window play, the toy ball, a visit at a team mate's and the adventure. Every part of the
+// program reads the mascot from here, and "is it free, busy or away" has one answer
+// (mascotAvailability). GUI thread only; no Windows headers, so the rules that read it are tested
+// without a window.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "app/clock.h"
+#include "mascot/physwalk.h"
+
+// What the figure itself is doing; one at a time.
+enum class mascotActivity : uint8_t {
+  home,     // in the panel, or the free pet at its place
+  walking,  // a walk runs (stroll, plain walk, planned walk)
+  grabbed,  // held by the mouse
+  flying,   // flying after a throw
+};
+
+// The play on another window.
+enum class winPlayKind : uint8_t { none, climb, perch, hang, fall };
+// "climb", "perch", "hang", "fall"; "" for none.
+const char* winPlayName(winPlayKind k);
+
+// Where the toy ball is.
+enum class ballPhase : uint8_t {
+  inPanel,  // lies in the panel
+  held,     // held by the mouse
+  flying,
+  lying,    // on the desktop, waiting to be fetched
+  carried,  // carried home by the mascot
+};
+
+struct mascotRecord {
+  mascotActivity activity = mascotActivity::home;
+  winPlayKind winPlay = winPlayKind::none;
+  ballPhase ball = ballPhase::inPanel;
+  std::string awayAt;         // the team mate the mascot visits; "" at home
+  std::string adventureKind;  // "ufo" or ""
+  int adventurePhase = 0;     // 1..5 while away in the UFO
+  std::string binGag;         // "inside" while the mascot sits in the Recycle Bin, else ""
+
+  // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or
+  // break it off) with the walker's current position (walk.pos).
+  walkRun walk;
+  int walkerW = 0, walkerH = 0;  // the walker window's size
+  bool faceLeft = false;         // the mascot looks to the left
+  bool climbing = false;         // the current segment is a climb and still moving
+  int perchIndex = -1;           // the route point the walk perches at, -1 for none
+  bool atPerch = false, perchSaid = false;
+  steadyTime lastWalkAt{};  // the last stroll started by startWalk
+
+  // The free pet's resting place (valid while petPlaced), and when it may next do something.
+  pxPoint petPos;
+  bool petPlaced = false;
+  steadyTime petNextAct{};
+};
+extern mascotRecord mascot;
+
+// The UFO adventure holds the mascot (kind "ufo", phases 1 to 5).
+bool onUfoTrip(const mascotRecord& m);
+
+enum class mascotAvail : uint8_t {
+  free,  // at rest in the panel or at the free pet's place
+  busy,  // here but occupied: walking, held, flying after a throw, playing on a window
+  away,  // not here: at a team mate's, on the UFO trip, in the Recycle Bin
+};
+mascotAvail mascotAvailability(const mascotRecord& m);
+inline bool mascotFree() { return mascotAvailability(mascot) == mascotAvail::free; }
