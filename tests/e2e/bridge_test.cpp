@@ -75,15 +75,17 @@ TEST(Bridge, RunningProgramServesHooksAndAnswersHeldRequestsAtQuit) {
   std::optional<httpReply> ping;
   ASSERT_TRUE(waitFor([&] { return (ping = httpCall(p.port, "GET", "/orvisk/ping")).has_value(); }, 30s));
   EXPECT_EQ(ping->body, "ok");
-  auto ev = httpCall(p.port, "POST", "/orvisk/hook",
-                     R"({"session_id":"e2e-1","hook_event_name":"UserPromptSubmit","prompt":"hallo","cwd":"C:\\e2e"})");
-  ASSERT_TRUE(ev);
-  EXPECT_EQ(ev->status, 200);
+  EXPECT_EQ(postHook(p.port, {{"session_id", "e2e-1"},
+                              {"hook_event_name", "UserPromptSubmit"},
+                              {"prompt", "hallo"},
+                              {"cwd", "C:\\e2e"}}),
+            200);
 
   rawConn held(p.port);
-  ASSERT_TRUE(held.send(httpRequest(
-      "POST", "/orvisk/hook",
-      R"({"session_id":"e2e-1","hook_event_name":"PermissionRequest","tool_name":"Bash","tool_input":{"command":"ls"}})", {}, p.port)));
+  ASSERT_TRUE(held.send(hookRequest(p.port, {{"session_id", "e2e-1"},
+                                             {"hook_event_name", "PermissionRequest"},
+                                             {"tool_name", "Bash"},
+                                             {"tool_input", {{"command", "ls"}}}})));
   // Nothing comes back while the request is held.
   EXPECT_FALSE(held.read(1500ms).has_value());
 

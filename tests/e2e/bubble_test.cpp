@@ -17,18 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HWND visibleOf(DWORD pid, const char* cls) {
-  for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 // Pixels of the rectangle that are not the empty (black) desktop.
-size_t drawnPixels(const RECT& r) {
-  size_t n = 0;
-  for (uint32_t c : pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top)) n += c != 0;
-  return n;
-}
+size_t drawnPixels(const RECT& r) { return size_t(r.right - r.left) * (r.bottom - r.top) - screenColours(r)[0]; }
 
 // Pet mode with nothing said on its own: no greeting, no idle chatter, today's surprise taken.
 std::string quietPetConfig(int port) {
@@ -55,13 +45,13 @@ struct SpeechBubble : ::testing::Test {
     ASSERT_TRUE(p.start());
     ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
     child = p.childPid();
-    ASSERT_TRUE(waitFor([&] { return (walker = visibleOf(child, "OrviskWalker")) != nullptr; }, 60s))
+    ASSERT_TRUE(waitFor([&] { return (walker = visibleWindowOf(child, "OrviskWalker")) != nullptr; }, 60s))
         << "the free pet never showed; log:\n" << p.log();
   }
   // Waits for the bubble above the pet with a drawn line in it, and keeps a screenshot.
   HWND waitBubble(const std::string& shot) {
     HWND bubble = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (bubble = visibleOf(child, "OrviskBubble")) != nullptr; }, 30s))
+    EXPECT_TRUE(waitFor([&] { return (bubble = visibleWindowOf(child, "OrviskBubble")) != nullptr; }, 30s))
         << "no bubble; log:\n" << p.log();
     if (!bubble) return nullptr;
     RECT b = rectOf(bubble), w = rectOf(walker);
@@ -82,7 +72,7 @@ struct SpeechBubble : ::testing::Test {
 
 TEST_F(SpeechBubble, APokeOnTheFreePetShowsItsLineAndItGoes) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_EQ(visibleOf(child, "OrviskBubble"), nullptr) << "nothing said yet";
+  EXPECT_EQ(visibleWindowOf(child, "OrviskBubble"), nullptr) << "nothing said yet";
   PostMessageW(walker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
   PostMessageW(walker, WM_LBUTTONUP, 0, MAKELPARAM(30, 30));
   HWND bubble = waitBubble("bubble_e2e_poke.png");
@@ -96,10 +86,11 @@ TEST_F(SpeechBubble, APokeOnTheFreePetShowsItsLineAndItGoes) {
 TEST_F(SpeechBubble, APermissionRequestMakesThePetSayItsLine) {
   ASSERT_NO_FATAL_FAILURE(start());
   rawConn held(p.port);
-  ASSERT_TRUE(held.send(httpRequest("POST", "/orvisk/hook",
-                                    R"({"session_id":"e2e-ask","hook_event_name":"PermissionRequest",)"
-                                    R"("cwd":"C:\\work\\shop","tool_name":"Bash","tool_input":{"command":"ls"}})",
-                                    {}, p.port)));
+  ASSERT_TRUE(held.send(hookRequest(p.port, {{"session_id", "e2e-ask"},
+                                             {"hook_event_name", "PermissionRequest"},
+                                             {"cwd", "C:\\work\\shop"},
+                                             {"tool_name", "Bash"},
+                                             {"tool_input", {{"command", "ls"}}}})));
   EXPECT_NE(waitBubble("bubble_e2e_permission.png"), nullptr);
   quitSent = p.quit();
   EXPECT_TRUE(held.read(60s).has_value()) << "the held request is answered when the program ends";

@@ -10,18 +10,13 @@
 #include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 namespace {
-
-int heightOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r.bottom - r.top;
-}
 
 // The running program with its visible panel and a held request per call of hold().
 struct Desk {
@@ -41,6 +36,7 @@ struct Desk {
   std::unique_ptr<rawConn> hold(const std::string& tool, const std::string& toolInput) {
     int before = heightOf(panel);
     auto c = std::make_unique<rawConn>(p.port);
+    // the input as written: the reply carries it back in its own key order
     std::string body = R"({"session_id":"e2e-menu","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":")" +
                        tool + R"(","tool_input":)" + toolInput + "}";
     EXPECT_TRUE(c->send(httpRequest("POST", "/orvisk/hook", body, {}, p.port)));
@@ -55,10 +51,7 @@ struct Desk {
     EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
   }
   // The user looks at the page before answering (keys on an unseen page do not answer).
-  static void look() {
-    auto until = steady::now() + 700ms;
-    waitFor([&] { return steady::now() >= until; }, 5s);
-  }
+  static void look() { pauseFor(700ms); }
   // Presses the key and reads the reply; prints the time from the key to the reply bytes.
   std::optional<httpReply> answer(rawConn& c, int id, const char* what) {
     auto t0 = steady::now();

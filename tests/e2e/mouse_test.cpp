@@ -19,16 +19,6 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-int heightOf(HWND w) {
-  RECT r = rectOf(w);
-  return r.bottom - r.top;
-}
-
-void pause(std::chrono::milliseconds d) {
-  auto until = steady::now() + d;
-  waitFor([&] { return steady::now() >= until; }, d + 5s);
-}
-
 bool similar(COLORREF a, COLORREF b, int tol) {
   return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tol &&
          std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tol &&
@@ -80,9 +70,9 @@ void clickAt(POINT p) {
   in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
   in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
   SendInput(1, &in[0], sizeof(INPUT));
-  pause(150ms);  // hover first, as a hand does
+  pauseFor(150ms);  // hover first, as a hand does
   SendInput(1, &in[1], sizeof(INPUT));
-  pause(50ms);
+  pauseFor(50ms);
   SendInput(1, &in[2], sizeof(INPUT));
 }
 
@@ -118,9 +108,11 @@ TEST(Mouse, ClickOnTheMenuRowAnswersTheRequest) {
 
   int before = heightOf(d.panel);
   rawConn c(d.p.port);
-  std::string body =
-      R"({"session_id":"e2e-mouse","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":"Bash","tool_input":{"command":"npm test"}})";
-  ASSERT_TRUE(c.send(httpRequest("POST", "/orvisk/hook", body, {}, d.p.port)));
+  ASSERT_TRUE(c.send(hookRequest(d.p.port, {{"session_id", "e2e-mouse"},
+                                            {"hook_event_name", "PermissionRequest"},
+                                            {"cwd", "C:\\work\\shop"},
+                                            {"tool_name", "Bash"},
+                                            {"tool_input", {{"command", "npm test"}}}})));
   ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != before; }, 30s)) << "the request never showed";
 
   // Open the menu: the first row, "Erlauben", is selected and marked.
@@ -132,7 +124,7 @@ TEST(Mouse, ClickOnTheMenuRowAnswersTheRequest) {
       << "no selected row drawn";
   EXPECT_FALSE(clickThrough(d.panel)) << "the open menu takes the mouse";
   pngio::saveScreen(buildPath("mouse_e2e.png"));
-  pause(700ms);  // the user looks at the page before answering
+  pauseFor(700ms);  // the user looks at the page before answering
 
   auto t0 = steady::now();
   clickAt(*row);
@@ -169,7 +161,7 @@ TEST(Mouse, MouseModeByItsKeyAndAToastInThePanel) {
   int h = heightOf(d.panel);
   PostMessageW(d.msg, WM_APP + 4, 10, 0);
   EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) > h; }, 20s)) << "the toast never showed";
-  pause(300ms);
+  pauseFor(300ms);
   EXPECT_TRUE(pngio::saveScreen(buildPath("toast_e2e.png")));
 
   EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();

@@ -12,40 +12,25 @@
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-int post(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-}  // namespace
-
 TEST(Overlay, PostedEventsShowInThePanel) {
   OrviskProcess p;
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
-  DWORD child = p.childPid();
-  HWND panel = nullptr;
-  ASSERT_TRUE(waitFor([&] {
-    auto w = windowsOf(child, "OrviskWnd");
-    for (HWND h : w)
-      if (IsWindowVisible(h)) panel = h;
-    return panel != nullptr;
-  }, 60s)) << "the panel never showed; log:\n" << p.log();
+  HWND panel = p.waitPanel();
+  ASSERT_NE(panel, nullptr) << "the panel never showed; log:\n" << p.log();
   RECT before = rectOf(panel);
   EXPECT_GT(before.right - before.left, 100);
   EXPECT_GT(before.bottom - before.top, 30);
 
   const char* cwd = "C:\\work\\shop";
   ASSERT_TRUE(waitFor([&] {
-    return post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "UserPromptSubmit"},
+    return postHook(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "UserPromptSubmit"},
                          {"prompt", "Baue den Warenkorb um"}}) == 200;
   }, 30s)) << "the hook server did not answer; log:\n" << p.log();
-  EXPECT_EQ(post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "PreToolUse"},
+  EXPECT_EQ(postHook(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "PreToolUse"},
                           {"tool_name", "Bash"}, {"tool_input", {{"command", "npm test"}}}, {"tool_use_id", "t1"}}),
             200);
-  EXPECT_EQ(post(p.port, {{"session_id", "e2e-two"}, {"cwd", "C:\\work\\api"}, {"hook_event_name", "Stop"}}), 200);
+  EXPECT_EQ(postHook(p.port, {{"session_id", "e2e-two"}, {"cwd", "C:\\work\\api"}, {"hook_event_name", "Stop"}}), 200);
 
   // Two session cards make the panel taller than the empty one.
   EXPECT_TRUE(waitFor([&] { return rectOf(panel).bottom - rectOf(panel).top > before.bottom - before.top + 40; }, 20s))

@@ -27,16 +27,11 @@ RECT primaryWork() {
 // The mascot shows on the screen inside the rectangle: some pixel is neither black (the empty
 // desktop) nor white (a test window).
 bool mascotShows(const RECT& r) {
-  for (uint32_t c : pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top))
-    if (c != 0 && c != 0xFFFFFF) return true;
-  return false;
+  auto n = screenColours(r);
+  return size_t(r.right - r.left) * (r.bottom - r.top) > size_t(n[0] + n[0xFFFFFF]);
 }
 
-HWND visibleWalker(DWORD pid) {
-  for (HWND h : windowsOf(pid, "OrviskWalker"))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
+HWND visibleWalker(DWORD pid) { return visibleWindowOf(pid, "OrviskWalker"); }
 
 // A large captioned window on a thread of its own that answers its messages (the program asks
 // every window for its title length while it looks for windows to stand on).
@@ -49,14 +44,9 @@ struct testWindow {
     auto got = made.get_future();
     t = std::thread([&made, x, y, w, h, this] {
       tid = GetCurrentThreadId();
-      WNDCLASSEXW wc{sizeof wc};
-      wc.lpfnWndProc = DefWindowProcW;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"OrviskRideTest";
-      wc.hbrBackground = HBRUSH(GetStockObject(WHITE_BRUSH));
-      RegisterClassExW(&wc);
-      HWND hw = CreateWindowExW(0, L"OrviskRideTest", L"Mitfahrt", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
-                                wc.hInstance, nullptr);
+      const wchar_t* cls = plainWindowClass(L"OrviskRideTest", DefWindowProcW, HBRUSH(GetStockObject(WHITE_BRUSH)));
+      HWND hw = CreateWindowExW(0, cls, L"Mitfahrt", WS_OVERLAPPEDWINDOW, x, y, w, h, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
       if (hw) ShowWindow(hw, SW_SHOWNOACTIVATE);
       made.set_value(hw);
       MSG m;

@@ -12,25 +12,12 @@
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-int postHook(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-}  // namespace
-
 TEST(Stroll, StopEventSendsTheMascotOutAndHome) {
   OrviskProcess p;
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
   DWORD child = p.childPid();
-  ASSERT_TRUE(waitFor([&] {
-    for (HWND h : windowsOf(child, "OrviskWnd"))
-      if (IsWindowVisible(h)) return true;
-    return false;
-  }, 60s)) << "the panel never showed; log:\n" << p.log();
+  ASSERT_NE(p.waitPanel(), nullptr) << "the panel never showed; log:\n" << p.log();
   HWND walker = nullptr;
   ASSERT_TRUE(waitFor([&] {
     auto w = windowsOf(child, "OrviskWalker");

@@ -20,6 +20,7 @@
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/throw.h"
+#include "support/walkerframe.h"
 #include "support/wintest.h"
 
 namespace {
@@ -209,34 +210,7 @@ TEST(PetLiveRect, UsableOnlyWhileShownAndNotMinimised) {
 
 // ---------------------------------------------------------------- painting the free pet
 
-struct screenDC {
-  HDC dc = GetDC(nullptr);
-  ~screenDC() { ReleaseDC(nullptr, dc); }
-};
-
-struct paintResult {
-  int drawn = 0;       // pixels that are not the colour key
-  int stars = 0;       // pixels in the dizzy stars' colour
-  int topRow = -1;     // the first row holding a drawn pixel
-};
-
-paintResult paintOnce() {
-  screenDC s;
-  frameBuf fb;
-  paintResult out;
-  if (!fb.ensure(s.dc, walkerW, walkerH)) return out;
-  renderWalker(fb.dc);
-  pixView v = fb.view();
-  for (int32_t y = 0; y < v.h; y++)
-    for (int32_t x = 0; x < v.w; x++) {
-      uint32_t c = v.at(x, y);
-      if (c == colorKey) continue;
-      out.drawn++;
-      if (c == 0x5ADCFA) out.stars++;
-      if (out.topRow < 0) out.topRow = y;
-    }
-  return out;
-}
+const uint32_t dizzyStars = 0x5ADCFA;  // COLORREF
 
 TEST_F(PetModeTest, WhatTheWalkerPaints) {
   const struct {
@@ -262,9 +236,9 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
     setPetMode(c.petMode);
     syncPetMode();
     c.set();
-    paintResult p = paintOnce();
+    auto p = testsupport::paintWalkerFrame();
     EXPECT_EQ(p.drawn > 0, c.drawn) << c.why;
-    EXPECT_EQ(p.stars > 0, c.stars) << c.why;
+    EXPECT_EQ(p.colours[dizzyStars] > 0, c.stars) << c.why;
   }
 }
 
@@ -275,10 +249,10 @@ TEST_F(PetModeTest, TheRestingPetHops) {
   const steadyTime t = steadyNow();
   setSteadyClock([t] { return t; });
   hopAt = t - 1h;
-  paintResult still = paintOnce();
+  auto still = testsupport::paintWalkerFrame();
   // Halfway through the hop the body is lifted by 3u.
   hopAt = t - 225ms;
-  paintResult hop = paintOnce();
+  auto hop = testsupport::paintWalkerFrame();
   ASSERT_GE(still.topRow, 0);
   ASSERT_GE(hop.topRow, 0);
   EXPECT_NEAR(still.topRow - hop.topRow, 3 * walkUnit(), walkUnit() / 2 + 1);

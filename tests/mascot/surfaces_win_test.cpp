@@ -122,12 +122,7 @@ TEST_F(WalkSurfacesWin, WindowClassName) {
   EXPECT_EQ(windowClass(nullptr), "");
   // A class name longer than the buffer comes back cut, never overrun.
   std::wstring longName(100, L'k');
-  WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = longName.c_str();
-  RegisterClassW(&wc);
-  HWND h = makeWindow(longName.c_str(), L"", WS_POPUP, 0, {0, 0, 50, 50}, SW_HIDE);
+  HWND h = makeWindow(testsupport::plainWindowClass(longName.c_str()), L"", WS_POPUP, 0, {0, 0, 50, 50}, SW_HIDE);
   std::string got = windowClass(h);
   DestroyWindow(h);
   EXPECT_FALSE(got.empty());

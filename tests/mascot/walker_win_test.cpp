@@ -24,6 +24,7 @@
 #include "pet/petbubble.h"
 #include "support/canvas.h"
 #include "support/support.h"
+#include "support/walkerframe.h"
 
 namespace {
 
@@ -33,13 +34,6 @@ struct screenDC {
   HDC dc = GetDC(nullptr);
   ~screenDC() { ReleaseDC(nullptr, dc); }
 };
-
-bool allKey(const pixView& v) {
-  for (int32_t y = 0; y < v.h; y++)
-    for (int32_t x = 0; x < v.w; x++)
-      if (v.at(x, y) != colorKey) return false;
-  return true;
-}
 
 void noWalk() {
   mascot.activity = mascotActivity::home;
@@ -51,13 +45,10 @@ TEST(WalkerPaint, NothingOutLeavesAllColourKey) {
   noWalk();
   walkerW = 75;
   walkerH = 66;
-  screenDC s;
-  frameBuf fb;
-  ASSERT_TRUE(fb.ensure(s.dc, walkerW, walkerH));
   // stale pixels of an earlier frame must not survive
-  std::fill(fb.bits, fb.bits + walkerW * walkerH, 0x123456u);
-  renderWalker(fb.dc);
-  EXPECT_TRUE(allKey(fb.view()));
+  auto f = testsupport::paintWalkerFrame(0x123456);
+  EXPECT_EQ(f.colours[colorKey], walkerW * walkerH);
+  EXPECT_EQ(f.drawn, 0);
 }
 
 TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {

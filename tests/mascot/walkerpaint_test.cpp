@@ -11,16 +11,9 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "support/walkerframe.h"
 
 namespace {
-
-// How many pixels of each colour the frame holds.
-std::map<uint32_t, int> colourCounts(const pixView& v) {
-  std::map<uint32_t, int> n;
-  for (int32_t y = 0; y < v.h; y++)
-    for (int32_t x = 0; x < v.w; x++) n[v.at(x, y)]++;
-  return n;
-}
 
 void setOffline(bool on) {
   std::lock_guard lk(cfgMu);
@@ -53,12 +46,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
     int u = walkUnit();
     walkerW = 25 * u;
     walkerH = 22 * u;
-    HDC screen = GetDC(nullptr);
-    frameBuf fb;
-    ASSERT_TRUE(fb.ensure(screen, walkerW, walkerH));
-    ReleaseDC(nullptr, screen);
-    renderWalker(fb.dc);
-    auto n = colourCounts(fb.view());
+    auto n = testsupport::paintWalkerFrame().colours;
     if (c.wantCap) {
       // 16 cells of the cap's body, 11 of its brim, 5 of its tip; the tail may cover a little
       EXPECT_GE(n[capBody], 14 * u * u) << c.what;

@@ -56,13 +56,9 @@ struct PanelFrames : ::testing::Test {
     resetPanel();
     resetMenu();
     hooksOK = true;
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = testsupport::panelPaintProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrviskPanelFramesTest";
-    RegisterClassW(&wc);
-    overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, wc.lpszClassName, L"panel", WS_POPUP, 0, 0, 10,
-                                  10, nullptr, nullptr, wc.hInstance, nullptr);
+    overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED,
+                                  testsupport::plainWindowClass(L"OrviskPanelFramesTest", testsupport::panelPaintProc),
+                                  L"panel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(overlayHwnd, nullptr);
     refresh();
     UpdateWindow(overlayHwnd);

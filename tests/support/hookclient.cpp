@@ -132,4 +132,13 @@ std::optional<httpReply> httpCall(int port, const std::string& method, const std
   return c.read();
 }
 
+int postHook(int port, const nlohmann::json& event) {
+  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
+  return r ? r->status : 0;
+}
+
+std::string hookRequest(int port, const nlohmann::json& event) {
+  return httpRequest("POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"}, port);
+}
+
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace testsupport {
 
 struct httpReply {
@@ -43,5 +45,11 @@ std::string httpRequest(const std::string& method, const std::string& path, cons
 // One request on a fresh connection.
 std::optional<httpReply> httpCall(int port, const std::string& method, const std::string& path,
                                   const std::string& body = "", const std::vector<std::string>& headers = {});
+
+// Posts one hook event to the program's hook route as Claude Code does; the reply's status, 0 when
+// none came.
+int postHook(int port, const nlohmann::json& event);
+// The bytes of that post, for a connection the test keeps (a held permission request).
+std::string hookRequest(int port, const nlohmann::json& event);
 
 }  // namespace testsupport

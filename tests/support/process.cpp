@@ -115,6 +115,13 @@ std::vector<HWND> windowsOf(DWORD pid, const std::string& cls) {
   return c.out;
 }
 
+HWND visibleWindowOf(DWORD pid, const std::string& cls) {
+  HWND shown = nullptr;
+  for (HWND h : windowsOf(pid, cls))
+    if (IsWindowVisible(h)) shown = h;
+  return shown;
+}
+
 std::string dialogText(HWND dlg) {
   std::string s;
   EnumChildWindows(dlg, enumStatic, (LPARAM)&s);
@@ -170,13 +177,7 @@ HWND OrviskProcess::waitMsgWindow(std::chrono::milliseconds bound) {
 
 HWND OrviskProcess::waitPanel(std::chrono::milliseconds bound) {
   HWND panel = nullptr;
-  waitFor(
-      [&] {
-        for (HWND h : windowsOf(childPid(), "OrviskWnd"))
-          if (IsWindowVisible(h)) panel = h;
-        return panel != nullptr;
-      },
-      bound);
+  waitFor([&] { return (panel = visibleWindowOf(childPid(), "OrviskWnd")) != nullptr; }, bound);
   return panel;
 }
 

@@ -4,6 +4,9 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <map>
+
+#include "support/pngio.h"
 
 namespace testsupport {
 
@@ -13,12 +16,26 @@ inline RECT rectOf(HWND w) {
   return r;
 }
 
-// A window class with the default procedure under that name (registering it again fails harmlessly).
-inline const wchar_t* plainWindowClass(const wchar_t* name) {
+inline int heightOf(HWND w) {
+  RECT r = rectOf(w);
+  return r.bottom - r.top;
+}
+
+// How many pixels of each colour (0xRRGGBB) the screen shows inside r.
+inline std::map<uint32_t, int> screenColours(const RECT& r) {
+  std::map<uint32_t, int> n;
+  for (uint32_t c : pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top)) n[c]++;
+  return n;
+}
+
+// A window class under that name with the default procedure (or proc) and no background (or bg);
+// registering it again fails harmlessly.
+inline const wchar_t* plainWindowClass(const wchar_t* name, WNDPROC proc = DefWindowProcW, HBRUSH bg = nullptr) {
   WNDCLASSW wc{};
-  wc.lpfnWndProc = DefWindowProcW;
+  wc.lpfnWndProc = proc;
   wc.hInstance = GetModuleHandleW(nullptr);
   wc.lpszClassName = name;
+  wc.hbrBackground = bg;
   RegisterClassW(&wc);
   return name;
 }

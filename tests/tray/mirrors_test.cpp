@@ -119,7 +119,6 @@ TEST(Mirrors, PlanFollowsTheSetting) {
 
 namespace {
 
-LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 
 class MirrorWindows : public ::testing::Test {
  protected:
@@ -127,12 +126,7 @@ class MirrorWindows : public ::testing::Test {
   mirrorEnv saved;
   ScaleGuard g{1.0};
   void SetUp() override {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = plainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"OrviskWnd";
-    RegisterClassExW(&wc);
+    testsupport::plainWindowClass(L"OrviskWnd");
     hInstance = GetModuleHandleW(nullptr);
     saved = mirrorServices();
     mirrorServices().ownWork = [] { return primary; };

@@ -16,6 +16,7 @@
 #include "mascot/breeds.h"
 #include "overlay/ui.h"
 #include "support/support.h"
+#include "support/wintest.h"
 #include "web/version.h"
 
 using namespace std::chrono;
@@ -25,17 +26,9 @@ using testsupport::writeFile;
 
 namespace {
 
-LRESULT CALLBACK plainProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-
 HWND makeMsgWindow() {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = plainProc;
-  wc.hInstance = GetModuleHandleW(nullptr);
-  wc.lpszClassName = L"TrayTestMsg";
-  RegisterClassExW(&wc);
-  return CreateWindowExW(WS_EX_TOOLWINDOW, L"TrayTestMsg", L"t", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                         GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(WS_EX_TOOLWINDOW, testsupport::plainWindowClass(L"TrayTestMsg"), L"t", WS_POPUP, 0, 0, 0, 0,
+                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 void setClipboard(const std::wstring* text) {
