@@ -142,8 +142,6 @@ void registerClasses() {
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
   registerClass("OrviskBall", ballWndProc);
-  registerClass("OrviskUFO", ufoWndProc);
-  registerClass("OrviskLucky", luckyWndProc);
 }
 
 void shutdown() {
