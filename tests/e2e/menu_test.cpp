@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "support/hookclient.h"
+#include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
 #include "support/wintest.h"
@@ -51,7 +52,7 @@ struct Desk {
     EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
   }
   // The user looks at the page before answering (keys on an unseen page do not answer).
-  static void look() { pauseFor(700ms); }
+  static void look() { pause(700ms); }
   // Presses the key and reads the reply; prints the time from the key to the reply bytes.
   std::optional<httpReply> answer(rawConn& c, int id, const char* what) {
     auto t0 = steady::now();

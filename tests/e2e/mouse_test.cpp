@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "support/hookclient.h"
+#include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
 #include "support/wintest.h"
@@ -54,26 +55,6 @@ std::optional<POINT> selectedRow(HWND panel, COLORREF accent) {
     }
   }
   return std::nullopt;
-}
-
-// A left click at a screen point through the system's input queue.
-void clickAt(POINT p) {
-  int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  INPUT in[3]{};
-  for (auto& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
-    i.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
-    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
-  }
-  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(1, &in[0], sizeof(INPUT));
-  pauseFor(150ms);  // hover first, as a hand does
-  SendInput(1, &in[1], sizeof(INPUT));
-  pauseFor(50ms);
-  SendInput(1, &in[2], sizeof(INPUT));
 }
 
 bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
@@ -124,7 +105,7 @@ TEST(Mouse, ClickOnTheMenuRowAnswersTheRequest) {
       << "no selected row drawn";
   EXPECT_FALSE(clickThrough(d.panel)) << "the open menu takes the mouse";
   pngio::saveScreen(buildPath("mouse_e2e.png"));
-  pauseFor(700ms);  // the user looks at the page before answering
+  pause(700ms);  // the user looks at the page before answering
 
   auto t0 = steady::now();
   clickAt(*row);
@@ -161,7 +142,7 @@ TEST(Mouse, MouseModeByItsKeyAndAToastInThePanel) {
   int h = heightOf(d.panel);
   PostMessageW(d.msg, WM_APP + 4, 10, 0);
   EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) > h; }, 20s)) << "the toast never showed";
-  pauseFor(300ms);
+  pause(300ms);
   EXPECT_TRUE(pngio::saveScreen(buildPath("toast_e2e.png")));
 
   EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();

@@ -114,11 +114,6 @@ bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound)
   }
 }
 
-void pauseFor(std::chrono::milliseconds d) {
-  auto until = std::chrono::steady_clock::now() + d;
-  waitFor([&] { return std::chrono::steady_clock::now() >= until; }, d + std::chrono::seconds(5));
-}
-
 int threadCount() {
   int n = 0;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);

@@ -43,9 +43,6 @@ bool writeFile(const std::string& path, const std::string& data);
 // Polls cond every few ms until it is true or the bound passes; returns the last result.
 bool waitFor(const std::function<bool()>& cond, std::chrono::milliseconds bound = std::chrono::seconds(10));
 
-// Lets d pass, as a user pauses between looking and acting (bounded, on the steady clock).
-void pauseFor(std::chrono::milliseconds d);
-
 // Threads of this process right now.
 int threadCount();
 
