@@ -25,22 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int post(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-int heightOf(HWND w) {
-  RECT r = rectOf(w);
-  return r.bottom - r.top;
-}
-
-HWND visibleOf(DWORD pid, const std::string& cls) {
-  for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 // The program with its panel up and its hook server answering.
 struct Desk {
   OrviskProcess p;
@@ -70,7 +54,7 @@ struct Desk {
     key(hotkeyUp);
     key(hotkeyEnter);
     HWND w = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (w = visibleOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
+    EXPECT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
         << "the settings window never opened; log:\n" << p.log();
     if (!w) return nullptr;
     SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -169,10 +153,10 @@ TEST(SettingsE2E, EnglishPickedOnTheGeneralPageTurnsThePanelEnglish) {
   ASSERT_NE(settings, nullptr);
 
   // A session at work, so the panel shows a card with its status besides the header.
-  ASSERT_EQ(post(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "UserPromptSubmit"},
+  ASSERT_EQ(postHook(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "UserPromptSubmit"},
                             {"prompt", "Baue den Warenkorb um"}}),
             200);
-  ASSERT_EQ(post(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "PreToolUse"},
+  ASSERT_EQ(postHook(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "PreToolUse"},
                             {"tool_name", "Bash"}, {"tool_input", {{"command", "npm test"}}}, {"tool_use_id", "t1"}}),
             200);
   std::set<std::string> german;
@@ -224,9 +208,11 @@ TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequest) {
   // A held permission request, seen for a moment, is answered by the new combination.
   before = heightOf(d.panel);
   rawConn c(d.p.port);
-  std::string body = R"({"session_id":"e2e-keys","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop",)"
-                     R"("tool_name":"Bash","tool_input":{"command":"npm test"}})";
-  ASSERT_TRUE(c.send(httpRequest("POST", "/orvisk/hook", body, {}, d.p.port)));
+  ASSERT_TRUE(c.send(hookRequest(d.p.port, {{"session_id", "e2e-keys"},
+                                            {"hook_event_name", "PermissionRequest"},
+                                            {"cwd", "C:\\work\\shop"},
+                                            {"tool_name", "Bash"},
+                                            {"tool_input", {{"command", "npm test"}}}})));
   ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != before; }, 30s)) << "the request never showed";
   pause(700ms);  // the user looks at it before answering
   pressKeys({VK_CONTROL, VK_MENU, VK_F7});

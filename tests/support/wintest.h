@@ -21,6 +21,17 @@ inline int heightOf(HWND w) {
   return r.bottom - r.top;
 }
 
+// The window lets the mouse through to what lies below.
+inline bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
+
+// The work area of the primary monitor.
+inline RECT primaryWork() {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+  return mi.rcWork;
+}
+
 // How many pixels of each colour (0xRRGGBB) the screen shows inside r.
 inline std::map<uint32_t, int> screenColours(const RECT& r) {
   std::map<uint32_t, int> n;
