@@ -12,24 +12,24 @@ void pause(std::chrono::milliseconds d) {
   waitFor([&] { return std::chrono::steady_clock::now() >= until; }, d + std::chrono::seconds(5));
 }
 
-void clickAt(POINT p) {
-  using namespace std::chrono_literals;
+void mouseAt(POINT p, DWORD buttons) {
   int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  INPUT in[3]{};
-  for (auto& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
-    i.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
-    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
-  }
-  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(1, &in[0], sizeof(INPUT));
+  INPUT in{};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
+  in.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
+  in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE | buttons;
+  SendInput(1, &in, sizeof(INPUT));
+}
+
+void clickAt(POINT p) {
+  using namespace std::chrono_literals;
+  mouseAt(p);
   pause(150ms);  // hover first, as a hand does
-  SendInput(1, &in[1], sizeof(INPUT));
+  mouseAt(p, MOUSEEVENTF_LEFTDOWN);
   pause(50ms);
-  SendInput(1, &in[2], sizeof(INPUT));
+  mouseAt(p, MOUSEEVENTF_LEFTUP);
 }
 
 void pressKeys(std::initializer_list<WORD> vks) {
