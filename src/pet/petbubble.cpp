@@ -102,8 +102,6 @@ pxRect areaAt(pxPoint a) {
   return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
 }
 
-bool onUfoTrip() { return adventureKind == "ufo" && adventurePhase >= 1 && adventurePhase <= 5; }
-
 void noteSign() {
   signShown = signMode && bubbleShown;
   signRect = bubbleRect;

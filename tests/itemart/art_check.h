@@ -1,4 +1,4 @@
-// Checks on hand-drawn letter rows shared by the template table tests.
+// Checks on hand-drawn letter rows shared by the template table and catalogue tests.
 #pragma once
 #include <string>
 #include <vector>
@@ -20,6 +20,20 @@ inline std::vector<std::string> strayCells(const std::vector<std::string>& rows)
           if ((dx || dy) && drawn(x + dx, y + dy)) alone = false;
       if (alone) out.push_back(std::to_string(x) + "," + std::to_string(y));
     }
+  return out;
+}
+
+// The mouth cells every body draws (x, y); a neck piece painted over them hides the face.
+inline constexpr int kMouth[3][2] = {{6, 7}, {7, 8}, {8, 7}};
+
+// Mouth cells that rows placed with their top-left cell at (ox, oy) paint over, as "x,y".
+inline std::vector<std::string> mouthCovered(const std::vector<std::string>& rows, int ox, int oy) {
+  std::vector<std::string> out;
+  for (const auto& m : kMouth) {
+    int k = m[0] - ox, j = m[1] - oy;
+    if (j >= 0 && j < int(rows.size()) && k >= 0 && k < int(rows[size_t(j)].size()) && rows[size_t(j)][size_t(k)] != '.')
+      out.push_back(std::to_string(m[0]) + "," + std::to_string(m[1]));
+  }
   return out;
 }
 

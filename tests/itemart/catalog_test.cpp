@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "art_check.h"
 #include "itemart/catalog_data.h"
 #include "itemart/db.h"
 
@@ -495,6 +496,7 @@ TEST(Catalog, EveryDrawKeyIsUsedWhereItBelongs) {
       {"ox", [](const Item& i) { return i.Draw.Ox.has_value(); }, {"head", "face", "back", "neck"}},
       {"oy", [](const Item& i) { return i.Draw.Oy.has_value(); }, {"head", "face", "back", "neck"}},
       {"mirror", [](const Item& i) { return i.Draw.Mirror; }, {"back"}},
+      {"map", [](const Item& i) { return !i.Draw.Map.empty(); }, {"head", "face", "back", "neck", "fur", "room"}},
   };
   for (const auto& k : keys) {
     std::set<std::string> used;
@@ -512,6 +514,14 @@ TEST(Catalog, EveryDrawKeyIsUsedWhereItBelongs) {
   for (const auto& i : cat().Items)
     if ((i.Draw.Ox || i.Draw.Oy || i.Draw.Mirror) && i.Draw.Px.empty()) loose.add(i.ID);
   EXPECT_NONE(loose, "offsets or mirroring without own rows");
+
+  // A neck piece drawn from own rows sits below the mouth like the templates do.
+  Offenders mouth;
+  for (const Item* i : cat().BySlot("neck"))
+    if (!i->Draw.Px.empty() &&
+        !artcheck::mouthCovered(i->Draw.Px, int(i->Draw.Ox.value_or(0)), int(i->Draw.Oy.value_or(8))).empty())
+      mouth.add(i->ID);
+  EXPECT_NONE(mouth, "neck rows over the mouth");
 }
 
 TEST(Catalog, UnlockAndStages) {

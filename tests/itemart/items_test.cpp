@@ -329,27 +329,46 @@ TEST(Catalogue, EveryItemRenders) {
   EXPECT_GT(drawn, 0u);
 }
 
-// Bad recipes: empty or ragged rows, unknown names, no palette, huge origins.
+// Bad recipes: empty or ragged rows, unknown names, no palette, huge origins. Ragged rows draw
+// just their letters, an unknown template with no rows draws nothing of its own, every pixel has
+// a plain colour, and a huge origin moves the rows without wrapping them.
 TEST(Render, BadRecipes) {
-  std::vector<Item> bad;
-  for (const char* slot : {"head", "face", "neck", "back", "aura", "trail", "emote", "frame"}) {
-    auto a = item(slot, "", {}, {});
-    a.Draw.Px = {"", "A", "AAAAAAAA", ""};
-    bad.push_back(a);
-    auto b = item(slot, "zzz", {"orbit", "glow", "sparkle", "flutter", "bob"}, {});
-    b.Draw.Ox = int64_t(1) << 40;
-    b.Draw.Oy = -(int64_t(1) << 40);
-    b.Draw.Px = {"ABC"};
-    b.Draw.Mirror = true;
-    b.Draw.Front = {"", "bbbbbbbbbbbbbbbbbbbbbbb"};
-    bad.push_back(b);
-    bad.push_back(item(slot, "nothing at all", {}, {}));
-  }
-  for (const auto& it : bad)
+  const int64_t huge = int64_t(1) << 40;
+  const struct {
+    const char* slot;
+    size_t rowCells;  // what the ragged rows add: one cell of the short row, eight of the long
+    size_t unknown;   // what an unknown template without rows draws
+  } cases[] = {
+      {"head", 9, 0},  {"face", 9, 0},   {"neck", 9, 0}, {"back", 9, 0},
+      {"aura", 0, 0},  {"trail", 0, 0},  {"frame", 0, 0},
+      {"emote", 9, 80},  // the plain speech bubble stands in for an unknown picture
+  };
+  auto cells = [](const fxLists& l) { return l.back.size() + l.front.size(); };
+  for (const auto& c : cases) {
+    auto ragged = item(c.slot, "", {}, {});
+    ragged.Draw.Px = {"", "A", "AAAAAAAA", ""};
+    auto bare = item(c.slot, "", {}, {});
+    auto unknown = item(c.slot, "nothing at all", {}, {});
+    auto far = item(c.slot, "zzz", {"orbit", "glow", "sparkle", "flutter", "bob"}, {});
+    far.Draw.Ox = huge;
+    far.Draw.Oy = -huge;
+    far.Draw.Px = {"ABC"};
+    far.Draw.Mirror = true;
+    far.Draw.Front = {"", "bbbbbbbbbbbbbbbbbbbbbbb"};
     for (double t : {0.0, 1.7}) {
-      auto out = Render(&it, at(t, true));
-      (void)out;
+      EXPECT_EQ(cells(Render(&ragged, at(t, true))), cells(Render(&bare, at(t, true))) + c.rowCells) << c.slot;
+      EXPECT_EQ(cells(Render(&unknown, at(t, true))), c.unknown) << c.slot;
+      for (const Item* it : {&ragged, &unknown, &far}) {
+        auto out = Render(it, at(t, true));
+        for (const auto* list : {&out.back, &out.front})
+          for (const auto& p : *list) {
+            EXPECT_LE(p.C, 0xFFFFFFu) << c.slot << " " << it->Draw.Tpl;
+            ASSERT_TRUE(p.X >= -huge - 64 && p.X <= huge + 64 && p.Y >= -huge - 64 && p.Y <= huge + 64)
+                << c.slot << " " << it->Draw.Tpl << " at " << p.X << "," << p.Y;
+          }
+      }
     }
+  }
 }
 
 // The farthest a catalogue item may draw (the parse bounds), through every effect: the sanitizer

@@ -256,16 +256,9 @@ TEST(WearTemplates, OnlyLettersWithAColourAndNoStrayPixels) {
 }
 
 TEST(WearTemplates, NecksSitBelowTheMouth) {
-  // The mouth cells every body draws; a neck item painted over them hides the face.
-  const int mouth[][2] = {{6, 7}, {7, 8}, {8, 7}};
   std::vector<std::string> covering;
   for (const auto& [key, t] : neckTpls())
-    for (const auto& m : mouth) {
-      int k = m[0] - t.ox, j = m[1] - t.oy;
-      if (j >= 0 && j < int(t.rows.size()) && k >= 0 && k < int(t.rows[size_t(j)].size()) &&
-          t.rows[size_t(j)][size_t(k)] != '.')
-        covering.push_back(key + " at " + std::to_string(m[0]) + "," + std::to_string(m[1]));
-    }
+    for (const auto& cell : artcheck::mouthCovered(t.rows, t.ox, t.oy)) covering.push_back(key + " at " + cell);
   EXPECT_EQ(covering, std::vector<std::string>{});
 }
 

@@ -253,7 +253,7 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
       {"lying dizzy after a throw: three circling stars", false,
        [] {
          mascot.activity = mascotActivity::flying;
-         throwRestUntil = std::chrono::steady_clock::now() + 10s;
+         throwRestUntil = steadyNow() + 10s;
        },
        true, true},
   };

@@ -22,6 +22,7 @@
 #include "overlay/view.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
+#include "support/canvas.h"
 #include "support/support.h"
 
 namespace {
@@ -208,8 +209,18 @@ TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
   EXPECT_EQ(r.right, 500 + 9 * u / 2);
   EXPECT_EQ(r.top, 300);
   EXPECT_EQ(r.bottom, work.bottom);
-  // painting the shown ladder goes through its kept frame buffer
+  // the shown window paints the ladder of its own size: rails, shading and rungs
   UpdateWindow(ladderWnd);
+  const int w = r.right - r.left, h = r.bottom - r.top;
+  testsupport::Canvas shown(w, h), want(w, h);
+  HDC wdc = GetDC(ladderWnd);
+  ASSERT_TRUE(BitBlt(shown.dc, 0, 0, w, h, wdc, 0, 0, SRCCOPY));
+  ReleaseDC(ladderWnd, wdc);
+  paintLadderPx(pixView{want.bits, w, h}, u);
+  int differ = 0;
+  for (int i = 0; i < w * h; i++) differ += shown.bits[i] != want.bits[i];
+  EXPECT_EQ(differ, 0);
+  EXPECT_NE(shown.at(u, h / 2), colorKey) << "a rail";
   hideLadder();
   EXPECT_FALSE(ladderUp);
   EXPECT_FALSE(IsWindowVisible(ladderWnd));
@@ -224,11 +235,15 @@ TEST(LadderWindow, AClimbCountsOnceAndWakesNoSync) {
   walkerH = 66;
   updateCfg([](Config* c) { c->playPending.reset(); });
   playTrigger.take();
+  // on a held clock halfway up the climb, however slow the frames
+  steadyTime t = steadyTime{} + 1000h;
+  setSteadyClock([&t] { return t; });
   walkTo({{100, 400}, {100, 200}}, nullptr);
   curWalk.kinds = "wc";
   double mid = (curWalk.times[1] - curWalk.pauses[1]) / 2;
-  curWalk.start = walkClock::now() - std::chrono::duration_cast<walkClock::duration>(std::chrono::duration<double>(mid));
+  t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(mid));
   for (int frame = 0; frame < 3; frame++) updateWalker();
+  setSteadyClock(nullptr);
   EXPECT_TRUE(ladderUp);
   Config c = getCfg();
   auto it = c.playPending->find("ladderClimbs");
@@ -274,23 +289,25 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
   } cases[] = {{"broken off by a grab", true}, {"replaced by a new walk", false}};
   bool petModeWas = getCfg().petMode;
   updateCfg([](Config* c) { c->petMode = true; });
+  steadyTime t = steadyTime{} + 1000h;
+  setSteadyClock([&t] { return t; });
   for (const auto& tc : cases) {
     noWalk();
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    speechUntil = std::chrono::steady_clock::now() + 1h;
+    speechUntil = t + 1h;
     bubbleShown = true;
     ASSERT_TRUE(importantPause()) << tc.why;
     if (tc.grabbed) stopWalkForGrab();
     speechUntil = {};
     bubbleShown = false;
-    auto frozen = walkClock::now();
-    ASSERT_TRUE(testsupport::waitFor([&] { return walkClock::now() > frozen; }));
+    t += 5s;
     walkTo({{0, 600}, {2000, 600}}, nullptr);
     auto start = curWalk.start;
     EXPECT_FALSE(importantPause()) << tc.why;
     EXPECT_EQ(curWalk.start, start) << tc.why << ": the old freeze's time is not added";
     stopWalkForGrab();
   }
+  setSteadyClock(nullptr);
   updateCfg([&](Config* c) { c->petMode = petModeWas; });
 }
 

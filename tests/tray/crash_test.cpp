@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 #include "app/clock.h"
@@ -164,18 +166,34 @@ TEST_F(CrashReports, DamagedLimitsFileCountsAsEmpty) {
   }
 }
 
-TEST_F(CrashReports, ConfigLockBusyMeansNoReport) {
+namespace {
+
+// Holds cfgMu on a thread of its own until let go (at most 30 s), and is joined on every path, an
+// assertion that returns early included.
+struct cfgLockHolder {
+  std::promise<void> release;
   std::atomic<bool> held{false};
-  std::atomic<bool> release{false};
-  std::thread holder([&] {
-    std::lock_guard lk(cfgMu);
-    held = true;
-    while (!release) std::this_thread::sleep_for(1ms);
-  });
-  ASSERT_TRUE(waitFor([&] { return held.load(); }));
-  EXPECT_FALSE(crashOptIn());
-  release = true;
-  holder.join();
+  std::thread t;
+  cfgLockHolder()
+      : t([this, done = release.get_future()] {
+          std::lock_guard lk(cfgMu);
+          held = true;
+          done.wait_for(30s);
+        }) {}
+  ~cfgLockHolder() {
+    release.set_value();
+    t.join();
+  }
+};
+
+}  // namespace
+
+TEST_F(CrashReports, ConfigLockBusyMeansNoReport) {
+  {
+    cfgLockHolder holder;
+    ASSERT_TRUE(waitFor([&] { return holder.held.load(); }));
+    EXPECT_FALSE(crashOptIn());
+  }
   EXPECT_TRUE(crashOptIn());
 }
 
