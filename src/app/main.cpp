@@ -141,7 +141,6 @@ void registerClasses() {
   registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
-  registerClass("OrviskBall", ballWndProc);
   registerClass("OrviskUFO", ufoWndProc);
   registerClass("OrviskLucky", luckyWndProc);
 }

@@ -92,9 +92,10 @@ double IconTime(const Item& it) {
   };
   // Slots Render does not draw (species, fur, title, room) always show in their icons.
   static constexpr std::string_view drawn[] = {"head", "face", "neck", "back", "aura", "trail", "emote", "frame"};
-  if (std::find(std::begin(drawn), std::end(drawn), it.Slot) == std::end(drawn) || shows(0)) return 0;
-  for (int k = 1; k <= 600; ++k)
-    if (shows(k / 120.0)) return k / 120.0;
+  const bool rendered = std::find(std::begin(drawn), std::end(drawn), it.Slot) != std::end(drawn);
+  // The first time the item shows, and with a pixel storm, the first at which it does not scatter it.
+  for (int k = 0; k <= 600; ++k)
+    if (stormAtRest(it, k / 120.0) && (!rendered || shows(k / 120.0))) return k / 120.0;
   return 0;
 }
 

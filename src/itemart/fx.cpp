@@ -102,8 +102,11 @@ void capeWind(std::vector<P>& px, const box4& b, const Env& env, double t) {
   }
 }
 
+// How far the pixel storm scatters at t: 0 while it rests, up to 1 at its height.
+double stormPulse(uint32_t seed, double t) { return smoothPulse(frac(t / 3.2 + double(seed % 97) / 97), 0.55); }
+
 void pixelstorm(std::vector<P>& px, uint32_t seed, double t) {
-  double s = smoothPulse(frac(t / 3.2 + double(seed % 97) / 97), 0.55);
+  double s = stormPulse(seed, t);
   uint32_t q = w32(toInt(4 * t));
   for (auto& p : px) {
     uint32_t J = hash32(73u * w32(p.X) + 151u * w32(p.Y) + 4096u + seed);
@@ -153,6 +156,8 @@ void crownJewels(std::vector<P>& px, const box4& b, uint32_t seed, double t) {
 }
 
 }  // namespace
+
+bool stormAtRest(const Item& it, double t) { return !it.Anim.Has("pixelstorm") || stormPulse(strSeed(it.ID), t) <= 0; }
 
 Env timeOnly(double t) {
   Env e;
@@ -272,7 +277,7 @@ uint32_t bodyColorFX(const Item& it, int64_t x, int64_t y, uint32_t c, double t)
       if (m == 0) c = Light(c, 0.4);
       else if (m == 2) c = Dark(c, 0.12);
     } else if (n == "pixelstorm") {
-      double s = smoothPulse(frac(t / 3.2 + double(seed % 97) / 97), 0.55);
+      double s = stormPulse(seed, t);
       uint32_t e = hash32(73u * w32(x) + 151u * w32(y) + seed + w32(toInt(8 * t)));
       if ((s > 0 && e % 3 == 0) || e % 17 == 0) c = Light(c, 0.45 * s + 0.25);
     } else if (n == "color_cycle") {

@@ -29,6 +29,9 @@ void flameFrom(std::vector<P>& px, int64_t minX, int64_t minY, int64_t maxX, int
 // A bolt striking the box's top when one is due, appended to px; flash lightens px at the strike.
 void lightningAt(std::vector<P>& px, int64_t minX, int64_t minY, int64_t maxX, int64_t maxY, uint32_t seed,
                  uint32_t tint, double t, bool flash);
+// Whether the item's pixel storm, if it has one, rests at t: its pixels stand where they are drawn.
+bool stormAtRest(const Item& it, double t);
+
 // The fur colour c at body cell (x, y) with the item's colour effects applied.
 uint32_t bodyColorFX(const Item& it, int64_t x, int64_t y, uint32_t c, double t);
 

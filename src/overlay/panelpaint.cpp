@@ -6,6 +6,7 @@
 
 #include "app/clock.h"
 #include "app/config.h"
+#include "app/files.h"
 #include "app/mirrors.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
@@ -123,6 +124,22 @@ RECT mascotArea(const pictures& p, const dressedMotion& dressed) {
   return clipTo(r, p.screen.w, p.screen.h);
 }
 
+// End-to-end tests read what the panel shows from the file ORVISK_PANEL_TEXTS names: the texts
+// of the last whole picture, one a line, written when they change; users never set it.
+const std::string& panelTextsFile() {
+  static const std::string path = envVar(L"ORVISK_PANEL_TEXTS");
+  return path;
+}
+
+void notePanelTexts(const std::vector<std::string>& shown) {
+  static std::string last;
+  std::string all;
+  for (const auto& t : shown) all += t + "\n";
+  if (all == last) return;
+  last = all;
+  replaceFileOK(panelTextsFile(), all);
+}
+
 // Draws border and content into fore over the backdrop, inside clip (all when null).
 void drawFore(pictures& p, const Config& c, const RECT* clip) {
   int w = p.fore.w, h = p.fore.h;
@@ -146,7 +163,11 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
   pt.dc = dc;
   pt.draw = true;
   pt.width = w;
+  std::vector<std::string> shown;
+  bool note = p.isPanel && !clip && !panelTextsFile().empty();
+  if (note) pt.shown = &shown;
   render(pt);
+  if (note) notePanelTexts(shown);
   p.mascot = mascotRect;
   if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse;
   if (clip) SelectClipRgn(dc, nullptr);

@@ -1,4 +1,5 @@
-// The toy ball.
+// The toy ball: it lies in the panel, is pulled out and thrown with the mouse, bounces over the
+// panel's monitor in a window of its own, and the mascot fetches it. GUI thread only.
 #pragma once
 #include <windows.h>
 
@@ -9,7 +10,6 @@ extern HWND ballWnd;  // class "OrviskBall"; 0 until created
 // The ball is held by the mouse.
 bool ballHeld();
 
-LRESULT CALLBACK ballWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createBallWindow();
 
 // Per frame: the ball flies, rolls or is carried. Picking it up from the panel and letting go.

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "support/hookclient.h"
+#include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
 #include "support/wintest.h"
@@ -22,11 +23,6 @@ namespace {
 int heightOf(HWND w) {
   RECT r = rectOf(w);
   return r.bottom - r.top;
-}
-
-void pause(std::chrono::milliseconds d) {
-  auto until = steady::now() + d;
-  waitFor([&] { return steady::now() >= until; }, d + 5s);
 }
 
 bool similar(COLORREF a, COLORREF b, int tol) {
@@ -64,26 +60,6 @@ std::optional<POINT> selectedRow(HWND panel, COLORREF accent) {
     }
   }
   return std::nullopt;
-}
-
-// A left click at a screen point through the system's input queue.
-void clickAt(POINT p) {
-  int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  INPUT in[3]{};
-  for (auto& i : in) {
-    i.type = INPUT_MOUSE;
-    i.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
-    i.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
-    i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE;
-  }
-  in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-  in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-  SendInput(1, &in[0], sizeof(INPUT));
-  pause(150ms);  // hover first, as a hand does
-  SendInput(1, &in[1], sizeof(INPUT));
-  pause(50ms);
-  SendInput(1, &in[2], sizeof(INPUT));
 }
 
 bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }

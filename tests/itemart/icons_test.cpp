@@ -202,6 +202,22 @@ TEST(Icons, TakenWhenTheEffectShows) {
     auto l = Render(&it, stand);
     EXPECT_FALSE(l.back.empty() && l.front.empty()) << it.ID;
   }
+  // A pixel storm never scatters an icon: its cells lie where they lie without the storm.
+  int storms = 0;
+  for (const Item& it : catalogue().Items) {
+    if (!it.Anim.Has("pixelstorm")) continue;
+    ++storms;
+    Item calm = it;
+    std::erase(calm.Anim.names, "pixelstorm");
+    const double t = IconTime(it);
+    auto cells = [](const std::vector<P>& px) {
+      std::set<std::pair<int64_t, int64_t>> out;
+      for (const auto& p : px) out.insert({p.X, p.Y});
+      return out;
+    };
+    EXPECT_EQ(cells(RenderIcon(it, t)), cells(RenderIcon(calm, t))) << it.ID << " at " << t;
+  }
+  EXPECT_GT(storms, 0);
 }
 
 // Every catalogue item has a non-empty icon inside 26 x 24 that repeats for the same time; one sheet
