@@ -141,8 +141,6 @@ void registerClasses() {
   registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
-  registerClass("OrviskUFO", ufoWndProc);
-  registerClass("OrviskLucky", luckyWndProc);
 }
 
 void shutdown() {

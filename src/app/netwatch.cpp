@@ -16,6 +16,7 @@
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/state.h"
+#include "game/away.h"
 #include "game/play.h"
 #include "pet/fun.h"
 #include "pet/petbubble.h"

@@ -7,6 +7,7 @@
 #include "app/jsonin.h"
 #include "bridge/live.h"
 #include "game/achieve.h"
+#include "game/away.h"
 #include "game/play.h"
 #include "pet/stats.h"
 #include "team/team.h"

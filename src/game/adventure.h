@@ -1,4 +1,6 @@
-// Adventures of the mascot (the UFO trip).
+// The mascot's adventures: the UFO that takes it along for a while, and the postman who brings the
+// card of what happened while the user was away (game/away.h). Drawn on the effects window; the
+// state lives in the mascot's record. GUI thread.
 #pragma once
 #include <windows.h>
 
@@ -6,24 +8,38 @@
 #include <string>
 #include <vector>
 
+#include "game/advrules.h"
+#include "game/away.h"
 #include "mascot/state.h"
+#include "mascot/walkdrive.h"
 #include "overlay/menu.h"
 
 // The running adventure, kept in the mascot's record.
-inline std::string& adventureKind = mascot.adventureKind;  // "ufo" or ""
-inline int& adventurePhase = mascot.adventurePhase;         // 1..5 while the mascot is away in the UFO
+inline std::string& adventureKind = mascot.adventureKind;  // "ufo", "post" or ""
+inline int& adventurePhase = mascot.adventurePhase;         // 1..5 of "ufo" while the mascot is away
 
 // Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
 std::chrono::milliseconds idleFor();
 
-// Starts that adventure at once ("ufo" from the menu).
+// Starts that adventure at once ("ufo" from the menus, "post" on the user's return).
 void startAdventure(const std::string& kind);
-
 // The UFO adventure's rows while it runs; otherwise none.
 std::vector<mItem> adventureMenuItems();
+// The UFO commands from the menu: hold the mascot back, let it go, call it back, radio it.
+void ufoKeep();
+void ufoGo();
+void ufoRecall();
+void ufoRadio();
+// Hides or shows the free mascot's window for the UFO.
+void hidePetForAdventure(bool hide);
 
-// Per frame: the running adventure. Whether one runs.
+// Per frame: the return from an absence, the running adventure, or whether a UFO comes by itself.
 void updateAdventure();
+// An adventure runs or the away card shows.
 bool adventureRunning();
-// Paints the running adventure into the effects window's frame; nothing while none runs.
-void drawAdventure(HDC dc, steadyTime now);
+// Draws the running adventure into the effects window's frame (GDI on dc, pixels on v) and returns
+// the part of the window it covers; with neither it only tells where it would draw.
+pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now);
+
+// Forgets the adventure, the notes, the card and the next automatic UFO (tests).
+void resetAdventure();

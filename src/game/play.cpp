@@ -35,8 +35,6 @@
 using nlohmann::json;
 using namespace std::chrono_literals;
 
-std::chrono::system_clock::time_point awayShownUntil{};
-
 // =====================================================================================
 // clock and waits
 // =====================================================================================
@@ -844,11 +842,3 @@ void resetCatalog() {
   currentCatalog.reset();
   catalogFetchAt.reset();
 }
-
-// =====================================================================================
-// away summary (shown by a later step)
-// =====================================================================================
-
-void awayNote(const std::string&) {}
-void awayDone(const std::string&) {}
-int renderAwaySummary(const painter&, int, int, int) { return 0; }

@@ -1,5 +1,5 @@
-// The play state: the game service client, counters and their sync task, the game catalogue,
-// the away summary and rewards.
+// The play state: the game service client, counters and their sync task, the game catalogue
+// and rewards.
 #pragma once
 #include <atomic>
 #include <chrono>
@@ -137,14 +137,3 @@ std::shared_ptr<const catalog> getCatalog();
 std::optional<catItem> catItemByID(const std::string& id);
 // Forgets the catalogue and the last attempt (tests).
 void resetCatalog();
-
-// ---- away summary ----
-
-// End of the away summary's display.
-extern std::chrono::system_clock::time_point awayShownUntil;
-// Keeps a note for the away summary while the user is idle (any thread).
-void awayNote(const std::string& text);
-// "Claude ist in %s fertig geworden" for the away summary while the user is idle.
-void awayDone(const std::string& sessionName);
-// The away summary card; its height + 8 scaled pixels, or 0.
-int renderAwaySummary(const painter& p, int x, int y, int w);

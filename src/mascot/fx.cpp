@@ -98,9 +98,7 @@ void drawFlying(HDC dc, const pixView& v, walkClock::time_point now, tileSet& ma
   marks.mark(drawPlane(dc, v, now, a));
   if (dc) GdiFlush();
   marks.mark(drawParcel(v, a));
-  // The adventures draw with GDI wherever they go.
-  if (adventureRunning()) marks.mark(pxRect{0, 0, a.w, a.h});
-  if (dc) drawAdventure(dc, now);
+  marks.mark(drawAdventure(dc, v, now));
 }
 
 // The paint step: what the last paint drew goes, this frame comes; the kept pixels elsewhere

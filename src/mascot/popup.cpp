@@ -175,8 +175,9 @@ HWND makePopup(const popupKind& kind, int w, int h) {
   rec->rect = RECT{0, 0, w, h};
   popupRec* p = rec.get();
   popups.push_back(std::move(rec));
-  HWND wnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_TRANSPARENT | WS_EX_LAYERED | WS_EX_NOACTIVATE,
-                             cls.c_str(), u16(kind.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
+  DWORD ex = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
+  if (!kind.clickable) ex |= WS_EX_TRANSPARENT;
+  HWND wnd = CreateWindowExW(ex, cls.c_str(), u16(kind.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
                              nullptr);
   if (!wnd) {
     logf("CreateWindowExW of %s failed (%lu)\n", kind.cls, GetLastError());

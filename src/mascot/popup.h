@@ -1,5 +1,6 @@
 // The program's colour-keyed popups: hidden-until-shown, topmost, layered tool windows that are
-// never activated and let clicks through (walker, ladder, effects, speech bubble, toys, visitors).
+// never activated and let clicks through unless made clickable (walker, ladder, effects, speech
+// bubble, toys, visitors).
 // One class maker, one window procedure and one paint step serve them all, so a new popup is a
 // class name, a size and a paint function. GUI thread only.
 #pragma once
@@ -26,6 +27,7 @@ struct popupKind {
   popupLayer layer = popupLayer::front;
   popupPaintFn paint;
   popupMsgFn msg;
+  bool clickable = false;  // takes mouse clicks (msg handles them); otherwise clicks fall through
 };
 
 // Creates the hidden popup, w × h at (0, 0), colorKey see-through; 0 (logged) when it could not

@@ -37,8 +37,14 @@ struct mascotRecord {
   winPlayKind winPlay = winPlayKind::none;
   ballPhase ball = ballPhase::inPanel;
   std::string awayAt;         // the team mate the mascot visits; "" at home
-  std::string adventureKind;  // "ufo" or ""
-  int adventurePhase = 0;     // 1..5 while away in the UFO
+  // The running adventure (game/advrules.h): "ufo", "post" or ""; its phase (1..5 of "ufo" while
+  // the mascot is away in the UFO) and when that phase began.
+  std::string adventureKind;
+  int adventurePhase = 0;
+  steadyTime adventurePhaseStart{};
+  bool adventureFromLeft = false;  // the UFO and the postman come in from the left
+  double ufoAwaySecs = 20;         // the UFO's fly-around
+  bool ufoInvited = false;         // the invitation has been said
   std::string binGag;         // "inside" while the mascot sits in the Recycle Bin, else ""
 
   // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or

@@ -10,6 +10,7 @@
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/state.h"
+#include "game/away.h"
 #include "game/play.h"
 #include "team/courier.h"
 
@@ -309,7 +310,7 @@ bool needsAttention(const std::vector<Session>& sessions, const std::vector<std:
   for (const auto& it : inboxCopy())
     if (it.saving) return true;
   clockTime now = wallNow();
-  if (now < awayShownUntil) return true;
+  if (awayCardShowing()) return true;
   if (netIsDown()) return true;
   return sessionsNeedAttention(sessions, now);
 }
