@@ -47,9 +47,7 @@ std::string petName() {
 
 bool freePetUp(const Config& c) { return c.petMode && petPlaced; }
 
-std::string pick(std::initializer_list<const char*> lines) {
-  return L(lines.begin()[randBelow(int64_t(lines.size()))]);
-}
+const char* pick(std::initializer_list<const char*> lines) { return lines.begin()[randBelow(int64_t(lines.size()))]; }
 
 // Fills the %s of a German note in turn.
 std::string fillNote(const char* german, std::initializer_list<std::string> args) {
@@ -66,11 +64,11 @@ std::string fillNote(const char* german, std::initializer_list<std::string> args
 
 void apply(advEvent e, steadyTime now) {
   switch (e) {
-    case advEvent::invite: say(L("Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)"), 6s); break;
+    case advEvent::invite: say("Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)", 6s); break;
     case advEvent::beamUp:
       hidePetForAdventure(true);
       playSoundOpt("throw", false);
-      say(L("Hey! Was ist das für ein Licht?"), 2s);
+      say("Hey! Was ist das für ein Licht?", 2s);
       break;
     case advEvent::abducted:
       updToast(petName() + " " + L("wurde von Aliens entführt! Keine Sorge, kommt gleich zurück."), alienGreen);
@@ -86,7 +84,7 @@ void apply(advEvent e, steadyTime now) {
       playCountN("adventures", 1);
       break;
     case advEvent::postArrived:
-      say(L("Oh, der Postbote!"), 2s);
+      say("Oh, der Postbote!", 2s);
       playSoundOpt("remind", false);
       break;
     case advEvent::letter: showAwaySummary(); break;
@@ -241,7 +239,7 @@ void ufoKeep() {
 
 void ufoGo() {
   if (!advGo(mascot, steadyNow())) return;
-  say(L("Juhu, ein Ausflug!"), 2s);
+  say("Juhu, ein Ausflug!", 2s);
 }
 
 void ufoRecall() {

@@ -77,6 +77,7 @@ const std::vector<std::string> cloverRows = {".GG.GG.", "GGGGGGG", ".GGGGG.", "G
 }  // namespace
 
 bool luckyFlying() { return luckyWnd && !luckyKind.empty(); }
+steadyTime luckyNextAt() { return luckyNext; }
 
 void createLuckyWindow() {
   luckySize = sc(44);
@@ -251,7 +252,7 @@ bool fullscreenBusy() {
   int state = 0;
   if (query && SUCCEEDED(query(&state)) && state >= 2 && state <= 4) return true;
   HWND fg = GetForegroundWindow();
-  if (!fg) return false;
+  if (!fg || fg == GetDesktopWindow()) return false;  // nothing in front but the desktop itself
   RECT wr{};
   if (!GetWindowRect(fg, &wr)) return false;
   MONITORINFO mi{sizeof mi};

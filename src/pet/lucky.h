@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "app/clock.h"
+
 struct pixView;
 
 // Creates the hidden "OrviskLucky" popup and plans the first flight 8 to 32 minutes ahead.
@@ -24,6 +26,8 @@ void paintLucky(const pixView& v);
 bool luckyFlying();
 // The window, 0 when it could not be made (then no charm ever flies).
 extern HWND luckyWnd;
+// When the schedule looks next (tests).
+steadyTime luckyNextAt();
 
 // A full-screen program, a full-screen game or a presentation is in front.
 bool fullscreenBusy();
