@@ -20,11 +20,6 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-int heightOf(HWND w) {
-  RECT r = rectOf(w);
-  return r.bottom - r.top;
-}
-
 bool similar(COLORREF a, COLORREF b, int tol) {
   return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tol &&
          std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tol &&

@@ -13,6 +13,11 @@ inline RECT rectOf(HWND w) {
   return r;
 }
 
+inline int heightOf(HWND w) {
+  RECT r = rectOf(w);
+  return r.bottom - r.top;
+}
+
 // A window class with the default procedure under that name (registering it again fails harmlessly).
 inline const wchar_t* plainWindowClass(const wchar_t* name) {
   WNDCLASSW wc{};
