@@ -22,6 +22,7 @@
 #include "overlay/ui.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
+#include "pet/lucky.h"
 #include "pet/petbubble.h"
 #include "pet/trashbin.h"
 #include "pet/ufofly.h"
@@ -110,6 +111,7 @@ void autoUfo(steadyTime now) {
   f.binGag = !binGagPhase.empty();
   f.guestVisiting = guestVisiting();
   f.mascotOff = c.mascotPos == "off";
+  f.fullscreen = autoUfoDue(f) && fullscreenBusy();  // the foreground is asked only when it matters
   if (!autoUfoDue(f)) return;
   nextUfoAt = now + std::chrono::minutes(90 + randBelow(150));
   startAdventure("ufo");
@@ -201,7 +203,12 @@ void startAdventure(const std::string& kind) {
 bool adventureRunning() { return !adventureKind.empty() || awayCardShowing(); }
 
 void hidePetForAdventure(bool hide) {
-  if (freePetUp(getCfg()) && walkerWnd) ShowWindow(walkerWnd, hide ? SW_HIDE : SW_SHOWNOACTIVATE);
+  if (freePetUp(getCfg()) && walkerWnd) {
+    if (hide)
+      popupHide(walkerWnd);
+    else
+      popupShow(walkerWnd);
+  }
   refresh();
 }
 
@@ -210,15 +217,22 @@ void updateAdventure() {
   awayBook::back back;
   {
     Config c = getCfg();
+    // The postman does not walk over a full-screen program: the card shows at once then.
     bool postAllowed = adventureKind.empty() && !c.noAdventures && !c.powerSave;
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);
   }
+  if (back == awayBook::back::post && fullscreenBusy()) back = awayBook::back::card;
   if (back == awayBook::back::post)
     startAdventure("post");
   else if (back == awayBook::back::card)
     showAwaySummary();
+  // The panel drops the card when its time is up.
+  static bool cardShown = false;
+  bool showing = awayCardShowing();
+  if (cardShown && !showing) sessionState.changed();
+  cardShown = showing;
   if (adventureKind.empty()) {
     autoUfo(now);
     return;
@@ -337,33 +351,35 @@ pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
     int top = int(std::floor(y + b));
     int cx = int(x) + 15 * m / 2;
     bool beam = phase == 1 || phase == 5;
-    // The saucer, and in the beam phases the beam and the mascot down to its feet (worn items
-    // may reach past the body's grid).
+    int step = int((targetY - yh) / 12);
+    double p = phase == 1 ? smooth(t / 2) : 1 - smooth(t / 2);
+    int u = sc(3);
+    int figTop = int(targetY - 12 * u - p * (targetY - yh - 4 * m));
+    // The saucer, and in the beam phases the beam and the mascot (worn items may reach past the
+    // body's grid).
     pxRect area{int32_t(x) - m, top - m, int32_t(x) + 16 * m, top + 7 * m};
     if (beam) {
-      area.left = std::min(area.left, cx - 10 * m);
-      area.right = std::max(area.right, cx + 10 * m);
-      area.bottom = std::max(area.bottom, int32_t(targetY) + 2 * m);
+      int barA = top + 6 * m, barB = barA + 11 * step;
+      area.left = std::min(area.left, std::min(cx - 8 * m, int(targetX) - 12 * u));
+      area.right = std::max(area.right, std::max(cx + 8 * m, int(targetX) + 12 * u));
+      area.top = std::min({area.top, int32_t(std::min(barA, barB)), int32_t(figTop - 6 * u)});
+      area.bottom = std::max({area.bottom, int32_t(std::max(barA, barB) + m), int32_t(figTop + 16 * u)});
     }
     if (phase == 3) area = pxRect{};
     if (!v.px) return area;
     if (beam) {
-      int step = int((targetY - yh) / 12);
       for (int i = 0; i < 12; i++) {
         if ((i + ms / 90) % 2 != 0) continue;
         int half = m * (i + 4) / 2, barTop = top + 6 * m + i * step;
         v.rect(cx - half, barTop, cx + half, barTop + m, beamColor);
       }
-      double p = phase == 1 ? smooth(t / 2) : 1 - smooth(t / 2);
-      int u = sc(3);
       if (dc) {
         applyFur(getCfg());
         petFX pose;
         pose.mouthOpen = true;
         pose.still = true;
         GdiFlush();
-        drawDressed(dc, int(targetX) - 15 * u / 2, int(targetY - 12 * u - p * (targetY - yh - 4 * m)), u, 2,
-                    int(ms / 140), pose);
+        drawDressed(dc, int(targetX) - 15 * u / 2, figTop, u, 2, int(ms / 140), pose);
         GdiFlush();
       }
     }

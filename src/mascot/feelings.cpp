@@ -50,24 +50,31 @@ void setEmotion(const std::string& name, std::chrono::milliseconds d) {
   kickAnim();
 }
 
-std::string currentEmotionAt(const Config& c, int mood, const std::vector<Session>& sessions,
-                             const std::vector<PendingRef>& pending, bool tired, Time now) {
-  if (!c.animFeelings) return mood == 2 ? "alert" : "";
-  if (now < emotionUntil) return emotionOverride;
+emotionFacts emotionFactsAt(bool feelings, const std::vector<Session>& sessions,
+                            const std::vector<PendingRef>& pending, bool tired, Time now) {
+  emotionFacts f;
+  f.feelings = feelings;
+  if (!f.feelings) return f;
+  f.timed = now < emotionUntil;
+  if (f.timed) f.shown = emotionOverride;
   for (const PendingRef& p : pending) {
     if (!p) continue;
-    if (p->Tool == "ExitPlanMode") return "idea";
-    if (p->Tool == "AskUserQuestion") return "question";
+    if (p->Tool == "ExitPlanMode") f.pendingSign = "idea";
+    else if (p->Tool == "AskUserQuestion") f.pendingSign = "question";
+    if (!f.pendingSign.empty()) break;
   }
-  if (!pending.empty()) return "alert";
-  for (const Session& s : sessions)
-    if (s.Status == stError) return "angry";
-  if (mood == 2) return "alert";
-  if (tired) return "sweat";
-  if (mood == 3)
-    for (const Session& s : sessions)
-      if (s.Status == stDone && now - s.Updated < std::chrono::seconds(15)) return "music";
-  return "";
+  if (f.pendingSign.empty() && !pending.empty()) f.pendingSign = "alert";
+  for (const Session& s : sessions) {
+    if (s.Status == stError) f.failed = true;
+    if (s.Status == stDone && now - s.Updated < std::chrono::seconds(15)) f.recentDone = true;
+  }
+  f.tired = tired;
+  return f;
+}
+
+std::string currentEmotionAt(const Config& c, int mood, const std::vector<Session>& sessions,
+                             const std::vector<PendingRef>& pending, bool tired, Time now) {
+  return emotionFor(emotionFactsAt(c.animFeelings, sessions, pending, tired, now), mood);
 }
 
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending) {

@@ -8,6 +8,7 @@
 
 #include "bridge/state.h"
 #include "mascot/mascot.h"
+#include "mascot/walkerlook.h"
 
 struct Config;
 
@@ -15,7 +16,11 @@ struct Config;
 void setEmotion(const std::string& name, std::chrono::milliseconds d);
 // The emotion bubble to show above the mascot, or "".
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending);
-// The same rule for a given configuration, tired flag and time (the session table's clock).
+// What the bubble depends on, with the emotions on or off, the tired flag and the time (the
+// session table's clock).
+emotionFacts emotionFactsAt(bool feelings, const std::vector<Session>& sessions,
+                            const std::vector<PendingRef>& pending, bool tired, Time now);
+// The same rule for a given configuration, tired flag and time.
 std::string currentEmotionAt(const Config& c, int mood, const std::vector<Session>& sessions,
                              const std::vector<PendingRef>& pending, bool tired, Time now);
 // Draws the emotion's bubble with (x, y) its bottom-left before the bob; an unknown name draws nothing.

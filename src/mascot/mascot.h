@@ -10,17 +10,6 @@
 
 #include "mascot/pose.h"
 
-// One drawing's adjustments of the figure, filled by the effects before the call.
-struct petFX {
-  int dx = 0, dy = 0;        // offset in screen pixels
-  int lookX = 0, lookY = 0;  // eye offset in body cells, only while the eyes are open
-  bool happy = false;        // forces pose 3
-  bool eyesShut = false;
-  bool mouthOpen = false;
-  int arm = 0;               // 0 none, 1 raised, 2 lowered
-  bool still = false;        // no lift of the body, whatever the pose
-};
-
 // A colour set of the mascot (COLORREF each) with its pattern.
 struct fur {
   COLORREF body, shade, high, cheek, eye;

@@ -22,6 +22,7 @@
 #include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walkdrive.h"
+#include "mascot/walkerlook.h"
 #include "mascot/windowplay.h"
 #include "media/music.h"
 #include "overlay/shield.h"
@@ -29,10 +30,12 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/ball.h"
+#include "pet/flavour.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
+#include "pet/reactions.h"
 #include "pet/sleep.h"
 #include "pet/throw.h"
 #include "pet/trashbin.h"
@@ -48,11 +51,6 @@ HWND walkerWnd = nullptr;
 namespace {
 
 int walkU = 3;
-
-const std::vector<std::string> nightcapRows{"...........WW..", "..........BWW..", "........BBB....",
-                                            "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
-const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
-const std::vector<std::string> ballRows{".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RRR."};
 
 const std::string& pick(const std::vector<std::string>& lines) {
   return lines[size_t(randBelow(int64_t(lines.size())))];
@@ -207,123 +205,100 @@ void updateWalker() {
 
 // ---- painting
 
-void renderWalker(HDC dc) {
-  int u = walkU;
-  RECT all{0, 0, walkerW, walkerH};
-  fillRect(dc, all, colorKey);
-  bool idle = petIdle();
-  if (idle && trickActive()) {
+namespace {
+
+// The frame's inputs: the configuration's few fields under one lock, the sessions only where the
+// figure shows them, and the stateful animations only where they show.
+walkerIn walkerFrameIn() {
+  walkerIn in;
+  in.now = steadyNow();
+  in.unit = walkU;
+  bool animTired = false, animTools = false, animFeelings = false;
+  {
+    std::lock_guard lk(cfgMu);
+    in.petMode = cfg.petMode;
+    in.offline = cfg.offline;
+    animTired = cfg.animTired;
+    animTools = cfg.animTools;
+    animFeelings = cfg.animFeelings;
+  }
+  bool idle = walkerIdle(mascot, in.petMode);
+  in.trick = idle && trickActive();
+  if (walkerShows(mascot, in.petMode, in.trick) != walkerLook::kind::figure) return in;
+
+  in.siteRomp = siteRomping();
+  in.important = importantShowing();
+  in.angry = walkAngry();
+  in.throwRestUntil = throwRestUntil;
+  in.hopAt = hopAt;
+  in.happyUntil = happyUntil;
+  in.napping = napping();
+  in.tick = tickCount;
+  in.dance = danceFx;
+  if (mascot.activity == mascotActivity::grabbed) {
+    in.grab.fx.still = true;
+    grabAnim(in.grab.fx, in.grab.pose, in.grab.frame);
+  }
+  bool home = mascot.activity == mascotActivity::home;
+  if (!idle && !home && !animTired) return in;
+  Snapshot snap = sessionState.snapshot();
+  wallTime wall = wallNow();
+  in.tired = animTired && workedLong(snap.sessions, wall);
+  if (home && animTools) in.tool = accessoryFor(snap.sessions);
+  if (idle) {
+    in.mood = currentMoodAt(snap.sessions, snap.pending.size(), wall);
+    idleFx(in.idleLayer, in.mood);
+    reactionFx(in.idleLayer);
+    emoteFx(in.idleLayer);
+    spinFx(in.idleLayer);
+    in.feelings = emotionFactsAt(animFeelings, snap.sessions, snap.pending, in.tired, wall);
+  }
+  return in;
+}
+
+const std::vector<std::string> nightcapRows{"...........WW..", "..........BWW..", "........BBB....",
+                                            "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
+const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
+const std::vector<std::string> ballRows{".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RRR."};
+
+}  // namespace
+
+void paintWalker(HDC dc, const walkerLook& look, int u) {
+  fillRect(dc, RECT{0, 0, walkerW, walkerH}, colorKey);
+  if (look.what == walkerLook::kind::trick) {
     drawTrickFrame(dc, 4 * u, 8 * u, u);
     return;
   }
-  if (mascot.activity == mascotActivity::home && !idle && winPlayMode == winPlayKind::none) return;
+  if (look.what != walkerLook::kind::figure) return;
 
-  Config cfg = getCfg();
-  applyFur(cfg);
-  walkClock::time_point now = steadyNow();
-  int64_t sinceStart = std::chrono::duration_cast<std::chrono::milliseconds>(now - curWalk.start).count();
-  int64_t unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  int frame = int(sinceStart / 140);
-  // The walk itself hops the window: the pose never lifts the body while out.
-  petFX fx;
-  fx.still = true;
-  int pose = poseWalk;
-  if (atPerch) {
-    pose = poseHappy;
-    fx.arm = (frame / 3) % 2 + 1;  // waves
-  }
-  if (mascot.activity == mascotActivity::grabbed) {
-    grabAnim(fx, pose, frame);
-  } else if (siteRomping()) {
-    pose = poseHappy;
-    fx.happy = true;
-    fx.arm = int(unixMs / 180 % 2) + 1;
-  } else if (mascot.activity == mascotActivity::walking && importantShowing()) {
-    pose = poseHappy;
-    fx.happy = true;
-    fx.arm = int(unixMs / 200 % 2) + 1;
-  } else if (mascot.activity == mascotActivity::walking && walkAngry()) {
-    pose = poseJump;
-    fx.mouthOpen = (unixMs / 200) % 2 == 0;
-    frame = int(unixMs / 120);
-  }
-  bool dizzy = mascot.activity == mascotActivity::flying && now < throwRestUntil;
-  if (mascot.activity == mascotActivity::flying) {
-    pose = poseJump;
-    fx.mouthOpen = true;
-    if (dizzy) {
-      pose = poseHappy;
-      fx.eyesShut = true;
-    }
-  }
-  if (mascot.activity != mascotActivity::grabbed) fx.lookX = walkFaceLeft ? -1 : 1;
-  if (walkClimbing) {
-    fx.lookX = 0;
-    fx.arm = frame % 2 + 1;
-  }
-  Snapshot snap = sessionState.snapshot();
-  if (idle) {
-    // The free pet at rest: its mood may lift the body, and the facing is dropped.
-    pose = currentMood(snap.sessions, snap.pending);
-    fx = petFX{};
-    idleFx(fx, pose);
-    reactionFx(fx);
-    emoteFx(fx);
-    spinFx(fx);
-    if (napping()) {
-      pose = poseRest;
-      fx.eyesShut = true;
-    }
-    double s = std::chrono::duration<double>(now - hopAt).count();
-    if (s >= 0 && s < 0.45) fx.dy -= int(std::sin(std::numbers::pi * s / 0.45) * 3 * u);
-    if (now < happyUntil) fx.happy = true;
-    frame = int(tickCount);
-  }
-  if (winPlayMode != winPlayKind::none && mascot.activity != mascotActivity::walking) {
-    fx = petFX{};
-    winPlayPose(fx, pose);
-  }
-  danceFx(fx, pose, frame);
-
-  std::string tool = mascot.activity != mascotActivity::home ? std::string() : toolAccessory(snap.sessions);
+  applyFur(getCfg());
   dressing d;
-  d.walking = mascot.activity == mascotActivity::walking;
-  d.left = walkFaceLeft;
-  d.accessory = tool;
+  d.walking = look.walking;
+  d.left = look.faceLeft;
+  d.accessory = look.tool;
   d.overOutfit = [&](POINT body) {
     drawMyCarry(dc, body, u);
     drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
-    if (cfg.offline) {
+    if (look.nightcap) {
       sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
       drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
     }
-    drawFaceExtras(dc, body, u, isTired(snap.sessions), tool);
+    drawFaceExtras(dc, body, u, look.tired, look.tool);
   };
-  POINT body = drawDressed(dc, 4 * u, 8 * u, u, pose, frame, fx, d);
+  POINT body = drawDressed(dc, 4 * u, 8 * u, u, look.pose, look.frame, look.fx, d);
   drawBinHat(dc, body, u);
-  if (napping() && idle) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+  if (look.napZzz) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
   drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
-  if (mascot.ball == ballPhase::carried) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
+  if (look.ball) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
 
   int eu = std::max(1, u / 2);
-  if (siteRomping()) {
-    static const char* const romp[] = {"heart", "sparkle", "music"};
-    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, romp[(unixMs / 900) % 3], int(unixMs / 140));
-  } else if (mascot.activity != mascotActivity::home && importantShowing()) {
-    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "sparkle", int(unixMs / 140));
-  } else if (mascot.activity == mascotActivity::walking && walkAngry()) {
-    drawEmotion(dc, body.x + 12 * u, body.y + u, eu, "angry", int(unixMs / 140));
-  }
-  if (idle) {
-    std::string name = currentEmotion(pose, snap.sessions, snap.pending);
-    if (!name.empty()) drawEmotion(dc, body.x + 12 * u, body.y + u, eu, name, int(tickCount));
-  }
-  if (dizzy) {
-    double s = double(unixMs) / 1000.0;
-    for (int k = 0; k < 3; k++) {
-      double a = 5 * s + 2.1 * k;
-      int x = body.x + 7 * u + int(std::cos(a) * 6 * u), y = body.y - 2 * u + int(std::sin(a) * 1.5 * u);
+  for (const walkerLook::bubble* b : {&look.outing, &look.mood})
+    if (!b->name.empty()) drawEmotion(dc, body.x + 12 * u, body.y + u, eu, b->name, b->tick);
+  if (look.dizzy)
+    for (const pxPoint& p : look.stars) {
+      int x = body.x + p.x, y = body.y + p.y;
       fillRect(dc, RECT{x, y, x + u, y + u}, 0x5ADCFA);
     }
-  }
 }
+
+void renderWalker(HDC dc) { paintWalker(dc, walkerLookAt(mascot, walkerFrameIn()), walkU); }

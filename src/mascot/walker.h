@@ -56,5 +56,9 @@ void importantWhileAway();
 // Per frame: the walker window.
 void updateWalker();
 
-// Paints the walker's whole client area (walkerW × walkerH) into dc.
+// Paints the walker's whole client area (walkerW × walkerH) into dc: the decision for this frame,
+// then paintWalker.
 void renderWalker(HDC dc);
+struct walkerLook;
+// Draws a decided look with the pixel unit u; nothing is decided here.
+void paintWalker(HDC dc, const walkerLook& look, int u);

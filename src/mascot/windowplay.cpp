@@ -123,11 +123,5 @@ void updateWindowPlay() {
 void winPlayPose(petFX& fx, int& pose) {
   int64_t unixMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow().time_since_epoch()).count();
-  winPose p = winPoseFor(winPlayMode, unixMs);
-  if (!p.set) return;
-  pose = p.pose;
-  if (p.arm) fx.arm = p.arm;
-  if (p.lookY) fx.lookY = p.lookY;
-  if (p.mouthOpen) fx.mouthOpen = true;
-  if (p.still) fx.still = true;
+  wearWinPose(winPoseFor(winPlayMode, unixMs), fx, pose);
 }

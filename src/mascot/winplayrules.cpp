@@ -215,3 +215,12 @@ winPose winPoseFor(winPlayKind mode, int64_t unixMs) {
   }
   return p;
 }
+
+void wearWinPose(const winPose& p, petFX& fx, int& pose) {
+  if (!p.set) return;
+  pose = p.pose;
+  if (p.arm) fx.arm = p.arm;
+  if (p.lookY) fx.lookY = p.lookY;
+  if (p.mouthOpen) fx.mouthOpen = true;
+  if (p.still) fx.still = true;
+}

@@ -122,6 +122,8 @@ struct winPose {
   bool operator==(const winPose&) const = default;
 };
 winPose winPoseFor(winPlayKind mode, int64_t unixMs);
+// Puts a set pose on the figure: its pose and the fields it names.
+void wearWinPose(const winPose& p, petFX& fx, int& pose);
 
 // The lines, German.
 extern const std::vector<std::string> climbStartLines, perchLines, perchFallLines, hangLines, windowMovedLines;

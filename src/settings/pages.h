@@ -3,6 +3,7 @@
 // fields (marking their keys in placed); only those actions change anything.
 #pragma once
 #include <ctime>
+#include <optional>
 
 #include "app/config.h"
 #include "settings/settings.h"
@@ -87,6 +88,18 @@ void teamJoinClicked(const panelCtx& ctx);
 // The Team page while in a team, drawn from one copy of the team state.
 struct teamView;
 void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v);
+// What a member's row of the Team page shows, decided before it is drawn.
+struct teamMember;
+struct memberShare;
+struct memberRowText {
+  std::string first, second;  // "rank. name" with the marks; the status line
+  bool online = false;        // not "offline" and seen by the server less than 2 minutes ago
+  bool asleep = false;        // nightcap and Zzz instead of the head item
+  bool removable = false;     // this user owns the team and the row is another member
+  int mood = 0;               // of the drawn mascot
+};
+memberRowText memberRowOf(const teamMember& m, int rank, const Config& c, const teamView& v,
+                          const std::optional<memberShare>& usage);
 // "Team-Echtzeit": the key shown, and storing a picked key.
 std::string teamRealtimeKey(const Config& c);
 void teamRealtimePick(Config& k, const std::string& key);

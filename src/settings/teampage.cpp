@@ -1,6 +1,7 @@
 // The Team page and its two forms (create a team, join one). Team actions run through teamAsync;
 // the page reads the team client's state once per paint and draws from that copy.
 #include <algorithm>
+#include <map>
 
 #include "app/config.h"
 #include "app/i18n.h"
@@ -13,6 +14,7 @@
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
+#include "pet/sleep.h"
 #include "settings/pages.h"
 #include "team/team.h"
 
@@ -93,38 +95,36 @@ void switchRow(sp& p, const std::string& label, const std::string& desc, bool on
   toggle(p, r, on, [set](bool v) { applyCfg([&](Config& k) { set(k, v); }); });
 }
 
+// The nightcap of a sleeping member, drawn five units above its body's origin.
+const std::vector<std::string> nightcap{"...........WW..", "..........BWW..", "........BBB....",
+                                        "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
+const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
+
 void memberRow(sp& p, const Config& c, const teamView& v, const teamMember& m, int rank) {
   HDC dc = p.hdc;
   panelCtx* ctx = p.ctx;
   int T = p.y, L0 = p.x, R = p.x + p.w, H = sc(58);
   p.y += H + sc(8);
   if (ctx->indexMode || T + H < 0 || T > ctx->clientH) return;
+  memberRowText row = memberRowOf(m, rank, c, v, memberUsage(m, c));
   roundRect(dc, L0, T, R, T + H, sc(12), setInset, noColor, 0);
-  bool online = m.status != "offline" && v.serverMs - m.lastSeen < 120000;
-  int mood = !online ? moodIdle : (m.status == "error" || m.status == "waiting") ? moodNeedsYou
-                                  : m.status == "working"                         ? moodWorking
-                                                                                  : moodDone;
   int u = std::max(1, int(3 * dpiScale + 0.5));
   int x = L0 + sc(12), y = T + (H - 12 * u) / 2;
   applyLook(m.look);
-  POINT b = drawMascot(dc, x, y, u, mood, 0, petFX{}, [&](POINT at) { drawCape(dc, at, u, m.look.back); });
+  POINT b = drawMascot(dc, x, y, u, row.mood, 0, petFX{}, [&](POINT at) { drawCape(dc, at, u, m.look.back); });
   drawOutfit(dc, b, u, m.look.neck, m.look.back, "");
-  drawExtras(dc, b, u, m.look.head, "", 0);
+  if (row.asleep) {
+    sprite(dc, b.x, b.y, u, 0, -5, nightcap, nightcapColors);
+    drawZzz(dc, x + 14 * u, y + 2 * u, sc(2));
+  } else {
+    drawExtras(dc, b, u, m.look.head, "", 0);
+    if (row.online) drawOnlineAnim(dc, x + 15 * u, y + 2 * u, sc(2), c.claudeOff ? "" : m.status);
+  }
   applyFur(c);
-  bool me = m.id == c.teamMemberId;
-  bool kick = v.owner && !me;
-  int tl = x + 15 * u + sc(16), tr = kick ? R - sc(124) : R - sc(12);
-  std::string first = std::to_string(rank) + ". " + m.name;
-  if (me) first += std::string(" (") + L("du") + ")";
-  if (!v.ownerId.empty() && m.id == v.ownerId) first += "  ★";
-  stext(dc, first, setFontBold, setText, tl, T + sc(9), tr, T + sc(30), tmLine);
-  std::string second = teamStatusText(m);
-  auto add = [&](const std::string& part) { second += (second.empty() ? "" : " · ") + part; };
-  if (!m.project.empty() && online && !c.claudeOff) add(m.project);
-  if (m.score > 0 || m.ach > 0)
-    add(std::to_string(m.score) + " " + L("Punkte") + " · " + std::to_string(m.ach) + " " + L("Erfolge"));
-  stext(dc, second, setFontText, readable(teamStatusColor(m)), tl, T + sc(31), tr, T + sc(51), tmLine);
-  if (kick) {
+  int tl = x + 15 * u + sc(16), tr = row.removable ? R - sc(124) : R - sc(12);
+  stext(dc, row.first, setFontBold, setText, tl, T + sc(9), tr, T + sc(30), tmLine);
+  stext(dc, row.second, setFontText, readable(teamStatusColor(m)), tl, T + sc(31), tr, T + sc(51), tmLine);
+  if (row.removable) {
     std::string id = m.id, name = m.name;
     button(p, RECT{R - sc(112), T + sc(13), R - sc(12), T + sc(45)}, "Entfernen", btnDanger, [id, name] {
       if (!confirmed(name + " aus dem Team entfernen?")) return;
@@ -140,6 +140,31 @@ void memberRow(sp& p, const Config& c, const teamView& v, const teamMember& m, i
 }
 
 }  // namespace
+
+memberRowText memberRowOf(const teamMember& m, int rank, const Config& c, const teamView& v,
+                          const std::optional<memberShare>& usage) {
+  memberRowText r;
+  r.online = m.status != "offline" && v.serverMs - m.lastSeen < 120000;
+  r.asleep = memberSleeping(m.status, m.lastSeen, v.serverMs);
+  r.mood = !r.online ? moodIdle
+           : (m.status == "error" || m.status == "waiting") ? moodNeedsYou
+           : m.status == "working"                          ? moodWorking
+                                                            : moodDone;
+  bool me = m.id == c.teamMemberId;
+  r.removable = v.owner && !me;
+  r.first = std::to_string(rank) + ". " + m.name;
+  if (me) r.first += std::string(" (") + L("du") + ")";
+  if (!v.ownerId.empty() && m.id == v.ownerId) r.first += "  ★";
+  r.second = teamStatusText(m);
+  auto add = [&](const std::string& part) { r.second += (r.second.empty() ? "" : " · ") + part; };
+  if (!m.project.empty() && r.online && !c.claudeOff) add(m.project);
+  if (usage)
+    add(std::string(L("Limit")) + " " + std::to_string(usage->fiveHour) + " % / " + L("Woche") + " " +
+        std::to_string(usage->week) + " %");
+  if (m.score > 0 || m.ach > 0)
+    add(std::to_string(m.score) + " " + L("Punkte") + " · " + std::to_string(m.ach) + " " + L("Erfolge"));
+  return r;
+}
 
 std::string teamRealtimeKey(const Config& c) { return c.noTeamPush ? std::to_string(c.teamPollMs) : "push"; }
 

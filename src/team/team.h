@@ -69,6 +69,13 @@ struct Config;
 struct TeamEntry;
 // The user's teams: the stored list with the active team merged in.
 std::vector<TeamEntry> myTeams(const Config& c);
+// A member's share of its usage limits in whole percent, as the Team page shows it.
+struct memberShare {
+  int fiveHour = 0, week = 0;
+};
+// What the member shares of its usage (a share whose reset has passed counts 0); nothing while
+// the Claude features are off or when it shares none.
+std::optional<memberShare> memberUsage(const teamMember& m, const Config& c);
 // A member's status as the Team page words and colours it (COLORREF).
 std::string teamStatusText(const teamMember& m);
 uint32_t teamStatusColor(const teamMember& m);

@@ -55,6 +55,9 @@ std::vector<TeamEntry> myTeams(const Config& c) {
   return out;
 }
 
+// The members' usage arrives with the team client's sync.
+std::optional<memberShare> memberUsage(const teamMember&, const Config&) { return std::nullopt; }
+
 // The wording of the live status belongs to the team client.
 std::string teamStatusText(const teamMember&) { return ""; }
 uint32_t teamStatusColor(const teamMember&) { return colDim; }

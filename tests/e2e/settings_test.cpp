@@ -1,7 +1,8 @@
 // The settings window of the real program under Wine, used with a real mouse and keyboard:
 // English picked on the General page turns the panel English at once (its texts checked against
 // the program's own English table; "settings_language_e2e.png" keeps the screen), and a direct
-// key recorded on the Keys page answers a held permission request.
+// key recorded on the Keys page (after a combination another key holds was refused) answers a
+// held permission request.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -186,7 +187,7 @@ TEST(SettingsE2E, EnglishPickedOnTheGeneralPageTurnsThePanelEnglish) {
   EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
 }
 
-TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequest) {
+TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequestAndATakenOneIsRefused) {
   Desk d;
   d.start();
   if (HasFatalFailure()) return;
@@ -201,6 +202,12 @@ TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequest) {
   int before = heightOf(d.panel);
   clickAt(*cap);
   ASSERT_TRUE(waitFor([&] { return heightOf(d.panel) != before; }, 30s)) << "the capture card never showed";
+  // The deny key's combination is refused with a message on the card, and the old key stays.
+  pressKeys({VK_CONTROL, VK_SHIFT, VK_F10});
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(d.panelTexts).find("Ctrl+Shift+F10 ist schon für") != std::string::npos;
+  }, 30s)) << readFile(d.panelTexts);
+  EXPECT_NE(d.config().find("\"allowKey\": \"Ctrl+Shift+F9\""), std::string::npos) << d.config();
   pressKeys({VK_CONTROL, VK_MENU, VK_F7});
   ASSERT_TRUE(waitFor([&] { return d.config().find("\"allowKey\": \"Ctrl+Alt+F7\"") != std::string::npos; }, 30s))
       << d.config() << "\nlog:\n" << d.p.log();

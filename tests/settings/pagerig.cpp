@@ -6,8 +6,10 @@
 #include "app/i18n.h"
 #include "app/text.h"
 #include "app/win32.h"
+#include "settings/pages.h"
 #include "settings/settings.h"
 #include "support/pngio.h"
+#include "team/team.h"
 
 namespace setkit {
 
@@ -157,6 +159,15 @@ void runControlCases(const std::string& section, std::span<const controlCase> ca
     rig.run(k.label, k.g);
     k.expect(getCfg());
   }
+}
+
+void teamInFixture(sp& p, placedKeys& placed, const Config& c) {
+  teamView v;
+  v.owner = true;
+  v.inviteCode = "WOLF-REGEN-7305";
+  v.members = {{"m1", "Ana", "working"}, {"m2", "Bo", "offline"}};
+  v.members[1].score = 7;
+  secTeamIn(p, placed, c, v);
 }
 
 }  // namespace setkit

@@ -91,4 +91,8 @@ struct controlCase {
 // Runs each case on a fresh rig of the section.
 void runControlCases(const std::string& section, std::span<const controlCase> cases);
 
+// The Team page as in a team, for tests only (no team is ever shown to a user): a team this user
+// owns, its join code, and the members Ana ("m1", working) and Bo ("m2", offline, 7 points).
+void teamInFixture(sp& p, placedKeys& placed, const Config& c);
+
 }  // namespace setkit

@@ -28,16 +28,6 @@ struct controlCase {
   std::function<void(const Config&)> expect;
 };
 
-// While in a team: members, a join code and a team the user owns.
-void teamInFixture(sp& p, placedKeys& placed, const Config& c) {
-  teamView v;
-  v.owner = true;
-  v.inviteCode = "WOLF-REGEN-7305";
-  v.members = {{"m1", "Ana", "working"}, {"m2", "Bo", "offline"}};
-  v.members[1].score = 7;
-  secTeamIn(p, placed, c, v);
-}
-
 TEST(SettingsPages, EachControlWritesItsKeys) {
   auto mediaOn = [](Config& c) { c.mediaOverlay = true; };
   const controlCase cases[] = {

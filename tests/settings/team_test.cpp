@@ -8,8 +8,12 @@
 
 #include "app/config.h"
 #include "app/msgwin.h"
+#include "app/win32.h"
 #include "kit.h"
+#include "overlay/style.h"
+#include "pagerig.h"
 #include "settings/pages.h"
+#include "settings/settings.h"
 #include "support/support.h"
 #include "team/team.h"
 
@@ -42,6 +46,12 @@ struct fakeTeam {
     teamServices().join = [this](const std::string& code, const std::string& user) {
       return record("join " + code + " / " + user);
     };
+    teamServices().admin = [this](const std::string& action, const std::string& target) {
+      return record("admin " + action + " / " + target);
+    };
+    teamServices().leave = [this] { record("leave"); };
+    teamServices().switchTeam = [this](const std::string& id) { record("switch " + id); };
+    teamServices().sync = [this] { record("sync"); };
   }
   ~fakeTeam() {
     open();
@@ -190,6 +200,111 @@ TEST(TeamPage, RealtimeChoice) {
   teamRealtimePick(c, "20000");
   EXPECT_TRUE(c.noTeamPush);
   EXPECT_EQ(c.teamPollMs, 20000);
+}
+
+// What a member's row shows, from one copy of the team state (server time 1,000,000 ms).
+TEST(TeamPage, MemberRows) {
+  auto member = [](const char* id, const char* status, int64_t seenAgo) {
+    teamMember m{id, id == std::string("m1") ? "Ana" : "Bo", status};
+    m.lastSeen = 1000000 - seenAgo;
+    m.project = "shop";
+    return m;
+  };
+  const struct {
+    const char* why;
+    teamMember m;
+    bool owner, claudeOff;
+    std::optional<memberShare> usage;
+    const char *first, *second;
+    bool online, asleep, removable;
+    int mood;
+  } cases[] = {
+      {"the own row: marked, never removable", member("m1", "working", 0), true, false, {}, "2. Ana (du)", "shop",
+       true, false, false, moodWorking},
+      {"the owner's row carries the star", member("own", "waiting", 1000), false, false, {}, "2. Bo  ★", "shop", true,
+       false, false, moodNeedsYou},
+      {"seen just under two minutes ago: online", member("m2", "done", 119999), true, false, {}, "2. Bo", "shop", true,
+       false, true, moodDone},
+      {"seen two minutes ago: offline, idle, no project", member("m2", "working", 120000), true, false, {}, "2. Bo", "",
+       false, false, true, moodIdle},
+      {"longer ago it sleeps", member("m2", "working", 120001), true, false, {}, "2. Bo", "", false, true, true,
+       moodIdle},
+      {"offline sleeps at once", member("m2", "offline", 0), false, false, {}, "2. Bo", "", false, true, false, moodIdle},
+      {"an error needs the mate", member("m2", "error", 0), false, false, {}, "2. Bo", "shop", true, false, false,
+       moodNeedsYou},
+      {"without the Claude features no project", member("m2", "working", 0), false, true, {}, "2. Bo", "", true, false,
+       false, moodWorking},
+      {"shared limits", member("m2", "working", 0), false, false, memberShare{42, 7}, "2. Bo",
+       "shop · Limit 42 % / Woche 7 %", true, false, false, moodWorking},
+  };
+  for (const auto& k : cases) {
+    Config c = defaultConfig();
+    c.teamMemberId = "m1";
+    c.claudeOff = k.claudeOff;
+    teamView v;
+    v.owner = k.owner;
+    v.ownerId = "own";
+    v.serverMs = 1000000;
+    memberRowText r = memberRowOf(k.m, 2, c, v, k.usage);
+    EXPECT_EQ(r.first, k.first) << k.why;
+    EXPECT_EQ(r.second, k.second) << k.why;
+    EXPECT_EQ(r.online, k.online) << k.why;
+    EXPECT_EQ(r.asleep, k.asleep) << k.why;
+    EXPECT_EQ(r.removable, k.removable) << k.why;
+    EXPECT_EQ(r.mood, k.mood) << k.why;
+  }
+  teamMember scored{"m2", "Bo", "offline"};
+  scored.score = 12;
+  scored.ach = 3;
+  EXPECT_EQ(memberRowOf(scored, 1, defaultConfig(), teamView{}, std::nullopt).second, "12 Punkte · 3 Erfolge");
+}
+
+// In a team (a fixture: team play itself is not built), every button of the page reaches the
+// team service, the questions first.
+TEST(TeamPage, InATeamTheButtonsReachTheTeamService) {
+  pageFn savedTeam = sectionPages()["team"];
+  sectionPages()["team"] = teamInFixture;
+  {
+    PageRig rig("team");
+    fakeTeam team;
+    updateCfg([](Config* c) {
+      c->teamId = "t1";
+      c->teamMemberId = "m1";
+      c->teamName = "Crew";
+      c->teams = std::vector<TeamEntry>{{"t1", "m1", "", "Crew"}, {"t2", "m9", "", "Zweite"}};
+    });
+    int answer = IDNO;
+    std::vector<std::string> asked;
+    setMessageBoxHook([&](const std::string& text, const std::string&, UINT) {
+      asked.push_back(text);
+      return answer;
+    });
+
+    ASSERT_EQ(rig.regions("Aktives Team").size(), 2u);  // both teams by name
+    rig.click("Aktives Team", 1);
+    rig.click("Beitrittscode", 0);  // "Kopieren"
+    EXPECT_EQ(teamMsg, "Code kopiert: WOLF-REGEN-7305");
+    rig.click("Beitrittscode", 1);  // "Neuer Code"
+    settle();
+    EXPECT_EQ(teamMsg, "Neuer Code erzeugt. Der alte gilt nicht mehr.");
+    // Only Bo's row can be removed: Ana is this user.
+    ASSERT_EQ(rig.regions("Mitglieder (2)").size(), 1u);
+    rig.click("Mitglieder (2)");  // answered No
+    settle();
+    answer = IDYES;
+    rig.click("Mitglieder (2)");
+    settle();
+    EXPECT_EQ(teamMsg, "Bo wurde entfernt.");
+    rig.click("Crew");  // "Verlassen"
+    settle();
+    EXPECT_EQ(teamMsg, "Du hast das Team verlassen.");
+    setMessageBoxHook({});
+
+    EXPECT_EQ(team.seen(), (std::vector<std::string>{"switch t2", "admin newcode / ", "admin kick / m2", "sync", "leave"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"Bo aus dem Team entfernen?", "Bo aus dem Team entfernen?",
+                                               "Team „Crew“ wirklich verlassen?"}));
+  }
+  sectionPages()["team"] = savedTeam;
 }
 
 }  // namespace

@@ -116,10 +116,9 @@ std::vector<HWND> windowsOf(DWORD pid, const std::string& cls) {
 }
 
 HWND visibleWindowOf(DWORD pid, const std::string& cls) {
-  HWND shown = nullptr;
   for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) shown = h;
-  return shown;
+    if (IsWindowVisible(h)) return h;
+  return nullptr;
 }
 
 std::string dialogText(HWND dlg) {

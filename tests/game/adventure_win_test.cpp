@@ -1,0 +1,185 @@
+// The adventures on real windows with the program's clock in the test's hand: the UFO trip and
+// the commands of the menu, the saucer's window, and what the effects window repaints.
+#include "game/adventure.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "app/config.h"
+#include "app/i18n.h"
+#include "mascot/fx.h"
+#include "mascot/popup.h"
+#include "mascot/walker.h"
+#include "overlay/style.h"
+#include "pet/petbubble.h"
+#include "pet/ufofly.h"
+#include "support/canvas.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::atomic<int64_t> steadyMsNow{0};
+
+struct AdventureWin : ::testing::Test {
+  Config saved;
+  void SetUp() override {
+    steadyMsNow = int64_t(2000) * 3600 * 1000;
+    setSteadyClock([] { return steadyTime{} + std::chrono::milliseconds(steadyMsNow.load()); });
+    {
+      std::lock_guard lk(cfgMu);
+      saved = cfg;
+      cfg.mascotName = "";
+      cfg.petMode = false;
+      cfg.language = "de";
+    }
+    setUiLanguage("de");
+    if (!fontNormal) makeFonts();
+    if (!fxWnd) createFXWindow();
+    if (!ufoWnd) createUFOWindow();
+    ASSERT_NE(ufoWnd, nullptr);
+    resetAdventure();
+    speechUntil = {};
+  }
+  void TearDown() override {
+    resetAdventure();
+    updateUFOFly();
+    updateFX();
+    setSteadyClock(nullptr);
+    std::lock_guard lk(cfgMu);
+    cfg = saved;
+  }
+  // Frames 33 ms apart for d.
+  static void frames(std::chrono::milliseconds d) {
+    for (auto t = 0ms; t < d; t += 33ms) {
+      steadyMsNow += 33;
+      updateAdventure();
+    }
+  }
+  static std::vector<std::string> menuTexts() {
+    std::vector<std::string> out;
+    for (auto& r : adventureMenuItems()) out.push_back(r.text);
+    return out;
+  }
+  static bool saidOneOf(std::initializer_list<const char*> lines) {
+    return std::find(lines.begin(), lines.end(), speechText) != lines.end();
+  }
+};
+
+TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
+  startAdventure("ufo");
+  frames(33ms);
+  EXPECT_EQ(speechText, "Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)");
+  EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Ein UFO ist da!", "Festhalten!", "Mitfliegen lassen"}));
+  ufoRecall();  // not while the UFO waits
+  ufoRadio();
+  EXPECT_EQ(adventurePhase, 0);
+
+  ufoGo();
+  EXPECT_EQ(speechText, "Juhu, ein Ausflug!");
+  frames(33ms);
+  EXPECT_EQ(adventurePhase, 1);  // the invitation ended on the next frame
+  EXPECT_TRUE(onUfoTrip(mascot));
+  ufoGo();  // beamed up already: nothing more to let go
+  EXPECT_EQ(adventurePhase, 1);
+
+  frames(4100ms);
+  ASSERT_EQ(adventurePhase, 3);
+  EXPECT_TRUE(popupShown(ufoWnd));  // the saucer crosses the desktop
+  EXPECT_TRUE(ufoSpeaking());       // with a greeting
+  EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Pemmi ist im All", "Zurückholen", "Funkspruch senden"}));
+
+  double before = advSeconds(mascot, steadyNow());
+  ufoRadio();
+  EXPECT_NEAR(advSeconds(mascot, steadyNow()), before - 5, 1e-9);  // the fly-around lasts 5 s longer
+  EXPECT_NE(std::find(ufoLines.begin(), ufoLines.end(), ufoSpeechText()), ufoLines.end());
+
+  ufoRecall();
+  EXPECT_EQ(adventurePhase, 4);
+  frames(33ms);
+  EXPECT_FALSE(popupShown(ufoWnd));  // hidden in the same frame
+  EXPECT_TRUE(onUfoTrip(mascot));
+
+  frames(4300ms);
+  EXPECT_EQ(adventurePhase, 6);
+  EXPECT_FALSE(onUfoTrip(mascot));
+  EXPECT_TRUE(saidOneOf({"Die waren echt nett! 👽", "Ich hab ein Raumschiff von innen gesehen!", "Zurück auf der Erde!"}))
+      << speechText;
+  EXPECT_TRUE(menuTexts().empty());
+  frames(2300ms);
+  EXPECT_TRUE(adventureKind.empty());
+  EXPECT_FALSE(adventureRunning());
+}
+
+TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
+  startAdventure("ufo");
+  frames(7600ms);
+  ASSERT_EQ(adventurePhase, 1);
+  ufoKeep();
+  EXPECT_EQ(adventurePhase, 6);
+  EXPECT_FALSE(onUfoTrip(mascot));
+  EXPECT_TRUE(saidOneOf({"Puh, danke! Ich bleib lieber hier.", "Tschüss, Aliens!", "Festgehalten – gerettet!"}))
+      << speechText;
+  frames(2300ms);
+  EXPECT_TRUE(adventureKind.empty());
+  EXPECT_FALSE(popupShown(ufoWnd));
+}
+
+// Everything an adventure paints lies within the area it names, and that area is small: the
+// effects window repaints only it.
+TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
+  const struct {
+    const char* kind;
+    std::chrono::milliseconds after;
+    int phase;
+  } cases[] = {
+      {"ufo", 2500ms, 0},  // hovering over the mascot
+      {"ufo", 7600ms, 1},  // beaming up: saucer, beam and mascot
+      {"post", 1500ms, 0},  // the postman walks up
+      {"post", 4000ms, 1},  // the letter flies
+  };
+  // The free mascot stands in the middle of the screen.
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.petMode = true;
+  }
+  petPlaced = true;
+  petPos = pxPoint{600, 400};
+  for (auto& tc : cases) {
+    resetAdventure();
+    startAdventure(tc.kind);
+    RECT fx = popupRect(fxWnd);
+    int W = fx.right - fx.left, H = fx.bottom - fx.top;
+    ASSERT_GT(W, 0);
+    frames(tc.after);
+    ASSERT_EQ(adventurePhase, tc.phase) << tc.kind;
+    pxRect area = drawAdventure(nullptr, pixView{}, steadyNow());
+    EXPECT_GT(area.right, area.left) << tc.kind << tc.phase;
+    EXPECT_LT(int64_t(area.right - area.left) * (area.bottom - area.top), int64_t(W) * H / 4) << tc.kind << tc.phase;
+
+    testsupport::Canvas c(W, H);
+    c.clear(colorKey);
+    pixView v{c.bits, W, H};
+    EXPECT_EQ(drawAdventure(c.dc, v, steadyNow()), area);
+    int inside = 0, outside = 0;
+    for (int y = 0; y < H; y++)
+      for (int x = 0; x < W; x++) {
+        if (c.at(x, y) == colorKey) continue;
+        bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
+        (in ? inside : outside)++;
+      }
+    EXPECT_GT(inside, 0) << tc.kind << tc.phase;
+    EXPECT_EQ(outside, 0) << tc.kind << tc.phase;
+  }
+
+  resetAdventure();
+  startAdventure("ufo");
+  frames(11700ms);  // the fly-around: nothing on the effects window
+  ASSERT_EQ(adventurePhase, 3);
+  EXPECT_EQ(drawAdventure(nullptr, pixView{}, steadyNow()), pxRect{});
+  petPlaced = false;
+}
+
+}  // namespace
