@@ -15,7 +15,7 @@
 #include "app/win32.h"
 #include "bridge/state.h"
 #include "mascot/framebuf.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"

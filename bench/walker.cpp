@@ -8,7 +8,7 @@
 
 #include "app/config.h"
 #include "app/win32.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
 

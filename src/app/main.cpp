@@ -25,7 +25,7 @@
 #include "game/celebrate.h"
 #include "game/play.h"
 #include "game/secrets.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/breeds.h"
 #include "mascot/walker.h"

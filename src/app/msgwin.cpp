@@ -14,7 +14,7 @@
 #include "game/play.h"
 #include "game/secrets.h"
 #include "mascot/feelings.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"

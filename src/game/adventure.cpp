@@ -13,7 +13,7 @@
 #include "game/items.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/mascot.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"

@@ -15,7 +15,7 @@
 #include "game/shopsign.h"
 #include "hub/rarity.h"
 #include "mascot/feelings.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needs.h"

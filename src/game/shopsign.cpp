@@ -12,7 +12,7 @@
 #include "game/adventure.h"
 #include "game/play.h"
 #include "hub/hub.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/walker.h"
 #include "overlay/ui.h"
 #include "pet/fun.h"

@@ -1,4 +1,4 @@
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 
 #include "app/clock.h"
 #include <algorithm>

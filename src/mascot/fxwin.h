@@ -1,4 +1,4 @@
-// The full-screen effects layer: fireworks, paper planes and the adventures' drawings.
+// The full-screen effects window: fireworks, paper planes and the adventures' drawings.
 #pragma once
 #include <windows.h>
 

@@ -8,7 +8,7 @@
 #include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/framebuf.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
 #include "pet/fun.h"

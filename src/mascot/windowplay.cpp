@@ -8,7 +8,7 @@
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"

@@ -15,7 +15,7 @@
 #include "bridge/discover.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/walker.h"
 #include "media/mediawin.h"
 #include "overlay/menu.h"

@@ -13,7 +13,7 @@
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/pet.h"
 #include "mascot/state.h"

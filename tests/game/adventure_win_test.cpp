@@ -9,7 +9,7 @@
 
 #include "app/config.h"
 #include "app/i18n.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "overlay/style.h"

@@ -12,7 +12,7 @@
 #include "app/win32.h"
 #include "game/itemsdb.h"
 #include "mascot/framebuf.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/planes.h"
 #include "mascot/state.h"

@@ -14,7 +14,7 @@
 #include "mascot/state.h"
 #include "media/mediawin.h"
 #include "mascot/framebuf.h"
-#include "mascot/fx.h"
+#include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
