@@ -29,6 +29,12 @@ bool jsonInBounds(std::string_view text, const char* what, size_t maxBytes) {
   return false;
 }
 
+std::string jsonText(const nlohmann::json& o, const char* key) {
+  if (!o.is_object()) return {};
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {
   if (!o.is_object()) return fallback;
   auto it = o.find(key);

@@ -28,11 +28,6 @@ std::map<std::string, Time> cloudArchivedAt;
 
 std::atomic<bool> expiredToastShown{false};
 
-std::string str(const json& j, const char* k) {
-  auto it = j.find(k);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 bool oneOf(const std::string& s, std::initializer_list<const char*> set) {
   for (auto* x : set)
     if (s == x) return true;
@@ -75,20 +70,20 @@ std::optional<std::vector<cloudSession>> parseCloudList(const std::string& body)
   for (auto& e : *d) {
     if (!e.is_object()) return std::nullopt;
     cloudSession s;
-    s.ID = str(e, "id");
-    s.Title = str(e, "title");
-    s.SessionStatus = str(e, "session_status");
-    s.StatusBucket = str(e, "status_bucket");
-    s.EnvironmentKind = str(e, "environment_kind");
+    s.ID = jsonText(e, "id");
+    s.Title = jsonText(e, "title");
+    s.SessionStatus = jsonText(e, "session_status");
+    s.StatusBucket = jsonText(e, "status_bucket");
+    s.EnvironmentKind = jsonText(e, "environment_kind");
     if (e.contains("tags") && e["tags"].is_array())
       for (auto& t : e["tags"])
         if (t.is_string()) s.Tags.push_back(t.get<std::string>());
-    s.Origin = str(e, "origin");
-    s.TaskSummary = str(e, "task_summary");
-    s.UpdatedAt = str(e, "updated_at");
+    s.Origin = jsonText(e, "origin");
+    s.TaskSummary = jsonText(e, "task_summary");
+    s.UpdatedAt = jsonText(e, "updated_at");
     if (e.contains("post_turn_summary") && e["post_turn_summary"].is_object()) {
-      s.NeedsAction = str(e["post_turn_summary"], "needs_action");
-      s.RecentAction = str(e["post_turn_summary"], "recent_action");
+      s.NeedsAction = jsonText(e["post_turn_summary"], "needs_action");
+      s.RecentAction = jsonText(e["post_turn_summary"], "recent_action");
     }
     if (e.contains("session_context")) s.Context = e["session_context"];
     out.push_back(std::move(s));

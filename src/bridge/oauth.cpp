@@ -60,116 +60,6 @@ Time fromUnixMillis(int64_t ms) {
   return Time(std::chrono::duration_cast<Duration>(std::chrono::milliseconds(ms)));
 }
 
-namespace {
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = (unsigned)(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + (int64_t)doe - 719468;
-}
-
-void civilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = (unsigned)(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  y = (int64_t)yoe + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  d = doy - (153 * mp + 2) / 5 + 1;
-  m = mp + (mp < 10 ? 3 : -9);
-  y += m <= 2;
-}
-
-const char* zeroTimeText = "0001-01-01T00:00:00Z";
-
-}  // namespace
-
-std::optional<Time> parseRFC3339(std::string_view s) {
-  auto digits = [&](size_t at, size_t n, int& out) {
-    if (at + n > s.size()) return false;
-    out = 0;
-    for (size_t i = 0; i < n; i++) {
-      char c = s[at + i];
-      if (c < '0' || c > '9') return false;
-      out = out * 10 + (c - '0');
-    }
-    return true;
-  };
-  int Y, M, D, h, mi, se;
-  if (!digits(0, 4, Y) || s.size() < 20 || s[4] != '-' || !digits(5, 2, M) || s[7] != '-' || !digits(8, 2, D) ||
-      (s[10] != 'T' && s[10] != 't') || !digits(11, 2, h) || s[13] != ':' || !digits(14, 2, mi) || s[16] != ':' ||
-      !digits(17, 2, se))
-    return std::nullopt;
-  static const int mdays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (M < 1 || M > 12 || D < 1 || D > mdays[M - 1] || h > 23 || mi > 59 || se > 60) return std::nullopt;
-  size_t i = 19;
-  int64_t nanos = 0;
-  if (i < s.size() && s[i] == '.') {
-    i++;
-    size_t start = i;
-    int64_t scale = 100000000;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') {
-      if (scale > 0) nanos += (s[i] - '0') * scale;
-      scale /= 10;
-      i++;
-    }
-    if (i == start) return std::nullopt;
-  }
-  if (i >= s.size()) return std::nullopt;
-  int64_t offset = 0;
-  if (s[i] == 'Z' || s[i] == 'z') {
-    i++;
-  } else if (s[i] == '+' || s[i] == '-') {
-    int oh, om;
-    if (!digits(i + 1, 2, oh) || i + 3 >= s.size() || s[i + 3] != ':' || !digits(i + 4, 2, om) || oh > 23 ||
-        om > 59)
-      return std::nullopt;
-    offset = (oh * 60 + om) * 60 * (s[i] == '-' ? -1 : 1);
-    i += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (i != s.size()) return std::nullopt;
-  if (Y == 1 && M == 1 && D == 1 && h == 0 && mi == 0 && se == 0 && nanos == 0 && offset == 0) return Time{};
-  int64_t secs = daysFromCivil(Y, M, D) * 86400 + h * 3600 + mi * 60 + se - offset;
-  return Time(std::chrono::duration_cast<Duration>(std::chrono::seconds(secs) + std::chrono::nanoseconds(nanos)));
-}
-
-std::string formatRFC3339(Time t) {
-  if (t == Time{}) return zeroTimeText;
-  auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
-  int64_t secs = ns / 1000000000, frac = ns % 1000000000;
-  if (frac < 0) {
-    frac += 1000000000;
-    secs--;
-  }
-  int64_t days = secs / 86400, rem = secs % 86400;
-  if (rem < 0) {
-    rem += 86400;
-    days--;
-  }
-  int64_t y;
-  unsigned m, d;
-  civilFromDays(days, y, m, d);
-  char buf[64];
-  snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d", (long long)y, m, d, (int)(rem / 3600),
-           (int)(rem / 60 % 60), (int)(rem % 60));
-  std::string out = buf;
-  if (frac) {
-    char f[16];
-    snprintf(f, sizeof f, ".%09lld", (long long)frac);
-    std::string fs = f;
-    while (fs.back() == '0') fs.pop_back();
-    out += fs;
-  }
-  return out + "Z";
-}
-
 // ============================================================================
 // Claude Code's sign-in
 // ============================================================================
@@ -198,11 +88,6 @@ std::string orgFrom(const std::string& path) {
   auto o = a->find("organizationUuid");
   if (o == a->end() || !o->is_string()) return "";
   return o->get<std::string>();
-}
-
-std::string jsonText(const json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // A pair renewed for Claude Code: the refresh token it replaces and what came back.

@@ -14,6 +14,7 @@
 #include "app/http.h"
 #include "app/text.h"
 #include "bridge/state.h"
+#include "bridge/times.h"
 
 // ---- service addresses (defaults; ORVISK_* environment variables point them at test fakes) ----
 
@@ -62,8 +63,3 @@ void resetRefreshLimits();
 
 int64_t unixMillis(Time t);
 Time fromUnixMillis(int64_t ms);
-// RFC 3339 with an optional fraction of a second; nullopt when it does not read.
-std::optional<Time> parseRFC3339(std::string_view s);
-// RFC 3339 in UTC with up to nine fraction digits; Time{} is written as the zero time
-// "0001-01-01T00:00:00Z" (and read back as Time{}).
-std::string formatRFC3339(Time t);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bridge/state.h"
+#include "bridge/times.h"
 
 std::string sessionsPath();
 // Body of the "sessions" task: writes the file 2 s after changes; never returns.
@@ -24,7 +25,4 @@ std::string encodeSessions(const std::vector<Session>& list, const std::function
 // False when text is not such an array (or null); a wrong type anywhere fails the whole file.
 bool decodeSessions(const std::string& text, std::vector<Session>& out);
 
-// RFC 3339 with up to nine fraction digits, "Z" for offset 0; the zero time is year 1.
-std::string rfc3339(Time t, int offsetSeconds);
-std::optional<Time> parseRFC3339(const std::string& s);
 int localOffsetSeconds(Time t);
