@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <wincrypt.h>
-
 #include <chrono>
 
 #include "app/config.h"
@@ -15,39 +13,12 @@
 #include "bridge/state.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
+#include "web/news.h"
+#include "web/version.h"
 
 const std::map<std::string, std::string> updateTexts;
 std::mutex updateMu;
 std::string testerCode;
-
-namespace {
-
-// Standard base64 with padding, through the system's own coder.
-std::string toBase64(const std::string& bytes) {
-  DWORD n = 0;
-  const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
-  auto data = reinterpret_cast<const BYTE*>(bytes.data());
-  if (!CryptBinaryToStringA(data, DWORD(bytes.size()), flags, nullptr, &n) || n == 0) return "";
-  std::string out(n, '\0');
-  if (!CryptBinaryToStringA(data, DWORD(bytes.size()), flags, out.data(), &n)) return "";
-  out.resize(n);
-  return out;
-}
-
-std::optional<std::string> fromBase64(const std::string& text) {
-  DWORD n = 0;
-  if (text.empty() || !CryptStringToBinaryA(text.data(), DWORD(text.size()), CRYPT_STRING_BASE64, nullptr, &n, nullptr,
-                                            nullptr))
-    return std::nullopt;
-  std::string out(n, '\0');
-  if (!CryptStringToBinaryA(text.data(), DWORD(text.size()), CRYPT_STRING_BASE64, reinterpret_cast<BYTE*>(out.data()),
-                            &n, nullptr, nullptr))
-    return std::nullopt;
-  out.resize(n);
-  return out;
-}
-
-}  // namespace
 
 std::pair<std::string, std::string> afterUpdateStartup(const std::vector<std::string>&) { return {}; }
 
@@ -71,7 +42,7 @@ void updToast(const std::string& text, uint32_t color) {
 std::string githubToken() {
   std::string stored = getCfg().githubTokenProtected;
   if (stored.empty()) return "";
-  auto sealed = fromBase64(stored);
+  auto sealed = unbase64(stored);
   if (!sealed) return "";
   return dpapiUnprotect(*sealed).value_or("");
 }
@@ -81,7 +52,7 @@ void setGitHubToken(const std::string& token) {
   if (!token.empty()) {
     auto sealed = dpapiProtect(token);
     // A token that cannot be protected is not stored in the clear: nothing is kept.
-    if (sealed) stored = toBase64(*sealed);
+    if (sealed) stored = base64(*sealed);
   }
   updateCfg([&](Config* c) { c->githubTokenProtected = stored; });
 }
@@ -102,3 +73,33 @@ void testerJoin(bool leave) {
 
 void checkUpdate(bool) {}
 void tryApplyUpdate() {}
+
+void startToast(std::string newVer, std::string oldVer, bool afterCrash) {
+  std::lock_guard lk(sessionState.mu);
+  Config c = getCfg();
+  if (newVer.empty() && !c.updatedFrom.empty() && c.updatedFrom != appVersion) {
+    newVer = appVersion;
+    oldVer = c.updatedFrom;
+  }
+  if (!c.updatedFrom.empty()) {
+    c.updatedFrom.clear();
+    setCfg(c);
+  }
+  using namespace std::chrono_literals;
+  if (!newVer.empty()) {
+    sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
+    logf("Update installiert: %s -> %s", oldVer.c_str(), newVer.c_str());
+    goSafe("news", [oldVer] {
+      Sleep(3000);
+      fetchNews(oldVer, false);
+    });
+  } else if (afterCrash) {
+    sessionState.toast("Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn, 10s);
+  } else {
+    sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
+  }
+  if (takeConfigUnreadable())
+    sessionState.toast("Die Einstellungsdatei konnte nicht gelesen werden – Standardwerte aktiv, es wird nichts "
+                       "gespeichert.",
+                       colWarn, 10s);
+}
