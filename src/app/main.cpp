@@ -25,6 +25,7 @@
 #include "game/celebrate.h"
 #include "game/play.h"
 #include "game/secrets.h"
+#include "hub/hub.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/breeds.h"
@@ -135,12 +136,57 @@ void setDpiAwareness() {
   SetProcessDPIAware();
 }
 
+// The screen's scale from its DPI (96 is 1.0), after asking Windows not to scale the program.
+void readScreenScale() {
+  setDpiAwareness();
+  if (HDC dc = GetDC(nullptr)) {
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(nullptr, dc);
+    if (dpi != 0) dpiScale = dpi / 96.0;
+  }
+}
+
 void registerClasses() {
   registerClass("OrviskWnd", ovWndProc);
   registerClass("OrviskMsg", msgWndProc);
   registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
   registerClass("OrviskMedia", mediaWndProc);
+}
+
+// The hidden message window and the panel; the other windows come once the hook server runs.
+void createMainWindows() {
+  msgHwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"OrviskMsg", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 0, 0,
+                            nullptr, nullptr, hInstance, nullptr);
+  if (!msgHwnd) logf("Nachrichtenfenster konnte nicht erstellt werden: Fehler %lu", GetLastError());
+  overlayHwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED |
+                                    WS_EX_NOACTIVATE,
+                                L"OrviskWnd", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
+                                hInstance, nullptr);
+  if (overlayHwnd) DragAcceptFiles(overlayHwnd, TRUE);
+}
+
+// The hook server on the configured port; false (after saying so) when the port is taken.
+bool startHookServer() {
+  Config c = getCfg();
+  if (auto err = startServer((int)c.port, getCfg)) {
+    messageBox("Port " + std::to_string(c.port) + " ist belegt – läuft das Overlay schon?\n\n" + err->message(),
+               kCaption, MB_ICONERROR);
+    return false;
+  }
+  return true;
+}
+
+// On the first start, asks once whether to enter the hooks into Claude Code. An unreadable
+// config.json is no first start: its answer is in the file that could not be read.
+void askFirstStart() {
+  hooksOK = hooksInstalled(getCfg());
+  if (hooksOK || getCfg().hooksAsked || configUnreadable()) return;
+  updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once
+  if (messageBox("Brelvo Desktop Overlay muss sich einmalig in Claude Code eintragen (Hooks in\n" +
+                     claudeSettingsPath() + ").\n\nJetzt einrichten?",
+                 kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+    doInstall();
 }
 
 void shutdown() {
@@ -172,24 +218,11 @@ int child(const std::vector<std::string>& args) {
   }
   (void)mutex;  // held for the life of the process
 
-  setDpiAwareness();
-  if (HDC dc = GetDC(nullptr)) {
-    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
-    ReleaseDC(nullptr, dc);
-    if (dpi != 0) dpiScale = dpi / 96.0;
-  }
+  readScreenScale();
   saveConfig(getCfg());
   hInstance = GetModuleHandleW(nullptr);
   registerClasses();
-
-  msgHwnd = CreateWindowExW(WS_EX_TOOLWINDOW, L"OrviskMsg", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 0, 0,
-                            nullptr, nullptr, hInstance, nullptr);
-  if (!msgHwnd) logf("Nachrichtenfenster konnte nicht erstellt werden: Fehler %lu", GetLastError());
-  overlayHwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TRANSPARENT | WS_EX_TOOLWINDOW | WS_EX_LAYERED |
-                                    WS_EX_NOACTIVATE,
-                                L"OrviskWnd", L"Brelvo Desktop Overlay", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr,
-                                hInstance, nullptr);
-  if (overlayHwnd) DragAcceptFiles(overlayHwnd, TRUE);
+  createMainWindows();
 
   sessionState.onChange = [] {
     if (msgHwnd) PostMessageW(msgHwnd, wmRefresh, 0, 0);
@@ -203,18 +236,12 @@ int child(const std::vector<std::string>& args) {
   goSafe("discover", startupDiscovery);
   goSafe("sitepoll", sitePollLoop);
   goSafe("account", accountLoop);
+  showPlayReports();
   goSafe("play", playSyncLoop);
   goSafe("site", siteWatchLoop);
   goSafe("bridge", siteBridge);
 
-  {
-    Config c = getCfg();
-    if (auto err = startServer((int)c.port, getCfg)) {
-      messageBox("Port " + std::to_string(c.port) + " ist belegt – läuft das Overlay schon?\n\n" + err->message(),
-                 kCaption, MB_ICONERROR);
-      return 0;
-    }
-  }
+  if (!startHookServer()) return 0;
 
   makeFonts();
   setSoundPlayer(audioOutput());
@@ -240,17 +267,9 @@ int child(const std::vector<std::string>& args) {
     messageBox("Der Hotkey „" + getCfg().hotkey +
                    "“ ist von einem anderen Programm belegt.\nÄndere ihn über das Tray-Icon › „Hotkey ändern…“.",
                kCaption, MB_ICONWARNING);
-  hooksOK = hooksInstalled(getCfg());
-  // An unreadable config.json is no first start: its answer is in the file we could not read.
-  if (!hooksOK && !getCfg().hooksAsked && !configUnreadable()) {
-    updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once
-    if (messageBox("Brelvo Desktop Overlay muss sich einmalig in Claude Code eintragen (Hooks in\n" +
-                       claudeSettingsPath() + ").\n\nJetzt einrichten?",
-                   kCaption, MB_YESNO | MB_ICONINFORMATION) == IDYES)
-      doInstall();
-  }
+  askFirstStart();
 
-  startToast(update.first, update.second);
+  startToast(update.first, update.second, crashed);
   celebrateKeptRewards();
 
   goSafe("cloud", cloudPollLoop);
@@ -280,51 +299,6 @@ int child(const std::vector<std::string>& args) {
 
 }  // namespace
 
-// The old single-team keys become an entry of the team list.
-void migrateTeam() {
-  Config c = getCfg();
-  if (c.teamId.empty()) return;
-  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
-  std::vector<TeamEntry> list = *c.teams;
-  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
-  if (it != list.end())
-    *it = e;
-  else
-    list.push_back(e);
-  c.teams = list;
-  setCfg(c);
-}
-
-void startToast(std::string newVer, std::string oldVer) {
-  std::lock_guard lk(sessionState.mu);
-  Config c = getCfg();
-  if (newVer.empty() && !c.updatedFrom.empty() && c.updatedFrom != appVersion) {
-    newVer = appVersion;
-    oldVer = c.updatedFrom;
-  }
-  if (!c.updatedFrom.empty()) {
-    c.updatedFrom.clear();
-    setCfg(c);
-  }
-  using namespace std::chrono_literals;
-  if (!newVer.empty()) {
-    sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
-    logf("Update installiert: %s -> %s", oldVer.c_str(), newVer.c_str());
-    goSafe("news", [oldVer] {
-      Sleep(3000);
-      fetchNews(oldVer, false);
-    });
-  } else if (crashed) {
-    sessionState.toast("Hoppla, ich bin kurz gestolpert – jetzt wieder da!", colWarn, 10s);
-  } else {
-    sessionState.toast("Overlay läuft – Menü mit " + c.hotkey, colAccent, 6s);
-  }
-  if (takeConfigUnreadable())
-    sessionState.toast("Die Einstellungsdatei konnte nicht gelesen werden – Standardwerte aktiv, es wird nichts "
-                       "gespeichert.",
-                       colWarn, 10s);
-}
-
 std::vector<std::string> commandArgs() {
   std::vector<std::string> out;
   int n = 0;
@@ -333,28 +307,6 @@ std::vector<std::string> commandArgs() {
   for (int i = 1; i < n; i++) out.push_back(u8(argv[i]));
   LocalFree(argv);
   return out;
-}
-
-int cueEvent(const std::string& cue) {
-  if (cue == "done") return msgDone;
-  if (cue == "done_long") return msgDoneLong;
-  if (cue == "prompt") return msgPrompt;
-  if (cue == "oops") return msgOops;
-  if (cue == "thanks") return msgThanks;
-  return 0;
-}
-
-std::string cueSound(const std::string& cue) {
-  if (cue == "done" || cue == "done_long") return "done";
-  if (cue == "prompt" || cue == "oops" || cue == "thanks") return "";
-  return cue;
-}
-
-void onCue(const std::string& cue) {
-  onGUI([cue] { petAnnounce(cue); });
-  if (int code = cueEvent(cue)) postEvent(code, 0);
-  std::string sound = cueSound(cue);
-  if (!sound.empty()) playSoundOpt(sound, false);
 }
 
 int orviskMain(const std::vector<std::string>& args) {

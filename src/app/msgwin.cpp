@@ -259,3 +259,25 @@ LRESULT CALLBACK ovWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   guard("ovWndProc", false, [&] { r = ovDispatch(w, m, wp, lp); });
   return r;
 }
+
+int cueEvent(const std::string& cue) {
+  if (cue == "done") return msgDone;
+  if (cue == "done_long") return msgDoneLong;
+  if (cue == "prompt") return msgPrompt;
+  if (cue == "oops") return msgOops;
+  if (cue == "thanks") return msgThanks;
+  return 0;
+}
+
+std::string cueSound(const std::string& cue) {
+  if (cue == "done" || cue == "done_long") return "done";
+  if (cue == "prompt" || cue == "oops" || cue == "thanks") return "";
+  return cue;
+}
+
+void onCue(const std::string& cue) {
+  onGUI([cue] { petAnnounce(cue); });
+  if (int code = cueEvent(cue)) postEvent(code, 0);
+  std::string sound = cueSound(cue);
+  if (!sound.empty()) playSoundOpt(sound, false);
+}

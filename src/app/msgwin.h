@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 
 extern HWND msgHwnd;      // class "OrviskMsg", hidden WS_POPUP tool window
 extern HWND overlayHwnd;  // class "OrviskWnd", the overlay panel
@@ -86,6 +87,12 @@ void postEvent(int code, LPARAM arg = 0);
 // Queues fn to run on the GUI thread (event code 70). Any thread; never blocks on the GUI thread.
 // A closure queued before msgHwnd exists runs with the next drain.
 void onGUI(std::function<void()> fn);
+
+// The session table's cue sink: event code, pet announcement and sound for one cue. Any thread.
+void onCue(const std::string& cue);
+// The event code posted for a cue (0 = none) and the sound played ("" = none).
+int cueEvent(const std::string& cue);
+std::string cueSound(const std::string& cue);
 // Runs every queued closure in order (GUI thread, code 70). A closure that throws is logged and
 // the ones after it still run. Then repaints the settings window when it is open.
 void runGUIQueue();

@@ -61,12 +61,19 @@ int64_t toNanos(playTime t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-void repaintSettings() {
-  onGUI([] {
-    if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
-  });
+void reportStatus() {
+  if (auto& f = playReports().statusChanged) f();
+}
+
+void reportOutcome(const playOutcome& o) {
+  if (auto& f = playReports().opDone) f(o);
 }
 }  // namespace
+
+playReporter& playReports() {
+  static playReporter r;
+  return r;
+}
 
 void setPlayWait(playWaitFn fn) {
   std::lock_guard lk(clockMu);
@@ -333,10 +340,7 @@ void takeState(std::optional<playState> st) {
   Config copy = updateCfg([&](Config* c) { c->playState = rawJson(std::move(raw)); });
   refreshOwned(copy);
   if (!rewards.empty()) celebrate(rewards);
-  onGUI([] {
-    refresh();
-    if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
-  });
+  if (auto& f = playReports().stateTaken) f();
 }
 
 int playLevel() {
@@ -460,7 +464,7 @@ bool identityLockedNotice() {
       sessionState.toast(kIdentityLocked, colWarn, std::chrono::seconds(12));
     }
     sessionState.changed();
-    repaintSettings();
+    reportStatus();
   }
   return true;
 }
@@ -616,7 +620,7 @@ void playSync() {
       syncStatus = L("Server antwortet gerade nicht") + std::string(" (") + itoa(r.status) + ")";
     }
   }
-  repaintSettings();
+  reportStatus();
 }
 
 void playLoopStart() {
@@ -656,7 +660,7 @@ void buyOrClaim(const std::string& op, const std::string& what, json fields, std
   {
     std::lock_guard lk(opsMu);
     if (!opsRunning.insert(tag).second) {
-      onGUI([] { worldMsg(L("Läuft schon – einen Moment bitte."), colDim); });
+      reportOutcome({op, L("Läuft schon – einen Moment bitte."), playOutcome::busy});
       return;
     }
   }
@@ -668,22 +672,17 @@ void buyOrClaim(const std::string& op, const std::string& what, json fields, std
   goSafe("play-" + op, [op, running, fields = std::move(fields), okText = std::move(okText)] {
     playReply r = playPost(op, fields);
     if (!r.error.empty()) {
-      onGUI([] { worldMsg(L("Keine Verbindung – bitte später nochmal."), colErr); });
+      reportOutcome({op, L("Keine Verbindung – bitte später nochmal."), playOutcome::failed});
       return;
     }
     auto [st, err] = parseStateResp(r.body);
     if (r.status == 200 && st) {
       takeState(std::move(st));
-      onGUI([op, okText] {
-        worldMsg(okText, colOk);
-        if (op == "buy") postEvent(msgItemBought);
-        if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
-        refresh();
-      });
+      reportOutcome({op, okText, playOutcome::done});
       return;
     }
     std::string msg = err.empty() ? L("Das hat nicht geklappt") + std::string(" (") + itoa(r.status) + ")" : err;
-    onGUI([msg] { worldMsg(msg, colErr); });
+    reportOutcome({op, msg, playOutcome::failed});
   });
 }
 }  // namespace
@@ -821,7 +820,7 @@ void fetchCatalog() {
   if (!setCatalog(r.body)) return;
   CreateDirectoryW(u16(configDir()).c_str(), nullptr);
   if (!writeAtomic(catalogPath(), r.body)) logf("catalog.json could not be written");
-  repaintSettings();
+  reportStatus();
 }
 
 std::shared_ptr<const catalog> getCatalog() {

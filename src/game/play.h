@@ -111,6 +111,23 @@ void syncNow();
 std::vector<std::string> ownedLocal(const Config& c);
 void buyItem(const std::string& id, const std::string& name);
 void claimReward(const std::string& what);
+
+// ---- what the client reports ----
+
+// The end of a purchase or claim (or its refusal while the same one still runs).
+struct playOutcome {
+  std::string op;    // "buy" or "claim"
+  std::string text;  // what to tell the user
+  enum kind { done, busy, failed } result = failed;
+};
+// Where the client's results go. The client only reports; the GUI side (showPlayReports) shows
+// them. Called on the client's own threads; an empty one reports nowhere (tests).
+struct playReporter {
+  std::function<void()> statusChanged;  // the sync status or the catalogue changed
+  std::function<void()> stateTaken;     // a new game state was stored
+  std::function<void(const playOutcome&)> opDone;
+};
+playReporter& playReports();
 // The text of the last failed sync, "" after a success.
 std::string syncStatusText();
 // Forgets the sync status and the last count (tests).

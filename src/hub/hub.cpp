@@ -4,11 +4,13 @@
 
 #include "app/clock.h"
 #include "app/config.h"
+#include "app/msgwin.h"
 #include "app/tables.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "mascot/mascot.h"
+#include "overlay/ui.h"
 #include "overlay/style.h"
 #include "settings/settings.h"
 #include "web/update.h"
@@ -28,6 +30,26 @@ void worldMsg(const std::string& text, COLORREF colour) {
     settingsFlash(text, colour);
   else
     updToast(text, colour);
+}
+
+void showPlayReports() {
+  auto repaintSettings = [] {
+    if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
+  };
+  playReporter& r = playReports();
+  r.statusChanged = [=] { onGUI(repaintSettings); };
+  r.stateTaken = [=] {
+    onGUI([=] {
+      refresh();
+      repaintSettings();
+    });
+  };
+  r.opDone = [](const playOutcome& o) {
+    onGUI([o] {
+      worldMsg(o.text, o.result == playOutcome::done ? colOk : o.result == playOutcome::busy ? colDim : colErr);
+      if (o.result == playOutcome::done && o.op == "buy") postEvent(msgItemBought);
+    });
+  };
 }
 
 // ---------------------------------------------------------------- custom fur

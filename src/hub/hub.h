@@ -36,3 +36,6 @@ std::string myTitleText(const Config& c);
 std::vector<mItem> hubMenuItems();
 // A flash in the open settings window, else an overlay toast, in that colour. GUI thread only.
 void worldMsg(const std::string& text, COLORREF colour);
+// Shows what the game client reports: its status and state in the settings window and the
+// panel, the end of a purchase or claim as a message. Once at start-up, before the client runs.
+void showPlayReports();

@@ -31,7 +31,7 @@ void liftAboveOverlay();
 bool shieldCovered();
 LRESULT CALLBACK shieldWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 
-// What takes the mouse, as plain rules (inputs are the flags the Part names).
+// What takes the mouse, as plain rules over what the mascot, the panel and the toys are doing.
 struct clickState {
   bool mouseMode, menuOpen, petGrabbed, ovDragging, cookieDragging, ballHeld, guestHeld;
   bool dragArmed, petWalking, petFlying, winPlay, petMode;

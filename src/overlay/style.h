@@ -79,5 +79,6 @@ Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, cl
 
 // Whether the user is needed now: open requests, courier, away summary, network, waiting sessions.
 bool needsAttention(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
-// The session part of the rule (step 6), at a given time.
+// The sessions' share of that rule, at a given time: one waits for an answer or failed, or
+// finished in the last 20 s.
 bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now);

@@ -10,7 +10,10 @@
 #include "app/tables.h"
 #include "app/win32.h"
 #include "bridge/state.h"
+#include "app/msgwin.h"
 #include "support/support.h"
+#include "team/team.h"
+#include "web/update.h"
 #include "web/version.h"
 
 using testsupport::TempDir;
@@ -109,9 +112,7 @@ TEST(Startup, StartToast) {
     in.updatedFrom = c.updatedFrom;
     setCfg(in);
     takeToasts();
-    crashed = c.crashed;
-    startToast(c.newVer, c.oldVer);
-    crashed = false;
+    startToast(c.newVer, c.oldVer, c.crashed);
     auto t = takeToasts();
     ASSERT_EQ(t.size(), 1u) << c.name;
     EXPECT_EQ(t[0].Text, c.text) << c.name;

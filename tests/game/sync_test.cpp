@@ -4,6 +4,8 @@
 #include "app/text.h"
 #include "web/account.h"
 
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "bridge/remotepc.h"
@@ -518,6 +520,57 @@ TEST_F(PlaySync, ASecondClickWhileTheFirstRunsSendsNothing) {
     calls = svc.calls(tc.op);
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[2].body, calls[0].body);
+  }
+}
+
+// The client reports how a purchase or claim ended and leaves showing it to the GUI side.
+TEST_F(PlaySync, BuyAndClaimReportHowTheyEnded) {
+  // Shared with the reporter, which stays set: a report that comes late lands here, not in freed memory.
+  struct seen {
+    std::mutex mu;
+    std::vector<playOutcome> got;
+  };
+  auto reports = std::make_shared<seen>();
+  playReports().opDone = [reports](const playOutcome& o) {
+    std::lock_guard lk(reports->mu);
+    reports->got.push_back(o);
+  };
+  std::mutex& mu = reports->mu;
+  std::vector<playOutcome>& got = reports->got;
+  const struct {
+    const char* why;
+    const char* op;
+    std::function<void()> start;
+    FakeReply reply;
+    playOutcome::kind result;
+    std::string text;
+  } cases[] = {
+      {"bought", "buy", [] { buyItem("head:crown", "Krone"); },
+       FakeReply::json(200, json({{"state", {{"level", 3}}}, {"error", ""}}).dump()), playOutcome::done,
+       "Gekauft: Krone ✓"},
+      {"claimed", "claim", [] { claimReward("quest:q7"); },
+       FakeReply::json(200, json({{"state", {{"level", 4}}}, {"error", ""}}).dump()), playOutcome::done, "Abgeholt ✓"},
+      {"refused with the service's reason", "buy", [] { buyItem("head:crown", "Krone"); },
+       FakeReply::json(409, R"({"error":"Zu wenig Münzen"})"), playOutcome::failed, "Zu wenig Münzen"},
+      {"refused without one", "claim", [] { claimReward("quest:q7"); }, FakeReply::json(500, "{}"),
+       playOutcome::failed, "Das hat nicht geklappt (500)"},
+  };
+  for (auto& tc : cases) {
+    {
+      std::lock_guard lk(mu);
+      got.clear();
+    }
+    svc.queue(tc.op, tc.reply);
+    tc.start();
+    ASSERT_TRUE(testsupport::waitFor([&] {
+      std::lock_guard lk(mu);
+      return !got.empty();
+    })) << tc.why;
+    std::lock_guard lk(mu);
+    ASSERT_EQ(got.size(), 1u) << tc.why;
+    EXPECT_EQ(got[0].op, tc.op) << tc.why;
+    EXPECT_EQ(got[0].result, tc.result) << tc.why;
+    EXPECT_EQ(got[0].text, tc.text) << tc.why;
   }
 }
 

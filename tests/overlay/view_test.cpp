@@ -467,7 +467,7 @@ TEST_F(PanelTest, EnglishPanelLeavesNoGermanText) {
       if (t.find(de) != std::string::npos) left.insert(de);
   }
   EXPECT_TRUE(left.empty()) << "German left: " << ::testing::PrintToString(left) << "\nshown:\n" << all;
-  // The built texts of the issue, in English.
+  // Texts the panel builds from parts (file names, counts, limits), in English.
   for (const char* want : {"Edits: src/cart.js", "Please answer in the terminal", "more sessions",
                            "Waiting for 2 background agents", "5-hour limit at 80 %"})
     EXPECT_NE(all.find(want), std::string::npos) << want << "\nshown:\n" << all;
