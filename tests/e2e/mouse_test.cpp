@@ -57,8 +57,6 @@ std::optional<POINT> selectedRow(HWND panel, COLORREF accent) {
   return std::nullopt;
 }
 
-bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
-
 struct Desk {
   OrviskProcess p;
   HWND msg = nullptr;
