@@ -22,6 +22,7 @@
 #include "overlay/ui.h"
 #include "pet/fun.h"
 #include "pet/interact.h"
+#include "pet/lucky.h"
 #include "pet/petbubble.h"
 #include "pet/trashbin.h"
 #include "pet/ufofly.h"
@@ -110,6 +111,7 @@ void autoUfo(steadyTime now) {
   f.binGag = !binGagPhase.empty();
   f.guestVisiting = guestVisiting();
   f.mascotOff = c.mascotPos == "off";
+  f.fullscreen = autoUfoDue(f) && fullscreenBusy();  // the foreground is asked only when it matters
   if (!autoUfoDue(f)) return;
   nextUfoAt = now + std::chrono::minutes(90 + randBelow(150));
   startAdventure("ufo");
@@ -201,7 +203,12 @@ void startAdventure(const std::string& kind) {
 bool adventureRunning() { return !adventureKind.empty() || awayCardShowing(); }
 
 void hidePetForAdventure(bool hide) {
-  if (freePetUp(getCfg()) && walkerWnd) ShowWindow(walkerWnd, hide ? SW_HIDE : SW_SHOWNOACTIVATE);
+  if (freePetUp(getCfg()) && walkerWnd) {
+    if (hide)
+      popupHide(walkerWnd);
+    else
+      popupShow(walkerWnd);
+  }
   refresh();
 }
 
@@ -210,15 +217,22 @@ void updateAdventure() {
   awayBook::back back;
   {
     Config c = getCfg();
+    // The postman does not walk over a full-screen program: the card shows at once then.
     bool postAllowed = adventureKind.empty() && !c.noAdventures && !c.powerSave;
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);
   }
+  if (back == awayBook::back::post && fullscreenBusy()) back = awayBook::back::card;
   if (back == awayBook::back::post)
     startAdventure("post");
   else if (back == awayBook::back::card)
     showAwaySummary();
+  // The panel drops the card when its time is up.
+  static bool cardShown = false;
+  bool showing = awayCardShowing();
+  if (cardShown && !showing) sessionState.changed();
+  cardShown = showing;
   if (adventureKind.empty()) {
     autoUfo(now);
     return;

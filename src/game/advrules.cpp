@@ -111,7 +111,7 @@ bool advRadio(mascotRecord& m) {
 
 bool autoUfoDue(const autoUfoFacts& f) {
   return !f.noAdventures && !f.powerSave && f.due && f.idle < 60s && !f.menuOpen && !f.mouseMode && !f.walking &&
-         !f.held && !f.flying && !f.awayAtMate && !f.binGag && !f.guestVisiting && !f.mascotOff;
+         !f.held && !f.flying && !f.awayAtMate && !f.binGag && !f.guestVisiting && !f.mascotOff && !f.fullscreen;
 }
 
 void awayBook::note(const std::string& text, std::chrono::milliseconds idle) {

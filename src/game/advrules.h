@@ -41,6 +41,7 @@ struct autoUfoFacts {
   std::chrono::milliseconds idle{0};
   bool menuOpen = false, mouseMode = false, walking = false, held = false, flying = false, awayAtMate = false;
   bool binGag = false, guestVisiting = false, mascotOff = false;
+  bool fullscreen = false;  // a full-screen program or a presentation is in front
 };
 bool autoUfoDue(const autoUfoFacts& f);
 

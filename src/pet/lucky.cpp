@@ -1,6 +1,7 @@
 #include "pet/lucky.h"
 
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "app/clock.h"
@@ -38,7 +39,12 @@ steadyTime luckyStart{}, luckyCaughtAt{}, luckyNext{};
 double luckyDur = 10, luckyBaseY = 0;
 bool luckyFromLeft = true, luckyGold = false;
 
+std::chrono::seconds testEvery{0};  // 0: the schedule's own waits
+
 bool caught() { return luckyCaughtAt != steadyTime{}; }
+
+// The schedule's next look, d from now.
+void lookAgainIn(steadyTime now, std::chrono::seconds d) { luckyNext = now + (testEvery.count() > 0 ? testEvery : d); }
 
 void endFlight() {
   luckyKind.clear();
@@ -91,6 +97,15 @@ void createLuckyWindow() {
   kind.clickable = true;
   luckyWnd = makePopup(kind, luckySize, luckySize);
   luckyNext = steadyNow() + std::chrono::minutes(8 + randBelow(25));
+  // End-to-end tests have the schedule look again every few seconds, whatever it decided, with
+  // ORVISK_LUCKY_EVERY="<seconds>"; users never set it.
+  std::string every = envVar(L"ORVISK_LUCKY_EVERY");
+  int secs = 0;
+  char tail = 0;
+  if (!every.empty() && std::sscanf(every.c_str(), "%d%c", &secs, &tail) == 1 && secs > 0) {
+    testEvery = std::chrono::seconds(secs);
+    luckyNext = steadyNow() + testEvery;
+  }
 }
 
 void luckySchedule() {
@@ -109,7 +124,7 @@ void luckySchedule() {
   f.kinds = int(ev.kinds.size());
   f.plan = 1;  // the day's plan is looked at only once the rest is there
   if (luckyDecide(f) == luckyChoice::wait5) {
-    luckyNext = now + 5min;
+    lookAgainIn(now, 5min);
     return;
   }
   std::string today = localDay(wallNow());
@@ -134,14 +149,14 @@ void luckySchedule() {
   // The foreground window is asked only when everything else would let the charm fly.
   f.fullscreen = luckyDecide(f) == luckyChoice::start && fullscreenBusy();
   switch (luckyDecide(f)) {
-    case luckyChoice::wait5: luckyNext = now + 5min; return;
-    case luckyChoice::capped30: luckyNext = now + 30min; return;
-    case luckyChoice::postpone: luckyNext = now + std::chrono::minutes(2 + randBelow(4)); return;
+    case luckyChoice::wait5: lookAgainIn(now, 5min); return;
+    case luckyChoice::capped30: lookAgainIn(now, 30min); return;
+    case luckyChoice::postpone: lookAgainIn(now, std::chrono::minutes(2 + randBelow(4))); return;
     case luckyChoice::start: break;
   }
   startLucky(ev.kinds[size_t(randBelow(int64_t(ev.kinds.size())))]);
   updateCfg([](Config* x) { x->luckyShown++; });
-  luckyNext = now + std::chrono::minutes(25 + randBelow(95));
+  lookAgainIn(now, std::chrono::minutes(25 + randBelow(95)));
 }
 
 void startLucky(const std::string& kind) {

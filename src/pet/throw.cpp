@@ -177,6 +177,22 @@ void walkHomeFrom(int x, int y) {
   if (mascot.activity != mascotActivity::walking) popupHide(walkerWnd);  // no way home: it is home already
 }
 
+void flyMascot(double x, double y, vel2 v) {
+  throwPos = throwPoint{x, y};
+  throwVel = clampVel(v, throwLimit);
+  mascot.activity = mascotActivity::flying;
+  throwRestUntil = {};
+  bounceCount = 0;
+  throwStartX = x;
+  lastFlightFrame = steadyNow();
+  takeFlightWorld();
+  if (walkerWnd) {
+    popupShow(walkerWnd, RECT{LONG(x), LONG(y), LONG(x) + walkerW, LONG(y) + walkerH});
+    InvalidateRect(walkerWnd, nullptr, FALSE);
+  }
+  kickAnim();
+}
+
 void updateThrow() {
   if (mascot.activity == mascotActivity::grabbed) {
     followCursor();

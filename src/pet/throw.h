@@ -24,6 +24,9 @@ void startGrab();
 void followCursor();
 // The held mascot is let go: home when slow over the panel, into the bin, or it flies.
 void releaseGrab();
+// Sends the mascot flying from walker top-left (x, y) at v over the monitors and window tops of
+// now (it jumps out of the Recycle Bin); shows the walker there.
+void flyMascot(double x, double y, vel2 v);
 // Per frame: the held or flying mascot.
 void updateThrow();
 // Where a thrown mascot goes after lying dazed at (x, y): it rests there in pet mode, else it

@@ -80,7 +80,7 @@ void updateUFOFly() {
   bool ufo = adventureKind == "ufo";
   if (onUfoTrip(mascot)) {
     stopWalkForGrab();
-    if (adventurePhase >= 2 && walkerWnd && IsWindowVisible(walkerWnd)) ShowWindow(walkerWnd, SW_HIDE);
+    if (adventurePhase >= 2) popupHide(walkerWnd);
   }
   if (!ufo || adventurePhase != 3) {
     if (ufoShown) {

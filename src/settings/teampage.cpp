@@ -95,7 +95,7 @@ void switchRow(sp& p, const std::string& label, const std::string& desc, bool on
   toggle(p, r, on, [set](bool v) { applyCfg([&](Config& k) { set(k, v); }); });
 }
 
-// The nightcap of a sleeping member, drawn from its body's origin one unit left and five up.
+// The nightcap of a sleeping member, drawn five units above its body's origin.
 const std::vector<std::string> nightcap{"...........WW..", "..........BWW..", "........BBB....",
                                         "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
 const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};

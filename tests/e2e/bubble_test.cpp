@@ -17,12 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-HWND visibleOf(DWORD pid, const char* cls) {
-  for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 // Pixels of the rectangle that are not the empty (black) desktop.
 size_t drawnPixels(const RECT& r) {
   size_t n = 0;
@@ -55,13 +49,13 @@ struct SpeechBubble : ::testing::Test {
     ASSERT_TRUE(p.start());
     ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
     child = p.childPid();
-    ASSERT_TRUE(waitFor([&] { return (walker = visibleOf(child, "OrviskWalker")) != nullptr; }, 60s))
+    ASSERT_TRUE(waitFor([&] { return (walker = visibleWindowOf(child, "OrviskWalker")) != nullptr; }, 60s))
         << "the free pet never showed; log:\n" << p.log();
   }
   // Waits for the bubble above the pet with a drawn line in it, and keeps a screenshot.
   HWND waitBubble(const std::string& shot) {
     HWND bubble = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (bubble = visibleOf(child, "OrviskBubble")) != nullptr; }, 30s))
+    EXPECT_TRUE(waitFor([&] { return (bubble = visibleWindowOf(child, "OrviskBubble")) != nullptr; }, 30s))
         << "no bubble; log:\n" << p.log();
     if (!bubble) return nullptr;
     RECT b = rectOf(bubble), w = rectOf(walker);
@@ -82,7 +76,7 @@ struct SpeechBubble : ::testing::Test {
 
 TEST_F(SpeechBubble, APokeOnTheFreePetShowsItsLineAndItGoes) {
   ASSERT_NO_FATAL_FAILURE(start());
-  EXPECT_EQ(visibleOf(child, "OrviskBubble"), nullptr) << "nothing said yet";
+  EXPECT_EQ(visibleWindowOf(child, "OrviskBubble"), nullptr) << "nothing said yet";
   PostMessageW(walker, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 30));
   PostMessageW(walker, WM_LBUTTONUP, 0, MAKELPARAM(30, 30));
   HWND bubble = waitBubble("bubble_e2e_poke.png");

@@ -10,18 +10,13 @@
 #include "support/hookclient.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/wintest.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
 using steady = std::chrono::steady_clock;
 
 namespace {
-
-int heightOf(HWND w) {
-  RECT r{};
-  GetWindowRect(w, &r);
-  return r.bottom - r.top;
-}
 
 // The running program with its visible panel and a held request per call of hold().
 struct Desk {

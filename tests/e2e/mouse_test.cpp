@@ -20,11 +20,6 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-int heightOf(HWND w) {
-  RECT r = rectOf(w);
-  return r.bottom - r.top;
-}
-
 bool similar(COLORREF a, COLORREF b, int tol) {
   return std::abs(int(GetRValue(a)) - int(GetRValue(b))) <= tol &&
          std::abs(int(GetGValue(a)) - int(GetGValue(b))) <= tol &&
@@ -61,8 +56,6 @@ std::optional<POINT> selectedRow(HWND panel, COLORREF accent) {
   }
   return std::nullopt;
 }
-
-bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
 
 struct Desk {
   OrviskProcess p;

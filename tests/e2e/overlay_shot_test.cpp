@@ -12,15 +12,6 @@
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-int post(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-}  // namespace
-
 TEST(Overlay, PostedEventsShowInThePanel) {
   OrviskProcess p;
   ASSERT_TRUE(p.start());
@@ -39,13 +30,13 @@ TEST(Overlay, PostedEventsShowInThePanel) {
 
   const char* cwd = "C:\\work\\shop";
   ASSERT_TRUE(waitFor([&] {
-    return post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "UserPromptSubmit"},
+    return postHook(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "UserPromptSubmit"},
                          {"prompt", "Baue den Warenkorb um"}}) == 200;
   }, 30s)) << "the hook server did not answer; log:\n" << p.log();
-  EXPECT_EQ(post(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "PreToolUse"},
+  EXPECT_EQ(postHook(p.port, {{"session_id", "e2e-one"}, {"cwd", cwd}, {"hook_event_name", "PreToolUse"},
                           {"tool_name", "Bash"}, {"tool_input", {{"command", "npm test"}}}, {"tool_use_id", "t1"}}),
             200);
-  EXPECT_EQ(post(p.port, {{"session_id", "e2e-two"}, {"cwd", "C:\\work\\api"}, {"hook_event_name", "Stop"}}), 200);
+  EXPECT_EQ(postHook(p.port, {{"session_id", "e2e-two"}, {"cwd", "C:\\work\\api"}, {"hook_event_name", "Stop"}}), 200);
 
   // Two session cards make the panel taller than the empty one.
   EXPECT_TRUE(waitFor([&] { return rectOf(panel).bottom - rectOf(panel).top > before.bottom - before.top + 40; }, 20s))

@@ -17,13 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-RECT primaryWork() {
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-  return mi.rcWork;
-}
-
 // The mascot shows on the screen inside the rectangle: some pixel is neither black (the empty
 // desktop) nor white (a test window).
 bool mascotShows(const RECT& r) {

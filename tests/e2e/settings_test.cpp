@@ -26,22 +26,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-int post(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-int heightOf(HWND w) {
-  RECT r = rectOf(w);
-  return r.bottom - r.top;
-}
-
-HWND visibleOf(DWORD pid, const std::string& cls) {
-  for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 // The program with its panel up and its hook server answering.
 struct Desk {
   OrviskProcess p;
@@ -71,7 +55,7 @@ struct Desk {
     key(hotkeyUp);
     key(hotkeyEnter);
     HWND w = nullptr;
-    EXPECT_TRUE(waitFor([&] { return (w = visibleOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
+    EXPECT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
         << "the settings window never opened; log:\n" << p.log();
     if (!w) return nullptr;
     SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -170,10 +154,10 @@ TEST(SettingsE2E, EnglishPickedOnTheGeneralPageTurnsThePanelEnglish) {
   ASSERT_NE(settings, nullptr);
 
   // A session at work, so the panel shows a card with its status besides the header.
-  ASSERT_EQ(post(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "UserPromptSubmit"},
+  ASSERT_EQ(postHook(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "UserPromptSubmit"},
                             {"prompt", "Baue den Warenkorb um"}}),
             200);
-  ASSERT_EQ(post(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "PreToolUse"},
+  ASSERT_EQ(postHook(d.p.port, {{"session_id", "e2e-lang"}, {"cwd", "C:\\work\\shop"}, {"hook_event_name", "PreToolUse"},
                             {"tool_name", "Bash"}, {"tool_input", {{"command", "npm test"}}}, {"tool_use_id", "t1"}}),
             200);
   std::set<std::string> german;

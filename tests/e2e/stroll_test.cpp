@@ -12,15 +12,6 @@
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-int postHook(int port, const nlohmann::json& event) {
-  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
-  return r ? r->status : 0;
-}
-
-}  // namespace
-
 TEST(Stroll, StopEventSendsTheMascotOutAndHome) {
   OrviskProcess p;
   ASSERT_TRUE(p.start());

@@ -18,13 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-RECT primaryWork() {
-  MONITORINFO mi{};
-  mi.cbSize = sizeof mi;
-  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
-  return mi.rcWork;
-}
-
 // The middle of the pixels of any of the colours (0xRRGGBB) inside r; none when fewer than
 // `least` show.
 std::optional<POINT> middleOf(const RECT& r, std::initializer_list<uint32_t> colours, int least) {
@@ -82,14 +75,6 @@ void fling(POINT from, int dx, int dy, int steps) {
   mouseAt(at, MOUSEEVENTF_LEFTUP);
 }
 
-bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
-
-HWND visibleOf(DWORD pid, const char* cls) {
-  for (HWND h : windowsOf(pid, cls))
-    if (IsWindowVisible(h)) return h;
-  return nullptr;
-}
-
 // The program with nothing else moving, in mouse mode so the panel takes the mouse.
 struct Desk {
   OrviskProcess p;
@@ -132,19 +117,19 @@ TEST(Toys, TheThrownBallIsFetchedHome) {
   fling(*ball, -40, 15, 8);
 
   HWND bw = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (bw = visibleOf(d.child, "OrviskBall")) != nullptr; }, 10s))
+  ASSERT_TRUE(waitFor([&] { return (bw = visibleWindowOf(d.child, "OrviskBall")) != nullptr; }, 10s))
       << "no ball window; log:\n" << d.p.log();
   // It falls to the floor of the panel's work area and the mascot walks out for it.
   EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(bw) || rectOf(bw).bottom == work.bottom; }, 30s))
       << "ball at " << rectOf(bw).left << "," << rectOf(bw).top;
   HWND walker = nullptr;
-  EXPECT_TRUE(waitFor([&] { return (walker = visibleOf(d.child, "OrviskWalker")) != nullptr; }, 30s))
+  EXPECT_TRUE(waitFor([&] { return (walker = visibleWindowOf(d.child, "OrviskWalker")) != nullptr; }, 30s))
       << "nobody came for the ball";
   pngio::saveScreen(buildPath("toys_e2e_fetch.png"));
   // Picked up and carried home: the ball window goes, the walker goes back into the panel and
   // the catch is counted.
   EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(bw); }, 60s)) << "the ball was never picked up";
-  EXPECT_TRUE(waitFor([&] { return visibleOf(d.child, "OrviskWalker") == nullptr; }, 60s))
+  EXPECT_TRUE(waitFor([&] { return visibleWindowOf(d.child, "OrviskWalker") == nullptr; }, 60s))
       << "the mascot never came home";
   EXPECT_TRUE(waitFor([&] {
     return readFile(d.p.configDir() + "\\config.json").find("\"ballCatches\": 1") != std::string::npos;
@@ -173,7 +158,7 @@ TEST(Toys, TheFlungMascotLandsOnTheFloorAndWalksHome) {
   fling(*figure, -45, 20, 8);
 
   HWND walker = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (walker = visibleOf(d.child, "OrviskWalker")) != nullptr; }, 10s))
+  ASSERT_TRUE(waitFor([&] { return (walker = visibleWindowOf(d.child, "OrviskWalker")) != nullptr; }, 10s))
       << "the grab showed no walker; log:\n" << d.p.log();
   // It flies, comes down on the floor of the work area, somewhere else than the panel...
   EXPECT_TRUE(waitFor([&] { return rectOf(walker).bottom == work.bottom; }, 30s))

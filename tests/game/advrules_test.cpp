@@ -156,6 +156,7 @@ TEST(Adventure, AutomaticUfoGates) {
       {"in the bin", [](autoUfoFacts& f) { f.binGag = true; }, false},
       {"a guest visits", [](autoUfoFacts& f) { f.guestVisiting = true; }, false},
       {"mascot off", [](autoUfoFacts& f) { f.mascotOff = true; }, false},
+      {"a full-screen program in front", [](autoUfoFacts& f) { f.fullscreen = true; }, false},
   };
   for (auto& tc : cases) {
     autoUfoFacts f;

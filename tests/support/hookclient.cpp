@@ -132,4 +132,9 @@ std::optional<httpReply> httpCall(int port, const std::string& method, const std
   return c.read();
 }
 
+int postHook(int port, const nlohmann::json& event) {
+  auto r = httpCall(port, "POST", "/orvisk/hook", event.dump(), {"Content-Type: application/json"});
+  return r ? r->status : 0;
+}
+
 }  // namespace testsupport

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace testsupport {
 
 struct httpReply {
@@ -39,6 +41,10 @@ class rawConn {
 // CRLF, and a "Host" among them replaces the default one.
 std::string httpRequest(const std::string& method, const std::string& path, const std::string& body,
                         const std::vector<std::string>& headers, int port);
+
+// A hook event posted to the program's hook route on a fresh connection; the reply's status,
+// 0 when none came.
+int postHook(int port, const nlohmann::json& event);
 
 // One request on a fresh connection.
 std::optional<httpReply> httpCall(int port, const std::string& method, const std::string& path,

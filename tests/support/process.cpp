@@ -115,6 +115,12 @@ std::vector<HWND> windowsOf(DWORD pid, const std::string& cls) {
   return c.out;
 }
 
+HWND visibleWindowOf(DWORD pid, const std::string& cls) {
+  for (HWND h : windowsOf(pid, cls))
+    if (IsWindowVisible(h)) return h;
+  return nullptr;
+}
+
 std::string dialogText(HWND dlg) {
   std::string s;
   EnumChildWindows(dlg, enumStatic, (LPARAM)&s);

@@ -19,6 +19,8 @@ int freePort();
 std::vector<DWORD> childPids(DWORD pid);
 // Top-level windows of a process with that class ("" = any class).
 std::vector<HWND> windowsOf(DWORD pid, const std::string& cls);
+// The first visible top-level window of a process with that class; nullptr when none.
+HWND visibleWindowOf(DWORD pid, const std::string& cls);
 // The texts of a dialog's static controls, joined by "\n" (reads a message box).
 std::string dialogText(HWND dlg);
 

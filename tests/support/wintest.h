@@ -13,6 +13,22 @@ inline RECT rectOf(HWND w) {
   return r;
 }
 
+// The window lets clicks through to what lies below it.
+inline bool clickThrough(HWND w) { return (GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TRANSPARENT) != 0; }
+
+// The work area of the primary monitor.
+inline RECT primaryWork() {
+  MONITORINFO mi{};
+  mi.cbSize = sizeof mi;
+  GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &mi);
+  return mi.rcWork;
+}
+
+inline int heightOf(HWND w) {
+  RECT r = rectOf(w);
+  return r.bottom - r.top;
+}
+
 // A window class with the default procedure under that name (registering it again fails harmlessly).
 inline const wchar_t* plainWindowClass(const wchar_t* name) {
   WNDCLASSW wc{};
