@@ -39,3 +39,15 @@ int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {
   }
   return it->is_number_integer() ? it->get<int64_t>() : fallback;
 }
+
+std::string jsonText(const nlohmann::json& o, const char* key, const std::string& fallback) {
+  if (!o.is_object()) return fallback;
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool jsonBool(const nlohmann::json& o, const char* key, bool fallback) {
+  if (!o.is_object()) return fallback;
+  auto it = o.find(key);
+  return it != o.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}

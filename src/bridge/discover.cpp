@@ -143,12 +143,6 @@ struct handleCloser {
   }
 };
 
-std::string jsonText(const nlohmann::json& j, const char* key) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_string()) return {};
-  return it->get<std::string>();
-}
-
 }  // namespace
 
 bool safeSessionId(const std::string& id) {

@@ -200,11 +200,6 @@ std::string orgFrom(const std::string& path) {
   return o->get<std::string>();
 }
 
-std::string jsonText(const json& o, const char* key) {
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // A pair renewed for Claude Code: the refresh token it replaces and what came back.
 struct renewedPair {
   std::string sent, access, refresh;
