@@ -47,6 +47,7 @@ struct AdventureWin : ::testing::Test {
     speechUntil = {};
   }
   void TearDown() override {
+    setIdleForTests(nullptr);
     resetAdventure();
     updateUFOFly();
     updateFX();
@@ -128,6 +129,59 @@ TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
   frames(2300ms);
   EXPECT_TRUE(adventureKind.empty());
   EXPECT_FALSE(popupShown(ufoWnd));
+}
+
+// Back after a long absence: the notes of what happened come on the card, brought by the postman
+// or, in power save, shown at once.
+TEST_F(AdventureWin, TheAwayCardAfterAnAbsence) {
+  static std::atomic<int64_t> idleMs{0};
+  setIdleForTests([] { return std::chrono::milliseconds(idleMs.load()); });
+  const struct {
+    const char* why;
+    bool powerSave, postman;
+  } cases[] = {
+      {"the postman brings the card", false, true},
+      {"power save: the card at once", true, false},
+  };
+  for (auto& tc : cases) {
+    resetAdventure();
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.powerSave = tc.powerSave;
+    }
+    idleMs = 200000;
+    awayNote("noted too early");  // the user was here 200 s ago
+    idleMs = 400000;
+    awayNote("Das Internet war kurz weg");
+    for (int i = 1; i <= 12; i++) awayDone("projekt" + std::to_string(i));  // the last one is dropped
+    idleMs = 700000;
+    frames(33ms);
+    EXPECT_FALSE(awayCardShowing()) << tc.why;
+    idleMs = 1000;  // back
+    frames(33ms);
+    EXPECT_EQ(adventureKind, tc.postman ? "post" : "") << tc.why;
+    EXPECT_EQ(awayCardShowing(), !tc.postman) << tc.why;
+    frames(8500ms);  // the postman walks up, hands over the letter and walks back
+    EXPECT_TRUE(adventureKind.empty()) << tc.why;
+    ASSERT_TRUE(awayCardShowing()) << tc.why;
+
+    testsupport::Canvas c(400, 1200);
+    std::vector<std::string> shown;
+    painter p;
+    p.dc = c.dc;
+    p.draw = true;
+    p.width = 400;
+    p.shown = &shown;
+    EXPECT_GT(renderAwaySummary(p, 0, 0, 400), 0) << tc.why;
+    ASSERT_EQ(shown.size(), 13u) << tc.why;  // the title and 12 notes in arrival order
+    EXPECT_EQ(shown[0], "✉ Während du weg warst");
+    EXPECT_EQ(shown[1], "• Das Internet war kurz weg");
+    EXPECT_EQ(shown[12], "• Claude ist in projekt11 fertig geworden");
+
+    steadyMsNow += 25000;  // the card's time is up
+    EXPECT_FALSE(awayCardShowing()) << tc.why;
+    EXPECT_EQ(renderAwaySummary(p, 0, 0, 400), 0) << tc.why;
+  }
 }
 
 // Everything an adventure paints lies within the area it names, and that area is small: the

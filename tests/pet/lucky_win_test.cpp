@@ -213,6 +213,20 @@ TEST_F(LuckyWin, EveryAnswerToACatch) {
   }
 }
 
+// Without its window no charm flies, so nothing keeps the animation running for it.
+TEST_F(LuckyWin, NoWindowNoFlight) {
+  finishFlight();
+  HWND kept = luckyWnd;
+  luckyWnd = nullptr;
+  startLucky("clover");
+  EXPECT_FALSE(luckyFlying());
+  steadyMsNow = steadyMs(luckyNextAt()) + 1;
+  luckySchedule();
+  EXPECT_FALSE(luckyFlying());
+  luckyWnd = kept;
+  EXPECT_FALSE(IsWindowVisible(luckyWnd));
+}
+
 // A contact sheet of the flying visitors: the clover, the star, the butterfly with open and
 // closed wings, the burst of a catch (three times larger), and the saucer with its radio line
 // (tests/golden/pet/visitors.png; ORVISK_UPDATE_GOLDEN=1 rewrites it).
