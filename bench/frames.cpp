@@ -1,7 +1,9 @@
 // Per-frame cost under Wine of each moving path, before and after, side by side: the panel's
 // frame with snow (before: a full repaint every frame), the walker's frame resting and moving
-// (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the effects window's frame
-// during fireworks (before: the whole work area filled, drawn and shown every frame).
+// (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the free pet's frame at rest
+// and a stroll's frame (before: the reads they used to make per frame: configuration copies, the
+// monitor list, the fur put on twice), the effects window's frame during
+// fireworks (before: the whole work area filled, drawn and shown every frame).
 #include <windows.h>
 
 #include <cstdio>
@@ -17,7 +19,10 @@
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
+#include "game/items.h"
+#include "mascot/pet.h"
 #include "mascot/walker.h"
+#include "app/worldmon.h"
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"
 #include "overlay/style.h"
@@ -122,7 +127,48 @@ int main() {
   double moveAfter = perCall(n, move);
   std::snprintf(what, sizeof what, "walker moving, %dx%d", walkerW, walkerH);
   row(what, moveBefore, moveAfter);
+
+  // What a frame used to read afresh: a stroll copied the configuration three more times and put
+  // the fur on once more; the free pet at rest put the fur on once more and enumerated the monitors.
+  auto oldReads = [](int copies, bool monitors) {
+    for (int i = 0; i < copies; i++) {
+      Config c = getCfg();
+      (void)c;
+    }
+    applyFur(getCfg());
+    if (monitors) worldMonitors();
+  };
+  double strollBefore = perCall(n, [&] {
+    move();
+    oldReads(3, false);
+  });
+  double strollAfter = perCall(n, move);
+  row("stroll frame (reads per frame)", strollBefore, strollAfter);
   stopWalkForGrab();
+
+  {
+    std::lock_guard<std::mutex> lk(cfgMu);
+    cfg.petMode = true;
+    cfg.petStay = true;  // no random walks while measuring
+  }
+  syncPetMode();
+  auto petFrame = [] {
+    updatePet();
+    UpdateWindow(walkerWnd);
+  };
+  for (int i = 0; i < 10; i++) petFrame();
+  double petBefore = perCall(n, [&] {
+    petFrame();
+    oldReads(0, true);
+  });
+  double petAfter = perCall(n, petFrame);
+  std::snprintf(what, sizeof what, "free pet resting, %dx%d", walkerW, walkerH);
+  row(what, petBefore, petAfter);
+  {
+    std::lock_guard<std::mutex> lk(cfgMu);
+    cfg.petMode = false;
+  }
+  syncPetMode();
 
   showFX();
   launchFireworks();

@@ -378,6 +378,12 @@ bool configUnreadable();
 std::string takeConfigKeptAside();
 
 Config getCfg();
+// One field of the live record, read under cfgMu without copying the record: for per-frame reads.
+template <class T>
+T cfgValue(T Config::*field) {
+  std::lock_guard lk(cfgMu);
+  return cfg.*field;
+}
 void setCfg(const Config& c);
 Config updateCfg(const std::function<void(Config*)>& fn);  // fn runs under cfgMu: no accessors, no waits
 void applyCfgBG(const std::function<void(Config*)>& fn);   // updateCfg + refresh queued for the GUI thread

@@ -29,12 +29,6 @@ bool jsonInBounds(std::string_view text, const char* what, size_t maxBytes) {
   return false;
 }
 
-std::string jsonText(const nlohmann::json& o, const char* key) {
-  if (!o.is_object()) return {};
-  auto it = o.find(key);
-  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {
   if (!o.is_object()) return fallback;
   auto it = o.find(key);
@@ -44,4 +38,16 @@ int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {
     return u > uint64_t(INT64_MAX) ? fallback : int64_t(u);
   }
   return it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
+std::string jsonText(const nlohmann::json& o, const char* key, const std::string& fallback) {
+  if (!o.is_object()) return fallback;
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool jsonBool(const nlohmann::json& o, const char* key, bool fallback) {
+  if (!o.is_object()) return fallback;
+  auto it = o.find(key);
+  return it != o.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }

@@ -30,5 +30,6 @@ J parseJsonIn(std::string_view text, const char* what = nullptr, size_t maxBytes
 // The integer member key of o, or fallback when o is no object or the member is absent, of
 // another type or beyond 64 bits: a typed read that never throws.
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback = 0);
-// The text member key of o, or "" when o is no object or the member is absent or of another type.
-std::string jsonText(const nlohmann::json& o, const char* key);
+// The same for a text member and a true/false member.
+std::string jsonText(const nlohmann::json& o, const char* key, const std::string& fallback = "");
+bool jsonBool(const nlohmann::json& o, const char* key, bool fallback = false);

@@ -125,34 +125,31 @@ void drawText(HDC dc, const std::string& text, RECT* r, UINT format) {
 
 namespace {
 
-// Brushes and pens of the last few colours, per thread, so a frame that fills the same colours
-// again makes no GDI objects. An evicted one is deleted at once: the helpers below select an
-// object only for the one call, so none is still selected anywhere.
+// Brushes per colour and pens of the last few colours, per thread, so a frame that fills the same
+// colours again makes no GDI object. A new colour while more than 600 brushes are kept deletes
+// them all first; an evicted pen is deleted at once. The helpers below select an object only for
+// the one call, so none is still selected anywhere.
 struct gdiCache {
-  struct brush {
-    COLORREF c;
-    HBRUSH b;
-  } brushes[32]{};
+  std::unordered_map<COLORREF, HBRUSH> brushes;
   struct pen {
     COLORREF c;
     int w;
     HPEN p;
   } pens[8]{};
-  int nextBrush = 0, nextPen = 0;
+  int nextPen = 0;
   ~gdiCache() {
-    for (brush& b : brushes)
-      if (b.b) DeleteObject(b.b);
+    for (auto& [c, b] : brushes) DeleteObject(b);
     for (pen& p : pens)
       if (p.p) DeleteObject(p.p);
   }
   HBRUSH brushOf(COLORREF c) {
-    for (brush& b : brushes)
-      if (b.b && b.c == c) return b.b;
-    brush& slot = brushes[nextBrush];
-    nextBrush = (nextBrush + 1) % 32;
-    if (slot.b) DeleteObject(slot.b);
-    slot = {c, CreateSolidBrush(c)};
-    return slot.b;
+    auto it = brushes.find(c);
+    if (it != brushes.end()) return it->second;
+    if (brushes.size() > 600) {
+      for (auto& [colour, old] : brushes) DeleteObject(old);
+      brushes.clear();
+    }
+    return brushes.emplace(c, CreateSolidBrush(c)).first->second;
   }
   HPEN penOf(int w, COLORREF c) {
     for (pen& p : pens)
@@ -171,32 +168,7 @@ thread_local gdiCache gdiKept;
 
 void fillRect(HDC dc, const RECT& r, COLORREF c) { FillRect(dc, &r, gdiKept.brushOf(c)); }
 
-namespace {
-std::mutex brushMu;
-std::unordered_map<COLORREF, HBRUSH> brushes;
-}  // namespace
-
-void fillRectC(HDC dc, const RECT& r, COLORREF c) {
-  HBRUSH b;
-  {
-    std::lock_guard lk(brushMu);
-    auto it = brushes.find(c);
-    if (it == brushes.end()) {
-      if (brushes.size() > 600) {
-        for (auto& [colour, old] : brushes) DeleteObject(old);
-        brushes.clear();
-      }
-      it = brushes.emplace(c, CreateSolidBrush(c)).first;
-    }
-    b = it->second;
-  }
-  FillRect(dc, &r, b);
-}
-
-size_t keptBrushes() {
-  std::lock_guard lk(brushMu);
-  return brushes.size();
-}
+size_t keptBrushes() { return gdiKept.brushes.size(); }
 
 void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth) {
   HBRUSH br = fill == 0xFFFFFFFF ? nullptr : gdiKept.brushOf(fill);

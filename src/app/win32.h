@@ -51,13 +51,11 @@ std::string itoa(int64_t v);
 
 // DrawTextW of a UTF-8 text; a text holding a NUL is drawn up to the NUL.
 void drawText(HDC dc, const std::string& text, RECT* r, UINT format);
-// Filled rectangle. This and the two below keep the brushes and pens of their last few colours
-// per thread, so repeated frames make no GDI objects.
+// Filled rectangle. This and the two below keep a brush per colour (a new colour while more than
+// 600 are kept deletes them all first) and the pens of their last few colours, per thread, so
+// repeated frames make no GDI objects.
 void fillRect(HDC dc, const RECT& r, COLORREF c);
-// Filled rectangle with a brush kept per colour; a new colour while more than 600 are kept deletes
-// them all first. For pixel-by-pixel painting on every frame. GUI thread.
-void fillRectC(HDC dc, const RECT& r, COLORREF c);
-// How many brushes fillRectC keeps now.
+// How many brushes this thread keeps now.
 size_t keptBrushes();
 // Rounded rectangle: fill 0xFFFFFFFF = no fill; border 0xFFFFFFFF or width 0 = no border.
 void roundRect(HDC dc, int l, int t, int r, int b, int radius, COLORREF fill, COLORREF border, int borderWidth);

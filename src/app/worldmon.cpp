@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "app/clock.h"
 #include "app/msgwin.h"
 #include "app/tables.h"
 #include "app/win32.h"
@@ -31,6 +32,22 @@ std::vector<monRect> worldMonitors() {
   }
   return enumBuf;
 }
+
+namespace {
+std::vector<monRect> kept;
+steadyTime keptAt{};
+}  // namespace
+
+const std::vector<monRect>& keptMonitors() {
+  steadyTime now = steadyNow();
+  if (kept.empty() || now - keptAt > std::chrono::seconds(2) || now < keptAt) {
+    kept = worldMonitors();
+    keptAt = now;
+  }
+  return kept;
+}
+
+void forgetMonitors() { kept.clear(); }
 
 RECT worldBounds(const std::vector<monRect>& mons) { return workBoundsOf(mons); }
 

@@ -17,6 +17,10 @@ struct monRect {
 // Every monitor in enumeration order, enumerated afresh; never empty (falls back to the
 // overlay's work area). GUI thread.
 std::vector<monRect> worldMonitors();
+// The same list kept between calls: enumerated again after forgetMonitors (a display or work-area
+// change) or when it is more than two seconds old. For per-frame questions. GUI thread.
+const std::vector<monRect>& keptMonitors();
+void forgetMonitors();
 
 // Box around all work areas: smallest left/top, largest right/bottom.
 RECT worldBounds(const std::vector<monRect>& mons);

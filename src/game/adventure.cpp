@@ -120,7 +120,21 @@ void autoUfo(steadyTime now) {
 
 // ---------------------------------------------------------------- the user's idle time
 
+namespace {
+std::mutex idleMu;
+std::function<std::chrono::milliseconds()> idleSeam;  // under idleMu
+}  // namespace
+
+void setIdleForTests(std::function<std::chrono::milliseconds()> fn) {
+  std::lock_guard lk(idleMu);
+  idleSeam = std::move(fn);
+}
+
 std::chrono::milliseconds idleFor() {
+  {
+    std::lock_guard lk(idleMu);
+    if (idleSeam) return idleSeam();
+  }
   LASTINPUTINFO li{};
   li.cbSize = sizeof(li);
   if (!GetLastInputInfo(&li)) return std::chrono::milliseconds(0);

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ inline int& adventurePhase = mascot.adventurePhase;         // 1..5 of "ufo" whi
 
 // Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
 std::chrono::milliseconds idleFor();
+// Replaces the idle time (tests; an empty function restores the system's).
+void setIdleForTests(std::function<std::chrono::milliseconds()> fn);
 
 // Starts that adventure at once ("ufo" from the menus, "post" on the user's return).
 void startAdventure(const std::string& kind);

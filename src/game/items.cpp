@@ -889,7 +889,7 @@ void worldBackFront(HDC dc, POINT b, int u, const std::string& key) {
   } else if (key == "plus_mar" || key == "royalcape" || key == "cometcape" || key == "frostcape" || key == "legendcape") {
     pxBox(bb, b, u, 7, 8, 7, 8, hex(0xFACD3C));
   } else if (key == "santacoat") {
-    std::vector<std::string> rows = speciesRows(curSpecies);
+    const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
     if (rows.size() > 9)
       for (int c = 0; c < 15 && c < int(rows[9].size()); c++)
         if (rows[9][c] != '.') pxBox(bb, b, u, c, 9, c, 9, hex(0x1E1C20));
@@ -910,7 +910,7 @@ void drawCompanyShirt(HDC dc, POINT b, int u) {
   for (uint32_t& ch : chars)
     if ((ch >= 'a' && ch <= 'z') || ch == 0xE4 || ch == 0xF6 || ch == 0xFC) ch -= 0x20;
   blockBatch bb;
-  std::vector<std::string> rows = speciesRows(curSpecies);
+  const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
   for (int r = 7; r <= 9 && r < int(rows.size()); r++)
     for (int c = 0; c < 15 && c < int(rows[r].size()); c++) {
       if (rows[r][c] == '.') continue;

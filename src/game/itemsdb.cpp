@@ -118,12 +118,11 @@ namespace {
 // The walker flags of the last dressed mascot: every item of one drawing sees the same.
 bool fxWalking = false, fxLeft = false;
 
-// The renderers' arguments; the rows live as long as the call.
+// The renderers' arguments; the species' kept rows, not a copy per item and frame.
 struct dbEnv {
-  std::vector<std::string> rows = speciesRows(curSpecies);
   itemart::Env env;
   explicit dbEnv(double t, bool walking = fxWalking, bool left = fxLeft) {
-    env.Body = &rows;
+    env.Body = &speciesRowsOf(curSpecies);
     env.T = t;
     env.Moving = walking;
     env.Left = left;
@@ -140,7 +139,7 @@ void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px) {
     size_t j = i + 1;
     while (j < px.size() && px[j].Y == px[i].Y && px[j].X == px[j - 1].X + 1 && px[j].C == px[i].C) j++;
     int x = b.x + int(px[i].X) * u, y = b.y + int(px[i].Y) * u;
-    fillRectC(dc, RECT{x, y, x + int(j - i) * u, y + u}, rgbOfRef(px[i].C));
+    fillRect(dc, RECT{x, y, x + int(j - i) * u, y + u}, rgbOfRef(px[i].C));
     i = j;
   }
 }

@@ -303,6 +303,10 @@ namespace {
 std::mutex ownedMu;
 std::vector<std::string> ownedFrom;
 std::set<std::string> ownedSet;
+// The play state the set was last read from, kept shared: an edit of the live record then clones
+// it, so the same object means the same owned list and the list need not be read again.
+rawJson ownedState;
+bool ownedRead = false;
 
 std::vector<std::string> ownedList(const Config& c) {
   std::vector<std::string> out;
@@ -317,8 +321,14 @@ std::vector<std::string> ownedList(const Config& c) {
 }  // namespace
 
 void refreshOwned(const Config& c) {
+  {
+    std::lock_guard lk(ownedMu);
+    if (ownedRead && &*ownedState == &*c.playState) return;
+  }
   std::vector<std::string> list = ownedList(c);
   std::lock_guard lk(ownedMu);
+  ownedState = c.playState;
+  ownedRead = true;
   if (list == ownedFrom) return;
   ownedSet = std::set<std::string>(list.begin(), list.end());
   ownedFrom = std::move(list);

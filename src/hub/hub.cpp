@@ -23,7 +23,12 @@ bool hubVisible() {
          !IsIconic(settingsHwnd);
 }
 std::string myTitleText(const Config&) { return ""; }
-std::vector<mItem> hubMenuItems() { return {}; }
+// The hub's own summary row waits for the hub; the way to the learned tricks is here already.
+std::vector<mItem> hubMenuItems() {
+  Config c = getCfg();
+  if (!gameOn(c)) return {};
+  return trickPageRow(c);
+}
 
 void worldMsg(const std::string& text, COLORREF colour) {
   if (settingsHwnd)

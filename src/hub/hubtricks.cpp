@@ -1,3 +1,51 @@
 #include "hub/hubtricks.h"
 
-std::vector<mItem> trickMenuItems() { return {}; }
+#include "app/config.h"
+#include "app/i18n.h"
+#include "app/jsonin.h"
+#include "pet/trickrules.h"
+#include "pet/tricks.h"
+
+std::vector<hubTrick> learnedTricks(const Config& c) {
+  std::vector<hubTrick> out;
+  const nlohmann::json& st = *c.playState;
+  if (!st.is_object()) return out;
+  auto list = st.find("tricks");
+  if (list == st.end() || !list->is_array()) return out;
+  for (const nlohmann::json& t : *list) {
+    if (!t.is_object()) continue;
+    hubTrick h;
+    h.id = jsonText(t, "id");
+    h.name = jsonText(t, "name");
+    h.days = jsonInt(t, "days");
+    h.need = jsonInt(t, "need");
+    h.learned = jsonBool(t, "learned");
+    h.trainedToday = jsonBool(t, "trainedToday");
+    if (h.learned) out.push_back(std::move(h));
+  }
+  return out;
+}
+
+std::vector<hubTrick> learnedTricks() { return learnedTricks(getCfg()); }
+
+std::vector<mItem> trickPageRow(const Config& c) {
+  size_t n = learnedTricks(c).size();
+  if (n == 0) return {};
+  auto open = [] { menuPage = "tricks"; };
+  mItem row = selRow("🤸 " + std::string(L("Trick zeigen  ›")), 0, open,
+                     std::to_string(n) + " " + L("Tricks gelernt"));
+  row.right = open;
+  return {row};
+}
+
+std::vector<mItem> trickMenuItems() {
+  std::vector<mItem> rows{pageHeader("🤸 " + std::string(L("Trick zeigen")))};
+  for (const hubTrick& t : learnedTricks()) {
+    std::string id = t.id;
+    rows.push_back(selRow(std::string(trickLookup(id).icon) + " " + t.name, 0, [id] {
+      closeMenu();
+      startTrick(id);
+    }));
+  }
+  return rows;
+}

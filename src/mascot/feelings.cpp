@@ -91,7 +91,7 @@ void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick)
   auto it = emotionIcons().find(name);
   if (it == emotionIcons().end()) return;
   int top = y - 9 * a - (a * ((tick / 2) % 2)) / 2;
-  COLORREF fill = name == "alert" ? blinkByKey(getCfg().blinkColor) : 0xF8FCFF;
+  COLORREF fill = name == "alert" ? blinkByKey(cfgValue(&Config::blinkColor)) : 0xF8FCFF;
   roundRect(dc, x, top, x + 9 * a, top + 9 * a, 4 * a, fill, noColor, 0);
   fillRect(dc, RECT{x + a, top + 9 * a, x + 2 * a, top + 10 * a}, fill);
   sprite(dc, x, top, a, 2, 2, it->second, emotionColours);

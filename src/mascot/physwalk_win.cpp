@@ -119,13 +119,17 @@ walkWorld liveWalkWorld(const walkGeom& g) {
 }
 
 homeWatchAct homeWatchLive(walkRun& run, homeWatchState& st, pxPoint home, const walkGeom& g) {
-  Config c = getCfg();
   homeWatchIn in;
   in.g = g;
   in.home = home;
   in.dragging = ovDragging;
-  in.petMode = c.petMode;
-  in.speed = sc(walkSpeedPx(c.walkSpeed));
+  std::string speed;
+  {
+    std::lock_guard lk(cfgMu);
+    in.petMode = cfg.petMode;
+    speed = cfg.walkSpeed;
+  }
+  in.speed = sc(walkSpeedPx(speed));
   homeWatchAct act = homeWatch(run, st, in, steadyNow(), [&] { return liveWalkWorld(g); });
   auto pick = [](const std::vector<std::string>& lines) { return lines[size_t(randBelow(int64_t(lines.size())))]; };
   if (act == homeWatchAct::gripe) {

@@ -8,6 +8,7 @@
 
 #include "app/guard.h"
 #include "app/win32.h"
+#include "app/worldmon.h"
 #include "mascot/framebuf.h"
 
 namespace {
@@ -144,6 +145,10 @@ LRESULT CALLBACK popupWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       case WM_PAINT: paintPopup(*c.p); return;
       case WM_ERASEBKGND: *c.r = 1; return;
       case WM_MOUSEACTIVATE: *c.r = MA_NOACTIVATE; return;
+      case WM_DISPLAYCHANGE: forgetMonitors(); break;
+      case WM_SETTINGCHANGE:
+        if (c.wp == SPI_SETWORKAREA) forgetMonitors();
+        break;
       case WM_WINDOWPOSCHANGED: {
         auto* wp = reinterpret_cast<const WINDOWPOS*>(c.lp);
         if (!(wp->flags & SWP_NOMOVE)) {

@@ -71,7 +71,7 @@ void endWalk() {
     auto fn = std::move(curWalk.done);
     curWalk.done = nullptr;
     fn(last.x, last.y);
-  } else if (getCfg().petMode) {
+  } else if (cfgValue(&Config::petMode)) {
     petPos = last;
     placeWalker(last.x, last.y);
   } else {
@@ -135,7 +135,7 @@ void startPlannedWalk(const walkPlan& plan, std::function<void(int32_t, int32_t)
 }
 
 pxPoint mascotHome() {
-  if (getCfg().petMode) return petPos;
+  if (cfgValue(&Config::petMode)) return petPos;
   int u = walkU;
   return pxPoint{int32_t(ovX + mascotRect.left - 4 * u), int32_t(ovY + mascotRect.top - 8 * u)};
 }
@@ -143,7 +143,7 @@ pxPoint mascotHome() {
 int32_t petFloorAt(int32_t x) {
   int32_t y = petPos.y;
   if (y == 0) y = int32_t(workAreaOf(overlayHwnd).bottom - 1);
-  monRect m = monAt(worldMonitors(), x + walkerW / 2, y + walkerH / 2);
+  monRect m = monAt(keptMonitors(), x + walkerW / 2, y + walkerH / 2);
   return int32_t(m.work.bottom) - walkerH;
 }
 
@@ -271,7 +271,6 @@ void paintWalker(HDC dc, const walkerLook& look, int u) {
   }
   if (look.what != walkerLook::kind::figure) return;
 
-  applyFur(getCfg());
   dressing d;
   d.walking = look.walking;
   d.left = look.faceLeft;

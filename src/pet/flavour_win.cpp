@@ -97,11 +97,15 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
 // ---------------------------------------------------------------- idle animations
 
 void idleFx(petFX& fx, int mood) {
-  Config c = getCfg();
-  if (mood == moodNeedsYou || ovDragging || !mascotFree() || c.powerSave || !c.animIdle) return;
+  if (mood == moodNeedsYou || ovDragging || !mascotFree()) return;
+  {
+    std::lock_guard lk(cfgMu);
+    if (cfg.powerSave || !cfg.animIdle) return;
+  }
   steadyClock::time_point now = steadyNow();
   if (nextIdleAt == steadyClock::time_point{}) nextIdleAt = now + 10s;
   if (idleKind.empty() && now >= nextIdleAt) {
+    Config c = getCfg();
     bool spinOpen = mood != moodWorking && playLevel() >= 10 && gameOn(c);
     std::vector<std::string> kinds = idleCandidates(localTm(wallNow()).tm_hour, mood, spinOpen);
     idleKind = pickLine(kinds);

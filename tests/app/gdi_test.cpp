@@ -196,17 +196,17 @@ TEST(Win32, HooksReplaceBoxAndUrl) {
 
 // One brush per colour, kept: painting the same colours again makes no GDI object; a new colour
 // while more than 600 are kept deletes them all first.
-TEST(Gdi, FillRectCKeepsOneBrushPerColour) {
+TEST(Gdi, FillRectKeepsOneBrushPerColour) {
   Canvas cv(8, 8);
-  for (COLORREF c = 0; keptBrushes() <= 600; c++) fillRectC(cv.dc, RECT{0, 0, 1, 1}, 0x010000 + c);
-  fillRectC(cv.dc, RECT{0, 0, 1, 1}, 0x123456);
+  for (COLORREF c = 0; keptBrushes() <= 600; c++) fillRect(cv.dc, RECT{0, 0, 1, 1}, 0x010000 + c);
+  fillRect(cv.dc, RECT{0, 0, 1, 1}, 0x123456);
   ASSERT_EQ(keptBrushes(), 1u) << "a new colour over 600 kept empties the cache";
   long start = testsupport::gdiObjectCount();
   const COLORREF colours[] = {0x102030, 0x405060, 0x708090};
-  for (int i = 0; i < 300; i++) fillRectC(cv.dc, RECT{i % 8, i / 8 % 8, i % 8 + 1, i / 8 % 8 + 1}, colours[i % 3]);
+  for (int i = 0; i < 300; i++) fillRect(cv.dc, RECT{i % 8, i / 8 % 8, i % 8 + 1, i / 8 % 8 + 1}, colours[i % 3]);
   EXPECT_EQ(keptBrushes(), 4u);
   EXPECT_EQ(testsupport::gdiObjectCount(), start + 3) << "three brushes, made once";
-  fillRectC(cv.dc, RECT{2, 2, 6, 5}, 0x0000FF);
+  fillRect(cv.dc, RECT{2, 2, 6, 5}, 0x0000FF);
   EXPECT_EQ(cv.at(2, 2), COLORREF(0x0000FF));
   EXPECT_EQ(cv.at(5, 4), COLORREF(0x0000FF));
   EXPECT_NE(cv.at(6, 4), COLORREF(0x0000FF)) << "right edge excluded";

@@ -16,6 +16,9 @@
 #include "pet/petbubble.h"
 #include "pet/ufofly.h"
 #include "support/canvas.h"
+#include "support/golden.h"
+#include "support/pngio.h"
+#include "support/support.h"
 
 using namespace std::chrono_literals;
 
@@ -44,6 +47,7 @@ struct AdventureWin : ::testing::Test {
     speechUntil = {};
   }
   void TearDown() override {
+    setIdleForTests(nullptr);
     resetAdventure();
     updateUFOFly();
     updateFX();
@@ -127,6 +131,59 @@ TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
   EXPECT_FALSE(popupShown(ufoWnd));
 }
 
+// Back after a long absence: the notes of what happened come on the card, brought by the postman
+// or, in power save, shown at once.
+TEST_F(AdventureWin, TheAwayCardAfterAnAbsence) {
+  static std::atomic<int64_t> idleMs{0};
+  setIdleForTests([] { return std::chrono::milliseconds(idleMs.load()); });
+  const struct {
+    const char* why;
+    bool powerSave, postman;
+  } cases[] = {
+      {"the postman brings the card", false, true},
+      {"power save: the card at once", true, false},
+  };
+  for (auto& tc : cases) {
+    resetAdventure();
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.powerSave = tc.powerSave;
+    }
+    idleMs = 200000;
+    awayNote("noted too early");  // the user was here 200 s ago
+    idleMs = 400000;
+    awayNote("Das Internet war kurz weg");
+    for (int i = 1; i <= 12; i++) awayDone("projekt" + std::to_string(i));  // the last one is dropped
+    idleMs = 700000;
+    frames(33ms);
+    EXPECT_FALSE(awayCardShowing()) << tc.why;
+    idleMs = 1000;  // back
+    frames(33ms);
+    EXPECT_EQ(adventureKind, tc.postman ? "post" : "") << tc.why;
+    EXPECT_EQ(awayCardShowing(), !tc.postman) << tc.why;
+    frames(8500ms);  // the postman walks up, hands over the letter and walks back
+    EXPECT_TRUE(adventureKind.empty()) << tc.why;
+    ASSERT_TRUE(awayCardShowing()) << tc.why;
+
+    testsupport::Canvas c(400, 1200);
+    std::vector<std::string> shown;
+    painter p;
+    p.dc = c.dc;
+    p.draw = true;
+    p.width = 400;
+    p.shown = &shown;
+    EXPECT_GT(renderAwaySummary(p, 0, 0, 400), 0) << tc.why;
+    ASSERT_EQ(shown.size(), 13u) << tc.why;  // the title and 12 notes in arrival order
+    EXPECT_EQ(shown[0], "✉ Während du weg warst");
+    EXPECT_EQ(shown[1], "• Das Internet war kurz weg");
+    EXPECT_EQ(shown[12], "• Claude ist in projekt11 fertig geworden");
+
+    steadyMsNow += 25000;  // the card's time is up
+    EXPECT_FALSE(awayCardShowing()) << tc.why;
+    EXPECT_EQ(renderAwaySummary(p, 0, 0, 400), 0) << tc.why;
+  }
+}
+
 // Everything an adventure paints lies within the area it names, and that area is small: the
 // effects window repaints only it.
 TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
@@ -180,6 +237,63 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
   ASSERT_EQ(adventurePhase, 3);
   EXPECT_EQ(drawAdventure(nullptr, pixView{}, steadyNow()), pxRect{});
   petPlaced = false;
+}
+
+// A contact sheet of the adventures as the effects window shows them: the UFO hovering, the
+// beam-up, the postman walking up (from either side) and handing over the letter
+// (tests/golden/game/adventures.png; ORVISK_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(AdventureWin, SheetOfTheAdventures) {
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = defaultConfig();
+    cfg.petMode = true;
+  }
+  // The free mascot stands near the floor, where the postman walks.
+  startAdventure("post");
+  RECT work = popupRect(fxWnd);
+  petPlaced = true;
+  petPos = pxPoint{work.left + 600, work.bottom - 30};
+  const struct {
+    const char* kind;
+    bool fromLeft;
+    std::chrono::milliseconds after;
+  } cells[] = {
+      {"ufo", true, 3000ms},   // hovering
+      {"ufo", true, 8600ms},   // the beam-up, half way
+      {"post", true, 1500ms},  // walking up from the left
+      {"post", false, 1500ms}, // from the right: the cap turns
+      {"post", true, 4000ms},  // the letter flies
+  };
+  const int cellW = 240, cellH = 300;
+  testsupport::Canvas sheet(cellW * int(std::size(cells)), cellH);
+  sheet.clear(RGB(0x30, 0x34, 0x40));
+  for (size_t i = 0; i < std::size(cells); i++) {
+    resetAdventure();
+    steadyMsNow = int64_t(3000) * 3600 * 1000;  // the same bobbing and stripes every run
+    startAdventure(cells[i].kind);
+    mascot.adventureFromLeft = cells[i].fromLeft;
+    frames(cells[i].after);
+    RECT fx = popupRect(fxWnd);
+    int W = fx.right - fx.left, H = fx.bottom - fx.top;
+    testsupport::Canvas c(W, H);
+    c.clear(colorKey);
+    pixView v{c.bits, W, H};
+    pxRect a = drawAdventure(c.dc, v, steadyNow());
+    GdiFlush();
+    // The drawn area, centred in its cell.
+    int ox = int(i) * cellW + (cellW - (a.right - a.left)) / 2 - a.left;
+    int oy = (cellH - (a.bottom - a.top)) / 2 - a.top;
+    if (std::string(cells[i].kind) == "post") oy = cellH - a.bottom;  // the postman on the cell's floor
+    for (int y = std::max(0, int(a.top)); y < std::min(H, int(a.bottom)); y++)
+      for (int x = std::max(0, int(a.left)); x < std::min(W, int(a.right)); x++) {
+        int sx = x + ox, sy = y + oy;
+        if (c.at(x, y) == colorKey || sx < int(i) * cellW || sx >= int(i + 1) * cellW || sy < 0 || sy >= cellH) continue;
+        sheet.bits[size_t(sy) * sheet.w + sx] = c.bits[size_t(y) * W + x];
+      }
+  }
+  petPlaced = false;
+  pngio::write(testsupport::buildPath("game_adventures.png"), sheet.w, sheet.h, sheet.rgba());
+  golden::expectImage("game/adventures.png", sheet.w, sheet.h, sheet.rgba());
 }
 
 }  // namespace

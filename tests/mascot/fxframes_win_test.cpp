@@ -1,6 +1,6 @@
 // Frames of the moving windows under Wine: the effects window invalidates only where something
-// flies, and a thousand frames of a stroll, of fireworks and of a paper plane leave the
-// process's GDI objects as they were.
+// flies, a thousand frames of a stroll, of fireworks and of a paper plane leave the process's GDI
+// objects as they were, and a walker frame reads the configuration at most once.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -9,11 +9,13 @@
 #include <functional>
 #include <vector>
 
+#include "app/config.h"
 #include "app/win32.h"
 #include "game/itemsdb.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
+#include "mascot/pet.h"
 #include "mascot/planes.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
@@ -184,6 +186,63 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
     EXPECT_EQ(made, 0) << p.name;
   }
   stopWalkForGrab();
+}
+
+// Every copy of the configuration takes a fresh stamp: the stamps taken between two fresh records
+// count the copies made in between.
+uint64_t configCopies(const std::function<void()>& fn) {
+  uint64_t before = Config{}.stamp.v;
+  fn();
+  return Config{}.stamp.v - before - 1;
+}
+
+TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
+  ASSERT_NE(walkerWnd, nullptr);
+  HDC screen = GetDC(nullptr);
+  frameBuf buf;
+  ASSERT_TRUE(buf.ensure(screen, walkerW, walkerH));
+  ReleaseDC(nullptr, screen);
+  Config saved = getCfg();
+  struct path {
+    const char* name;
+    bool petMode;
+    std::function<void()> start, frame;
+  } paths[] = {
+      {"stroll", false, [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
+       [] {
+         if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         updateWalker();
+       }},
+      {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
+  };
+  for (const path& p : paths) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.petMode = p.petMode;
+      cfg.petStay = true;  // no random activity while counting
+    }
+    p.start();
+    for (int i = 0; i < 20; i++) p.frame();
+    const int frames = 50;
+    uint64_t copies = configCopies([&] {
+      for (int i = 0; i < frames; i++) {
+        p.frame();
+        renderWalker(buf.dc);
+      }
+    });
+    EXPECT_LE(copies, uint64_t(frames)) << p.name;
+    pixView v = buf.view();
+    int figure = 0;
+    for (int y = 0; y < v.h; y++)
+      for (int x = 0; x < v.w; x++) figure += v.at(x, y) != colorKey;
+    EXPECT_GT(figure, 0) << p.name << ": the frames drew the figure";
+  }
+  stopWalkForGrab();
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = saved;
+  }
+  syncPetMode();
 }
 
 }  // namespace

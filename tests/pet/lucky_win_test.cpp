@@ -13,6 +13,10 @@
 #include "overlay/menu.h"
 #include "overlay/style.h"
 #include "pet/petbubble.h"
+#include "pet/ufofly.h"
+#include "support/canvas.h"
+#include "support/golden.h"
+#include "support/pngio.h"
 #include "support/input.h"
 #include "support/wintest.h"
 
@@ -207,6 +211,72 @@ TEST_F(LuckyWin, EveryAnswerToACatch) {
     finishFlight();
     EXPECT_FALSE(luckyFlying()) << tc.why;
   }
+}
+
+// Without its window no charm flies, so nothing keeps the animation running for it.
+TEST_F(LuckyWin, NoWindowNoFlight) {
+  finishFlight();
+  HWND kept = luckyWnd;
+  luckyWnd = nullptr;
+  startLucky("clover");
+  EXPECT_FALSE(luckyFlying());
+  steadyMsNow = steadyMs(luckyNextAt()) + 1;
+  luckySchedule();
+  EXPECT_FALSE(luckyFlying());
+  luckyWnd = kept;
+  EXPECT_FALSE(IsWindowVisible(luckyWnd));
+}
+
+// A contact sheet of the flying visitors: the clover, the star, the butterfly with open and
+// closed wings, the burst of a catch (three times larger), and the saucer with its radio line
+// (tests/golden/pet/visitors.png; ORVISK_UPDATE_GOLDEN=1 rewrites it).
+TEST_F(LuckyWin, SheetOfTheVisitors) {
+  if (!ufoWnd) createUFOWindow();
+  ASSERT_NE(ufoWnd, nullptr);
+  finishFlight();
+  steadyMsNow = int64_t(3000) * 3600 * 1000;  // the same glint and wings every run
+  const struct {
+    const char* kind;
+    std::chrono::milliseconds at;
+    bool caught;
+  } cells[] = {
+      {"clover", 100ms, false},   {"star", 100ms, false},     {"butterfly", 150ms, false},
+      {"butterfly", 50ms, false}, {"clover", 400ms, true},
+  };
+  RECT lr = testsupport::rectOf(luckyWnd);
+  int s = lr.right - lr.left, zoom = 3, cell = s * zoom + 8;
+  RECT ur = popupRect(ufoWnd);
+  int uw = ur.right - ur.left, uh = ur.bottom - ur.top;
+  testsupport::Canvas sheet(std::max(cell * int(std::size(cells)), uw), cell + uh);
+  sheet.clear(RGB(0x30, 0x34, 0x40));
+  for (size_t i = 0; i < std::size(cells); i++) {
+    svc.queue("event-catch", FakeReply::json(200, "{}"));
+    startLucky(cells[i].kind);
+    if (cells[i].caught) {
+      catchLucky();
+      testsupport::waitFor([] { return !funIsBusy("event-catch"); });
+      runGUIQueue();
+    }
+    advanceSteady(cells[i].at);
+    testsupport::Canvas c(s, s);
+    paintLucky(pixView{c.bits, s, s});
+    for (int y = 0; y < s * zoom; y++)
+      for (int x = 0; x < s * zoom; x++) {
+        uint32_t px = c.bits[size_t(y / zoom) * s + x / zoom];
+        if (c.at(x / zoom, y / zoom) != colorKey) sheet.bits[size_t(y + 4) * sheet.w + int(i) * cell + 4 + x] = px;
+      }
+    finishFlight();
+  }
+  ufoSay("Wuiii, schneller!");
+  testsupport::Canvas u(uw, uh);
+  u.clear(colorKey);
+  paintFlyingUFO(u.dc, pixView{u.bits, uw, uh});
+  GdiFlush();
+  for (int y = 0; y < uh; y++)
+    for (int x = 0; x < uw; x++)
+      if (u.at(x, y) != colorKey) sheet.bits[size_t(cell + y) * sheet.w + x] = u.bits[size_t(y) * uw + x];
+  pngio::write(testsupport::buildPath("pet_visitors.png"), sheet.w, sheet.h, sheet.rgba());
+  golden::expectImage("pet/visitors.png", sheet.w, sheet.h, sheet.rgba());
 }
 
 TEST(Lucky, FullScreenWindows) {

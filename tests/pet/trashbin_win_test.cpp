@@ -13,6 +13,13 @@
 #include <vector>
 
 #include "app/win32.h"
+#include "app/clock.h"
+#include "app/config.h"
+#include "game/achieve.h"
+#include "mascot/state.h"
+#include "mascot/walker.h"
+#include "pet/petbubble.h"
+#include "pet/throw.h"
 #include "pet/trashbin.h"
 #include "support/support.h"
 #include "support/wintest.h"
@@ -208,6 +215,70 @@ TEST(RecycleBin, NoDesktopListViewMeansNoBin) {
   if (desktopListView()) GTEST_SKIP() << "this desktop has a shell list view";
   EXPECT_FALSE(locateRecycleBin());
   EXPECT_GE(binRect.left, binRect.right);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The gag on real windows with the program's clock stepped by hand.
+struct BinGag : ::testing::Test {
+  testsupport::TempAppData home{true};
+  steadyTime now = steadyTime{} + 2000h;
+  Config saved = getCfg();
+  void SetUp() override {
+    setSteadyClock([this] { return now; });
+    if (!walkerWnd) createWalker();
+    ASSERT_NE(walkerWnd, nullptr);
+    strollSize();
+    mascot = mascotRecord{};
+    binRect = RECT{500, 400, 560, 470};
+  }
+  void TearDown() override {
+    mascot = mascotRecord{};
+    binRect = RECT{};
+    setSteadyClock(nullptr);
+    setCfg(saved);
+  }
+  bool saidOneOf(const std::vector<std::string>& lines) {
+    return std::find(lines.begin(), lines.end(), speechText) != lines.end();
+  }
+};
+
+TEST_F(BinGag, InsideAWhileThenOutWithAPaperBallAndAGrumble) {
+  const std::vector<std::string> first{"HEY! Ich bin doch kein Müll! 😤", "Igitt! Da drin riecht's nach alten Dateien!",
+                                       "Papierkorb?! Echt jetzt?!", "Ich hab da drin deine gelöschten Fotos gesehen … 👀",
+                                       "Nicht wegwerfen – ich bin recycelbar! ♻️"};
+  const std::vector<std::string> again{"SCHON WIEDER?! 😡", "Ich kündige! … Na gut, doch nicht.",
+                                       "Du hast wohl Spaß daran, was?!"};
+  for (int n = 1; n <= 3; n++) {
+    mascot.activity = mascotActivity::flying;
+    startBinGag();
+    // In the bin the mascot is away and out of sight.
+    EXPECT_EQ(mascot.binGag, "inside");
+    EXPECT_EQ(mascotAvailability(mascot), mascotAvail::away);
+    EXPECT_FALSE(IsWindowVisible(walkerWnd));
+    now += 1300ms;
+    updateBinGag();
+    EXPECT_EQ(mascot.binGag, "inside") << "out before 1.4 s";
+    now += 1000ms;  // past the longest stay of 2.2 s
+    updateBinGag();
+    ASSERT_EQ(mascot.binGag, "") << "gag " << n;
+    // It jumps out above the bin's middle, flying, with the paper ball on its head.
+    EXPECT_EQ(mascot.activity, mascotActivity::flying);
+    EXPECT_EQ(throwPos.x, double((500 + 560) / 2 - walkerW / 2));
+    EXPECT_EQ(throwPos.y, double(400 - 20 * walkUnit()));
+    EXPECT_TRUE(IsWindowVisible(walkerWnd));
+    EXPECT_TRUE(binGagActive());
+    EXPECT_TRUE(saidOneOf(n < 3 ? first : again)) << "gag " << n << ": " << speechText;
+    // The first gag is worth the achievement.
+    EXPECT_TRUE(hasAch("throw", getCfg())) << "gag " << n;
+    now += 10s;
+    EXPECT_FALSE(binGagActive()) << "the paper ball stays for 10 s";
+    mascot.activity = mascotActivity::home;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The way to the learned tricks: the menu row that leads to the tricks page, the page's rows from
+// the play state, and a row that starts its trick.
+#include <gtest/gtest.h>
+
+#include "app/config.h"
+#include "game/play.h"
+#include "hub/hub.h"
+#include "hub/hubtricks.h"
+#include "pet/tricks.h"
+#include "support/support.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct TrickMenu : ::testing::Test {
+  testsupport::TempAppData home{true};
+  Config saved = getCfg();
+  void TearDown() override { setCfg(saved); }
+  static void playState(const json& st, bool gameOff = false) {
+    std::lock_guard lk(cfgMu);
+    cfg.playState = rawJson(st);
+    cfg.gameOff = gameOff;
+  }
+};
+
+const json learned3 = {{"level", 4},
+                       {"tricks",
+                        {{{"id", "salto"}, {"name", "Salto"}, {"days", 3}, {"need", 3}, {"learned", true}},
+                         {{"id", "wave"}, {"name", "Winken"}, {"days", 1}, {"need", 2}, {"learned", false}},
+                         {{"id", "cartwheel"}, {"name", "Rad"}, {"learned", true}},
+                         {{"id", "moonwalk"}, {"name", "Moonwalk"}, {"learned", true}, {"trainedToday", true}}}}};
+
+TEST_F(TrickMenu, LearnedTricksFromThePlayState) {
+  struct row {
+    const char* name;
+    json state;
+    std::vector<std::string> ids;
+  } rows[] = {
+      {"learned ones, in the order sent", learned3, {"salto", "cartwheel", "moonwalk"}},
+      {"no play state", json(), {}},
+      {"no tricks", {{"level", 2}}, {}},
+      // Outside data of the wrong shape is skipped, never thrown on.
+      {"tricks not a list", {{"tricks", "salto"}}, {}},
+      {"entries of the wrong type",
+       {{"tricks", {1, "x", {{"id", "roll"}, {"name", "Rolle"}, {"learned", "yes"}}, {{"id", "roll"}, {"learned", true}}}}},
+       {"roll"}},
+  };
+  for (const auto& c : rows) {
+    playState(c.state);
+    std::vector<std::string> got;
+    for (const hubTrick& t : learnedTricks()) got.push_back(t.id);
+    EXPECT_EQ(got, c.ids) << c.name;
+  }
+}
+
+TEST_F(TrickMenu, RowToThePageOnlyWithLearnedTricksAndTheGameOn) {
+  struct row {
+    const char* name;
+    json state;
+    bool gameOff;
+    bool shown;
+  } rows[] = {
+      {"three learned", learned3, false, true},
+      {"game switched off", learned3, true, false},
+      {"none learned", {{"tricks", {{{"id", "wave"}, {"learned", false}}}}}, false, false},
+  };
+  for (const auto& c : rows) {
+    playState(c.state, c.gameOff);
+    std::vector<mItem> items = hubMenuItems();
+    ASSERT_EQ(items.size(), c.shown ? 1u : 0u) << c.name;
+    if (!c.shown) continue;
+    EXPECT_EQ(items[0].text, "🤸 Trick zeigen  ›");
+    EXPECT_EQ(items[0].sub, "3 Tricks gelernt");
+    EXPECT_TRUE(items[0].selectable());
+    // Enter and Right both open the tricks page.
+    for (auto act : {items[0].enter, items[0].right}) {
+      menuPage = "main";
+      ASSERT_TRUE(act);
+      act();
+      EXPECT_EQ(menuPage, "tricks");
+    }
+  }
+  menuPage = "main";
+}
+
+TEST_F(TrickMenu, PageRowsStartTheirTrick) {
+  playState(learned3);
+  std::vector<mItem> items = trickMenuItems();
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_FALSE(items[0].selectable());
+  EXPECT_EQ(items[0].text, "🤸 Trick zeigen");
+  EXPECT_EQ(items[0].sub, "← zurück");
+  // The icon from the trick table; "✨" for a trick the table does not know.
+  EXPECT_EQ(items[1].text, "🤾 Salto");
+  EXPECT_EQ(items[2].text, "✨ Rad");
+  EXPECT_EQ(items[3].text, "🕺 Moonwalk");
+  ASSERT_TRUE(items[1].enter);
+  items[1].enter();
+  EXPECT_TRUE(trickActive());
+}
+
+}  // namespace
