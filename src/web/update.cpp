@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "app/config.h"
+#include "app/guard.h"
 #include "app/i18n.h"
 #include "app/tables.h"
 #include "app/text.h"
