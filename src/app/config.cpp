@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <ctime>
@@ -663,3 +664,18 @@ void applyCfgBG(const std::function<void(Config*)>& fn) {
 }
 
 int32_t sc(int64_t n) { return int32_t(double(n) * dpiScale + 0.5); }
+
+// The old single-team keys become an entry of the team list.
+void migrateTeam() {
+  Config c = getCfg();
+  if (c.teamId.empty()) return;
+  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
+  std::vector<TeamEntry> list = *c.teams;
+  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
+  if (it != list.end())
+    *it = e;
+  else
+    list.push_back(e);
+  c.teams = list;
+  setCfg(c);
+}

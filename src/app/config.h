@@ -385,6 +385,8 @@ T cfgValue(T Config::*field) {
   return cfg.*field;
 }
 void setCfg(const Config& c);
+// Copies the old single-team keys into the team list (replacing the entry of that team).
+void migrateTeam();
 Config updateCfg(const std::function<void(Config*)>& fn);  // fn runs under cfgMu: no accessors, no waits
 void applyCfgBG(const std::function<void(Config*)>& fn);   // updateCfg + refresh queued for the GUI thread
 int32_t sc(int64_t n);                                     // n * dpiScale + 0.5, truncated

@@ -1,6 +1,5 @@
 #include "team/team.h"
 
-#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -25,18 +24,3 @@ void teamPushLoop() {
 void teamSync() {}
 
 void fetchTeamGoal() {}
-
-// The old single-team keys become an entry of the team list.
-void migrateTeam() {
-  Config c = getCfg();
-  if (c.teamId.empty()) return;
-  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
-  std::vector<TeamEntry> list = *c.teams;
-  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
-  if (it != list.end())
-    *it = e;
-  else
-    list.push_back(e);
-  c.teams = list;
-  setCfg(c);
-}

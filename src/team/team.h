@@ -33,8 +33,6 @@ void teamQueueEventTo(const std::string& type, const std::string& text, const st
                       const std::string& target);
 // The tasks "team" and "teampush". Never return.
 void teamLoop();
-// Copies the old single-team keys into the team list (replacing the entry of that team).
-void migrateTeam();
 void teamPushLoop();
 // Sends the own status and takes in the team's state.
 void teamSync();

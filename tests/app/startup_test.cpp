@@ -12,7 +12,6 @@
 #include "bridge/state.h"
 #include "app/msgwin.h"
 #include "support/support.h"
-#include "team/team.h"
 #include "web/update.h"
 #include "web/version.h"
 
