@@ -29,6 +29,18 @@ int freePort() {
   return port;
 }
 
+namespace {
+// When the process was made; 0 when it is gone or cannot be asked.
+uint64_t createdAt(DWORD pid) {
+  HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (!h) return 0;
+  FILETIME created{}, exited{}, kernel{}, user{};
+  bool ok = GetProcessTimes(h, &created, &exited, &kernel, &user);
+  CloseHandle(h);
+  return ok ? (uint64_t(created.dwHighDateTime) << 32) | created.dwLowDateTime : 0;
+}
+}  // namespace
+
 std::vector<DWORD> childPids(DWORD pid) {
   std::vector<DWORD> out;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -38,6 +50,10 @@ std::vector<DWORD> childPids(DWORD pid) {
   for (BOOL ok = Process32FirstW(snap, &pe); ok; ok = Process32NextW(snap, &pe))
     if (pe.th32ParentProcessID == pid && pe.th32ProcessID != pid) out.push_back(pe.th32ProcessID);
   CloseHandle(snap);
+  // Process ids are handed out again: a process made before pid's own is no child of it, but of an
+  // earlier process that had the same id (under Wine, often a service an earlier program started).
+  uint64_t parentMade = createdAt(pid);
+  std::erase_if(out, [&](DWORD c) { return createdAt(c) < parentMade; });
   return out;
 }
 
