@@ -278,7 +278,7 @@ POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const pet
   });
   drawOutfit(dc, b, u, wornIn("neck", c), back, wornIn("face", c));
   if (d.overOutfit) d.overOutfit(b);
-  drawExtras(dc, b, u, d.head ? *d.head : headItem(c), d.accessory, frame);
+  drawExtras(dc, b, u, d.head ? *d.head : headItem(c), d.accessory, frame, &c);
   drawMyEffectsFront(dc, b, u, c);
   return b;
 }
