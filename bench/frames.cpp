@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <utility>
 
 #include "app/clock.h"
 #include "timing.h"
@@ -54,6 +55,17 @@ void sessions() {
 
 void row(const char* what, double before, double after) {
   std::printf("%-44s %9.3f ms %9.3f ms %7.1fx\n", what, before, after, after > 0 ? before / after : 0.0);
+}
+
+// Before and after frame by frame in turn, so both see the same stretch of a walk; mean ms each.
+template <class B, class A>
+std::pair<double, double> inTurn(int n, B before, A after) {
+  double b = 0, a = 0;
+  for (int i = 0; i < n; i++) {
+    b += perCall(1, before);
+    a += perCall(1, after);
+  }
+  return {b / n, a / n};
 }
 
 }  // namespace
@@ -138,11 +150,10 @@ int main() {
     applyFur(getCfg());
     if (monitors) worldMonitors();
   };
-  double strollBefore = perCall(n, [&] {
+  auto [strollBefore, strollAfter] = inTurn(n, [&] {
     move();
     oldReads(3, false);
-  });
-  double strollAfter = perCall(n, move);
+  }, move);
   row("stroll frame (reads per frame)", strollBefore, strollAfter);
   stopWalkForGrab();
 
@@ -157,11 +168,10 @@ int main() {
     UpdateWindow(walkerWnd);
   };
   for (int i = 0; i < 10; i++) petFrame();
-  double petBefore = perCall(n, [&] {
+  auto [petBefore, petAfter] = inTurn(n, [&] {
     petFrame();
     oldReads(0, true);
-  });
-  double petAfter = perCall(n, petFrame);
+  }, petFrame);
   std::snprintf(what, sizeof what, "free pet resting, %dx%d", walkerW, walkerH);
   row(what, petBefore, petAfter);
   {

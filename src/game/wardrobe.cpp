@@ -264,13 +264,21 @@ POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const pet
   Config c = getCfg();
   applyFur(c);
   std::string back = wornIn("back", c);
-  POINT b = drawMascot(dc, x, y, u, legPose, frame, pose, [&](POINT o) {
-    drawMyEffectsBehind(dc, o, u, d.walking, d.left, c);
-    drawCape(dc, o, u, back);
+  // One pointer in the closure: std::function keeps it without allocating, per frame.
+  struct behindArgs {
+    HDC dc;
+    int u;
+    const dressing& d;
+    const Config& c;
+    const std::string& back;
+  } args{dc, u, d, c, back};
+  POINT b = drawMascot(dc, x, y, u, legPose, frame, pose, [a = &args](POINT o) {
+    drawMyEffectsBehind(a->dc, o, a->u, a->d.walking, a->d.left, a->c);
+    drawCape(a->dc, o, a->u, a->back);
   });
   drawOutfit(dc, b, u, wornIn("neck", c), back, wornIn("face", c));
   if (d.overOutfit) d.overOutfit(b);
-  drawExtras(dc, b, u, d.head ? *d.head : headItem(c), d.accessory, frame);
+  drawExtras(dc, b, u, d.head ? *d.head : headItem(c), d.accessory, frame, &c);
   drawMyEffectsFront(dc, b, u, c);
   return b;
 }

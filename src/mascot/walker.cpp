@@ -276,7 +276,14 @@ void paintWalker(HDC dc, const walkerLook& look, int u) {
   d.walking = look.walking;
   d.left = look.faceLeft;
   d.accessory = look.tool;
-  d.overOutfit = [&](POINT body) {
+  // One pointer in the closure: std::function keeps it without allocating, per frame.
+  struct extras {
+    HDC dc;
+    const walkerLook& look;
+    int u;
+  } x{dc, look, u};
+  d.overOutfit = [xp = &x](POINT body) {
+    auto [dc, look, u] = *xp;
     drawMyCarry(dc, body, u);
     drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
     if (look.nightcap) {

@@ -2,6 +2,8 @@
 // greetings, tool remarks, the today line, confetti and crumbs, the cookie and the own lines.
 #include "pet/flavour.h"
 
+#include <optional>
+
 #include "app/config.h"
 #include "app/i18n.h"
 #include "app/msgwin.h"
@@ -79,9 +81,16 @@ std::string headItem(const Config& c) {
   return k;
 }
 
-void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::string& accessory, int frame) {
+void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::string& accessory, int frame,
+                const Config* cfgNow) {
+  std::optional<Config> fresh;
+  auto conf = [&]() -> const Config& {
+    if (cfgNow) return *cfgNow;
+    if (!fresh) fresh = getCfg();
+    return *fresh;
+  };
   if (head == "custom") {
-    std::vector<std::string> rows = lookOverrideHat ? *lookOverrideHat : *getCfg().pixelHat;
+    std::vector<std::string> rows = lookOverrideHat ? *lookOverrideHat : *conf().pixelHat;
     drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, false);
   } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
     drawPetSprite(dc, body, u, *s);
@@ -89,7 +98,7 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
     drawHeadItem(dc, body, u, head);
   }
   if (const petSprite* s = toolSprite(accessory, frame)) {
-    if (accessory != "glasses" || wornIn("face", getCfg()).empty()) drawPetSprite(dc, body, u, *s);
+    if (accessory != "glasses" || wornIn("face", conf()).empty()) drawPetSprite(dc, body, u, *s);
   }
   if (season(localTm(wallNow())) == "halloween") drawPetSprite(dc, body, u, pumpkinSprite);
 }

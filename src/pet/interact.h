@@ -98,7 +98,10 @@ bool isTired(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
 // The worn head item key: "" when none is set, "auto", "none" or the item is locked.
 std::string headItem(const Config& c);
-void drawExtras(HDC dc, POINT body, int px, const std::string& head, const std::string& accessory, int tick);
+// The head item, the held tool and the season's extra; cfg is the caller's copy of the
+// configuration for this frame (none: a fresh one where a worn item must be looked up).
+void drawExtras(HDC dc, POINT body, int px, const std::string& head, const std::string& accessory, int tick,
+                const Config* cfg = nullptr);
 
 struct hat {
   std::string key, name;

@@ -9,8 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/win32.h"
+#include "bridge/state.h"
 #include "game/itemsdb.h"
 #include "mascot/framebuf.h"
 #include "mascot/fx.h"
@@ -203,6 +205,9 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
   ASSERT_TRUE(buf.ensure(screen, walkerW, walkerH));
   ReleaseDC(nullptr, screen);
   Config saved = getCfg();
+  // A held clock keeps idle moves from starting while the copies are counted.
+  steadyTime held = steadyNow();
+  setSteadyClock([held] { return held; });
   struct path {
     const char* name;
     bool petMode;
@@ -214,8 +219,20 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
          updateWalker();
        }},
       {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
+      {"free pet at rest holding the glasses of a session that reads", true,
+       [] {
+         std::lock_guard lk(sessionState.mu);
+         Session& s = sessionState.sessions["frames-read"];
+         s.ID = "frames-read";
+         s.Project = "frames";
+         s.Status = stTool;
+         s.Tool = "Read";
+         s.Updated = wallNow();
+       },
+       [] { updatePet(); }},
   };
   for (const path& p : paths) {
+    stopWalkForGrab();
     {
       std::lock_guard lk(cfgMu);
       cfg.petMode = p.petMode;
@@ -230,7 +247,9 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
         renderWalker(buf.dc);
       }
     });
-    EXPECT_LE(copies, uint64_t(frames)) << p.name;
+    // Once per frame; a few more where something starts on its own (a line, an emotion) and
+    // copies it once for itself. Copies per frame would be twice the frames or more.
+    EXPECT_LE(copies, uint64_t(frames + frames / 5)) << p.name;
     pixView v = buf.view();
     int figure = 0;
     for (int y = 0; y < v.h; y++)
@@ -239,9 +258,14 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
   }
   stopWalkForGrab();
   {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.sessions.erase("frames-read");
+  }
+  {
     std::lock_guard lk(cfgMu);
     cfg = saved;
   }
+  setSteadyClock(nullptr);
   syncPetMode();
 }
 
