@@ -241,6 +241,7 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
       }
       return DefWindowProcW(w, m, wp, lp);
+    case WM_CAPTURECHANGED: onOverlayCaptureLost(); return 0;
     case WM_DROPFILES: onDropFiles((HDROP)wp); return 0;
     default: return DefWindowProcW(w, m, wp, lp);
   }

@@ -188,7 +188,23 @@ bool petRide() {
   return false;
 }
 
+namespace {
+bool inPetMouse = false;  // our own ReleaseCapture inside a gesture is no loss
+}  // namespace
+
+void onPetCaptureLost() {
+  if (inPetMouse) return;
+  if (mascot.activity == mascotActivity::grabbed)
+    onPetMouse(WM_LBUTTONUP);
+  else
+    dragArmed = false;  // only pressed: no poke
+}
+
 void onPetMouse(UINT msg) {
+  struct flag {
+    flag() { inPetMouse = true; }
+    ~flag() { inPetMouse = false; }
+  } busy;
   petMouseMsg m;
   switch (msg) {
     case WM_MOUSEMOVE: m = petMouseMsg::move; break;

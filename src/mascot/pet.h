@@ -17,6 +17,8 @@ bool petIdle();
 // The walker's mouse messages (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK,
 // WM_RBUTTONUP).
 void onPetMouse(UINT msg);
+// The walker lost the mouse capture while the mascot was held or about to be: it is let go there.
+void onPetCaptureLost();
 
 // Riding a window the user moves.
 extern HWND rideWnd;

@@ -111,6 +111,7 @@ void createWalker() {
       case WM_LBUTTONUP:
       case WM_LBUTTONDBLCLK:
       case WM_RBUTTONUP: onPetMouse(m); return true;
+      case WM_CAPTURECHANGED: onPetCaptureLost(); return true;
       default: return false;
     }
   };

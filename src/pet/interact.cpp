@@ -177,7 +177,14 @@ void leftDown(int x, int y) {
   }
 }
 
+// Set while a button-up ends a gesture: its own ReleaseCapture must not end it a second time.
+bool endingGesture = false;
+
 void leftUp(int x, int y) {
+  struct flag {
+    flag() { endingGesture = true; }
+    ~flag() { endingGesture = false; }
+  } ending;
   if (ballHeld()) {
     ReleaseCapture();
     releaseBall();
@@ -349,6 +356,18 @@ void exitInteractive() {
   releaseMouse();
   saveLiveConfig();
   refresh();
+}
+
+void onOverlayCaptureLost() {
+  if (endingGesture || !gestureRunning() || !overlayHwnd) return;
+  if (dragArmed && mascot.activity != mascotActivity::grabbed) {  // only pressed: no poke
+    dragArmed = false;
+    return;
+  }
+  POINT c{};
+  GetCursorPos(&c);
+  ScreenToClient(overlayHwnd, &c);
+  leftUp(c.x, c.y);
 }
 
 void onOverlayMouse(UINT msg, LPARAM lp) {

@@ -54,6 +54,9 @@ extern POINT petPanelPos;
 bool onOverlaySetCursor(LPARAM lp);
 // Mouse messages of the panel while it takes the mouse (point in panel client coordinates).
 void onOverlayMouse(UINT msg, LPARAM lp);
+// The panel lost the mouse capture: a gesture still running ends where the cursor is, since its
+// button-up will never arrive (a dialog or a task switch took the mouse).
+void onOverlayCaptureLost();
 // A mouse message routed to the open menu.
 void onMenuMouse(UINT msg, int x, int y);
 

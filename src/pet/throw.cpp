@@ -264,8 +264,7 @@ void grabAnim(petFX& fx, int& pose, int& frame) {
     swingVel = 0;
   }
   fx.dx = int(swingPos);
-  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                   wallNow().time_since_epoch()).count();
+  int64_t ms = steadyMs(now);
   if (now - grabStart < 1100ms || speed <= 150) {  // it wriggles
     pose = poseWalk;
     fx.still = false;

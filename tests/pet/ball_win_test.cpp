@@ -9,12 +9,14 @@
 
 #include "app/clock.h"
 #include "app/config.h"
+#include "app/msgwin.h"
 #include "app/win32.h"
 #include "mascot/ladder.h"
 #include "mascot/popup.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "pet/ball.h"
+#include "pet/interact.h"
 #include "support/support.h"
 #include "support/wintest.h"
 
@@ -98,6 +100,37 @@ TEST_F(BallWin, AFetchWalkReplacedByAnotherSendsTheBallBack) {
   curWalk.start = now;
   updateBall();
   EXPECT_EQ(mascot.ball, ballPhase::inPanel);
+}
+
+// A dialog or a task switch takes the mouse while the ball is held in the panel: the button-up never
+// comes, so the ball is let go at once instead of sticking to the cursor with its timer running.
+TEST_F(BallWin, LosingTheMouseCaptureLetsTheHeldBallGo) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = ovWndProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"BallTestPanel";
+  RegisterClassW(&wc);
+  HWND panel = CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"panel", WS_POPUP, 0, 0, 50, 50, nullptr,
+                               nullptr, wc.hInstance, nullptr);
+  HWND other = CreateWindowExW(WS_EX_TOOLWINDOW, testsupport::plainWindowClass(L"BallTestOther"), L"other",
+                               WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_TRUE(panel && other);
+  HWND savedPanel = overlayHwnd;
+  overlayHwnd = panel;
+  RECT work = workAreaOf(nullptr);
+  SetCursorPos((work.left + work.right) / 2, work.top + 100);
+  grabBall();
+  SetCapture(panel);
+  ASSERT_TRUE(ballHeld());
+  SetCapture(other);  // the panel gets WM_CAPTURECHANGED
+  EXPECT_FALSE(ballHeld());
+  EXPECT_EQ(mascot.ball, ballPhase::flying);
+  flyOut();
+  EXPECT_NE(mascot.ball, ballPhase::flying);
+  ReleaseCapture();
+  overlayHwnd = savedPanel;
+  DestroyWindow(other);
+  DestroyWindow(panel);
 }
 
 }  // namespace
