@@ -697,6 +697,11 @@ void buyOrClaim(const std::string& op, const std::string& what, json fields, std
 }
 }  // namespace
 
+bool buyOrClaimRunning() {
+  std::lock_guard lk(opsMu);
+  return !opsRunning.empty();
+}
+
 void buyItem(const std::string& id, const std::string& name) {
   buyOrClaim("buy", id, {{"item", id}}, L("Gekauft: ") + name + " ✓");
 }

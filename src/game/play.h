@@ -111,6 +111,8 @@ void syncNow();
 std::vector<std::string> ownedLocal(const Config& c);
 void buyItem(const std::string& id, const std::string& name);
 void claimReward(const std::string& what);
+// Whether a purchase or claim is still under way; its outcome is reported before it stops counting.
+bool buyOrClaimRunning();
 
 // ---- what the client reports ----
 

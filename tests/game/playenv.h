@@ -40,6 +40,8 @@ class PlayEnv : public ::testing::Test {
     setUiLanguage("de");
   }
   void TearDown() override {
+    // A purchase still answering would report into the next test.
+    EXPECT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
     setWallClock(nullptr);
     setPlayWait(nullptr);
     SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", nullptr);

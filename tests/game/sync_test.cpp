@@ -556,6 +556,8 @@ TEST_F(PlaySync, BuyAndClaimReportHowTheyEnded) {
        playOutcome::failed, "Das hat nicht geklappt (500)"},
   };
   for (auto& tc : cases) {
+    // The last case's task reports before it stops counting as running: nothing late comes in.
+    ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); })) << tc.why;
     {
       std::lock_guard lk(mu);
       got.clear();
