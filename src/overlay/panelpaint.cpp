@@ -43,6 +43,7 @@ struct pictures {
   bool mini = false, isPanel = false;
   bool effectsShown = false;  // the last frame drew the pet's effects: the next one clears them
   RECT mascot{};              // the mascot's rectangle in this window's layout
+  RECT minis{};               // the helper minis' rectangle in this window's layout
 };
 
 std::vector<std::unique_ptr<pictures>> kept;
@@ -157,19 +158,21 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
     roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
   applyFur(c);
   // The mouse handlers read the panel's rectangles: a mirror's layout must not leave its own.
-  RECT panelMascot = mascotRect, panelCollapse = collapseRect;
+  RECT panelMascot = mascotRect, panelCollapse = collapseRect, panelMinis = minisRect;
   painter pt;
   pt.mini = p.mini;
   pt.dc = dc;
   pt.draw = true;
   pt.width = w;
+  if (clip) pt.drawUntil = clip->bottom;
   std::vector<std::string> shown;
   bool note = p.isPanel && !clip && !panelTextsFile().empty();
   if (note) pt.shown = &shown;
   render(pt);
   if (note) notePanelTexts(shown);
   p.mascot = mascotRect;
-  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse;
+  p.minis = minisRect;
+  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse, minisRect = panelMinis;
   if (clip) SelectClipRgn(dc, nullptr);
   GdiFlush();
 }
@@ -265,6 +268,37 @@ void addDirty(RECT r) {
   dirty.push_back(r);
 }
 
+// Redraws the content inside the mascot's area (and the helper minis when asked) and adds them
+// to the frame's rectangles.
+// Redraws the content inside r; adds r to the frame's rectangles only when a pixel changed (a
+// pose can stay the same from one tick to the next).
+void redrawIn(pictures& p, const RECT& r) {
+  if (empty(r)) return;
+  static std::vector<uint32_t> was;
+  int w = p.fore.w, rw = r.right - r.left;
+  was.resize(size_t(rw) * size_t(r.bottom - r.top));
+  GdiFlush();
+  for (LONG y = r.top; y < r.bottom; y++)
+    std::memcpy(was.data() + size_t(y - r.top) * rw, p.fore.bits + size_t(y) * w + r.left, size_t(rw) * 4);
+  drawFore(p, frameCfg(), &r);
+  for (LONG y = r.top; y < r.bottom; y++)
+    if (std::memcmp(was.data() + size_t(y - r.top) * rw, p.fore.bits + size_t(y) * w + r.left, size_t(rw) * 4)) {
+      addDirty(r);
+      return;
+    }
+}
+
+// Redraws the content inside the mascot's area (and the helper minis when asked).
+void redrawMoving(pictures& p, const dressedMotion& dressed, bool minis) {
+  redrawIn(p, mascotArea(p, dressed));
+  if (minis && !empty(p.minis)) {
+    RECT r = p.minis;
+    int v = std::max(1, sc(2));
+    InflateRect(&r, v, 2 * v);  // a working mini bobs a little
+    redrawIn(p, clipTo(r, p.screen.w, p.screen.h));
+  }
+}
+
 void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
   int w = p.screen.w, h = p.screen.h;
   dirty.clear();
@@ -274,13 +308,7 @@ void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
   } else {
     for (size_t i = 0; i < nFlakes; i++) addDirty(clipTo(flakes[i], w, h));
     dressedMotion dressed = dressedMotionOf(frameCfg());
-    if (mascotMoves(dressed)) {
-      RECT area = mascotArea(p, dressed);
-      if (!empty(area)) {
-        drawFore(p, frameCfg(), &area);
-        addDirty(area);
-      }
-    }
+    if (mascotMoves(dressed)) redrawMoving(p, dressed, false);
   }
   p.effectsShown = effects;
   if (dirty.empty()) return;
@@ -358,6 +386,24 @@ void panelFrame() {
     bool mini, isPanel;
     if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
     frameOf(*p, p.get() == panel ? flakes : nullptr, p.get() == panel ? nFlakes : 0);
+  }
+}
+
+void panelMovingFrame() {
+  frameNo++;
+  dressedMotion dressed;
+  bool read = false;
+  for (auto& p : kept) {
+    if (p->stale || p->screen.w <= 0 || !IsWindowVisible(p->hwnd)) continue;
+    int w, h;
+    bool mini, isPanel;
+    if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
+    if (!read) dressed = dressedMotionOf(frameCfg()), read = true;
+    dirty.clear();
+    redrawMoving(*p, dressed, true);
+    if (dirty.empty()) continue;
+    compose(*p, dirty.data(), dirty.size());
+    for (const RECT& r : dirty) painted(p->hwnd, r);
   }
 }
 

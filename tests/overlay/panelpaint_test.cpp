@@ -195,6 +195,45 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
   EXPECT_GE(changedFrames, 6) << "the flames flicker";
 }
 
+// Finished sessions keep the panel mascot's pose moving with the 250 ms tick, and working helpers
+// bob beside the title: a tick repaints only those two places, never the whole panel, and the
+// picture shown stays what a full repaint shows.
+TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
+  show("off");
+  {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    for (auto& [id, s] : sessionState.sessions) s.Subagents = 2;
+  }
+  sessionState.changed();
+  tickCount++;
+  refresh();
+  UpdateWindow(overlayHwnd);
+  ASSERT_TRUE(overlayVisible);
+  int w = 0, h = 0;
+  std::vector<uint32_t> kept, full;
+  ASSERT_TRUE(panelPictures(overlayHwnd, &kept, nullptr, &w, &h));
+  int64_t fullRepaints = panelInvalidations, largest = 0;
+  int paintedTicks = 0;
+  for (int t = 0; t < 8; t++) {
+    painted.clear();
+    now += milliseconds(250);
+    tickCount++;
+    refresh();
+    int64_t pixels = 0;
+    for (const RECT& r : painted) pixels += int64_t(r.right - r.left) * (r.bottom - r.top);
+    largest = std::max(largest, pixels);
+    paintedTicks += !painted.empty();
+    ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
+    size_t differ = 0;
+    for (size_t i = 0; i < kept.size(); i++) differ += kept[i] != full[i];
+    EXPECT_EQ(differ, 0u) << "tick " << t << ": the kept picture differs from a full repaint";
+    UpdateWindow(overlayHwnd);
+  }
+  EXPECT_EQ(panelInvalidations, fullRepaints) << "no tick repainted the whole panel";
+  EXPECT_GE(paintedTicks, 4) << "the helpers bob";
+  EXPECT_LT(largest * 4, int64_t(w) * h) << "a tick paints a small part of the panel";
+}
+
 TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {
   show("snow");
   long probe0 = testsupport::gdiObjectCount();
