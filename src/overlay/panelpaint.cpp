@@ -50,6 +50,8 @@ std::vector<std::unique_ptr<pictures>> kept;
 
 // Rectangles of one frame; kept between frames so a frame allocates nothing.
 std::vector<RECT> dirty;
+// A tick moved the panel mascot while the animation timer ran: the next frame redraws it.
+bool movingPending = false;
 HRGN clipRgn = nullptr, partRgn = nullptr;
 
 // The configuration as this frame (or rebuild) first read it: one copy, not one per drawing step.
@@ -177,6 +179,18 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
   GdiFlush();
 }
 
+// The rectangles as one region, held in a region kept between frames (a frame makes no GDI
+// object); valid until the next call.
+HRGN regionOf(const RECT* rects, size_t n) {
+  if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
+  SetRectRgn(clipRgn, 0, 0, 0, 0);
+  for (size_t i = 0; i < n; i++) {
+    SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
+  }
+  return clipRgn;
+}
+
 // Composes the screen picture inside the rectangles: backdrop, flakes, content wherever it
 // differs from the backdrop, the pet's effects on top.
 void compose(pictures& p, const RECT* rects, size_t n) {
@@ -200,13 +214,7 @@ void compose(pictures& p, const RECT* rects, size_t n) {
   // picture (see frameOf) and needs none.
   bool whole = n == 1 && rects[0].left <= 0 && rects[0].top <= 0 && rects[0].right >= w && rects[0].bottom >= p.screen.h;
   if (!whole) {
-    if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
-    SetRectRgn(clipRgn, 0, 0, 0, 0);
-    for (size_t i = 0; i < n; i++) {
-      SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-      CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
-    }
-    SelectClipRgn(dc, clipRgn);
+    SelectClipRgn(dc, regionOf(rects, n));
   }
   drawHearts(dc);
   if (!frameCfg().petMode) {
@@ -243,9 +251,15 @@ bool rebuild(pictures& p, HDC like, int w, int h, bool mini, bool isPanel) {
   return true;
 }
 
-void painted(HWND w, const RECT& r) {
-  InvalidateRect(w, &r, FALSE);
-  if (panelPaintSeam) panelPaintSeam(w, r);
+// Invalidates the frame's rectangles in one call: under Wine each call is a trip to the server.
+void painted(HWND w, const std::vector<RECT>& rects) {
+  if (rects.empty()) return;
+  if (rects.size() == 1)
+    InvalidateRect(w, &rects[0], FALSE);
+  else
+    InvalidateRgn(w, regionOf(rects.data(), rects.size()), FALSE);
+  if (panelPaintSeam)
+    for (const RECT& r : rects) panelPaintSeam(w, r);
 }
 
 int64_t areaOf(const RECT& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
@@ -303,17 +317,18 @@ void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
   int w = p.screen.w, h = p.screen.h;
   dirty.clear();
   bool effects = effectsAlive(p.isPanel);
+  dressedMotion dressed = dressedMotionOf(frameCfg());
+  if (movingPending || mascotMoves(dressed)) redrawMoving(p, dressed, movingPending);
   if (effects || p.effectsShown) {
+    dirty.clear();
     dirty.push_back(RECT{0, 0, w, h});
   } else {
     for (size_t i = 0; i < nFlakes; i++) addDirty(clipTo(flakes[i], w, h));
-    dressedMotion dressed = dressedMotionOf(frameCfg());
-    if (mascotMoves(dressed)) redrawMoving(p, dressed, false);
   }
   p.effectsShown = effects;
   if (dirty.empty()) return;
   compose(p, dirty.data(), dirty.size());
-  for (const RECT& r : dirty) painted(p.hwnd, r);
+  painted(p.hwnd, dirty);
 }
 
 }  // namespace
@@ -354,6 +369,7 @@ void panelFrame() {
       InvalidateRect(p->hwnd, nullptr, FALSE);
     }
     if (overlayHwnd && overlayVisible) stepDeco(ovW, ovH);
+    movingPending = false;
     return;
   }
   frameNo++;
@@ -387,9 +403,15 @@ void panelFrame() {
     if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
     frameOf(*p, p.get() == panel ? flakes : nullptr, p.get() == panel ? nFlakes : 0);
   }
+  movingPending = false;
 }
 
 void panelMovingFrame() {
+  // The animation timer runs: its next frame repaints these places with the rest.
+  if (animTimerOn) {
+    movingPending = true;
+    return;
+  }
   frameNo++;
   dressedMotion dressed;
   bool read = false;
@@ -403,7 +425,7 @@ void panelMovingFrame() {
     redrawMoving(*p, dressed, true);
     if (dirty.empty()) continue;
     compose(*p, dirty.data(), dirty.size());
-    for (const RECT& r : dirty) painted(p->hwnd, r);
+    painted(p->hwnd, dirty);
   }
 }
 

@@ -197,8 +197,10 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
 
 // Finished sessions keep the panel mascot's pose moving with the 250 ms tick, and working helpers
 // bob beside the title: a tick repaints only those two places, never the whole panel, and the
-// picture shown stays what a full repaint shows.
+// picture shown stays what a full repaint shows. While the animation timer runs, the next frame
+// repaints them together with what it moves.
 TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
+  animTimerOn = false;
   show("off");
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
@@ -232,6 +234,25 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
   EXPECT_EQ(panelInvalidations, fullRepaints) << "no tick repainted the whole panel";
   EXPECT_GE(paintedTicks, 4) << "the helpers bob";
   EXPECT_LT(largest * 4, int64_t(w) * h) << "a tick paints a small part of the panel";
+
+  animTimerOn = true;
+  int framesPainted = 0;
+  for (int t = 0; t < 4; t++) {
+    painted.clear();
+    now += milliseconds(250);
+    tickCount++;
+    refresh();
+    EXPECT_TRUE(painted.empty()) << "tick " << t << ": left to the next frame";
+    panelFrame();
+    framesPainted += !painted.empty();
+    ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
+    size_t differ = 0;
+    for (size_t i = 0; i < kept.size(); i++) differ += kept[i] != full[i];
+    EXPECT_EQ(differ, 0u) << "frame after tick " << t << ": the kept picture differs from a full repaint";
+    UpdateWindow(overlayHwnd);
+  }
+  animTimerOn = false;
+  EXPECT_GE(framesPainted, 2) << "the frames show the helpers bobbing";
 }
 
 TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {
