@@ -27,6 +27,13 @@ using namespace std::chrono;
 
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
+// Pixels where two pictures of one size differ.
+size_t pixelsApart(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
 bool inAny(const std::vector<RECT>& rs, int x, int y) {
   for (const RECT& r : rs)
     if (inside(r, x, y)) return true;
@@ -139,9 +146,7 @@ TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
 
     if (frame % 25 == 24) {
       ASSERT_TRUE(panelPictures(overlayHwnd, &after, &full, nullptr, nullptr));
-      size_t differ = 0;
-      for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
-      EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+      EXPECT_EQ(pixelsApart(after, full), 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
     }
     before.swap(after);
   }
@@ -185,9 +190,7 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
           changed = true;
           ASSERT_TRUE(inAny(painted, x, y)) << "frame " << frame << ": (" << x << ", " << y << ") changed unpainted";
         }
-    size_t differ = 0;
-    for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
-    EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+    EXPECT_EQ(pixelsApart(after, full), 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
     changedFrames += changed;
     UpdateWindow(overlayHwnd);
     before.swap(after);
@@ -226,9 +229,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
     largest = std::max(largest, pixels);
     paintedTicks += !painted.empty();
     ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
-    size_t differ = 0;
-    for (size_t i = 0; i < kept.size(); i++) differ += kept[i] != full[i];
-    EXPECT_EQ(differ, 0u) << "tick " << t << ": the kept picture differs from a full repaint";
+    EXPECT_EQ(pixelsApart(kept, full), 0u) << "tick " << t << ": the kept picture differs from a full repaint";
     UpdateWindow(overlayHwnd);
   }
   EXPECT_EQ(panelInvalidations, fullRepaints) << "no tick repainted the whole panel";
@@ -246,9 +247,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
     panelFrame();
     framesPainted += !painted.empty();
     ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
-    size_t differ = 0;
-    for (size_t i = 0; i < kept.size(); i++) differ += kept[i] != full[i];
-    EXPECT_EQ(differ, 0u) << "frame after tick " << t << ": the kept picture differs from a full repaint";
+    EXPECT_EQ(pixelsApart(kept, full), 0u) << "frame after tick " << t << ": the kept picture differs from a full repaint";
     UpdateWindow(overlayHwnd);
   }
   animTimerOn = false;
