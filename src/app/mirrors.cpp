@@ -7,6 +7,7 @@
 #include "app/config.h"
 #include "app/msgwin.h"
 #include "app/win32.h"
+#include "app/worldmon.h"
 #include "overlay/panelpaint.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -107,7 +108,7 @@ std::vector<mirrorPlan> planMirrors(const std::vector<RECT>& targets, const RECT
 
 mirrorEnv realMirrorEnv() {
   mirrorEnv e;
-  e.ownWork = [] { return workAreaOf(overlayHwnd); };
+  e.ownWork = [] { return keptWorkAreaOf(overlayHwnd); };
   e.targets = [](const RECT& own) { return otherMonitors(own); };
   e.miniHeight = measureMini;
   return e;

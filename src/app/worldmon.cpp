@@ -49,6 +49,25 @@ const std::vector<monRect>& keptMonitors() {
 
 void forgetMonitors() { kept.clear(); }
 
+RECT workAreaFor(const std::vector<monRect>& mons, const RECT& win) {
+  int best = -1;
+  int64_t most = 0;
+  for (size_t i = 0; i < mons.size(); i++) {
+    RECT both;
+    if (!IntersectRect(&both, &mons[i].full, &win)) continue;
+    int64_t area = int64_t(both.right - both.left) * (both.bottom - both.top);
+    if (area > most) most = area, best = int(i);
+  }
+  if (best >= 0) return mons[size_t(best)].work;
+  return monAt(mons, int((win.left + win.right) / 2), int((win.top + win.bottom) / 2)).work;
+}
+
+RECT keptWorkAreaOf(HWND w) {
+  RECT win;
+  if (!w || !GetWindowRect(w, &win)) return workAreaOf(w);
+  return workAreaFor(keptMonitors(), win);
+}
+
 RECT worldBounds(const std::vector<monRect>& mons) { return workBoundsOf(mons); }
 
 monRect monAt(const std::vector<monRect>& mons, int x, int y) {

@@ -22,6 +22,13 @@ std::vector<monRect> worldMonitors();
 const std::vector<monRect>& keptMonitors();
 void forgetMonitors();
 
+// The work area of the monitor holding the largest part of win; of the one nearest its centre
+// when none holds any of it (as MonitorFromWindow picks).
+RECT workAreaFor(const std::vector<monRect>& mons, const RECT& win);
+// workAreaOf(w) from the kept list: for questions asked every tick (a monitor query costs a
+// display check under Wine).
+RECT keptWorkAreaOf(HWND w);
+
 // Box around all work areas: smallest left/top, largest right/bottom.
 RECT worldBounds(const std::vector<monRect>& mons);
 

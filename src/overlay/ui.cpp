@@ -8,6 +8,7 @@
 #include "app/tables.h"
 #include "app/tray.h"
 #include "app/win32.h"
+#include "app/worldmon.h"
 #include "bridge/install.h"
 #include "bridge/state.h"
 #include "game/achieve.h"
@@ -151,7 +152,7 @@ void refresh() {
   // Leave no panel font selected in the kept context, so makeFonts can delete the old ones.
   SelectObject(mp.dc, GetStockObject(DEFAULT_GUI_FONT));
 
-  RECT work = workAreaOf(overlayHwnd);
+  RECT work = keptWorkAreaOf(overlayHwnd);
   if (c.position != "custom" && (c.x != 0 || c.y != 0)) work = workAreaAtPoint(int(c.x), int(c.y));
   int mx = s(int(c.marginX)), my = s(int(c.marginY));
   POINT at;
@@ -258,7 +259,11 @@ tickEnv realTickEnv() {
   e.weeklyReview = [] { weeklyReview(); };
   e.raiseOurWindows = [] { raiseOurWindows(); };
   e.keepOnTop = [] {
-    if (overlayHwnd) SetWindowPos(overlayHwnd, zAnchor(), 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    if (!overlayHwnd) return;
+    // Under Wine a topmost SetWindowPos costs more than a whole tick: only when the order was lost.
+    HWND anchor = zAnchor(), above = GetWindow(overlayHwnd, GW_HWNDPREV);
+    if (anchor == HWND_TOPMOST ? above == nullptr : above == anchor) return;
+    SetWindowPos(overlayHwnd, anchor, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   };
   e.closeMenu = [] { closeMenu(); };
   e.hooksInstalled = [] { return hooksInstalled(getCfg()); };

@@ -140,8 +140,12 @@ petFX mascotFx() {
     std::lock_guard lk(cfgMu);
     in.eyesFollow = cfg.animEyes && !cfg.powerSave;
   }
-  POINT cur{};
-  if (in.eyesFollow && GetCursorPos(&cur)) {
+  // The cursor as the system last placed it: the same point as GetCursorPos, but under Wine
+  // without a round trip to the X server on every drawing of the panel mascot.
+  CURSORINFO ci{};
+  ci.cbSize = sizeof ci;
+  if (in.eyesFollow && GetCursorInfo(&ci)) {
+    POINT cur = ci.ptScreenPos;
     in.cursorDx = cur.x - (ovX + (mascotRect.left + mascotRect.right) / 2);
     in.cursorDy = cur.y - (ovY + (mascotRect.top + mascotRect.bottom) / 2);
   } else {

@@ -11,6 +11,7 @@
 #include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "paintkit.h"
+#include "support/wintest.h"
 #include "pet/interact.h"
 
 using namespace std::chrono;
@@ -350,4 +351,42 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   resetPanel();
   paintkit::clearTable();
   setWallClock(nullptr);
+}
+
+namespace {
+int placedTimes = 0;
+LRESULT CALLBACK countingProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_WINDOWPOSCHANGING) placedTimes++;
+  return DefWindowProcW(w, m, wp, lp);
+}
+}  // namespace
+
+// Every second the tick keeps the panel on top; it only moves it in the z-order when another
+// topmost window came above it (a move there costs more than a whole tick under Wine).
+TEST(OverlayTick, KeepOnTopMovesThePanelOnlyWhenItLostItsPlace) {
+  const wchar_t* cls = testsupport::plainWindowClass(L"OrviskKeepOnTopTest", countingProc);
+  HWND was = overlayHwnd;
+  overlayHwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, cls, L"panel", WS_POPUP, 0, 0, 50, 50, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(overlayHwnd, nullptr);
+  ShowWindow(overlayHwnd, SW_SHOWNOACTIVATE);
+  SetWindowPos(overlayHwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  ASSERT_EQ(GetWindow(overlayHwnd, GW_HWNDPREV), nullptr);
+  tickEnv e = realTickEnv();
+
+  placedTimes = 0;
+  for (int i = 0; i < 3; i++) e.keepOnTop();
+  EXPECT_EQ(placedTimes, 0) << "already on top: left alone";
+
+  HWND other = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"STATIC", L"other", WS_POPUP, 0, 0, 50, 50, nullptr,
+                               nullptr, nullptr, nullptr);
+  ShowWindow(other, SW_SHOWNOACTIVATE);
+  SetWindowPos(other, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  ASSERT_NE(GetWindow(overlayHwnd, GW_HWNDPREV), nullptr);
+  e.keepOnTop();
+  EXPECT_EQ(GetWindow(overlayHwnd, GW_HWNDPREV), nullptr) << "back on top";
+
+  DestroyWindow(other);
+  DestroyWindow(overlayHwnd);
+  overlayHwnd = was;
 }

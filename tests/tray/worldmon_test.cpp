@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "app/win32.h"
 #include "app/worldmon.h"
 
 namespace {
@@ -237,4 +238,30 @@ TEST(WorldMon, WorldMonitorsIsNeverEmptyAndConsistent) {
   }
   // a second call gives the same list, not an appended one
   EXPECT_EQ(worldMonitors().size(), mons.size());
+}
+
+// The panel's work area from the kept list: the monitor holding most of the window, the nearest
+// one when it is off every screen; on the real screen the same as asking Windows.
+TEST(WorldMon, WorkAreaForPicksTheMonitorHoldingMostOfTheWindow) {
+  struct {
+    const char* name;
+    RECT win;
+    int wantIndex;
+  } cases[] = {
+      {"inside the first", {100, 100, 400, 300}, 0},
+      {"straddling, mostly on the second", {1800, 100, 2100, 300}, 1},
+      {"straddling, mostly on the first", {1700, 100, 1960, 300}, 0},
+      {"off every screen, right of them", {5000, 100, 5300, 300}, 1},
+      {"off every screen, below the first", {100, 2000, 400, 2200}, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_TRUE(same(workAreaFor(sideBySide, c.win), sideBySide[c.wantIndex].work)) << c.name;
+
+  HWND w = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  for (POINT at : {POINT{20, 20}, POINT{-300, 50}, POINT{20000, 20000}}) {
+    SetWindowPos(w, nullptr, at.x, at.y, 200, 100, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_TRUE(same(keptWorkAreaOf(w), workAreaOf(w))) << at.x << ", " << at.y;
+  }
+  DestroyWindow(w);
 }
