@@ -21,6 +21,7 @@
 #include "mascot/planes.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
+#include "pet/interact.h"
 #include "support/wintest.h"
 
 namespace {
@@ -213,10 +214,11 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
     bool petMode;
     std::function<void()> start, frame;
   } paths[] = {
+      // The whole animation tick: every update besides the walker's must find it has nothing to do.
       {"stroll", false, [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
        [] {
          if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
-         updateWalker();
+         onAnimTick();
        }},
       {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
       {"free pet at rest holding the glasses of a session that reads", true,
