@@ -655,6 +655,17 @@ Config updateCfg(const std::function<void(Config*)>& fn) {
   return copy;
 }
 
+std::optional<Config> updateCfgIf(const std::function<bool(Config*)>& fn) {
+  Config copy;
+  {
+    std::lock_guard lk(cfgMu);
+    if (!fn(&cfg)) return std::nullopt;
+    copy = cfg;
+  }
+  saveConfig(copy);
+  return copy;
+}
+
 void applyCfgBG(const std::function<void(Config*)>& fn) {
   updateCfg(fn);
   onGUI([] {

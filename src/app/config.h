@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -389,6 +390,9 @@ void setCfg(const Config& c);
 void migrateTeam();
 Config updateCfg(const std::function<void(Config*)>& fn);  // fn runs under cfgMu: no accessors, no waits
 void applyCfgBG(const std::function<void(Config*)>& fn);   // updateCfg + refresh queued for the GUI thread
+// updateCfg for a change that is mostly none: fn runs under cfgMu and says whether it changed
+// the record; only then is it copied and saved (the copy returned).
+std::optional<Config> updateCfgIf(const std::function<bool(Config*)>& fn);
 int32_t sc(int64_t n);                                     // n * dpiScale + 0.5, truncated
 
 // The file's text for a record (protectSecrets: sec/mobileCode as saveConfig stores them).

@@ -64,8 +64,10 @@ struct scratch {
   }
   bool fit(int nw, int nh) {
     if (dc && nw <= w && nh <= h) return true;
-    nw = std::max(nw, w);
-    nh = std::max(nh, h);
+    // Grown in large steps: effects that spread a little each frame would otherwise make a
+    // new bitmap on most frames.
+    nw = (std::max(nw, w) + 255) / 256 * 256;
+    nh = (std::max(nh, h) + 255) / 256 * 256;
     if (!dc) {
       dc = CreateCompatibleDC(nullptr);
       if (!dc) return false;

@@ -43,12 +43,15 @@ struct pictures {
   bool mini = false, isPanel = false;
   bool effectsShown = false;  // the last frame drew the pet's effects: the next one clears them
   RECT mascot{};              // the mascot's rectangle in this window's layout
+  RECT minis{};               // the helper minis' rectangle in this window's layout
 };
 
 std::vector<std::unique_ptr<pictures>> kept;
 
 // Rectangles of one frame; kept between frames so a frame allocates nothing.
 std::vector<RECT> dirty;
+// A tick moved the panel mascot while the animation timer ran: the next frame redraws it.
+bool movingPending = false;
 HRGN clipRgn = nullptr, partRgn = nullptr;
 
 // The configuration as this frame (or rebuild) first read it: one copy, not one per drawing step.
@@ -157,21 +160,35 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
     roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
   applyFur(c);
   // The mouse handlers read the panel's rectangles: a mirror's layout must not leave its own.
-  RECT panelMascot = mascotRect, panelCollapse = collapseRect;
+  RECT panelMascot = mascotRect, panelCollapse = collapseRect, panelMinis = minisRect;
   painter pt;
   pt.mini = p.mini;
   pt.dc = dc;
   pt.draw = true;
   pt.width = w;
+  if (clip) pt.drawUntil = clip->bottom;
   std::vector<std::string> shown;
   bool note = p.isPanel && !clip && !panelTextsFile().empty();
   if (note) pt.shown = &shown;
   render(pt);
   if (note) notePanelTexts(shown);
   p.mascot = mascotRect;
-  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse;
+  p.minis = minisRect;
+  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse, minisRect = panelMinis;
   if (clip) SelectClipRgn(dc, nullptr);
   GdiFlush();
+}
+
+// The rectangles as one region, held in a region kept between frames (a frame makes no GDI
+// object); valid until the next call.
+HRGN regionOf(const RECT* rects, size_t n) {
+  if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
+  SetRectRgn(clipRgn, 0, 0, 0, 0);
+  for (size_t i = 0; i < n; i++) {
+    SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
+  }
+  return clipRgn;
 }
 
 // Composes the screen picture inside the rectangles: backdrop, flakes, content wherever it
@@ -197,13 +214,7 @@ void compose(pictures& p, const RECT* rects, size_t n) {
   // picture (see frameOf) and needs none.
   bool whole = n == 1 && rects[0].left <= 0 && rects[0].top <= 0 && rects[0].right >= w && rects[0].bottom >= p.screen.h;
   if (!whole) {
-    if (!clipRgn) clipRgn = CreateRectRgn(0, 0, 0, 0), partRgn = CreateRectRgn(0, 0, 0, 0);
-    SetRectRgn(clipRgn, 0, 0, 0, 0);
-    for (size_t i = 0; i < n; i++) {
-      SetRectRgn(partRgn, rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
-      CombineRgn(clipRgn, clipRgn, partRgn, RGN_OR);
-    }
-    SelectClipRgn(dc, clipRgn);
+    SelectClipRgn(dc, regionOf(rects, n));
   }
   drawHearts(dc);
   if (!frameCfg().petMode) {
@@ -240,9 +251,15 @@ bool rebuild(pictures& p, HDC like, int w, int h, bool mini, bool isPanel) {
   return true;
 }
 
-void painted(HWND w, const RECT& r) {
-  InvalidateRect(w, &r, FALSE);
-  if (panelPaintSeam) panelPaintSeam(w, r);
+// Invalidates the frame's rectangles in one call: under Wine each call is a trip to the server.
+void painted(HWND w, const std::vector<RECT>& rects) {
+  if (rects.empty()) return;
+  if (rects.size() == 1)
+    InvalidateRect(w, &rects[0], FALSE);
+  else
+    InvalidateRgn(w, regionOf(rects.data(), rects.size()), FALSE);
+  if (panelPaintSeam)
+    for (const RECT& r : rects) panelPaintSeam(w, r);
 }
 
 int64_t areaOf(const RECT& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
@@ -265,27 +282,53 @@ void addDirty(RECT r) {
   dirty.push_back(r);
 }
 
+// Redraws the content inside the mascot's area (and the helper minis when asked) and adds them
+// to the frame's rectangles.
+// Redraws the content inside r; adds r to the frame's rectangles only when a pixel changed (a
+// pose can stay the same from one tick to the next).
+void redrawIn(pictures& p, const RECT& r) {
+  if (empty(r)) return;
+  static std::vector<uint32_t> was;
+  int w = p.fore.w, rw = r.right - r.left;
+  was.resize(size_t(rw) * size_t(r.bottom - r.top));
+  GdiFlush();
+  for (LONG y = r.top; y < r.bottom; y++)
+    std::memcpy(was.data() + size_t(y - r.top) * rw, p.fore.bits + size_t(y) * w + r.left, size_t(rw) * 4);
+  drawFore(p, frameCfg(), &r);
+  for (LONG y = r.top; y < r.bottom; y++)
+    if (std::memcmp(was.data() + size_t(y - r.top) * rw, p.fore.bits + size_t(y) * w + r.left, size_t(rw) * 4)) {
+      addDirty(r);
+      return;
+    }
+}
+
+// Redraws the content inside the mascot's area (and the helper minis when asked).
+void redrawMoving(pictures& p, const dressedMotion& dressed, bool minis) {
+  redrawIn(p, mascotArea(p, dressed));
+  if (minis && !empty(p.minis)) {
+    RECT r = p.minis;
+    int v = std::max(1, sc(2));
+    InflateRect(&r, v, 2 * v);  // a working mini bobs a little
+    redrawIn(p, clipTo(r, p.screen.w, p.screen.h));
+  }
+}
+
 void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
   int w = p.screen.w, h = p.screen.h;
   dirty.clear();
   bool effects = effectsAlive(p.isPanel);
+  dressedMotion dressed = dressedMotionOf(frameCfg());
+  if (movingPending || mascotMoves(dressed)) redrawMoving(p, dressed, movingPending);
   if (effects || p.effectsShown) {
+    dirty.clear();
     dirty.push_back(RECT{0, 0, w, h});
   } else {
     for (size_t i = 0; i < nFlakes; i++) addDirty(clipTo(flakes[i], w, h));
-    dressedMotion dressed = dressedMotionOf(frameCfg());
-    if (mascotMoves(dressed)) {
-      RECT area = mascotArea(p, dressed);
-      if (!empty(area)) {
-        drawFore(p, frameCfg(), &area);
-        addDirty(area);
-      }
-    }
   }
   p.effectsShown = effects;
   if (dirty.empty()) return;
   compose(p, dirty.data(), dirty.size());
-  for (const RECT& r : dirty) painted(p.hwnd, r);
+  painted(p.hwnd, dirty);
 }
 
 }  // namespace
@@ -326,6 +369,7 @@ void panelFrame() {
       InvalidateRect(p->hwnd, nullptr, FALSE);
     }
     if (overlayHwnd && overlayVisible) stepDeco(ovW, ovH);
+    movingPending = false;
     return;
   }
   frameNo++;
@@ -358,6 +402,30 @@ void panelFrame() {
     bool mini, isPanel;
     if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
     frameOf(*p, p.get() == panel ? flakes : nullptr, p.get() == panel ? nFlakes : 0);
+  }
+  movingPending = false;
+}
+
+void panelMovingFrame() {
+  // The animation timer runs: its next frame repaints these places with the rest.
+  if (animTimerOn) {
+    movingPending = true;
+    return;
+  }
+  frameNo++;
+  dressedMotion dressed;
+  bool read = false;
+  for (auto& p : kept) {
+    if (p->stale || p->screen.w <= 0 || !IsWindowVisible(p->hwnd)) continue;
+    int w, h;
+    bool mini, isPanel;
+    if (!layoutOf(p->hwnd, w, h, mini, isPanel) || w != p->screen.w || h != p->screen.h) continue;
+    if (!read) dressed = dressedMotionOf(frameCfg()), read = true;
+    dirty.clear();
+    redrawMoving(*p, dressed, true);
+    if (dirty.empty()) continue;
+    compose(*p, dirty.data(), dirty.size());
+    painted(p->hwnd, dirty);
   }
 }
 

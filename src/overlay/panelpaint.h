@@ -14,6 +14,9 @@
 void panelStale(HWND w);
 // One animation frame: moves the flakes and repaints what moves in the panel and its mirrors.
 void panelFrame();
+// Only the clock moved the panel mascot, its dozing letters or the helper minis: repaints just
+// their rectangles over the kept pictures of the panel and its mirrors.
+void panelMovingFrame();
 // Frees the kept pictures of a window (destroyed, or tests).
 void dropPanelPicture(HWND w);
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,11 +39,24 @@ struct painter {
   // When set, every text and pill call (in either pass) is folded into this fingerprint, so two
   // passes over an unchanged panel give the same value.
   uint64_t* sig = nullptr;
+  // When set, what moves only with the clock (the panel mascot's pose, its dozing letters, the
+  // helper minis) is folded here instead, so a tick that moves only them repaints only their
+  // rectangles.
+  uint64_t* animSig = nullptr;
+  // Drawing pass: nothing from this row down is needed (a redraw clipped to the header); the
+  // parts that start below it are left out.
+  int drawUntil = INT_MAX;
   // When set, every text and pill the drawing pass shows is appended here (tests read it).
   std::vector<std::string>* shown = nullptr;
 
   // Folds a value that only the drawing pass shows (a phase, a flag) into the fingerprint.
   void mix(uint64_t v) const;
+  // This painter with the clock-driven fingerprint in place of the content's.
+  painter moving() const {
+    painter q = *this;
+    if (animSig) q.sig = animSig;
+    return q;
+  }
 
   // Height the text takes. wrap: word-wrapped, cut after maxLines (0: no cut); otherwise one line
   // with an ellipsis, right-aligned when right.

@@ -141,11 +141,12 @@ void refresh() {
   int w = panelWidth(int(c.width), c.petMode, menuOpen, dpiScale);
 
   // Measuring pass; it also fingerprints what the drawing pass would show.
-  uint64_t sig = 0;
+  uint64_t sig = 0, movingSig = 0;
   painter mp;
   mp.dc = measureDC();
   mp.width = w;
   mp.sig = &sig;
+  mp.animSig = &movingSig;
   int h = render(mp);
   // Leave no panel font selected in the kept context, so makeFonts can delete the old ones.
   SelectObject(mp.dc, GetStockObject(DEFAULT_GUI_FONT));
@@ -215,7 +216,9 @@ void refresh() {
   sig ^= (uint64_t(c.showBorder) << 1) ^ (uint64_t(raised) << 2) ^ (uint64_t(h) << 3);
   if (style == "aurora") sig ^= uint64_t(tickCount) * 0x9E3779B97F4A7C15ULL;
   bool same = lastFrameValid && sig == lastFrameSig;
+  bool movedOnly = same && movingSig != panelState.lastMovingSig;
   lastFrameSig = sig;
+  panelState.lastMovingSig = movingSig;
   lastFrameValid = true;
   // The kept picture is rebuilt only for new content; a move only shows it again.
   if (!same && !shown) panelStale(overlayHwnd);
@@ -224,6 +227,8 @@ void refresh() {
     panelInvalidations++;
   }
   updateMirrors(visible, c, !same);
+  // Only the mascot's pose or letters moved with the clock: repaint just them.
+  if (movedOnly) panelMovingFrame();
 }
 
 // ---------------------------------------------------------------- tick

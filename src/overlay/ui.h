@@ -32,6 +32,7 @@ struct panelRecord {
   int lastAlpha = -1;           // layered alpha as last set
   uint64_t lastFrameSig = 0;    // what the last measuring pass saw; an equal frame needs no repaint
   bool lastFrameValid = false;
+  uint64_t lastMovingSig = 0;   // the same for what moves only with the clock (see painter::animSig)
 };
 extern panelRecord panelState;
 // Back to a panel never placed nor shown; tests call it.

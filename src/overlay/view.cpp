@@ -45,6 +45,7 @@
 
 RECT mascotRect{};
 RECT collapseRect{};
+RECT minisRect{};
 std::map<std::string, std::string> helperParent;
 
 namespace {
@@ -521,11 +522,12 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   // the dozing letters only when they move.
   p.mix((uint64_t(off) << 1) | uint64_t(away));
   p.mix((uint64_t(m) << 32) | uint32_t(u));
+  const painter mv = p.moving();
   if (atHome) {
     for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
     bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c) &&
                  !dressedMotionOf(c).moves;
-    p.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
+    mv.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
   }
   if (p.draw && !off) {
     if (away) {
@@ -563,8 +565,8 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         if (dozing) {
           int zy = y - sc(2) * int((tickCount / 2) % 3 + 1);
           int zx = right ? mx - sc(22) : mx + mw;
-          p.text(L("z"), fontSmall, colDim, zx, zy + sc(8), sc(12));
-          p.text(L("Z"), fontBold, colDim, zx + sc(8), zy, sc(14));
+          mv.text(L("z"), fontSmall, colDim, zx, zy + sc(8), sc(12));
+          mv.text(L("Z"), fontBold, colDim, zx + sc(8), zy, sc(14));
         }
       }
     }
@@ -599,11 +601,14 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   long long n = 0;
   for (const Session& s : sessions) n += s.Subagents;
   int mr = 0;
+  minisRect = RECT{};
   if (n >= 1) {
     int v = sc(2), step = 15 * v + sc(4);
     int kk = int(std::min<long long>(n, 4));
     mr = kk * step;
-    p.mix(uint64_t(kk) << 40 | uint64_t(tickCount));
+    p.mix(uint64_t(kk) << 40);
+    mv.mix(uint64_t(tickCount));
+    minisRect = RECT{tx + tw - mr, y + sc(4) + mh - 12 * v, tx + tw, y + sc(4) + mh};
     if (p.draw)
       for (int i = 0; i < kk; i++)
         drawMascot(p.dc, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking, int(tickCount) + i, petFX{});
@@ -658,11 +663,13 @@ int render(const painter& p) {
       p.text(arrow, fontBold, colDim, R - sc(14), sc(2), sc(14));
     }
   }
+  if (y >= p.drawUntil) return y;
   y += renderUsage(q, lm, y, w);
   if (!collapsed) y += renderTeamBar(q, lm, y, w);
   if (!menuOpen && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
 
   // The body.
+  if (y >= p.drawUntil) return y;
   if (capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
   if (menuOpen) {
     buildMenu(sessions, requests);

@@ -20,6 +20,7 @@ struct Pending;
 // Rectangles the last pass recorded, in panel coordinates (read by the panel's mouse handler).
 extern RECT mascotRect;
 extern RECT collapseRect;
+extern RECT minisRect;  // the helper minis beside the title (empty when there are none)
 
 // Lays out (and with p.draw draws) the whole panel; returns its height in pixels.
 int render(const painter& p);

@@ -84,20 +84,21 @@ void needsInit(Config& c) {
 }
 
 void needsTick() {
-  Config c = getCfg();
-  if (c.needsOff) return;
+  if (cfgValue(&Config::needsOff)) return;
   int64_t now = unixNow();
   double idle = std::chrono::duration<double>(idleFor()).count();
   bool nap = napping();
+  int hour = localHour(now);
   needsAct act = needsAct::none;
-  Config copy = updateCfg([&](Config* live) {
+  // Runs every few seconds and mostly changes nothing: then nothing is copied or saved.
+  std::optional<Config> copy = updateCfgIf([&](Config* live) {
     needsState s = needsOf(*live);
-    act = needsDecay(s, now, localHour(now), idle, nap);
+    act = needsDecay(s, now, hour, idle, nap);
+    if (act == needsAct::none) return false;
     storeNeeds(*live, s);
+    return true;
   });
-  if (act == needsAct::none) return;
-  saveConfig(copy);
-  if (act == needsAct::decay) needsSignal(copy);
+  if (copy && act == needsAct::decay) needsSignal(*copy);
 }
 
 void needsSignal(const Config& c) {

@@ -27,6 +27,13 @@ using namespace std::chrono;
 
 bool inside(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
+// Pixels where two pictures of one size differ.
+size_t pixelsApart(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); i++) n += a[i] != b[i];
+  return n;
+}
+
 bool inAny(const std::vector<RECT>& rs, int x, int y) {
   for (const RECT& r : rs)
     if (inside(r, x, y)) return true;
@@ -139,9 +146,7 @@ TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
 
     if (frame % 25 == 24) {
       ASSERT_TRUE(panelPictures(overlayHwnd, &after, &full, nullptr, nullptr));
-      size_t differ = 0;
-      for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
-      EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+      EXPECT_EQ(pixelsApart(after, full), 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
     }
     before.swap(after);
   }
@@ -185,14 +190,68 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
           changed = true;
           ASSERT_TRUE(inAny(painted, x, y)) << "frame " << frame << ": (" << x << ", " << y << ") changed unpainted";
         }
-    size_t differ = 0;
-    for (size_t i = 0; i < after.size(); i++) differ += after[i] != full[i];
-    EXPECT_EQ(differ, 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
+    EXPECT_EQ(pixelsApart(after, full), 0u) << "frame " << frame << ": the kept picture differs from a full repaint";
     changedFrames += changed;
     UpdateWindow(overlayHwnd);
     before.swap(after);
   }
   EXPECT_GE(changedFrames, 6) << "the flames flicker";
+}
+
+// Finished sessions keep the panel mascot's pose moving with the 250 ms tick, and working helpers
+// bob beside the title: a tick repaints only those two places, never the whole panel, and the
+// picture shown stays what a full repaint shows. While the animation timer runs, the next frame
+// repaints them together with what it moves.
+TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
+  animTimerOn = false;
+  show("off");
+  {
+    std::lock_guard<std::mutex> lk(sessionState.mu);
+    for (auto& [id, s] : sessionState.sessions) s.Subagents = 2;
+  }
+  sessionState.changed();
+  tickCount++;
+  refresh();
+  UpdateWindow(overlayHwnd);
+  ASSERT_TRUE(overlayVisible);
+  int w = 0, h = 0;
+  std::vector<uint32_t> kept, full;
+  ASSERT_TRUE(panelPictures(overlayHwnd, &kept, nullptr, &w, &h));
+  int64_t fullRepaints = panelInvalidations, largest = 0;
+  int paintedTicks = 0;
+  for (int t = 0; t < 8; t++) {
+    painted.clear();
+    now += milliseconds(250);
+    tickCount++;
+    refresh();
+    int64_t pixels = 0;
+    for (const RECT& r : painted) pixels += int64_t(r.right - r.left) * (r.bottom - r.top);
+    largest = std::max(largest, pixels);
+    paintedTicks += !painted.empty();
+    ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
+    EXPECT_EQ(pixelsApart(kept, full), 0u) << "tick " << t << ": the kept picture differs from a full repaint";
+    UpdateWindow(overlayHwnd);
+  }
+  EXPECT_EQ(panelInvalidations, fullRepaints) << "no tick repainted the whole panel";
+  EXPECT_GE(paintedTicks, 4) << "the helpers bob";
+  EXPECT_LT(largest * 4, int64_t(w) * h) << "a tick paints a small part of the panel";
+
+  animTimerOn = true;
+  int framesPainted = 0;
+  for (int t = 0; t < 4; t++) {
+    painted.clear();
+    now += milliseconds(250);
+    tickCount++;
+    refresh();
+    EXPECT_TRUE(painted.empty()) << "tick " << t << ": left to the next frame";
+    panelFrame();
+    framesPainted += !painted.empty();
+    ASSERT_TRUE(panelPictures(overlayHwnd, &kept, &full, nullptr, nullptr));
+    EXPECT_EQ(pixelsApart(kept, full), 0u) << "frame after tick " << t << ": the kept picture differs from a full repaint";
+    UpdateWindow(overlayHwnd);
+  }
+  animTimerOn = false;
+  EXPECT_GE(framesPainted, 2) << "the frames show the helpers bobbing";
 }
 
 TEST_F(PanelFrames, AThousandFramesMakeNoGdiObjects) {

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/clock.h"
+#include "app/config.h"
+#include "pet/needs.h"
+#include "support/support.h"
+
 namespace {
 
 // 2026-12-15 14:00:00 UTC, a multiple of 24 minutes.
@@ -80,6 +85,31 @@ TEST(Needs, DotsCoinsAndLevelLines) {
   EXPECT_EQ(levelLinesFor(14).size(), 4u);
   EXPECT_EQ(levelLinesFor(50).size(), 10u);
   EXPECT_EQ(levelLinesFor(50).back(), "Ich bin offiziell ein Desktop-Weiser. 🧙");
+}
+
+// The tick runs every few seconds: while no minute has passed it neither changes nor writes
+// config.json; once one has, it saves the decayed needs once.
+TEST(Needs, TickSavesOnlyWhenTheNeedsChange) {
+  testsupport::TempAppData app(true);
+  wallTime now = wallTime(std::chrono::seconds(t1400));
+  setWallClock([&now] { return now; });
+  Config c = defaultConfig();
+  c.hunger = 50, c.energy = 60, c.fun = 70, c.needsAt = t1400 - 30;
+  setCfg(c);
+  std::string file = app.file("Orvisk\\config.json");
+  ASSERT_TRUE(DeleteFileA(file.c_str()));
+
+  needsTick();
+  EXPECT_EQ(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing changed, nothing written";
+  EXPECT_EQ(getCfg().needsAt, t1400 - 30);
+
+  now += std::chrono::seconds(90);
+  needsTick();
+  EXPECT_NE(GetFileAttributesA(file.c_str()), INVALID_FILE_ATTRIBUTES) << "a minute passed: saved";
+  EXPECT_GT(getCfg().needsAt, t1400 - 30);
+  EXPECT_NE(testsupport::readFile(file).find("\"needsAt\""), std::string::npos);
+  setWallClock(nullptr);
+  setCfg(defaultConfig());
 }
 
 }  // namespace
