@@ -230,9 +230,12 @@ void updateAdventure() {
   steadyTime now = steadyNow();
   awayBook::back back;
   {
-    Config c = getCfg();
+    bool postAllowed = adventureKind.empty();
+    {
+      std::lock_guard lk(cfgMu);
+      postAllowed = postAllowed && !cfg.noAdventures && !cfg.powerSave;
+    }
     // The postman does not walk over a full-screen program: the card shows at once then.
-    bool postAllowed = adventureKind.empty() && !c.noAdventures && !c.powerSave;
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);

@@ -114,7 +114,7 @@ bool importantPause() {
   if (!newsPauseStep(curWalk, newsSt, in, now, walkUnit(), y)) return false;
   if (walkerWnd) {
     popupMove(walkerWnd, curWalk.pos.x, y);
-    InvalidateRect(walkerWnd, nullptr, FALSE);
+    popupRepaint(walkerWnd);
   }
   return true;
 }

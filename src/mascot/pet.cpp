@@ -108,7 +108,7 @@ void updatePet() {
     return;
   }
   if (petRide()) return;
-  if (walkerWnd) InvalidateRect(walkerWnd, nullptr, FALSE);
+  popupRepaint(walkerWnd);
 
   bool resting;
   {

@@ -1,6 +1,7 @@
 #include "mascot/popup.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -20,6 +21,8 @@ struct popupRec {
   popupPaintFn paint;
   popupMsgFn msg;
   frameBuf frame;  // kept between paints; rebuilt only when the size changes
+  frameBuf next;   // popupRepaint draws here first, so an unchanged picture is never shown again
+  bool ahead = false;  // frame already holds the picture the next WM_PAINT shows
   RECT rect{};     // as Windows last reported it (WM_WINDOWPOSCHANGED), so moves by anyone count
 };
 
@@ -49,12 +52,16 @@ void paintPopup(popupRec& p) {
   if (!s.dc) return;
   int w = p.rect.right - p.rect.left, h = p.rect.bottom - p.rect.top;
   bool fresh = !p.frame.dc || p.frame.w != w || p.frame.h != h;
+  bool ahead = p.ahead && !fresh;
+  p.ahead = false;
   if (!p.frame.ensure(s.dc, w, h)) return;
-  pixView v = p.frame.view();
-  if (fresh) v.fill(colorKey);
-  if (p.paint) {
-    p.paint(p.frame.dc, v);
-    GdiFlush();
+  if (!ahead) {
+    pixView v = p.frame.view();
+    if (fresh) v.fill(colorKey);
+    if (p.paint) {
+      p.paint(p.frame.dc, v);
+      GdiFlush();
+    }
   }
   const RECT& r = s.ps.rcPaint;
   BitBlt(s.dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.frame.dc, r.left, r.top, SRCCOPY);
@@ -117,10 +124,29 @@ void place(popupRec& p, HWND after, const RECT& r, UINT flags) {
 }
 
 void show(popupRec& p, const RECT& r) {
-  if (IsWindowVisible(p.hwnd))
+  if (IsWindowVisible(p.hwnd)) {
     place(p, nullptr, r, 0);
-  else
+  } else {
+    p.ahead = false;  // a picture drawn while hidden may be old by now: the first paint draws anew
     place(p, insertAfter(p), r, SWP_SHOWWINDOW);
+  }
+}
+
+// Bounding box of the pixels that differ between two pictures of w × h; empty when none does.
+RECT changedBox(const uint32_t* a, const uint32_t* b, int w, int h) {
+  RECT box{w, h, 0, 0};
+  for (int y = 0; y < h; y++) {
+    const uint32_t *ra = a + size_t(y) * size_t(w), *rb = b + size_t(y) * size_t(w);
+    if (std::memcmp(ra, rb, size_t(w) * 4) == 0) continue;
+    int l = 0, r = w;
+    while (ra[l] == rb[l]) l++;
+    while (ra[r - 1] == rb[r - 1]) r--;
+    box.left = std::min<LONG>(box.left, l);
+    box.right = std::max<LONG>(box.right, r);
+    box.top = std::min<LONG>(box.top, y);
+    box.bottom = y + 1;
+  }
+  return box.right > box.left ? box : RECT{};
 }
 
 }  // namespace
@@ -224,6 +250,29 @@ void popupShowPainted(HWND w, const RECT& r) {
   show(*p, r);
   RedrawWindow(w, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
   SetLayeredWindowAttributes(w, colorKey, 255, LWA_COLORKEY | LWA_ALPHA);
+}
+
+void popupRepaint(HWND w) {
+  popupRec* p = recOf(w);
+  if (!p) return;
+  int cx = p->rect.right - p->rect.left, cy = p->rect.bottom - p->rect.top;
+  // Nothing shown yet, or a new size: the next WM_PAINT draws it whole.
+  if (!p->paint || !IsWindowVisible(w) || !p->frame.dc || p->frame.w != cx || p->frame.h != cy ||
+      !p->next.ensure(p->frame.dc, cx, cy)) {
+    InvalidateRect(w, nullptr, FALSE);
+    return;
+  }
+  // The painter draws over the last picture, as it does in WM_PAINT.
+  GdiFlush();
+  size_t n = size_t(cx) * size_t(cy);
+  std::memcpy(p->next.bits, p->frame.bits, n * 4);
+  p->paint(p->next.dc, p->next.view());
+  GdiFlush();
+  RECT box = changedBox(p->frame.bits, p->next.bits, cx, cy);
+  if (IsRectEmpty(&box)) return;
+  std::memcpy(p->frame.bits, p->next.bits, n * 4);
+  p->ahead = true;
+  InvalidateRect(w, &box, FALSE);
 }
 
 void popupHide(HWND w) {

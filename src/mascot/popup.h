@@ -55,6 +55,9 @@ bool popupShown(HWND w);
 RECT popupRect(HWND w);
 // Asks for a paint of the whole popup.
 void popupInvalidate(HWND w);
+// Draws the popup's picture now and has Windows show only the part that changed: nothing when it
+// is the picture already shown (a walker moved along its path between two steps of its legs).
+void popupRepaint(HWND w);
 // Lets the kept buffer go (a large popup that will not paint for a while); the next paint makes
 // a fresh one, filled with colorKey.
 void popupFreeBuffer(HWND w);

@@ -59,7 +59,7 @@ const std::string& pick(const std::vector<std::string>& lines) {
 void placeWalker(int x, int y) {
   if (!walkerWnd) return;
   popupMove(walkerWnd, x, y);
-  InvalidateRect(walkerWnd, nullptr, FALSE);
+  popupRepaint(walkerWnd);
 }
 
 void endWalk() {

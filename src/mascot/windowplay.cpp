@@ -116,7 +116,7 @@ void updateWindowPlay() {
   carryOut(o);
   if (o.move && walkerWnd) {
     popupMove(walkerWnd, petPos.x, petPos.y);
-    InvalidateRect(walkerWnd, nullptr, FALSE);
+    popupRepaint(walkerWnd);
   }
 }
 

@@ -27,7 +27,12 @@ RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback) {
   return fallback;
 }
 
-RECT workAreaAtPoint(int x, int y) { return workAreaIn(worldMonitors(), x, y, workAreaOf(overlayHwnd)); }
+// The kept list: the ladder and the speech bubble ask every frame. The panel's monitor is asked
+// only when no monitor holds the point.
+RECT workAreaAtPoint(int x, int y) {
+  RECT r = workAreaIn(keptMonitors(), x, y, RECT{});
+  return IsRectEmpty(&r) ? workAreaOf(overlayHwnd) : r;
+}
 
 void updateMediaWin() {}
 bool mediaCardActive() { return false; }

@@ -13,7 +13,8 @@ LRESULT CALLBACK mediaWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createMediaWindow();
 // Shows the card for d (never shortening an earlier end).
 void showMediaCard(std::chrono::milliseconds d);
-// Work area of the monitor at (x, y), else of the panel's monitor.
+// Work area of the monitor at (x, y), else of the panel's monitor. The monitors as keptMonitors
+// has them. GUI thread.
 RECT workAreaAtPoint(int x, int y);
 // The rule over a given monitor list: the work area of the first monitor whose rectangle holds
 // the point (right and bottom edges excluded, as the system counts them), else the fallback.

@@ -62,6 +62,7 @@ struct playRecord {
   POINT strokeLast{};
   POINT ovDragOffset{};
   steadyTime lastShieldCheck{};
+  steadyTime lastPanelFrame{};
 };
 playRecord play;
 
@@ -251,6 +252,12 @@ bool fxActive() {
          now < happyUntil || petGestureActive(now) || mouseMode;
 }
 
+// The panel's mascot at home (its moves, a trick, a dance), the pet's effects, a dragged cookie, an
+// event: what the panel's frame draws besides the decorations.
+bool panelMoving() {
+  return mascotFree() || heartsAlive() || particlesAlive() || coinPopsAlive() || cookieDragging || eventShown();
+}
+
 animEnv realAnimEnv() {
   animEnv e;
   e.shieldCovered = [] { return shieldCovered(); };
@@ -275,6 +282,7 @@ animEnv realAnimEnv() {
   e.fxActive = [] { return fxActive(); };
   e.petIdle = [] { return petIdle(); };
   e.decoActive = [] { return decoActive(); };
+  e.panelMoving = [] { return panelMoving(); };
   e.setTimer = [](int ms) {
     if (msgHwnd) SetTimer(msgHwnd, animTimer, UINT(ms), nullptr);
   };
@@ -309,7 +317,8 @@ void onAnimTickWith(const animEnv& e) {
   e.updateBubble();
   e.updateLucky();
 
-  int next = e.fxActive() ? 33 : e.petIdle() ? 66 : e.decoActive() ? 80 : 0;
+  constexpr int decoPace = 80;
+  int next = e.fxActive() ? 33 : e.petIdle() ? 66 : e.decoActive() ? decoPace : 0;
   if (next != 0) {
     if (next != animInterval) {
       e.setTimer(next);
@@ -321,6 +330,12 @@ void onAnimTickWith(const animEnv& e) {
     animTimerOn = false;
     animInterval = 0;
   }
+  // While only windows outside the panel move (a stroll), the panel's frame keeps the decorations'
+  // pace: its flakes step by the clock.
+  bool due = next == 0 || next >= decoPace || now - play.lastPanelFrame >= std::chrono::milliseconds(decoPace) ||
+             now < play.lastPanelFrame || e.panelMoving();
+  if (!due) return;
+  play.lastPanelFrame = now;
   e.repaint();
 }
 

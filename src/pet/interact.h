@@ -142,6 +142,9 @@ struct animEnv {
       updateVisit, updateFX, updatePrank, updateMediaWin, expireInbox, updateThrow, updateWalker, updateBubble,
       updateLucky;
   std::function<bool()> fxActive, petIdle, decoActive;
+  // Something in the panel or its mirrors moves from frame to frame; without it the panel's frame
+  // (repaint) keeps the decorations' pace while faster frames move only the windows outside it.
+  std::function<bool()> panelMoving;
   std::function<void(int ms)> setTimer;  // SetTimer of animTimer
   std::function<void()> killTimer, repaint;
 };

@@ -279,8 +279,8 @@ void createBubble() {
 
 void updateBubble() {
   if (!bubbleWnd) return;
-  Config c = getCfg();
-  bool out = c.petMode || mascot.activity != mascotActivity::home;
+  bool petMode = cfgValue(&Config::petMode);
+  bool out = petMode || mascot.activity != mascotActivity::home;
   bool away = mascotAvailability(mascot) == mascotAvail::away;
   if (signActive() && out && !away) {
     updateSign();
@@ -293,12 +293,12 @@ void updateBubble() {
   }
   signClickSync();
   std::string text;
-  if (c.petMode && !menuOpen && !away && steadyNow() < speechUntil) text = speechText;
+  if (petMode && !menuOpen && !away && steadyNow() < speechUntil) text = speechText;
   if (text.empty()) {
     if (bubbleShown) hideBubble();
     return;
   }
-  bubbleFontPick f = bubbleFont(c.bubbleSize);
+  bubbleFontPick f = bubbleFont(cfgValue(&Config::bubbleSize));
   measureLine(text, f);
   speechIn in;
   in.w = measured.w + 2 * pad();

@@ -66,7 +66,7 @@ flightRules mascotRules() {
 void placeThrown() {
   if (!walkerWnd) return;
   popupMove(walkerWnd, int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
-  InvalidateRect(walkerWnd, nullptr, FALSE);
+  popupRepaint(walkerWnd);
 }
 
 void letGoOfMouse() {
@@ -204,7 +204,7 @@ void updateThrow() {
   lastFlightFrame = now;
   if (throwRestUntil != steadyClock::time_point{}) {
     if (now < throwRestUntil) {
-      if (walkerWnd) InvalidateRect(walkerWnd, nullptr, FALSE);
+      popupRepaint(walkerWnd);
       return;
     }
     throwRestUntil = {};

@@ -19,9 +19,13 @@
 #include "mascot/ladder.h"
 #include "mascot/pet.h"
 #include "mascot/planes.h"
+#include "mascot/popup.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
+#include "pet/interact.h"
 #include "support/wintest.h"
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -190,6 +194,53 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   stopWalkForGrab();
 }
 
+// What the window shows, read back from its surface.
+std::vector<uint32_t> shownPixels(HWND w, int cx, int cy) {
+  frameBuf buf;
+  HDC dc = GetDC(w);
+  bool ok = buf.ensure(dc, cx, cy) && BitBlt(buf.dc, 0, 0, cx, cy, dc, 0, 0, SRCCOPY);
+  ReleaseDC(w, dc);
+  if (!ok) return {};
+  pixView v = buf.view();
+  return std::vector<uint32_t>(v.px, v.px + size_t(cx) * size_t(cy));
+}
+
+// The walker as a fresh paint draws it now.
+std::vector<uint32_t> freshWalker() {
+  frameBuf buf;
+  HDC screen = GetDC(nullptr);
+  bool ok = buf.ensure(screen, walkerW, walkerH);
+  ReleaseDC(nullptr, screen);
+  if (!ok) return {};
+  buf.view().fill(colorKey);
+  renderWalker(buf.dc);
+  pixView v = buf.view();
+  return std::vector<uint32_t>(v.px, v.px + size_t(walkerW) * size_t(walkerH));
+}
+
+TEST_F(MovingWindows, AStrollShowsTheWalkerAnewOnlyWhenItsPictureChanged) {
+  ASSERT_NE(walkerWnd, nullptr);
+  steadyTime t = steadyNow();
+  setSteadyClock([&t] { return t; });
+  walkTo({{0, 300}, {1200, 300}}, nullptr);
+  UpdateWindow(walkerWnd);
+  const int frames = 60;
+  int shown = 0;
+  for (int i = 0; i < frames; i++) {
+    t += 33ms;
+    updateWalker();
+    shown += updateArea(walkerWnd) > 0;
+    UpdateWindow(walkerWnd);
+    if (i % 10 == 9) EXPECT_EQ(shownPixels(walkerWnd, walkerW, walkerH), freshWalker()) << "frame " << i;
+  }
+  // The legs step every 140 ms, the window moves every frame: about one frame in four repaints.
+  EXPECT_GT(shown, 0);
+  EXPECT_LE(shown, frames / 3);
+  stopWalkForGrab();
+  popupHide(walkerWnd);
+  setSteadyClock(nullptr);
+}
+
 // Every copy of the configuration takes a fresh stamp: the stamps taken between two fresh records
 // count the copies made in between.
 uint64_t configCopies(const std::function<void()>& fn) {
@@ -213,10 +264,11 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
     bool petMode;
     std::function<void()> start, frame;
   } paths[] = {
+      // The whole animation tick: every update besides the walker's must find it has nothing to do.
       {"stroll", false, [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
        [] {
          if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
-         updateWalker();
+         onAnimTick();
        }},
       {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
       {"free pet at rest holding the glasses of a session that reads", true,
@@ -241,12 +293,15 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
     p.start();
     for (int i = 0; i < 20; i++) p.frame();
     const int frames = 50;
+    // Each frame paints the walker once: in its WM_PAINT, or ahead in the tick when the picture
+    // is compared with the one shown.
     uint64_t copies = configCopies([&] {
       for (int i = 0; i < frames; i++) {
         p.frame();
-        renderWalker(buf.dc);
+        UpdateWindow(walkerWnd);
       }
     });
+    renderWalker(buf.dc);
     // Once per frame; a few more where something starts on its own (a line, an emotion) and
     // copies it once for itself. Copies per frame would be twice the frames or more.
     EXPECT_LE(copies, uint64_t(frames + frames / 5)) << p.name;

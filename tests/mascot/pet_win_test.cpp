@@ -154,7 +154,7 @@ TEST_F(PetModeTest, PressOnTheWalkerArmsTheDragAndReleasePokes) {
   e.updateBinGag = e.updateBall = e.updatePet = e.updateWindowPlay = e.updateAdventure = e.updateAway = none;
   e.updateVisit = e.updateFX = e.updatePrank = e.updateMediaWin = e.expireInbox = e.updateThrow = none;
   e.updateWalker = e.updateBubble = e.updateLucky = none;
-  e.fxActive = e.petIdle = e.decoActive = [] { return false; };
+  e.fxActive = e.petIdle = e.decoActive = e.panelMoving = [] { return false; };
   e.setTimer = [](int) {};
   e.killTimer = e.repaint = none;
   onAnimTickWith(e);

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -65,7 +66,7 @@ void restState() {
 struct Recorder {
   std::vector<std::string> log;
   steadyTime now = steadyTime{} + std::chrono::hours(1000);
-  bool fx = false, idle = false, deco = false, covered = false, button = false;
+  bool fx = false, idle = false, deco = false, covered = false, button = false, panel = true;
 
   animEnv env() {
     animEnv e;
@@ -92,6 +93,7 @@ struct Recorder {
     e.fxActive = [this] { return fx; };
     e.petIdle = [this] { return idle; };
     e.decoActive = [this] { return deco; };
+    e.panelMoving = [this] { return panel; };
     e.setTimer = [this](int ms) { log.push_back("setTimer " + std::to_string(ms)); };
     e.killTimer = rec("killTimer");
     e.repaint = rec("repaint");
@@ -157,6 +159,42 @@ TEST_F(Play, IntervalStepsDownAndStopsWhenNothingMoves) {
       if (l.rfind("setTimer", 0) == 0 || l == "killTimer") call = l;
     EXPECT_EQ(call, f.timerCall) << f.fx << f.idle << f.deco;
   }
+}
+
+TEST_F(Play, ThePanelKeepsTheDecorationsPaceWhileOnlyWindowsOutsideItMove) {
+  const struct {
+    const char* what;
+    bool fx, deco, panel;
+    int repaints;  // of ten frames 33 ms apart
+  } cases[] = {
+      {"a stroll: only the walker moves", true, true, false, 4},  // at 0, 99, 198 and 297 ms
+      {"a stroll with hearts in the panel", true, true, true, 10},
+      {"only decorations", false, true, false, 10},
+  };
+  steadyTime now = steadyNow();
+  setSteadyClock([&now] { return now; });
+  for (const auto& c : cases) {
+    Recorder r;
+    resetPlay();
+    r.fx = c.fx;
+    r.deco = c.deco;
+    r.panel = c.panel;
+    int repaints = 0;
+    for (int i = 0; i < 10; i++) {
+      r.log.clear();
+      onAnimTickWith(r.env());
+      repaints += int(std::count(r.log.begin(), r.log.end(), "repaint"));
+      now += 33ms;
+    }
+    EXPECT_EQ(repaints, c.repaints) << c.what;
+  }
+  // The stroll itself: nothing in the panel moves while the mascot is out, until it plays there.
+  mascot.activity = mascotActivity::walking;
+  EXPECT_FALSE(realAnimEnv().panelMoving());
+  cookieDragging = true;
+  EXPECT_TRUE(realAnimEnv().panelMoving());
+  restState();
+  EXPECT_TRUE(realAnimEnv().panelMoving()) << "the mascot at home";
 }
 
 TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
