@@ -251,15 +251,22 @@ bool rebuild(pictures& p, HDC like, int w, int h, bool mini, bool isPanel) {
   return true;
 }
 
-// Invalidates the frame's rectangles in one call: under Wine each call is a trip to the server.
-void painted(HWND w, const std::vector<RECT>& rects) {
+// Shows the frame's rectangles from the kept picture at once, drawn straight into the window: an
+// invalidation and its paint message cost several trips to the server under Wine, a frame's
+// copy into the window none. A paint that comes anyway shows the same picture.
+void painted(const pictures& p, const std::vector<RECT>& rects) {
   if (rects.empty()) return;
-  if (rects.size() == 1)
-    InvalidateRect(w, &rects[0], FALSE);
-  else
-    InvalidateRgn(w, regionOf(rects.data(), rects.size()), FALSE);
+  if (HDC dc = GetDC(p.hwnd)) {
+    for (const RECT& r : rects)
+      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.screen.dc, r.left, r.top, SRCCOPY);
+    ReleaseDC(p.hwnd, dc);
+  } else if (rects.size() == 1) {
+    InvalidateRect(p.hwnd, &rects[0], FALSE);
+  } else {
+    InvalidateRgn(p.hwnd, regionOf(rects.data(), rects.size()), FALSE);
+  }
   if (panelPaintSeam)
-    for (const RECT& r : rects) panelPaintSeam(w, r);
+    for (const RECT& r : rects) panelPaintSeam(p.hwnd, r);
 }
 
 int64_t areaOf(const RECT& r) { return int64_t(r.right - r.left) * (r.bottom - r.top); }
@@ -328,7 +335,7 @@ void frameOf(pictures& p, const RECT* flakes, size_t nFlakes) {
   p.effectsShown = effects;
   if (dirty.empty()) return;
   compose(p, dirty.data(), dirty.size());
-  painted(p.hwnd, dirty);
+  painted(p, dirty);
 }
 
 }  // namespace
@@ -425,7 +432,7 @@ void panelMovingFrame() {
     redrawMoving(*p, dressed, true);
     if (dirty.empty()) continue;
     compose(*p, dirty.data(), dirty.size());
-    painted(p->hwnd, dirty);
+    painted(*p, dirty);
   }
 }
 

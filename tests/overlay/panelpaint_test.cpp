@@ -20,6 +20,8 @@
 #include "pet/interact.h"
 #include "support/wintest.h"
 #include "support/panelwnd.h"
+#include "support/pngio.h"
+#include "support/support.h"
 
 namespace {
 
@@ -152,6 +154,31 @@ TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
   }
   EXPECT_GT(paintedFrames, 90) << "the snow falls";
   EXPECT_LT(largest * 10, int64_t(w) * h) << "a frame paints far less than the panel";
+}
+
+// Frames are drawn straight into the window, without a paint message: they still reach the screen.
+TEST_F(PanelFrames, FramesReachTheScreen) {
+  show("snow");
+  ASSERT_TRUE(overlayVisible);
+  RECT at;
+  GetWindowRect(overlayHwnd, &at);
+  auto pump = [] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+  };
+  pump();
+  std::vector<uint32_t> before = pngio::grabScreen(at.left, at.top, at.right - at.left, at.bottom - at.top);
+  ASSERT_FALSE(before.empty());
+  for (int frame = 0; frame < 10; frame++) {
+    now += milliseconds(80);
+    panelFrame();
+  }
+  EXPECT_TRUE(testsupport::waitFor([&] {
+    pump();
+    return pngio::grabScreen(at.left, at.top, at.right - at.left, at.bottom - at.top) != before;
+  })) << "the flakes moved on the screen";
+  RECT upd{};
+  EXPECT_FALSE(GetUpdateRect(overlayHwnd, &upd, FALSE)) << "nothing left to paint";
 }
 
 TEST_F(PanelFrames, NothingMovingPaintsNothing) {
