@@ -252,6 +252,8 @@ void popupShowPainted(HWND w, const RECT& r) {
   SetLayeredWindowAttributes(w, colorKey, 255, LWA_COLORKEY | LWA_ALPHA);
 }
 
+std::function<void(HWND, const RECT&)> popupRepaintSeam;
+
 void popupRepaint(HWND w) {
   popupRec* p = recOf(w);
   if (!p) return;
@@ -272,7 +274,15 @@ void popupRepaint(HWND w) {
   if (IsRectEmpty(&box)) return;
   std::memcpy(p->frame.bits, p->next.bits, n * 4);
   p->ahead = true;
-  InvalidateRect(w, &box, FALSE);
+  // Copied straight into the window: an invalidation and its paint message cost several trips to
+  // the server under Wine. A paint that comes anyway shows the same picture.
+  if (HDC dc = GetDC(w)) {
+    BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, p->frame.dc, box.left, box.top, SRCCOPY);
+    ReleaseDC(w, dc);
+  } else {
+    InvalidateRect(w, &box, FALSE);
+  }
+  if (popupRepaintSeam) popupRepaintSeam(w, box);
 }
 
 void popupHide(HWND w) {

@@ -58,6 +58,8 @@ void popupInvalidate(HWND w);
 // Draws the popup's picture now and has Windows show only the part that changed: nothing when it
 // is the picture already shown (a walker moved along its path between two steps of its legs).
 void popupRepaint(HWND w);
+// Tests: called with the box popupRepaint copies into the window (window coordinates).
+extern std::function<void(HWND, const RECT&)> popupRepaintSeam;
 // Lets the kept buffer go (a large popup that will not paint for a while); the next paint makes
 // a fresh one, filled with colorKey.
 void popupFreeBuffer(HWND w);

@@ -226,6 +226,7 @@ TEST_F(MovingWindows, AStrollShowsTheWalkerAnewOnlyWhenItsPictureChanged) {
   UpdateWindow(walkerWnd);
   const int frames = 60;
   int shown = 0;
+  popupRepaintSeam = [&shown](HWND w, const RECT&) { shown += w == walkerWnd; };
   for (int i = 0; i < frames; i++) {
     t += 33ms;
     updateWalker();
@@ -236,6 +237,7 @@ TEST_F(MovingWindows, AStrollShowsTheWalkerAnewOnlyWhenItsPictureChanged) {
   // The legs step every 140 ms, the window moves every frame: about one frame in four repaints.
   EXPECT_GT(shown, 0);
   EXPECT_LE(shown, frames / 3);
+  popupRepaintSeam = nullptr;
   stopWalkForGrab();
   popupHide(walkerWnd);
   setSteadyClock(nullptr);
