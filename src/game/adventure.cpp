@@ -230,12 +230,9 @@ void updateAdventure() {
   steadyTime now = steadyNow();
   awayBook::back back;
   {
-    bool postAllowed = adventureKind.empty();
-    {
-      std::lock_guard lk(cfgMu);
-      postAllowed = postAllowed && !cfg.noAdventures && !cfg.powerSave;
-    }
     // The postman does not walk over a full-screen program: the card shows at once then.
+    bool postAllowed =
+        adventureKind.empty() && !cfgValue(&Config::noAdventures) && !cfgValue(&Config::powerSave);
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);
