@@ -1,6 +1,7 @@
 // The least possible walker, the floor a stroll is measured against: one 100×88 layered,
 // colour-keyed, topmost window, repainted from a DIB and moved 30 times a second.
-//   bench_floor [seconds] [both|move|paint]
+//   bench_floor [seconds] [both|move|paint|still]
+// "still" shows the window and does nothing: what any program with a window costs at rest here.
 // Runs that long (default 10 s) and ends; bench_idle starts it and measures its CPU.
 #include <windows.h>
 
@@ -51,8 +52,9 @@ LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   if (argc > 2) {
-    doMove = std::strcmp(argv[2], "paint") != 0;
-    doPaint = std::strcmp(argv[2], "move") != 0;
+    bool still = std::strcmp(argv[2], "still") == 0;
+    doMove = !still && std::strcmp(argv[2], "paint") != 0;
+    doPaint = !still && std::strcmp(argv[2], "move") != 0;
   }
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
   bits = static_cast<uint32_t*>(p);
   for (int i = 0; i < W * H; i++) bits[i] = key;
   ShowWindow(w, SW_SHOWNOACTIVATE);
-  SetTimer(w, 1, 33, nullptr);
+  if (doMove || doPaint) SetTimer(w, 1, 33, nullptr);
   DWORD end = GetTickCount() + DWORD(seconds) * 1000;
   MSG msg;
   while (GetTickCount() < end) {

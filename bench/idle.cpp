@@ -31,16 +31,21 @@ std::string readProc(const std::string& path) {
   return out;
 }
 
-// CPU seconds so far of this Wine prefix's server and of its processes named `exe`.
-double prefixCpu(const std::string& exe) {
+// This Wine prefix's server and its processes named `exe`, found once: walking /proc opens a file
+// per process through the server, which must not count in the window it measures.
+struct watched {
+  std::vector<std::string> server, procs;  // their stat files
+};
+
+watched findProcs(const std::string& exe) {
   char prefix[1024] = "";
   GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
   std::string mark = std::string("WINEPREFIX=") + prefix;
   mark.push_back('\0');
-  double ticks = 0;
+  watched w;
   WIN32_FIND_DATAA fd;
   HANDLE f = FindFirstFileA("Z:\\proc\\*", &fd);
-  if (f == INVALID_HANDLE_VALUE) return -1;
+  if (f == INVALID_HANDLE_VALUE) return w;
   do {
     std::string pid = fd.cFileName;
     if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
@@ -49,7 +54,17 @@ double prefixCpu(const std::string& exe) {
     bool server = comm.rfind("wineserver", 0) == 0;
     if (!server && comm.rfind(exe, 0) != 0) continue;
     if (readProc(dir + "environ").find(mark) == std::string::npos) continue;
-    std::string stat = readProc(dir + "stat");
+    (server ? w.server : w.procs).push_back(dir + "stat");
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  return w;
+}
+
+// CPU seconds so far of those stat files (utime + stime).
+double cpuOf(const std::vector<std::string>& stats) {
+  double ticks = 0;
+  for (const auto& path : stats) {
+    std::string stat = readProc(path);
     size_t at = stat.rfind(')');
     if (at == std::string::npos) continue;
     // after the name: state, then fields 4..; utime and stime are fields 14 and 15
@@ -62,25 +77,39 @@ double prefixCpu(const std::string& exe) {
       i = j + 1;
     }
     if (fields.size() == 13) ticks += std::atof(fields[11].c_str()) + std::atof(fields[12].c_str());
-  } while (FindNextFileA(f, &fd));
-  FindClose(f);
+  }
   return ticks / 100.0;  // USER_HZ
 }
 
 void sleepFor(milliseconds d) { Sleep(DWORD(d.count())); }
 
-// Share of one core the prefix's server and the named processes use over the window.
-double share(const std::string& exe, milliseconds window) {
-  double c0 = prefixCpu(exe);
+// Shares of one core over a window: the server and the processes together, and the processes alone.
+struct cpuShare {
+  double all = -1, own = -1;
+};
+
+// What the prefix's server and the named processes use while `during` runs.
+template <class F>
+cpuShare shareWhile(const std::string& exe, F&& during) {
+  watched w = findProcs(exe);
+  if (w.server.empty() || w.procs.empty()) return {};
+  double s0 = cpuOf(w.server), p0 = cpuOf(w.procs);
   auto t0 = steady_clock::now();
-  sleepFor(window);
-  double c1 = prefixCpu(exe);
+  if (!during()) return {};
+  double s1 = cpuOf(w.server), p1 = cpuOf(w.procs);
   double wall = duration<double>(steady_clock::now() - t0).count();
-  return c0 < 0 || c1 < 0 ? -1 : 100.0 * (c1 - c0) / wall;
+  return {100.0 * (s1 - s0 + p1 - p0) / wall, 100.0 * (p1 - p0) / wall};
+}
+
+cpuShare share(const std::string& exe, milliseconds window) {
+  return shareWhile(exe, [&] {
+    sleepFor(window);
+    return true;
+  });
 }
 
 // The floor program run for that long in that mode; its share of a core.
-double floorShare(const char* mode, int secs) {
+cpuShare floorShare(const char* mode, int secs) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
   std::string dir = self;
@@ -89,9 +118,9 @@ double floorShare(const char* mode, int secs) {
   STARTUPINFOA si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+  if (!CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return {};
   sleepFor(seconds(1));
-  double s = share("bench_floor", seconds(secs));
+  cpuShare s = share("bench_floor", seconds(secs));
   WaitForSingleObject(pi.hProcess, 10000);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
@@ -108,26 +137,21 @@ std::string event(int i, const char* name, const char* extra = "") {
          std::to_string(i) + R"(","hook_event_name":")" + name + "\"" + extra + "}";
 }
 
-// Waits for a stroll to start and end; its share of a core, or -1 when none came.
-double stroll(DWORD child, HWND walker, int port, int i) {
+// Waits for a stroll to start and end; its share of a core, or nothing when none came.
+cpuShare stroll(HWND walker, int port, int i) {
   if (!postHook(port, event(i, "UserPromptSubmit", R"(,"prompt":"Los")")) || !postHook(port, event(i, "Stop")))
-    return -1;
-  if (!waitFor([&] { return IsWindowVisible(walker) != FALSE; }, seconds(30))) return -1;
-  double c0 = prefixCpu("orvisk");
-  auto t0 = steady_clock::now();
-  bool home = waitFor([&] { return !IsWindowVisible(walker); }, seconds(240));
-  double c1 = prefixCpu("orvisk");
-  double wall = duration<double>(steady_clock::now() - t0).count();
-  (void)child;
-  return home ? 100.0 * (c1 - c0) / wall : -1;
+    return {};
+  if (!waitFor([&] { return IsWindowVisible(walker) != FALSE; }, seconds(30))) return {};
+  return shareWhile("orvisk", [&] { return waitFor([&] { return !IsWindowVisible(walker); }, seconds(240)); });
 }
 
 struct runFigures {
-  double rest = -1, mouse = -1, stroll = -1;
+  cpuShare rest, mouse, stroll;
 };
 
 // One program: three sessions and their strolls, then at rest (and, when asked, mouse mode).
-runFigures measureProgram(const std::string& season, bool mouse) {
+// `restWindows` more rest windows of 10 s are printed as they come, to show whether it settles.
+runFigures measureProgram(const std::string& season, bool mouse, int restWindows = 0) {
   runFigures f;
   OrviskProcess p;
   if (!season.empty())
@@ -136,16 +160,19 @@ runFigures measureProgram(const std::string& season, bool mouse) {
   if (!p.start()) return f;
   HWND msg = p.waitMsgWindow();
   if (!msg) return f;
-  DWORD child = p.childPid();
   sleepFor(seconds(5));  // start-up settles
-  auto walkers = windowsOf(child, "OrviskWalker");
+  auto walkers = windowsOf(p.childPid(), "OrviskWalker");
   HWND walker = walkers.empty() ? nullptr : walkers.front();
   for (int i = 0; i < 3 && walker; i++) {
-    double s = stroll(child, walker, p.port, i);
-    if (s >= 0 && f.stroll < 0) f.stroll = s;
+    cpuShare s = stroll(walker, p.port, i);
+    if (s.all >= 0 && f.stroll.all < 0) f.stroll = s;
   }
   sleepFor(seconds(3));  // the return line and the hop settle
   f.rest = share("orvisk", seconds(15));
+  for (int k = 0; k < restWindows; k++) {
+    cpuShare r = share("orvisk", seconds(10));
+    printf("  %s, at rest, 10 s more: %.2f %% (the program alone %.2f %%)\n", season.c_str(), r.all, r.own);
+  }
   if (mouse) {
     PostMessageW(msg, WM_HOTKEY, 163, 0);  // mouse mode: 33 ms frames
     sleepFor(seconds(1));
@@ -157,42 +184,54 @@ runFigures measureProgram(const std::string& season, bool mouse) {
   return f;
 }
 
+std::string cell(double v) {
+  char b[32];
+  if (v < 0)
+    snprintf(b, sizeof b, "%8s", "n/a");
+  else
+    snprintf(b, sizeof b, "%6.2f %%", v);
+  return b;
+}
+
+void row(const char* what, const cpuShare& s, const char* before = "", const std::string& goal = "") {
+  printf("%-50s %s  %s   %-10s %s\n", what, cell(s.all).c_str(), cell(s.own).c_str(), before, goal.c_str());
+}
+
 }  // namespace
 
-int main() {
-  if (prefixCpu("orvisk") < 0) {
+// bench_idle [snow|off]: all figures, or only that program at rest (quicker, with more rest windows).
+int main(int argc, char** argv) {
+  if (findProcs("wineserver").server.empty()) {
     printf("no /proc on Z: (not under Wine?)\n");
     return 1;
   }
-  printf("CPU as a share of one core: the program's processes plus the Wine server\n");
-  double floorBoth = floorShare("both", 10);
-  double floorMove = floorShare("move", 8);
-  double floorPaint = floorShare("paint", 8);
+  printf("CPU as a share of one core: the program's processes plus the Wine server, and the program alone\n");
+  if (argc > 1) {
+    runFigures one = measureProgram(argv[1], false, 3);
+    row("at rest", one.rest);
+    row("during a stroll", one.stroll);
+    return 0;
+  }
+  cpuShare still = floorShare("still", 15);
+  cpuShare floorBoth = floorShare("both", 10);
+  cpuShare floorMove = floorShare("move", 8);
+  cpuShare floorPaint = floorShare("paint", 8);
   // The snow forced on, so the row means the same in every month.
   runFigures snow = measureProgram("snow", true);
   runFigures off = measureProgram("off", false);
-  auto cell = [](double v) {
-    char b[32];
-    if (v < 0)
-      snprintf(b, sizeof b, "%10s", "n/a");
-    else
-      snprintf(b, sizeof b, "%8.2f %%", v);
-    return std::string(b);
-  };
   char within[32];
-  snprintf(within, sizeof within, "< %.2f %%", 1.5 * floorBoth);
-  printf("\n%-52s %10s   %-14s %s\n", "state (three sessions shown)", "this run", "before", "goal");
-  printf("%-52s %10s   %-14s %s\n", "at rest, seasonal snow falling", cell(snow.rest).c_str(), "2.9-3.1 %",
-         "< 1 %");
-  printf("%-52s %10s   %-14s %s\n", "at rest, seasonal decoration off", cell(off.rest).c_str(), "0.3 %",
-         "keep");
-  printf("%-52s %10s   %-14s %s (1.5x floor)\n", "during a stroll", cell(snow.stroll).c_str(), "13 %", within);
-  printf("%-52s %10s\n", "mouse mode, snow falling (33 ms frames)", cell(snow.mouse).c_str());
-  printf("%-52s %10s   %-14s\n", "floor: 100x88 keyed topmost window, moved+painted 30/s", cell(floorBoth).c_str(),
-         "4.5 %");
-  printf("%-52s %10s   %-14s\n", "  moving alone", cell(floorMove).c_str(), "2.8 %");
-  printf("%-52s %10s   %-14s\n", "  painting alone", cell(floorPaint).c_str(), "1.7 %");
-  if (snow.stroll > 0 && floorBoth > 0)
-    printf("a stroll costs %.2f times the floor measured in this run (before: 2.9 times)\n", snow.stroll / floorBoth);
+  snprintf(within, sizeof within, "< %.2f %% (1.5x floor)", 1.5 * floorBoth.all);
+  printf("\n%-50s %8s  %8s   %-10s %s\n", "state (three sessions shown)", "with srv", "alone", "before", "goal");
+  row("at rest, seasonal snow falling", snow.rest, "2.9-3.1 %", "< 1 %");
+  row("at rest, seasonal decoration off", off.rest, "0.3 %", "keep");
+  row("during a stroll", snow.stroll, "13 %", within);
+  row("mouse mode, snow falling (33 ms frames)", snow.mouse);
+  row("rest floor: one shown topmost window, no timer", still);
+  row("floor: 100x88 keyed topmost window, moved+painted 30/s", floorBoth, "4.5 %");
+  row("  moving alone", floorMove, "2.8 %");
+  row("  painting alone", floorPaint, "1.7 %");
+  if (snow.stroll.all > 0 && floorBoth.all > 0)
+    printf("a stroll costs %.2f times the floor measured in this run (before: 2.9 times)\n",
+           snow.stroll.all / floorBoth.all);
   return 0;
 }
