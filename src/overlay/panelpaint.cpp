@@ -166,7 +166,7 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
   pt.dc = dc;
   pt.draw = true;
   pt.width = w;
-  if (clip) pt.drawUntil = clip->bottom;
+  if (clip) pt.clip = *clip;
   std::vector<std::string> shown;
   bool note = p.isPanel && !clip && !panelTextsFile().empty();
   if (note) pt.shown = &shown;
@@ -289,8 +289,6 @@ void addDirty(RECT r) {
   dirty.push_back(r);
 }
 
-// Redraws the content inside the mascot's area (and the helper minis when asked) and adds them
-// to the frame's rectangles.
 // Redraws the content inside r; adds r to the frame's rectangles only when a pixel changed (a
 // pose can stay the same from one tick to the next).
 void redrawIn(pictures& p, const RECT& r) {

@@ -97,9 +97,10 @@ int painter::text(const std::string& s, HFONT font, COLORREF colour, int x, int 
   } else {
     flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS | (right ? DT_RIGHT : 0);
   }
-  if (!draw) return h;
+  // DrawText clips to its rectangle: one outside the redrawn place shows nothing there.
+  RECT r{x, y, x + w, y + h}, in;
+  if (!draw || !IntersectRect(&in, &r, &clip)) return h;
   SetTextColor(dc, colour);
-  RECT r{x, y, x + w, y + h};
   drawText(dc, s, &r, flags);
   return h;
 }

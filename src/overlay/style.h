@@ -43,9 +43,9 @@ struct painter {
   // helper minis) is folded here instead, so a tick that moves only them repaints only their
   // rectangles.
   uint64_t* animSig = nullptr;
-  // Drawing pass: nothing from this row down is needed (a redraw clipped to the header); the
-  // parts that start below it are left out.
-  int drawUntil = INT_MAX;
+  // Drawing pass: only this rectangle is needed (a redraw of the places that move). Texts outside
+  // it are not drawn, and the parts that start below it are left out.
+  RECT clip{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
   // When set, every text and pill the drawing pass shows is appended here (tests read it).
   std::vector<std::string>* shown = nullptr;
 

@@ -663,13 +663,13 @@ int render(const painter& p) {
       p.text(arrow, fontBold, colDim, R - sc(14), sc(2), sc(14));
     }
   }
-  if (y >= p.drawUntil) return y;
+  if (y >= p.clip.bottom) return y;
   y += renderUsage(q, lm, y, w);
   if (!collapsed) y += renderTeamBar(q, lm, y, w);
   if (!menuOpen && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
 
   // The body.
-  if (y >= p.drawUntil) return y;
+  if (y >= p.clip.bottom) return y;
   if (capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
   if (menuOpen) {
     buildMenu(sessions, requests);

@@ -1,4 +1,6 @@
 // Poking, stroking and dancing with the panel mascot: hearts, lines, sounds and the pose.
+#include <windowsx.h>
+
 #include <cmath>
 
 #include "app/clock.h"
@@ -140,16 +142,14 @@ petFX mascotFx() {
     std::lock_guard lk(cfgMu);
     in.eyesFollow = cfg.animEyes && !cfg.powerSave;
   }
-  // The cursor as the system last placed it: the same point as GetCursorPos, but under Wine
-  // without a round trip to the X server on every drawing of the panel mascot.
-  CURSORINFO ci{};
-  ci.cbSize = sizeof ci;
-  if (in.eyesFollow && GetCursorInfo(&ci)) {
-    POINT cur = ci.ptScreenPos;
+  // Where the cursor was when the message being handled (the tick, a frame) came: no call to
+  // the system at all, where asking for the cursor costs a round trip to the X server under Wine
+  // on every drawing of the panel mascot.
+  if (in.eyesFollow) {
+    DWORD at = GetMessagePos();
+    POINT cur{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
     in.cursorDx = cur.x - (ovX + (mascotRect.left + mascotRect.right) / 2);
     in.cursorDy = cur.y - (ovY + (mascotRect.top + mascotRect.bottom) / 2);
-  } else {
-    in.eyesFollow = false;
   }
   poseOut o = mascotPose(in);
   petFX fx;

@@ -7,6 +7,8 @@
 #include "bridge/state.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
+#include "overlay/ui.h"
+#include "overlay/view.h"
 #include "support/support.h"
 
 namespace {
@@ -113,6 +115,38 @@ TEST_F(Talk, GreetingsOncePerSlotAndDay) {
   greetings();
   EXPECT_EQ(speechText, "");
   setWallClock(nullptr);
+}
+
+// The panel mascot's eyes look where the cursor was when the message being handled came (a
+// tick, a frame), to either side and not at all with the setting off.
+TEST_F(Talk, EyesFollowTheCursorOfTheHandledMessage) {
+  use("normal");
+  RECT keepRect = mascotRect;
+  int keepX = ovX, keepY = ovY;
+  ovX = 400, ovY = 300;
+  mascotRect = RECT{20, 20, 65, 56};  // centre 442, 338 on the screen
+  auto lookWith = [](int x, int y) {
+    SetCursorPos(x, y);
+    PostThreadMessageW(GetCurrentThreadId(), WM_USER + 7, 0, 0);
+    MSG m;
+    GetMessageW(&m, nullptr, WM_USER + 7, WM_USER + 7);
+    return mascotFx();
+  };
+  static const struct {
+    int x, y, lookX, lookY;
+  } cases[] = {{100, 338, -1, 0}, {800, 338, 1, 0}, {442, 100, 0, -1}, {442, 338, 0, 0}};
+  for (const auto& c : cases) {
+    petFX fx = lookWith(c.x, c.y);
+    EXPECT_EQ(fx.lookX, c.lookX) << c.x << "," << c.y;
+    EXPECT_EQ(fx.lookY, c.lookY) << c.x << "," << c.y;
+  }
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.animEyes = false;
+  }
+  EXPECT_EQ(lookWith(100, 338).lookX, 0) << "the eyes stay put with the setting off";
+  mascotRect = keepRect;
+  ovX = keepX, ovY = keepY;
 }
 
 }  // namespace
