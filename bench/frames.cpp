@@ -1,5 +1,6 @@
 // Per-frame cost under Wine of each moving path, before and after, side by side: the panel's
-// frame with snow (before: a full repaint every frame), the walker's frame resting and moving
+// frame with snow (before: a full repaint every frame), the panel's tick when only the mascot's
+// pose moves (before: the same), the walker's frame resting and moving
 // (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the free pet's frame at rest
 // and a stroll's frame (before: the reads they used to make per frame: configuration copies, the
 // monitor list, the fur put on twice), the effects window's frame during
@@ -113,6 +114,21 @@ int main() {
   char what[96];
   std::snprintf(what, sizeof what, "panel %dx%d with snow", ovW, ovH);
   row(what, panelBefore, panelAfter);
+
+  // A tick at rest that moves only the mascot's pose: before, the whole panel was drawn anew.
+  auto poseTick = [] {
+    tickCount++;
+    clockNow += milliseconds(250);
+    refresh();
+    UpdateWindow(overlayHwnd);
+  };
+  auto [tickBefore, tickAfter] = inTurn(n, [&] {
+    poseTick();
+    panelStale(overlayHwnd);
+    InvalidateRect(overlayHwnd, nullptr, FALSE);
+    UpdateWindow(overlayHwnd);
+  }, poseTick);
+  row("panel tick, only the mascot's pose moves", tickBefore, tickAfter);
 
   // Resting: the figure repaints in place; moving: a stroll's frame.
   ShowWindow(walkerWnd, SW_SHOWNOACTIVATE);

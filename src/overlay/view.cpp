@@ -269,6 +269,7 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
   auto helpers = groupHelpers(sessions, listable);
   int i = 0;
   for (const Session& s : sessions) {
+    if (y >= p.clip.bottom) break;  // a redraw of the places above this card needs nothing more
     if (hiddenProject(c, s) || helperParent.count(s.ID) || s.Status == stReady || s.Status == stEnded) continue;
     if (i >= c.maxSessions) {
       y += p.text(fmtInt(L("+%lld weitere Sessions"), (long long)sessions.size() - i), fontSmall, colDim, lm, y, w) +
@@ -696,6 +697,7 @@ int render(const painter& p) {
     return y + sc(4);
   }
   y = renderSessionList(p, sessions, c, y);
+  if (y >= p.clip.bottom) return y;
   y += renderChats(q, lm, y, w, false);
   if (c.displayMode != "compact") y += renderLive(p, lm, y, w, sessions);
   y = drawToasts(p, snap.toasts, 2, lm, w, y);
