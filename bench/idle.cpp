@@ -168,7 +168,7 @@ runFigures measureProgram(const std::string& season, bool mouse, int restWindows
     if (s.all >= 0 && f.stroll.all < 0) f.stroll = s;
   }
   sleepFor(seconds(3));  // the return line and the hop settle
-  f.rest = share("orvisk", seconds(15));
+  f.rest = share("orvisk", seconds(30));  // a long window: the rest is a few tenths of a percent
   for (int k = 0; k < restWindows; k++) {
     cpuShare r = share("orvisk", seconds(10));
     printf("  %s, at rest, 10 s more: %.2f %% (the program alone %.2f %%)\n", season.c_str(), r.all, r.own);
