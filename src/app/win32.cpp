@@ -256,6 +256,17 @@ RECT workAreaOf(HWND w) {
   return r;
 }
 
+bool copyIntoWindow(HWND w, HDC from, const RECT* rects, size_t n) {
+  HDC dc = GetDC(w);
+  if (!dc) return false;
+  for (size_t i = 0; i < n; i++) {
+    const RECT& r = rects[i];
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, from, r.left, r.top, SRCCOPY);
+  }
+  ReleaseDC(w, dc);
+  return true;
+}
+
 std::string lastErrorText(DWORD code) {
   wchar_t* buf = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

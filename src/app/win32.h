@@ -74,3 +74,7 @@ std::string clipboardText(HWND owner);
 bool setClipboardText(HWND owner, const std::string& text);
 // Work area of the monitor nearest to w (primary work area when that fails).
 RECT workAreaOf(HWND w);
+// Copies the rectangles from `from` (same coordinates) straight into w: under Wine an invalidation
+// and its paint message cost several trips to the server, this copy none. False when w gave no
+// device context; the caller invalidates instead.
+bool copyIntoWindow(HWND w, HDC from, const RECT* rects, size_t n);

@@ -274,14 +274,8 @@ void popupRepaint(HWND w) {
   if (IsRectEmpty(&box)) return;
   std::memcpy(p->frame.bits, p->next.bits, n * 4);
   p->ahead = true;
-  // Copied straight into the window: an invalidation and its paint message cost several trips to
-  // the server under Wine. A paint that comes anyway shows the same picture.
-  if (HDC dc = GetDC(w)) {
-    BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, p->frame.dc, box.left, box.top, SRCCOPY);
-    ReleaseDC(w, dc);
-  } else {
-    InvalidateRect(w, &box, FALSE);
-  }
+  // Copied straight into the window; a paint that comes anyway shows the same picture.
+  if (!copyIntoWindow(w, p->frame.dc, &box, 1)) InvalidateRect(w, &box, FALSE);
   if (popupRepaintSeam) popupRepaintSeam(w, box);
 }
 

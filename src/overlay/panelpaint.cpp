@@ -251,19 +251,15 @@ bool rebuild(pictures& p, HDC like, int w, int h, bool mini, bool isPanel) {
   return true;
 }
 
-// Shows the frame's rectangles from the kept picture at once, drawn straight into the window: an
-// invalidation and its paint message cost several trips to the server under Wine, a frame's
-// copy into the window none. A paint that comes anyway shows the same picture.
+// Shows the frame's rectangles from the kept picture at once, copied straight into the window. A
+// paint that comes anyway shows the same picture.
 void painted(const pictures& p, const std::vector<RECT>& rects) {
   if (rects.empty()) return;
-  if (HDC dc = GetDC(p.hwnd)) {
-    for (const RECT& r : rects)
-      BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, p.screen.dc, r.left, r.top, SRCCOPY);
-    ReleaseDC(p.hwnd, dc);
-  } else if (rects.size() == 1) {
-    InvalidateRect(p.hwnd, &rects[0], FALSE);
-  } else {
-    InvalidateRgn(p.hwnd, regionOf(rects.data(), rects.size()), FALSE);
+  if (!copyIntoWindow(p.hwnd, p.screen.dc, rects.data(), rects.size())) {
+    if (rects.size() == 1)
+      InvalidateRect(p.hwnd, &rects[0], FALSE);
+    else
+      InvalidateRgn(p.hwnd, regionOf(rects.data(), rects.size()), FALSE);
   }
   if (panelPaintSeam)
     for (const RECT& r : rects) panelPaintSeam(p.hwnd, r);
