@@ -1,7 +1,9 @@
 // The least possible walker, the floor a stroll is measured against: one 100×88 layered,
 // colour-keyed, topmost window, repainted from a DIB and moved 30 times a second.
-//   bench_floor [seconds] [both|move|paint|still]
+//   bench_floor [seconds] [both|move|paint|still|tick|ticksnow]
 // "still" shows the window and does nothing: what any program with a window costs at rest here.
+// "tick" adds an empty 250 ms timer and "ticksnow" an empty 80 ms one beside it: the program's own
+// timers at rest (its tick, and the snow's frames) before any work is done on them.
 // Runs that long (default 10 s) and ends; bench_idle starts it and measures its CPU.
 #include <windows.h>
 
@@ -16,6 +18,7 @@ constexpr uint32_t key = 0xFF00FF;
 HDC memDC = nullptr;
 uint32_t* bits = nullptr;
 bool doMove = true, doPaint = true;
+UINT timerMs[2] = {33, 0};
 int x = 100, frame = 0;
 
 LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
@@ -52,9 +55,13 @@ LRESULT CALLBACK proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 int main(int argc, char** argv) {
   int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
   if (argc > 2) {
-    bool still = std::strcmp(argv[2], "still") == 0;
-    doMove = !still && std::strcmp(argv[2], "paint") != 0;
-    doPaint = !still && std::strcmp(argv[2], "move") != 0;
+    const char* mode = argv[2];
+    bool tick = std::strcmp(mode, "tick") == 0, tickSnow = std::strcmp(mode, "ticksnow") == 0;
+    bool still = tick || tickSnow || std::strcmp(mode, "still") == 0;
+    doMove = !still && std::strcmp(mode, "paint") != 0;
+    doPaint = !still && std::strcmp(mode, "move") != 0;
+    if (still) timerMs[0] = tick || tickSnow ? 250 : 0;
+    if (tickSnow) timerMs[1] = 80;
   }
   WNDCLASSW wc{};
   wc.lpfnWndProc = proc;
@@ -79,7 +86,8 @@ int main(int argc, char** argv) {
   bits = static_cast<uint32_t*>(p);
   for (int i = 0; i < W * H; i++) bits[i] = key;
   ShowWindow(w, SW_SHOWNOACTIVATE);
-  if (doMove || doPaint) SetTimer(w, 1, 33, nullptr);
+  for (UINT_PTR i = 0; i < 2; i++)
+    if (timerMs[i]) SetTimer(w, i + 1, timerMs[i], nullptr);
   DWORD end = GetTickCount() + DWORD(seconds) * 1000;
   MSG msg;
   while (GetTickCount() < end) {

@@ -213,6 +213,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   cpuShare still = floorShare("still", 15);
+  cpuShare tick = floorShare("tick", 15);
+  cpuShare tickSnow = floorShare("ticksnow", 15);
   cpuShare floorBoth = floorShare("both", 10);
   cpuShare floorMove = floorShare("move", 8);
   cpuShare floorPaint = floorShare("paint", 8);
@@ -227,9 +229,17 @@ int main(int argc, char** argv) {
   row("during a stroll", snow.stroll, "13 %", within);
   row("mouse mode, snow falling (33 ms frames)", snow.mouse);
   row("rest floor: one shown topmost window, no timer", still);
+  row("  with an empty 250 ms timer (the tick)", tick);
+  row("  and an empty 80 ms timer (the snow's frames)", tickSnow);
   row("floor: 100x88 keyed topmost window, moved+painted 30/s", floorBoth, "4.5 %");
   row("  moving alone", floorMove, "2.8 %");
   row("  painting alone", floorPaint, "1.7 %");
+  auto over = [](const char* what, const cpuShare& s, const cpuShare& floor) {
+    if (s.all >= 0 && floor.all >= 0)
+      printf("%s: %.2f %% above the empty timers' floor of this run\n", what, s.all - floor.all);
+  };
+  over("at rest, snow", snow.rest, tickSnow);
+  over("at rest, decoration off", off.rest, tick);
   if (snow.stroll.all > 0 && floorBoth.all > 0)
     printf("a stroll costs %.2f times the floor measured in this run (before: 2.9 times)\n",
            snow.stroll.all / floorBoth.all);
