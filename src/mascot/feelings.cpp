@@ -17,7 +17,7 @@
 namespace {
 
 std::string emotionOverride;
-Time emotionUntil{};
+steadyTime emotionUntil{};  // a duration: a change of the system time must not stretch it
 std::chrono::steady_clock::time_point waveUntil{};
 
 const std::map<std::string, std::vector<std::string>>& emotionIcons() {
@@ -46,7 +46,7 @@ T pick(const std::vector<T>& v) {
 
 void setEmotion(const std::string& name, std::chrono::milliseconds d) {
   emotionOverride = name;
-  emotionUntil = wallNow() + d;
+  emotionUntil = steadyNow() + d;
   kickAnim();
 }
 
@@ -55,7 +55,7 @@ emotionFacts emotionFactsAt(bool feelings, const std::vector<Session>& sessions,
   emotionFacts f;
   f.feelings = feelings;
   if (!f.feelings) return f;
-  f.timed = now < emotionUntil;
+  f.timed = steadyNow() < emotionUntil;
   if (f.timed) f.shown = emotionOverride;
   for (const PendingRef& p : pending) {
     if (!p) continue;
@@ -120,7 +120,7 @@ void emoteFx(petFX& fx) {
 }
 
 bool emotionShowing(std::chrono::steady_clock::time_point now) {
-  return wallNow() < emotionUntil || now < waveUntil;
+  return now < emotionUntil || now < waveUntil;
 }
 
 bool waving(std::chrono::steady_clock::time_point now) { return now < waveUntil; }

@@ -17,7 +17,8 @@ void setEmotion(const std::string& name, std::chrono::milliseconds d);
 // The emotion bubble to show above the mascot, or "".
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending);
 // What the bubble depends on, with the emotions on or off, the tired flag and the time (the
-// session table's clock).
+// session table's clock, for how long ago a session finished; a timed emotion runs on the steady
+// clock).
 emotionFacts emotionFactsAt(bool feelings, const std::vector<Session>& sessions,
                             const std::vector<PendingRef>& pending, bool tired, Time now);
 // The same rule for a given configuration, tired flag and time.

@@ -1,6 +1,7 @@
 // Emotions, the wave, seasonal decorations and the random events' start rule.
 #include <gtest/gtest.h>
 
+#include "app/clock.h"
 #include "app/config.h"
 #include "app/tables.h"
 #include "look.h"
@@ -68,16 +69,34 @@ TEST(Emotion, CurrentEmotionRules) {
     EXPECT_EQ(currentEmotionAt(c.c, c.mood, c.sessions, c.pending, c.tired, t), c.want) << c.what;
 }
 
-TEST(Emotion, TimedEmotionWinsForItsDuration) {
+TEST(Emotion, TimedEmotionWinsForItsDurationWhateverTheSystemTimeDoes) {
   Config c = defaultConfig();
-  setWallClock([] { return now0(); });
-  setEmotion("heart", 2s);
-  setWallClock(nullptr);
+  const steadyTime s0 = steadyTime(std::chrono::hours(100));
+  // The timed emotion lasts 2 s of the steady clock; the system time set back or forward an hour
+  // must neither keep it (and the animation timer) going nor cut it short.
+  const struct {
+    std::chrono::milliseconds steady;
+    std::chrono::minutes wall;
+    bool showing;
+  } cases[] = {
+      {1999ms, 0min, true}, {2s, 0min, false}, {1s, -60min, true}, {3s, -60min, false}, {1s, 60min, true},
+  };
   std::vector<PendingRef> pending = {req("AskUserQuestion")};
-  EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 1999ms), "heart");
-  EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + 2s), "question");
+  for (const auto& k : cases) {
+    setSteadyClock([&] { return s0; });
+    setWallClock([] { return now0(); });
+    setEmotion("heart", 2s);
+    setSteadyClock([&] { return s0 + k.steady; });
+    setWallClock([&] { return now0() + k.wall; });
+    EXPECT_EQ(currentEmotionAt(c, 2, {}, pending, false, now0() + k.wall), k.showing ? "heart" : "question")
+        << k.steady.count() << " ms, system time " << k.wall.count() << " min";
+    EXPECT_EQ(emotionShowing(s0 + k.steady), k.showing);
+  }
+  setSteadyClock(nullptr);
+  setWallClock(nullptr);
   c.animFeelings = false;
   EXPECT_EQ(currentEmotionAt(c, 1, {}, pending, false, now0()), "") << "with feelings off even the timed one hides";
+  setEmotion("", 0ms);
 }
 
 TEST(Emotion, BubbleBobsAndUnknownNamesDrawNothing) {
