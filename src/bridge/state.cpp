@@ -99,7 +99,7 @@ Session& State::session(const hookIn& in, const std::string& transcriptCwd) {
 }
 
 void State::toast(const std::string& text, uint32_t color, Duration lifetime) {
-  toasts.push_back(Toast{text, color, wallNow() + lifetime});
+  toasts.push_back(Toast{text, color, steadyNow() + lifetime});
   if (toasts.size() > 4) toasts.erase(toasts.begin(), toasts.end() - 4);
 }
 
@@ -160,7 +160,8 @@ Snapshot State::snapshot() {
       ++it;
   }
   pruneMemory(now);
-  toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [&](const Toast& t) { return !(t.Expires > now); }),
+  steadyTime steady = steadyNow();
+  toasts.erase(std::remove_if(toasts.begin(), toasts.end(), [&](const Toast& t) { return !(t.Expires > steady); }),
                toasts.end());
   for (auto& [id, s] : sessions) {
     if (observerFolder(s.Cwd) && s.Status != stPermission && !hasPending(id)) continue;

@@ -63,7 +63,8 @@ struct Session {
 struct Toast {
   std::string Text;
   uint32_t Color = 0;  // COLORREF 0x00BBGGRR
-  Time Expires{};
+  // A lifetime, so the steady clock: a system time set back must not keep it (and the panel) up.
+  std::chrono::steady_clock::time_point Expires{};
 };
 
 struct QOption {

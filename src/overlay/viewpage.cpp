@@ -29,7 +29,7 @@
 #include "team/teamwin.h"
 #include "web/update.h"
 
-std::chrono::system_clock::time_point collapseToggledAt{};
+std::chrono::steady_clock::time_point collapseToggledAt{};
 
 namespace {
 
@@ -79,7 +79,7 @@ std::vector<mItem> viewMenuItems() {
 
 void toggleCollapsed() {
   applyCfg([](Config& k) { k.collapsed = !k.collapsed; });
-  collapseToggledAt = wallNow();
+  collapseToggledAt = steadyNow();
   updToast(getCfg().collapsed ? L("Eingeklappt – nur noch die Kopfzeile.") : L("Ausgeklappt."), colDim);
   playSoundOpt("poke", false);
   hopAt = steadyNow();

@@ -8,7 +8,7 @@ struct Config;
 struct mItem;
 
 // Time of the last collapse toggle (the button lights up for 0.4 s).
-extern std::chrono::system_clock::time_point collapseToggledAt;
+extern std::chrono::steady_clock::time_point collapseToggledAt;
 
 // The rows of the menu's view page.
 std::vector<mItem> viewMenuItems();

@@ -44,6 +44,7 @@ class AccountEnv : public ::testing::Test {
   }
   void TearDown() override {
     setWallClock(nullptr);
+    setSteadyClock(nullptr);
     setUsageEventSink(nullptr);
     saveOwnLogin(std::nullopt);
     resetOwnLoginCache();

@@ -21,6 +21,7 @@ class tableTest : public ::testing::Test {
   void SetUp() override {
     SetEnvironmentVariableW(L"CLAUDE_CONFIG_DIR", std::wstring(claude.path.begin(), claude.path.end()).c_str());
     setWallClock(nullptr);
+    setSteadyClock(nullptr);
     updateCfg([](Config* c) { c->claudeOff = false; });
     std::lock_guard<std::mutex> lk(sessionState.mu);
     sessionState.sessions.clear();

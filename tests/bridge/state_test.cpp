@@ -257,7 +257,9 @@ TEST_F(snapshotTest, memoryObserverHiddenUnlessItAsks) {
 
 TEST_F(snapshotTest, toastsKeepNewestFourAndExpire) {
   Time now = wallNow();
+  steadyTime steady = steadyNow();
   setWallClock([&] { return now; });
+  setSteadyClock([&] { return steady; });
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
     for (int i = 1; i <= 5; i++) sessionState.toast("t" + std::to_string(i), 0x123456, std::chrono::seconds(i));
@@ -266,10 +268,15 @@ TEST_F(snapshotTest, toastsKeepNewestFourAndExpire) {
   ASSERT_EQ(snap.toasts.size(), 4u);
   EXPECT_EQ(snap.toasts.front().Text, "t2");
   EXPECT_EQ(snap.toasts.back().Text, "t5");
-  now += std::chrono::seconds(3);  // t2 and t3 have expired (expiry not after now)
+  // The system time set back an hour neither keeps a toast nor drops one: they last by the steady clock.
+  now -= std::chrono::hours(1);
+  steady += std::chrono::seconds(3);  // t2 and t3 have expired (expiry not after now)
   snap = sessionState.snapshot();
   ASSERT_EQ(snap.toasts.size(), 2u);
   EXPECT_EQ(snap.toasts.front().Text, "t4");
+  now += std::chrono::hours(2);
+  EXPECT_EQ(sessionState.snapshot().toasts.size(), 2u);
+  setSteadyClock(nullptr);
 }
 
 TEST_F(snapshotTest, dismissAndClear) {

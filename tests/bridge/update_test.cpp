@@ -53,14 +53,17 @@ TEST_F(AccountEnv, NoticesBecomeTenSecondToastsWhateverTheirText) {
   const struct {
     std::string text;
   } cases[] = {{"Ping ist hoch: 300 ms"}, {huge}, {std::string("kaputt \xff\xfe\xc3 UTF-8")}, {""}};
+  static steadyTime steady = steadyNow();
+  setSteadyClock([] { return steady; });
   for (const auto& c : cases) {
     updToast(c.text, 0x00FF00);
     auto t = toastsNow();
     ASSERT_FALSE(t.empty());
     EXPECT_EQ(t.back().Text, c.text);
     EXPECT_EQ(t.back().Color, 0x00FF00u);
-    EXPECT_EQ(t.back().Expires, now + std::chrono::seconds(10));
+    EXPECT_EQ(t.back().Expires, steady + std::chrono::seconds(10));
   }
+  setSteadyClock(nullptr);
   // The panel keeps the newest four.
   EXPECT_EQ(toastsNow().size(), 4u);
   // The window steps wait for the GUI thread; with no message window they run on the next drain.
