@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/config.h"
+#include "base/config.h"
 
 int main() {
   Config c = defaultConfig();

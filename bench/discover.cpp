@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"
 #include "support/support.h"

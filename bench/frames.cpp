@@ -10,13 +10,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "timing.h"
 #include "support/panelwnd.h"
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
@@ -24,7 +24,7 @@
 #include "game/items.h"
 #include "mascot/pet.h"
 #include "mascot/walker.h"
-#include "app/worldmon.h"
+#include "mascot/worldmon.h"
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"
 #include "overlay/style.h"

@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/events.h"
 #include "bridge/server.h"
 #include "bridge/state.h"

@@ -6,10 +6,10 @@
 
 #include "timing.h"
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"

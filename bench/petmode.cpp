@@ -7,8 +7,8 @@
 
 #include "timing.h"
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "mascot/pet.h"
 #include "mascot/walker.h"
 

@@ -6,8 +6,8 @@
 
 #include "timing.h"
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"

@@ -14,7 +14,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "app/tables.h"
+#include "win/tables.h"
 #include "mascot/physwalk_win.h"
 #endif
 

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/config.h"
-#include "app/guard.h"
+#include "base/config.h"
+#include "win/guard.h"
 #include "app/msgwin.h"
-#include "app/secrets.h"
-#include "app/netwatch.h"
-#include "app/tables.h"
+#include "app/news.h"
+#include "win/secrets.h"
+#include "overlay/netwatch.h"
+#include "win/tables.h"
 #include "app/tray.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "bridge/install.h"
 #include "bridge/chats.h"
 #include "bridge/cloud.h"
@@ -55,7 +56,7 @@
 #include "web/sitepoll.h"
 #include "web/sitevisit.h"
 #include "web/update.h"
-#include "web/version.h"
+#include "base/version.h"
 
 bool crashed = false;
 
@@ -228,6 +229,10 @@ int child(const std::vector<std::string>& args) {
     if (msgHwnd) PostMessageW(msgHwnd, wmRefresh, 0, 0);
   };
   sessionState.onCue = onCue;
+  wireSessionNews(sessionState);
+  trayServices() = realTrayEnv();
+  setRefreshHook(refreshTrayIcon);
+  setCfgAppliedHook([] { onGUI(refresh); });  // the drained queue repaints the settings window too
   migrateAutostart(exePath);
   migrateTeam();
   loadSessions();

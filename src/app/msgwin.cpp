@@ -5,10 +5,10 @@
 #include <mutex>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/tables.h"
 #include "app/tray.h"
 #include "game/adventure.h"
 #include "game/play.h"
@@ -42,13 +42,7 @@
 #include "web/sitevisit.h"
 #include "web/update.h"
 
-HWND msgHwnd = nullptr;
-HWND overlayHwnd = nullptr;
-UINT taskbarCreatedMsg = 0;
-
 namespace {
-std::mutex guiMu;
-std::vector<std::function<void()>> guiQueue;
 
 using namespace std::chrono_literals;
 
@@ -64,38 +58,6 @@ void onDone() {
     importantWhileAway();
 }
 }  // namespace
-
-void postEvent(int code, LPARAM arg) {
-  if (msgHwnd) PostMessageW(msgHwnd, wmEvent, (WPARAM)code, arg);
-}
-
-void onGUI(std::function<void()> fn) {
-  {
-    std::lock_guard lk(guiMu);
-    guiQueue.push_back(std::move(fn));
-  }
-  postEvent(msgGUIQueue, 0);
-}
-
-void runGUIQueue() {
-  std::vector<std::function<void()>> batch;
-  {
-    std::lock_guard lk(guiMu);
-    batch.swap(guiQueue);
-  }
-  // Each closure under its own guard: one that throws is logged and the rest of the batch
-  // still runs, so no queued work is silently lost.
-  for (auto& fn : batch)
-    if (fn) guard("onGUI", false, fn);
-  repaintSettings();
-}
-
-void kickAnim() {
-  if (animTimerOn && animInterval == 33) return;
-  if (msgHwnd) SetTimer(msgHwnd, animTimer, 33, nullptr);
-  animTimerOn = true;
-  animInterval = 33;
-}
 
 void dispatchEvent(int code, LPARAM arg) {
   switch (code) {

@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "app/text.h"
+#include "base/text.h"
+#include "mascot/icon.h"
+#include "win/services.h"
 
 struct Config;
 
 extern HICON trayIcon;          // the current icon
 extern std::string trayLookKey;  // the look trayIcon was drawn from; "" until the first refresh
 
-// A new 32 x 32 icon of the mascot; the caller owns it.
-HICON makeIcon();
-// The same from the given body rows (outline and mask follow them).
-HICON makeIconFrom(const std::vector<std::string>& rows);
 // Replaces the icon when the look changed (the first call only records the look).
 void refreshTrayIcon();
 // NIM_ADD with the current icon and tip (start-up and after Explorer restarted).
@@ -50,26 +48,4 @@ bool mascotNameOK(const std::string& trimmed);
 // The form of a GitHub personal access token (fine-grained or classic), no blanks.
 bool githubTokenOK(const std::string& trimmed);
 
-// What the menu calls in other parts of the program; tests replace single entries.
-struct trayEnv {
-  std::function<void(const std::string& section)> openSettingsSection;
-  std::function<void()> openMenu;
-  std::function<void(const std::string& target)> startCaptureFor;
-  std::function<void()> enterInteractive;
-  std::function<void()> startUpdateCheck;  // checkUpdate(userAsked) in a task "update"
-  std::function<std::string()> githubToken;
-  std::function<void(const std::string&)> setGitHubToken;
-  std::function<void()> doInstall;
-  std::function<std::optional<std::string>()> uninstallHooks;  // the error's text, or nothing
-  std::function<bool(const Config&)> hooksInstalled;
-  std::function<bool()> autostartEnabled;
-  std::function<void(bool on)> setAutostart;
-  std::function<void()> toggleCaptureMode;
-  std::function<void()> makeFonts, registerMainHotkey;
-  std::function<void(const std::string& text, std::chrono::milliseconds d)> say;
-  std::function<void()> refresh;
-  std::function<void(const std::string& file)> openInNotepad;  // the path, unquoted
-  std::function<void()> quit;
-};
-trayEnv& trayServices();
 trayEnv realTrayEnv();

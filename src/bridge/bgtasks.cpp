@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"
 

@@ -4,16 +4,15 @@
 
 #include <cstdio>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/oauth.h"
-#include "overlay/style.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using json = nlohmann::json;
 using std::chrono::minutes;
@@ -117,39 +116,4 @@ void chatPollLoop() {
       std::this_thread::sleep_for(seconds(10));
     }
   }
-}
-
-std::tuple<std::string, uint32_t, bool> chatStatus(const chatInfo& chat) {
-  Time now = wallNow();
-  auto age = now - chat.Updated;
-  if (age < seconds(45)) return {L("gerade aktiv"), colAccent, true};
-  if (age >= seconds(600)) return {agoAt(chat.Updated, now), colMuted, false};
-  return {L("vor kurzem"), colOk, false};
-}
-
-int renderChats(const painter& p, int x, int y, int width, bool onlyActive) {
-  auto [list, status] = getChats();
-  (void)status;
-  double s = dpiScale;
-  auto px = [s](double n) { return (int)std::lround(n * s); };
-  int h = 0, rows = 0;
-  Time now = wallNow();
-  for (auto& chat : list) {
-    if (now - chat.Updated > seconds(1800) || rows >= 3) break;
-    auto [text, colour, active] = chatStatus(chat);
-    if (onlyActive && !active) continue;
-    int top = y + h;
-    if (p.draw) {
-      int side = px(8);
-      roundRect(p.dc, x + px(2), top + (lineSmall - side) / 2, x + px(2) + side, top + (lineSmall - side) / 2 + side,
-                px(3), 0xFFB4C8, 0xFFFFFFFF, 0);
-    }
-    int w = p.measureW(text, fontSmall);
-    p.text(std::string(L("Chat")) + ": " + oneLine(chat.Name, 120), fontSmall, colText, x + px(16), top,
-           width - px(16) - w - px(6));
-    p.text(text, fontSmall, colour, x, top, width, false, 0, true);
-    rows++;
-    h += px(3) + lineSmall;
-  }
-  return rows > 0 ? h + px(5) : 0;
 }

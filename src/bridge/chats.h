@@ -9,7 +9,6 @@
 
 #include "bridge/state.h"
 
-struct painter;
 
 struct chatInfo {
   std::string ID;
@@ -24,6 +23,3 @@ void setChatState(const std::string& text, const std::vector<chatInfo>& list);
 void chatPollLoop();
 // One poll; returns the delay before the next one.
 std::chrono::seconds pollChatsOnce();
-// (status text, colour, active)
-std::tuple<std::string, uint32_t, bool> chatStatus(const chatInfo& chat);
-int renderChats(const painter& p, int x, int y, int width, bool onlyActive);

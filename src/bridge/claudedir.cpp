@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/win32.h"
+#include "win/win32.h"
 
 namespace {
 

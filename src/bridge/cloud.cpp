@@ -2,18 +2,14 @@
 
 #include <atomic>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/jsonin.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/jsonin.h"
+#include "win/tables.h"
+#include "base/text.h"
 #include "bridge/oauth.h"
 #include "bridge/remotepc.h"
-#include "game/play.h"
-#include "pet/stats.h"
-#include "team/team.h"
-#include "web/update.h"
 
 using json = nlohmann::json;
 
@@ -209,15 +205,7 @@ int applyCloud(State& st, const std::vector<cloudSession>& list) {
     }
   }
   for (auto& cue : cues) {
-    if (cue == "done") {
-      teamQueueEventTo("done", "", "", "");
-      bumpStat([](Config& c) {
-        c.statDone++;
-        c.totalDone++;
-        c.weekDone++;
-      });
-      playCount("claude");
-    }
+    if (cue == "done" && st.onFinished) st.onFinished("", false);
     if (st.onCue) st.onCue(cue);
   }
   st.changed();
@@ -252,7 +240,7 @@ void pollCloudOnce() {
     if (a.expired || !a.ok) {
       setCloudState("Login abgelaufen – Claude Code kurz öffnen");
       if (!expiredToastShown.exchange(true))
-        updToast("Cloud-Sessions: Login abgelaufen – öffne Claude Code kurz, dann geht's weiter.", colWarn);
+        noticeUser("Cloud-Sessions: Login abgelaufen – öffne Claude Code kurz, dann geht's weiter.", colWarn);
       return;
     }
   }

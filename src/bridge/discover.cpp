@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/jsonin.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/jsonin.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "bridge/bgtasks.h"
 #include "bridge/claudedir.h"
 #include "bridge/state.h"

@@ -2,15 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/jsonin.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/jsonin.h"
 #include "bridge/live.h"
-#include "game/achieve.h"
-#include "game/away.h"
-#include "game/play.h"
-#include "pet/stats.h"
-#include "team/team.h"
 
 using nlohmann::json;
 
@@ -346,18 +341,20 @@ void State::handleEvent(const hookIn& in) {
     }
     if (copy.Base.empty()) copy.Base = copy.Project;
     std::string name = sessionName(getCfg(), copy);
-    awayDone(name);
-    teamQueueEventTo("done", "", c.teamShareProject ? name : "", "");
-    bumpStat([](Config& k) {
-      k.statDone++;
-      k.totalDone++;
-      k.weekDone++;
-    });
-    playCount("claude");
+    std::function<void(const std::string&, bool)> cb;
+    {
+      std::lock_guard<std::mutex> lk(mu);
+      cb = onFinished;
+    }
+    if (cb) cb(name, true);
   }
   if (prompt) {
-    bumpStat([](Config& k) { k.statPrompts++; });
-    onPromptTime();
+    std::function<void()> cb;
+    {
+      std::lock_guard<std::mutex> lk(mu);
+      cb = onPrompt;
+    }
+    if (cb) cb();
   }
   if (!cue.empty()) {
     std::function<void(const std::string&)> cb;
@@ -514,12 +511,14 @@ bool State::respond(const PendingRef& p, std::optional<std::string> reply, const
     bool answered = reply.has_value();
     // The waiting connection gets its reply before any file is written.
     p->resp.put(std::move(reply));
-    if (answered)
-      bumpStat([](Config& k) {
-        k.statAnswers++;
-        k.weekAnswers++;
-        k.totalAnswers++;
-      });
+    if (answered) {
+      std::function<void()> cb;
+      {
+        std::lock_guard<std::mutex> lk(mu);
+        cb = onAnswered;
+      }
+      if (cb) cb();
+    }
   }
   changed();
   return removed;

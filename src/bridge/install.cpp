@@ -3,11 +3,11 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/guard.h"
-#include "app/jsonin.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/guard.h"
+#include "base/jsonin.h"
+#include "win/win32.h"
 #include "bridge/claudedir.h"
 
 using nlohmann::json;

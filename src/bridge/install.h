@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/guard.h"
+#include "win/guard.h"
 
 struct Config;
 

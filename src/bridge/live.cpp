@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/jsonin.h"
+#include "base/jsonin.h"
 #include "bridge/state.h"
 
 using nlohmann::json;

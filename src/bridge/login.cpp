@@ -10,20 +10,19 @@
 #include <condition_variable>
 #include <future>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/secrets.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/secrets.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/cloud.h"
 #include "bridge/oauth.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"
-#include "web/update.h"
 
 using json = nlohmann::json;
 
@@ -385,7 +384,7 @@ bool refreshOwn(const ownLogin& login) {
   }
   logf("oauth: erneuern fehlgeschlagen (HTTP %d) %s", r.status, r.error.c_str());
   if ((r.status == 400 || r.status == 401) && replaceOwnLoginIf(gen, std::nullopt)) {
-    updToast(L("Die Overlay-Anmeldung ist abgelaufen – bitte neu anmelden (Einstellungen → Inhalte)."), colWarn);
+    noticeUser(L("Die Overlay-Anmeldung ist abgelaufen – bitte neu anmelden (Einstellungen → Inhalte)."), colWarn);
   }
   return false;
 }
@@ -542,7 +541,7 @@ void startOAuthLogin() {
   saveOwnLogin(l);
   logf("oauth: angemeldet (Organisation vorhanden: %s)", l.Org.empty() ? "false" : "true");
   setOAuthState("");
-  updToast(L("Angemeldet! Cloud-Sessions und Limits werden geladen."), colOk);
+  noticeUser(L("Angemeldet! Cloud-Sessions und Limits werden geladen."), colOk);
   goSafe("cloud", [] { pollCloudOnce(); });
   goSafe("usage", [] { pollUsage(); });
   sessionState.changed();

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/secrets.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/secrets.h"
+#include "win/win32.h"
 #include "bridge/claudedir.h"
 #include "bridge/login.h"
 

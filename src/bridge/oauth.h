@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/files.h"
-#include "app/http.h"
-#include "app/text.h"
+#include "base/files.h"
+#include "win/http.h"
+#include "base/text.h"
 #include "bridge/state.h"
 #include "bridge/times.h"
 

@@ -6,12 +6,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/guard.h"
-#include "app/jsonin.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/guard.h"
+#include "base/jsonin.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"
 

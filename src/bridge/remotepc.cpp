@@ -2,9 +2,9 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/win32.h"
 
 namespace {
 
@@ -47,17 +47,6 @@ void initLocalMachine() {
 }
 
 }  // namespace
-
-std::string windowsMachineGuid() {
-  wchar_t buf[128];
-  DWORD size = sizeof buf;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", RRF_RT_REG_SZ, nullptr,
-                   buf, &size) != ERROR_SUCCESS)
-    return {};
-  size_t n = size / sizeof(wchar_t);
-  while (n > 0 && buf[n - 1] == 0) n--;
-  return u8(std::wstring_view(buf, n));
-}
 
 void setMachineGuidSource(std::function<std::string()> src) {
   std::lock_guard lk(guidSrcMu);

@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "bridge/state.h"
+#include "win/device.h"
 
-// Registry value MachineGuid of HKLM\SOFTWARE\Microsoft\Cryptography; "" on any failure.
-std::string windowsMachineGuid();
 // Tests replace where the GUID comes from; an empty function restores the registry.
 void setMachineGuidSource(std::function<std::string()> src);
 // Forgets what this run learned (tests only: the set is seeded once per run).

@@ -16,7 +16,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/events.h"
 #include "bridge/state.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/guard.h"
+#include "win/guard.h"
 
 struct Config;
 

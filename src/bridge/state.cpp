@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
 #include "bridge/discover.h"
 
 State sessionState;
@@ -386,3 +386,12 @@ std::string jsonQuote(std::string_view s) {
   return nlohmann::json(std::string(s)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+
+void noticeUser(const std::string& text, uint32_t color) {
+  std::function<void(const std::string&, uint32_t)> notice;
+  {
+    std::lock_guard lk(sessionState.mu);
+    notice = sessionState.onNotice;
+  }
+  if (notice) notice(text, color);
+}

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/text.h"
+#include "base/clock.h"
+#include "base/text.h"
 #include "bridge/live.h"
 
 struct Config;
@@ -161,6 +161,14 @@ struct State {
   int64_t nextID = 0;
   std::function<void()> onChange;
   std::function<void(const std::string&)> onCue;
+  // News for the floors above, set by the root at start-up (empty in most tests): a session
+  // finished (name "" and local false for a cloud session), or the user sent a prompt.
+  std::function<void(const std::string& name, bool local)> onFinished;
+  std::function<void()> onPrompt;
+  // A held request was answered from the panel or a key.
+  std::function<void()> onAnswered;
+  // A notice for the user beyond the panel (a toast, and speech in pet mode).
+  std::function<void(const std::string& text, uint32_t color)> onNotice;
   std::map<std::string, std::vector<liveEntry>> liveFeed;
   std::map<std::string, Time> endedSessions;  // id -> when it sent "SessionEnd"
   std::map<std::string, Time> dismissedAt;
@@ -208,6 +216,8 @@ struct State {
 };
 
 extern State sessionState;
+// Hands a notice to sessionState.onNotice (nothing when unset). Any thread; takes no lock while calling.
+void noticeUser(const std::string& text, uint32_t color);
 extern std::atomic<bool> sessionsDirty;
 
 // Texts kept from a hook (titles, prompts, messages, paths) are cut to this many bytes on a

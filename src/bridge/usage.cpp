@@ -5,15 +5,14 @@
 #include <cmath>
 #include <ctime>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/jsonin.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/jsonin.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/oauth.h"
-#include "overlay/style.h"
 
 using json = nlohmann::json;
 
@@ -216,64 +215,4 @@ void usageLoop() {
     int64_t s = std::clamp<int64_t>(getCfg().usagePollSeconds, 30, 900);
     std::this_thread::sleep_for(std::chrono::seconds(s));
   }
-}
-
-uint32_t usageColor(double pct) {
-  Config c = getCfg();
-  if (pct >= c.usageWarn2) return colErr;
-  if (pct >= c.usageWarn1) return colWarn;
-  return colOk;
-}
-
-std::string resetText(Time t) {
-  if (t == Time{}) return "";
-  time_t tt = std::chrono::system_clock::to_time_t(t);
-  struct tm lt {};
-  if (localtime_s(&lt, &tt) != 0) return "";
-  char clock[8];
-  snprintf(clock, sizeof clock, "%02d:%02d", lt.tm_hour, lt.tm_min);
-  if (t - wallNow() < std::chrono::seconds(86400)) return std::string("Reset ") + clock;
-  static const char* days[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
-  return std::string("Reset ") + days[lt.tm_wday] + " " + clock;
-}
-
-int renderUsage(const painter& p, int x, int y, int w) {
-  auto [f, wk, known] = getUsage();
-  Config c = getCfg();
-  if (!known || !c.showUsage || c.claudeOff) return 0;
-  bool approx = usageIsStale().first;
-  int h = 0;
-  if (f.Present) h = drawLimitRow(p, "5 Std.", f.Util, f.Resets, x, y, w, approx, true);
-  if (wk.Present) h += drawLimitRow(p, "Woche", wk.Util, wk.Resets, x, y + h, w, approx, true);
-  if (h > 0) h += sc(6);
-  return h;
-}
-
-int drawLimitRow(const painter& p, const std::string& label, double pct, Time reset, int x, int y, int w, bool approx,
-                 bool showReset) {
-  int labelW = p.measureW("Woche", fontSmall) + sc(8);
-  p.text(label, fontSmall, colDim, x, y, labelW);
-  if (reset != Time{} && reset <= wallNow()) {
-    pct = 0;
-    reset = Time{};
-  }
-  std::string value = std::to_string((long long)std::trunc(pct)) + "%";
-  if (approx) value = "~" + value;
-  if (showReset) {
-    std::string rt = resetText(reset);
-    if (!rt.empty()) value += " · " + rt;
-  }
-  int valueW = p.measureW(value, fontSmall);
-  int barX = x + labelW;
-  int barW = w - labelW - valueW - sc(8);
-  int barH = sc(6);
-  int barY = y + (lineSmall - barH) / 2;
-  COLORREF col = usageColor(pct);
-  if (p.draw && barW > sc(20)) {
-    roundRect(p.dc, barX, barY, barX + barW, barY + barH, barH, colCard, colCard, 0);
-    int fillW = std::min<int>(barW, (int)std::trunc(barW * pct / 100));
-    if (fillW > sc(3)) roundRect(p.dc, barX, barY, barX + fillW, barY + barH, barH, col, col, 0);
-  }
-  p.text(value, fontSmall, col, x, y, w, false, 0, true);
-  return sc(3) + lineSmall;
 }

@@ -8,7 +8,6 @@
 
 #include "bridge/state.h"
 
-struct painter;
 
 // One window of the plan usage.
 struct limit {
@@ -30,11 +29,6 @@ void usageLoop();
 limit parseLimit(const nlohmann::json& raw);
 // One poll. retried: this poll follows a renewal after a rejected token (no second renewal).
 void pollUsage(bool retried = false);
-uint32_t usageColor(double pct);
-std::string resetText(Time t);
-int renderUsage(const painter& p, int x, int y, int w);
-int drawLimitRow(const painter& p, const std::string& label, double pct, Time reset, int x, int y, int w, bool approx,
-                 bool showReset);
 
 // Tests: where the events 10 and 11 go (empty: posted to the message window), and a fresh start.
 void setUsageEventSink(std::function<void(int code, int arg)> sink);

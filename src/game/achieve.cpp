@@ -4,11 +4,11 @@
 #include <ctime>
 #include <mutex>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
 #include "bridge/usage.h"
 #include "game/play.h"
 #include "pet/interact.h"

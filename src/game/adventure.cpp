@@ -3,11 +3,11 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/achieve.h"
 #include "game/items.h"

@@ -4,12 +4,12 @@
 #include <deque>
 #include <mutex>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "bridge/state.h"
 #include "game/items.h"
 #include "game/shopsign.h"

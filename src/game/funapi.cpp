@@ -4,12 +4,12 @@
 #include <mutex>
 #include <set>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/play.h"
 #include "hub/hub.h"
 #include "overlay/ui.h"

@@ -8,11 +8,11 @@
 #include <map>
 #include <unordered_map>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
 #include "game/achieve.h"
 #include "game/funapi.h"
 #include "game/itemsdb.h"

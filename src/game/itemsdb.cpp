@@ -7,10 +7,10 @@
 #include <memory>
 #include <mutex>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/play.h"
 #include "pet/interact.h"

@@ -12,15 +12,15 @@
 #include <set>
 #include <thread>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/guard.h"
-#include "app/http.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/achieve.h"
 #include "game/items.h"
@@ -30,7 +30,7 @@
 #include "settings/settings.h"
 #include "team/team.h"
 #include "web/account.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;

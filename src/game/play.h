@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 struct Config;
 struct painter;

@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/worldmon.h"
+#include "mascot/worldmon.h"
 
 using secretTime = std::chrono::steady_clock::time_point;
 

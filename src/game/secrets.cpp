@@ -3,11 +3,11 @@
 #include <deque>
 #include <map>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "game/adventure.h"
 #include "game/funapi.h"
 #include "game/itemsdb.h"

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
 #include "game/play.h"

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "mascot/pixeled.h"

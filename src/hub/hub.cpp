@@ -2,10 +2,10 @@
 
 #include <chrono>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

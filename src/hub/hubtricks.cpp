@@ -1,8 +1,8 @@
 #include "hub/hubtricks.h"
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
 #include "pet/trickrules.h"
 #include "pet/tricks.h"
 

@@ -1,6 +1,6 @@
 #include "hub/rarity.h"
 
-#include "app/i18n.h"
+#include "base/i18n.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

@@ -8,13 +8,13 @@
 #include <optional>
 #include <thread>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/http.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/http.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "bridge/oauth.h"
 #include "bridge/state.h"
 #include "game/itemsdb.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "bridge/state.h"
 #include "mascot/pixeled.h"
 #include "overlay/style.h"

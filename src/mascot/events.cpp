@@ -6,10 +6,10 @@
 #include <ctime>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "mascot/state.h"

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/tables.h"
+#include "win/tables.h"
 
 // The running event: "butterfly", "coin", "star" or "" for none.
 extern std::string eventKind;

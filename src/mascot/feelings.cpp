@@ -2,11 +2,11 @@
 
 #include <map>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/itemsdb.h"
 #include "itemart/db.h"
 #include "game/play.h"

@@ -1,7 +1,7 @@
 #include "mascot/framebuf.h"
 
-#include "app/guard.h"
-#include "app/win32.h"
+#include "win/guard.h"
+#include "win/win32.h"
 
 bool frameBuf::ensure(HDC like, int nw, int nh) {
   if (dc && w == nw && h == nh) return true;

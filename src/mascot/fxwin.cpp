@@ -1,13 +1,13 @@
 #include "mascot/fxwin.h"
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include <algorithm>
 #include <vector>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "game/adventure.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"

@@ -1,6 +1,6 @@
 #include "mascot/mascot.h"
 
-#include "app/config.h"
+#include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "hub/hub.h"

@@ -6,12 +6,12 @@
 
 #include <cstdio>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "game/adventure.h"
 #include "game/play.h"
 #include "hub/hub.h"

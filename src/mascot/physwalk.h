@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 // =====================================================================================
 // geometry types and monitor lookups

@@ -2,11 +2,11 @@
 
 #include <dwmapi.h>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "mascot/walker.h"
 #include "overlay/ui.h"
 #include "pet/fun.h"

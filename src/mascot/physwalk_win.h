@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/worldmon.h"
+#include "mascot/worldmon.h"
 #include "mascot/physwalk.h"
 
 // The window lists of the last refresh (z order, topmost first); read them right after perchSpot.

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/guard.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "win/guard.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "mascot/framebuf.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "mascot/physwalk.h"
 
 // What the figure itself is doing; one at a time.

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "game/adventure.h"
 #include "game/items.h"
 #include "game/itemsdb.h"

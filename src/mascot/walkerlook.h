@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "mascot/pose.h"
 #include "mascot/state.h"
 

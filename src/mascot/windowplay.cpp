@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "mascot/fxwin.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/state.h"

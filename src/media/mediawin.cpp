@@ -1,8 +1,8 @@
 #include "media/mediawin.h"
 
-#include "app/guard.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/guard.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 
 HWND mediaHwnd = nullptr;
 

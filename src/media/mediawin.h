@@ -5,7 +5,7 @@
 #include <chrono>
 #include <vector>
 
-#include "app/worldmon.h"
+#include "mascot/worldmon.h"
 
 extern HWND mediaHwnd;  // class "OrviskMedia"; 0 until created
 

@@ -1,9 +1,9 @@
 #include "overlay/extras.h"
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/diff.h"
 #include "bridge/live.h"
 #include "bridge/state.h"

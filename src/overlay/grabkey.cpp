@@ -2,12 +2,12 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/hotkeys.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/hotkeys.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "bridge/state.h"
 #include "overlay/holdkey.h"
 #include "overlay/menu.h"

@@ -4,10 +4,10 @@
 
 #include <set>
 
-#include "app/config.h"
-#include "app/hotkeys.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
+#include "base/config.h"
+#include "base/hotkeys.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
 #include "bridge/state.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"

@@ -6,12 +6,12 @@
 #include <map>
 #include <mutex>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/oauth.h"
 #include "bridge/state.h"
 #include "game/achieve.h"
@@ -46,7 +46,7 @@
 #include "web/feedback.h"
 #include "web/news.h"
 #include "web/update.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using std::chrono::system_clock;
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <memory>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/files.h"
-#include "app/mirrors.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "overlay/mirrors.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/deco.h"

@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "win/tables.h"
 #include "bridge/diff.h"
 #include "bridge/state.h"
 #include "overlay/menu.h"

@@ -3,13 +3,13 @@
 #include <map>
 #include <string>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/mirrors.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "overlay/mirrors.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/state.h"

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/netwatch.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "overlay/netwatch.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/away.h"
 #include "game/play.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"

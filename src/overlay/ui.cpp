@@ -1,14 +1,13 @@
 #include "overlay/ui.h"
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/mirrors.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/tray.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "overlay/mirrors.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "bridge/install.h"
 #include "bridge/state.h"
 #include "game/achieve.h"
@@ -109,9 +108,15 @@ int panelAlpha(int opacity, bool raised) {
 
 // ---------------------------------------------------------------- window
 
+namespace {
+std::function<void()> refreshHook;
+}  // namespace
+
+void setRefreshHook(std::function<void()> fn) { refreshHook = std::move(fn); }
+
 void refresh() {
   if (!overlayHwnd) return;
-  refreshTrayIcon();
+  if (refreshHook) refreshHook();
   trackDPI();
   Config c = getCfg();
   applyCaptureAffinity();

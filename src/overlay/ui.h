@@ -56,6 +56,8 @@ inline bool& petModeApplied = panelState.petModeApplied;
 // Recomputes colours, size, position and visibility of the panel and asks for a repaint.
 // Does nothing before the panel window exists.
 void refresh();
+// The root's part of every refresh (the tray icon follows the look); set once at start-up.
+void setRefreshHook(std::function<void()> fn);
 // Draws the panel or one of its mirrors double-buffered (WM_PAINT).
 void paint(HWND hwnd);
 // The heartbeat: timer 1 of the message window runs it every 250 ms.

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <ctime>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/jsonin.h"
-#include "app/netwatch.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "overlay/netwatch.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/chats.h"
+#include "overlay/accountrows.h"
 #include "bridge/diff.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"

@@ -4,13 +4,13 @@
 
 #include <map>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/mirrors.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "overlay/mirrors.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "bridge/cloud.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"

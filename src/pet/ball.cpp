@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/play.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"

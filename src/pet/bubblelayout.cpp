@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/text.h"
+#include "base/text.h"
 
 pxPoint placeSpeech(bubbleGlide& g, bool shown, const std::string& text, const speechIn& in) {
   int32_t left = in.anchor.x + in.walkerW / 2 - in.w / 2;

@@ -4,10 +4,10 @@
 
 #include <optional>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string_view>
 
-#include "app/config.h"
-#include "app/guard.h"
+#include "base/config.h"
+#include "win/guard.h"
 #include "pet/tunes.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <mutex>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/mirrors.h"
-#include "app/msgwin.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "overlay/mirrors.h"
+#include "win/mailbox.h"
 #include "game/adventure.h"
 #include "game/items.h"
 #include "mascot/deco.h"
@@ -39,8 +39,6 @@
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
 
-bool animTimerOn = false;
-int animInterval = 0;
 bool dragArmed = false;
 std::chrono::steady_clock::time_point hopAt{};
 bool cookieDragging = false;

@@ -9,15 +9,13 @@
 #include <vector>
 
 #include "bridge/state.h"
+#include "win/mailbox.h"
 #include "mascot/mascot.h"
 #include "overlay/menu.h"
 
 struct Config;
 struct painter;
 
-// The animation timer (id 2 on the message window) and its interval in ms (0 while stopped).
-extern bool animTimerOn;
-extern int animInterval;
 // Advances everything that moves; slows or stops the animation timer.
 void onAnimTick();
 // Whether anything still needs 33 ms frames.

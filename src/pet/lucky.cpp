@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
 #include "game/funapi.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 struct pixView;
 

@@ -5,12 +5,12 @@
 #include <numbers>
 #include <thread>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
 #include "game/play.h"

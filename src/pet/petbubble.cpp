@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "game/adventure.h"
 #include "game/shopsign.h"
 #include "mascot/popup.h"

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/worldmon.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "mascot/worldmon.h"
 #include "game/adventure.h"
 #include "hub/hub.h"
 #include "mascot/physwalk_win.h"

@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/play.h"
 #include "game/secrets.h"
 #include "mascot/feelings.h"

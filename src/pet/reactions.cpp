@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/text.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/text.h"
 
 using namespace std::chrono_literals;
 

@@ -2,10 +2,10 @@
 // announcements, the reminders, the break hint, the weekly review and the face extras.
 #include "pet/reactions.h"
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "game/items.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"

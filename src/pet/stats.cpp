@@ -1,6 +1,6 @@
 #include "pet/stats.h"
 
-#include "app/config.h"
+#include "base/config.h"
 #include "game/achieve.h"
 #include "game/play.h"
 #include "pet/flavour.h"

@@ -1,9 +1,9 @@
 #include "pet/surprise.h"
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
 #include "bridge/state.h"
 #include "game/play.h"
 #include "pet/flavour.h"

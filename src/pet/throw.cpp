@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "game/achieve.h"
 #include "game/play.h"
 #include "game/secrets.h"

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/i18n.h"
-#include "app/jsonin.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/clock.h"
+#include "base/clock.h"
 
 // ---- lucky charm ----
 

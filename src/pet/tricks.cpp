@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/play.h"
 #include "game/wardrobe.h"

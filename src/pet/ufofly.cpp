@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 #include "game/adventure.h"
 #include "game/items.h"
 #include "mascot/ladder.h"

@@ -1,14 +1,14 @@
 // The Advanced page: hooks, pranks, crash reports, export and import, resets, files, quitting.
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tray.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/services.h"
+#include "win/win32.h"
 #include "bridge/install.h"
 #include "overlay/ui.h"
 #include "settings/exportimport.h"
 #include "settings/pages.h"
-#include "web/version.h"
+#include "base/version.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The Behaviour page: talk and reminders, what the mascot does on the desktop, its small
 // animations, walks, throws, the internet watch and the user's own lines.
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/netwatch.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "overlay/netwatch.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "mascot/walker.h"
 #include "settings/pages.h"
 

@@ -2,11 +2,11 @@
 // device id to copy and the tester code to redeem.
 #include <mutex>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
 #include "settings/pages.h"
 #include "team/team.h"
 #include "web/account.h"

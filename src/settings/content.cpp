@@ -2,11 +2,11 @@
 // intervals, and the seasonal decoration.
 #include <ctime>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/chats.h"
 #include "bridge/cloud.h"
 #include "bridge/login.h"

@@ -8,18 +8,18 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/files.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/files.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "overlay/grabkey.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
 #include "web/update.h"
-#include "web/version.h"
+#include "base/version.h"
 
 namespace {
 

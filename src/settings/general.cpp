@@ -1,10 +1,10 @@
 // The General page: language, pet mode, what runs, where the overlay sits, start and updates,
 // help, and the way to the account.
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/secrets.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/secrets.h"
+#include "win/win32.h"
 #include "overlay/menu.h"
 #include "overlay/theme.h"
 #include "overlay/viewpage.h"
@@ -14,7 +14,7 @@
 #include "web/feedback.h"
 #include "web/mobile.h"
 #include "web/update.h"
-#include "web/version.h"
+#include "base/version.h"
 
 void setPetMode(Config& c, bool on) {
   if (c.petMode != on) togglePetMode(c);

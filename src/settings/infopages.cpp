@@ -1,14 +1,14 @@
 // The read-only pages: the release notes and the achievements.
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "overlay/theme.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "game/achieve.h"
 #include "pet/stats.h"
 #include "settings/pages.h"
 #include "web/changelog.h"
-#include "web/version.h"
+#include "base/version.h"
 
 namespace {
 constexpr COLORREF gold = 0x50D2FA;

@@ -1,9 +1,9 @@
 // The Keys page: every global hotkey as a key cap that starts the capture of a new combination,
 // and how the main key behaves.
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/tray.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/services.h"
 #include "settings/pages.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The Look page: design presets, style, theme, accent, font and sizes, shape, the mascot's seat
 // and blink, and what the panel shows; and drawLook, the mascot in a given look for previews.
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/usage.h"
 #include "game/items.h"
 #include "game/wardrobe.h"

@@ -1,8 +1,8 @@
 // The mascot page: the way into the wardrobe, the name and the walks; the default look and the
 // padlock of locked items.
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "hub/hub.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"

@@ -2,10 +2,10 @@
 // each of its own or taken over from the overlay. Every change of the look shows the real card.
 #include <chrono>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
 #include "overlay/theme.h"

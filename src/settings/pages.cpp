@@ -1,7 +1,7 @@
 // Pages not built yet: each shows one card naming its section, and nothing it cannot do.
 #include "settings/pages.h"
 
-#include "app/i18n.h"
+#include "base/i18n.h"
 #include "settings/settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <optional>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "settings/settings.h"
 
 struct Config;

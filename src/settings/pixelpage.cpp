@@ -1,10 +1,10 @@
 // The pixel editor: a hat of 6 x 15 and a fur pattern of 12 x 15 letters, painted with the left
 // button, erased with the right one, optionally mirrored. Strokes change the live configuration
 // and the file is written once when the button is released.
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/breeds.h"

@@ -18,25 +18,26 @@
 #include <set>
 #include <thread>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/msgwin.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/tray.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "mascot/icon.h"
+#include "win/services.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
-#include "web/version.h"
+#include "base/version.h"
 
 // ============================================================== state and sections
 
-HWND settingsHwnd = nullptr;
+
 std::string settingsSection = "general";
 std::string settingsQuery;
 HWND searchEdit = nullptr;

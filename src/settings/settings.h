@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "settings/settingsui.h"
+#include "win/mailbox.h"
 
 struct Config;
 
-extern HWND settingsHwnd;            // 0 while closed
+// settingsHwnd (0 while closed) lives with the mailbox: win/mailbox.h.
 extern std::string settingsSection;  // the section shown; "general" at first, kept across closing
 extern std::string settingsQuery;    // the search text, trimmed; "" = no search
 extern HWND searchEdit;

@@ -1,11 +1,11 @@
 // The Sound page: style and volume, which events sound (each with a preview), the mascot's play
 // sounds and the reminders while Claude waits.
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "pet/fun.h"
 #include "settings/pages.h"
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"

@@ -2,10 +2,10 @@
 // registers its hit regions and keeps no state of its own.
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "settings/settingsui.h"

@@ -1,6 +1,6 @@
 #include "team/prank.h"
 
-#include "app/guard.h"
+#include "win/guard.h"
 
 LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "app/config.h"
-#include "app/http.h"
+#include "base/config.h"
+#include "win/http.h"
 
 std::mutex teamMu;
 

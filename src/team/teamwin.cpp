@@ -1,6 +1,6 @@
 #include "team/teamwin.h"
 
-#include "app/guard.h"
+#include "win/guard.h"
 
 HWND visitWnd = nullptr;
 std::string visitMode;

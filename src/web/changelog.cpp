@@ -1,6 +1,6 @@
 #include "web/changelog.h"
 
-#include "app/text.h"
+#include "base/text.h"
 
 namespace {
 // The release history ships with the program once its text is written; until then it is empty.

@@ -2,7 +2,7 @@
 
 void openFeedback() {}
 
-#include "app/i18n.h"
+#include "base/i18n.h"
 #include "overlay/menu.h"
 #include "overlay/ui.h"
 

@@ -4,18 +4,18 @@
 
 #include <chrono>
 
-#include "app/config.h"
-#include "app/guard.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/text.h"
-#include "app/msgwin.h"
-#include "app/secrets.h"
+#include "base/config.h"
+#include "win/guard.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "base/text.h"
+#include "win/mailbox.h"
+#include "win/secrets.h"
 #include "bridge/state.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
 #include "web/news.h"
-#include "web/version.h"
+#include "base/version.h"
 
 const std::map<std::string, std::string> updateTexts;
 std::mutex updateMu;

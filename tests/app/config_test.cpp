@@ -1,4 +1,4 @@
-#include "app/config.h"
+#include "base/config.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/secrets.h"
+#include "win/secrets.h"
 #include "support/golden.h"
 #include "support/support.h"
 

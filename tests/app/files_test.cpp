@@ -1,5 +1,5 @@
 // Whole-file reads and atomic replacement: what the old file looks like after each outcome.
-#include "app/files.h"
+#include "base/files.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "support/support.h"
 
 using testsupport::readFile;

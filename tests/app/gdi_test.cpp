@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "support/wintest.h"
 
 namespace {

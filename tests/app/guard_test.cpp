@@ -5,8 +5,8 @@
 #include <atomic>
 #include <regex>
 
-#include "app/guard.h"
-#include "app/win32.h"
+#include "win/guard.h"
+#include "win/win32.h"
 #include "support/support.h"
 
 using testsupport::TempDir;

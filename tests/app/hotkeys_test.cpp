@@ -1,4 +1,4 @@
-#include "app/hotkeys.h"
+#include "base/hotkeys.h"
 
 #include <gtest/gtest.h>
 

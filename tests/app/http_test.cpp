@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/http.h"
+#include "win/http.h"
 #include "fakes/fakehttp.h"
 #include "support/support.h"
 

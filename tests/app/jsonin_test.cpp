@@ -1,5 +1,5 @@
 // Outside JSON: the bounds on nesting and size checked before anything is parsed.
-#include "app/jsonin.h"
+#include "base/jsonin.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <thread>
 
-#include "app/config.h"
-#include "app/guard.h"
+#include "base/config.h"
+#include "win/guard.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "pet/interact.h"
 #include "support/support.h"
 

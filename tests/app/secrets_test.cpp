@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/secrets.h"
-#include "app/win32.h"
+#include "win/secrets.h"
+#include "win/win32.h"
 
 TEST(Dpapi, RoundTripAndEmpty) {
   static const std::string texts[] = {"a", "geheimes Token ✔", std::string("\0bin\xff\x00", 6), std::string(5000, 'k')};

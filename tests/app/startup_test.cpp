@@ -5,15 +5,15 @@
 
 #include <windows.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/main.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "app/msgwin.h"
 #include "support/support.h"
 #include "web/update.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using testsupport::TempDir;
 

@@ -1,5 +1,5 @@
 // The shared text helpers, one row per rule that callers rely on.
-#include "app/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 

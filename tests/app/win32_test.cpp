@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/win32.h"
+#include "win/win32.h"
 
 TEST(Win32Text, Utf8RoundTrip) {
   static const struct { const char* in; size_t wlen; } cases[] = {

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "bridge/cloud.h"
 #include "bridge/login.h"
 #include "bridge/oauth.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/state.h"
 #include "support/golden.h"
 #include "support/support.h"

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "accountenv.h"
-#include "app/tables.h"
+#include "win/tables.h"
 #include "bridge/chats.h"
+#include "overlay/accountrows.h"
 
 using fakes::FakeReply;
 using std::chrono::minutes;

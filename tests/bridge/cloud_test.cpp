@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accountenv.h"
-#include "app/config.h"
+#include "base/config.h"
 
 using nlohmann::json;
 

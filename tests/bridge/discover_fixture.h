@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "support/support.h"
 

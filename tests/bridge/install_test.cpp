@@ -1,7 +1,7 @@
 // Claude Code's settings.json before and after installing and removing the hooks.
 #include <gtest/gtest.h>
 
-#include "app/guard.h"
+#include "win/guard.h"
 #include "bridge/install.h"
 #include "bridge_fixture.h"
 

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "accountenv.h"
-#include "app/http.h"
-#include "app/secrets.h"
+#include "win/http.h"
+#include "win/secrets.h"
 
 using nlohmann::json;
 using testsupport::readFile;

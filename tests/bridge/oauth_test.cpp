@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "accountenv.h"
-#include "app/config.h"
-#include "app/secrets.h"
+#include "base/config.h"
+#include "win/secrets.h"
 
 using nlohmann::json;
 using testsupport::readFile;

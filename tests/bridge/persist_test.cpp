@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/guard.h"
+#include "win/guard.h"
 #include "bridge/discover.h"
 #include "bridge/persist.h"
 #include "discover_fixture.h"

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "accountenv.h"
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "bridge/chats.h"
+#include "overlay/accountrows.h"
 #include "overlay/style.h"
 
 namespace {

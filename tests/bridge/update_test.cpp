@@ -4,9 +4,9 @@
 #include <string>
 
 #include "accountenv.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/secrets.h"
+#include "win/secrets.h"
 #include "web/update.h"
 
 namespace {

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "accountenv.h"
-#include "app/config.h"
+#include "base/config.h"
 #include "app/msgwin.h"
+#include "overlay/accountrows.h"
 
 using nlohmann::json;
 using testsupport::readFile;

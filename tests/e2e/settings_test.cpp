@@ -9,8 +9,8 @@
 
 #include <set>
 
-#include "app/config.h"
-#include "app/i18n.h"
+#include "base/config.h"
+#include "base/i18n.h"
 #include "app/msgwin.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "support/process.h"
 
 using namespace testsupport;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/http.h"
-#include "app/win32.h"
+#include "win/http.h"
+#include "win/win32.h"
 
 using nlohmann::json;
 

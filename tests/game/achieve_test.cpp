@@ -4,7 +4,7 @@
 #include <ctime>
 #include <thread>
 
-#include "app/files.h"
+#include "base/files.h"
 #include "game/playenv.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <atomic>
 
-#include "app/config.h"
-#include "app/i18n.h"
+#include "base/config.h"
+#include "base/i18n.h"
 #include "mascot/fxwin.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"

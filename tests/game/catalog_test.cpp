@@ -1,6 +1,6 @@
 // The game catalogue: acceptance, the throttled fetch, the cache file.
 #include "game/playenv.h"
-#include "app/guard.h"
+#include "win/guard.h"
 
 using nlohmann::json;
 using fakes::FakeReply;

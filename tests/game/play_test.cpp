@@ -2,7 +2,7 @@
 #include <regex>
 
 #include "game/playenv.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using nlohmann::json;
 

@@ -8,10 +8,10 @@
 #include <chrono>
 #include <string>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
 #include "support/support.h"

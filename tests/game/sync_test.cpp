@@ -1,7 +1,7 @@
 // Play counters, the outbox and the sync task against the fake game service.
 #include "game/playenv.h"
-#include "app/secrets.h"
-#include "app/text.h"
+#include "win/secrets.h"
+#include "base/text.h"
 #include "web/account.h"
 
 #include <memory>

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

@@ -1,9 +1,9 @@
 // Emotions, the wave, seasonal decorations and the random events' start rule.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "look.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"

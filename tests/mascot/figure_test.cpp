@@ -1,8 +1,8 @@
 // The figure drawn into a 32-bit memory bitmap and read back cell by cell.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "look.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"

@@ -2,8 +2,8 @@
 // compared with tests/golden/mascot/fur_kinds.png (ORVISK_UPDATE_GOLDEN=1 rewrites it).
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

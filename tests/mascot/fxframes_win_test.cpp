@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "game/itemsdb.h"
 #include "mascot/framebuf.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "game/items.h"
 #include "mascot/breeds.h"
 #include "mascot/planes.h"

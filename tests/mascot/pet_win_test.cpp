@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "mascot/framebuf.h"
 #include "mascot/ladder.h"

@@ -7,7 +7,7 @@
 #include <set>
 #include <stdexcept>
 
-#include "app/win32.h"
+#include "win/win32.h"
 #include "mascot/popup.h"
 #include "support/wintest.h"
 

@@ -4,8 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/i18n.h"
-#include "app/win32.h"
+#include "base/i18n.h"
+#include "win/win32.h"
 #include "fakes/fakehttp.h"
 #include "itemart/bodies.h"
 #include "mascot/breeds.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "overlay/ui.h"
 #include "mascot/physwalk_win.h"
 #include "support/wintest.h"

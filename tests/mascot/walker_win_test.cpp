@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "mascot/state.h"
 #include "media/mediawin.h"
 #include "mascot/framebuf.h"

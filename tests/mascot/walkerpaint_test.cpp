@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "mascot/framebuf.h"
 #include "mascot/ladder.h"
 #include "mascot/state.h"

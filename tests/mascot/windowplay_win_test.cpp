@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"

@@ -3,9 +3,9 @@
 #include <atomic>
 #include <mutex>
 
-#include "app/config.h"
-#include "app/http.h"
-#include "app/guard.h"
+#include "base/config.h"
+#include "win/http.h"
+#include "win/guard.h"
 #include "bridge/discover.h"
 #include "game/achieve.h"
 #include "pet/stats.h"

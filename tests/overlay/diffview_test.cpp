@@ -1,7 +1,7 @@
 // Edit diffs and the live tool feed: what the cards are given, and how they draw it.
 #include <gtest/gtest.h>
 
-#include "app/tables.h"
+#include "win/tables.h"
 #include "bridge/diff.h"
 #include "bridge/live.h"
 #include "bridge/state.h"

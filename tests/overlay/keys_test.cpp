@@ -6,11 +6,11 @@
 
 #include <set>
 
-#include "app/config.h"
-#include "app/hotkeys.h"
-#include "app/i18n.h"
+#include "base/config.h"
+#include "base/hotkeys.h"
+#include "base/i18n.h"
 #include "app/msgwin.h"
-#include "app/tables.h"
+#include "win/tables.h"
 #include "bridge/state.h"
 #include "overlay/grabkey.h"
 #include "overlay/holdkey.h"

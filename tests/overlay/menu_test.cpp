@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "app/config.h"
-#include "app/tables.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/tables.h"
+#include "win/win32.h"
 #include "bridge/state.h"
 #include "overlay/menu.h"
 #include "overlay/requests.h"

@@ -1,6 +1,6 @@
 #include "paintkit.h"
 
-#include "app/tables.h"
+#include "win/tables.h"
 #include "overlay/theme.h"
 
 namespace paintkit {

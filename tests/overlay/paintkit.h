@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/state.h"
 #include "overlay/style.h"
 #include "support/canvas.h"

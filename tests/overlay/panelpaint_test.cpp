@@ -7,8 +7,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "app/msgwin.h"
 #include "bridge/state.h"
 #include "game/play.h"

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/worldmon.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "mascot/worldmon.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
 #include "mascot/feelings.h"

@@ -1,8 +1,8 @@
 // Fonts, the painter's two passes, colour mixing, age texts and the panel's mood.
 #include <gtest/gtest.h>
 
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "overlay/style.h"
 #include "paintkit.h"
 

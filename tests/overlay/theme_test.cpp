@@ -1,7 +1,7 @@
 // Themes, styles, card boxes and the contrast helpers.
 #include <gtest/gtest.h>
 
-#include "app/tables.h"
+#include "win/tables.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "paintkit.h"

@@ -3,9 +3,9 @@
 
 #include <set>
 
-#include "app/clock.h"
+#include "base/clock.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "overlay/menu.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"

@@ -7,10 +7,10 @@
 
 #include <functional>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "mascot/ladder.h"
 #include "mascot/popup.h"
 #include "mascot/state.h"

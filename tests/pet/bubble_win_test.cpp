@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "game/shopsign.h"
 #include "overlay/menu.h"
 #include "mascot/walker.h"

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/state.h"
 #include "mascot/mascot.h"
 #include "pet/flavour.h"

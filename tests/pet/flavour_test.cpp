@@ -2,7 +2,7 @@
 // roll-over, the daily surprise and the album, the team mates' sleep rule.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "bridge/state.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"

@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "app/jsonin.h"
+#include "base/jsonin.h"
 #include "app/msgwin.h"
 #include "game/funapi.h"
 #include "game/playenv.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "pet/needs.h"
 #include "support/support.h"
 

@@ -1,8 +1,8 @@
 // The pet's menu rows by name, walk and stay state, and the row that puts the news sign away.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "win/tables.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
 #include "pet/interact.h"

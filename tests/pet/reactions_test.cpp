@@ -2,8 +2,8 @@
 // look, Friday evening and the week counters, on session snapshots and given times.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/i18n.h"
+#include "base/config.h"
+#include "base/i18n.h"
 #include "pet/reactions.h"
 #include "support/support.h"
 

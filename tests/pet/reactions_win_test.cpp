@@ -2,8 +2,8 @@
 // still sends its hearts), "chatty" makes every nod speak.
 #include <gtest/gtest.h>
 
-#include "app/clock.h"
-#include "app/config.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "bridge/state.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"

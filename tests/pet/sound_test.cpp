@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "pet/fun.h"
 #include "pet/tunes.h"
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/i18n.h"
+#include "base/i18n.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/win32.h"
-#include "app/clock.h"
-#include "app/config.h"
+#include "win/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
 #include "game/achieve.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"

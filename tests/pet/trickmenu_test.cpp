@@ -2,7 +2,7 @@
 // the play state, and a row that starts its trick.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "game/play.h"
 #include "hub/hub.h"
 #include "hub/hubtricks.h"

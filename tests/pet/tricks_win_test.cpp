@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "pet/trickrules.h"
 #include "pet/tricks.h"
 #include "support/canvas.h"

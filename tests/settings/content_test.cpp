@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "pagerig.h"
 #include "settings/pages.h"
 

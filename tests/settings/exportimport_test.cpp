@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "settings/exportimport.h"
 #include "settings/settings.h"
 #include "support/support.h"

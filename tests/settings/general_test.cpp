@@ -6,10 +6,10 @@
 
 #include <functional>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/secrets.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/secrets.h"
+#include "win/win32.h"
 #include "pagerig.h"
 #include "settings/pages.h"
 #include "settings/settings.h"

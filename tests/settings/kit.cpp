@@ -1,7 +1,7 @@
 #include "kit.h"
 
-#include "app/config.h"
-#include "app/text.h"
+#include "base/config.h"
+#include "base/text.h"
 
 namespace setkit {
 

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "game/items.h"
 #include "mascot/mascot.h"
 #include "pagerig.h"

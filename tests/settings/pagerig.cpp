@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/text.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/text.h"
+#include "win/win32.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
 #include "support/pngio.h"

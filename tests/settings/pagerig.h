@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/config.h"
+#include "base/config.h"
 
 #include "kit.h"
 #include "settings/settingsui.h"

@@ -1,7 +1,7 @@
 // The Mascot, Changelog and Achievements pages and their helpers.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "game/achieve.h"
 #include "kit.h"
 #include "settings/pages.h"

@@ -2,8 +2,8 @@
 // erased, padded), and what it changes in the live configuration.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "win/win32.h"
 #include "settings/pages.h"
 #include "support/support.h"
 

@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "app/config.h"
-#include "app/i18n.h"
+#include "base/config.h"
+#include "base/i18n.h"
 #include "kit.h"
 #include "settings/settings.h"
 

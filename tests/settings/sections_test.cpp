@@ -5,9 +5,9 @@
 #include <functional>
 #include <mutex>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/tray.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "pagerig.h"
 #include "pet/fun.h"
 #include "settings/pages.h"

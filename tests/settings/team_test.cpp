@@ -6,9 +6,9 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "app/config.h"
+#include "base/config.h"
 #include "app/msgwin.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "kit.h"
 #include "overlay/style.h"
 #include "pagerig.h"

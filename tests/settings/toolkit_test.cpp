@@ -1,9 +1,9 @@
 // The panel toolkit without a window: passes, dispatch, rows, edit placement, widgets, the flash.
 #include <gtest/gtest.h>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "kit.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"

@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/tables.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "win/tables.h"
 #include "app/tray.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "overlay/ui.h"
 #include "kit.h"
 #include "overlay/theme.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "app/win32.h"
+#include "win/win32.h"
 
 namespace testsupport {
 

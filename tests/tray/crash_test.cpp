@@ -8,15 +8,15 @@
 #include <future>
 #include <thread>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/crash.h"
-#include "app/guard.h"
-#include "app/win32.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "win/crash.h"
+#include "win/guard.h"
+#include "win/win32.h"
 #include "fakes/fakecrash.h"
 #include "support/support.h"
 #include "web/account.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using namespace std::chrono;
 using testsupport::readFile;

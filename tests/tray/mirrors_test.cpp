@@ -4,9 +4,9 @@
 
 #include <windows.h>
 
-#include "app/config.h"
-#include "app/mirrors.h"
-#include "app/win32.h"
+#include "base/config.h"
+#include "overlay/mirrors.h"
+#include "win/win32.h"
 #include "overlay/ui.h"
 #include "support/wintest.h"
 

@@ -6,11 +6,11 @@
 
 #include <deque>
 
-#include "app/clock.h"
-#include "app/config.h"
-#include "app/i18n.h"
-#include "app/netwatch.h"
-#include "app/tables.h"
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "overlay/netwatch.h"
+#include "win/tables.h"
 
 using namespace std::chrono;
 

@@ -8,16 +8,16 @@
 #include <atomic>
 #include <thread>
 
-#include "app/config.h"
-#include "app/guard.h"
+#include "base/config.h"
+#include "win/guard.h"
 #include "app/msgwin.h"
 #include "app/tray.h"
-#include "app/win32.h"
+#include "win/win32.h"
 #include "mascot/breeds.h"
 #include "overlay/ui.h"
 #include "support/support.h"
 #include "support/wintest.h"
-#include "web/version.h"
+#include "base/version.h"
 
 using namespace std::chrono;
 using testsupport::readFile;

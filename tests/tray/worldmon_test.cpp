@@ -3,8 +3,8 @@
 
 #include <deque>
 
-#include "app/win32.h"
-#include "app/worldmon.h"
+#include "win/win32.h"
+#include "mascot/worldmon.h"
 
 namespace {
 

@@ -1,0 +1,11 @@
+// The mascot as a 32 x 32 icon: the tray icon and the settings window's icon.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// A new 32 x 32 icon of the mascot; the caller owns it.
+HICON makeIcon();
+// The same from the given body rows (outline and mask follow them).
+HICON makeIconFrom(const std::vector<std::string>& rows);

@@ -1,5 +1,0 @@
-#include "web/version.h"
-
-const std::string appVersion = "dev";
-
-std::string versionLabel() { return appVersion; }

@@ -1,0 +1,203 @@
+#include "win/guard.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "base/config.h"
+#include "win/crash.h"
+#include "win/win32.h"
+#include "base/version.h"
+
+std::string stackTrace() {
+  void* frames[48];
+  USHORT n = CaptureStackBackTrace(1, 48, frames, nullptr);
+  std::string out;
+  for (USHORT i = 0; i < n; i++) {
+    HMODULE mod = nullptr;
+    char line[400];
+    wchar_t name[MAX_PATH] = L"?";
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           (LPCWSTR)frames[i], &mod) &&
+        mod) {
+      GetModuleFileNameW(mod, name, MAX_PATH);
+      std::wstring s(name);
+      auto slash = s.find_last_of(L"\\/");
+      if (slash != std::wstring::npos) s = s.substr(slash + 1);
+      std::snprintf(line, sizeof line, "  %s+0x%llx\n", u8(s).c_str(),
+                    (unsigned long long)((char*)frames[i] - (char*)mod));
+    } else {
+      std::snprintf(line, sizeof line, "  0x%llx\n", (unsigned long long)(uintptr_t)frames[i]);
+    }
+    out += line;
+  }
+  if (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+void panicked(const std::string& name, const std::string& value, bool fatal) {
+  std::string stack = stackTrace();
+  logf("PANIC in %s: %s\n%s", name.c_str(), value.c_str(), stack.c_str());
+  try {
+    reportCrash(name, value, stack, fatal);
+  } catch (...) {
+  }
+  if (fatal) ExitProcess(3);
+}
+
+bool guard(const char* name, bool fatal, const std::function<void()>& fn) {
+  try {
+    fn();
+    return true;
+  } catch (const std::exception& e) {
+    panicked(name, e.what(), fatal);
+  } catch (const errStr& e) {
+    panicked(name, e.message(), fatal);
+  } catch (const std::string& s) {
+    panicked(name, s, fatal);
+  } catch (const char* s) {
+    panicked(name, s ? s : "", fatal);
+  } catch (...) {
+    panicked(name, "unbekannter Fehler", fatal);
+  }
+  return false;
+}
+
+void goSafe(std::string name, std::function<void()> fn) {
+  try {
+    std::thread([name = std::move(name), fn = std::move(fn)] { guard(name.c_str(), false, fn); }).detach();
+  } catch (const std::exception& e) {
+    logf("Task %s konnte nicht gestartet werden: %s", name.c_str(), e.what());
+  }
+}
+
+namespace {
+
+LONG WINAPI faultFilter(EXCEPTION_POINTERS* ep) {
+  DWORD code = ep && ep->ExceptionRecord ? ep->ExceptionRecord->ExceptionCode : 0;
+  void* at = ep && ep->ExceptionRecord ? ep->ExceptionRecord->ExceptionAddress : nullptr;
+  char v[96];
+  std::snprintf(v, sizeof v, "Ausnahme 0x%08lX bei %p", (unsigned long)code, at);
+  logf("PANIC in %s: %s\n%s", "fault", v, stackTrace().c_str());
+  TerminateProcess(GetCurrentProcess(), code ? code : 3);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
+void onTerminate() {
+  std::string what = "std::terminate";
+  if (auto ep = std::current_exception()) {
+    try {
+      std::rethrow_exception(ep);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  logf("PANIC in %s: %s\n%s", "terminate", what.c_str(), stackTrace().c_str());
+  TerminateProcess(GetCurrentProcess(), 3);
+}
+
+}  // namespace
+
+void installFaultHandlers() {
+  SetUnhandledExceptionFilter(faultFilter);
+  std::set_terminate(onTerminate);
+}
+
+// ---- supervisor ----
+
+
+namespace {
+
+// One argument quoted for CommandLineToArgvW / the C runtime.
+std::wstring quoteArg(const std::wstring& a) {
+  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
+  std::wstring out = L"\"";
+  size_t bs = 0;
+  for (wchar_t c : a) {
+    if (c == L'\\') {
+      bs++;
+    } else if (c == L'"') {
+      out.append(bs * 2 + 1, L'\\');
+      out += c;
+      bs = 0;
+    } else {
+      out.append(bs, L'\\');
+      out += c;
+      bs = 0;
+    }
+  }
+  out.append(bs * 2, L'\\');
+  return out + L"\"";
+}
+
+bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string& err) {
+  std::wstring exe = u16(exePath);
+  std::wstring cmd = quoteArg(exe);
+  for (auto& a : args) cmd += L" " + quoteArg(u16(a));
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    err = "CreateProcess: Fehler " + std::to_string(GetLastError());
+    return false;
+  }
+  CloseHandle(pi.hThread);
+  DWORD r = WaitForSingleObject(pi.hProcess, INFINITE);
+  DWORD c = 0;
+  bool ok = r == WAIT_OBJECT_0 && GetExitCodeProcess(pi.hProcess, &c);
+  if (!ok) err = "Warten auf den Prozess: Fehler " + std::to_string(GetLastError());
+  CloseHandle(pi.hProcess);
+  code = c;
+  return ok;
+}
+
+}  // namespace
+
+superviseEnv realSuperviseEnv() {
+  superviseEnv e;
+  e.run = runChild;
+  e.now = [] { return std::chrono::steady_clock::now(); };
+  e.sleep = [](std::chrono::milliseconds d) { Sleep((DWORD)d.count()); };
+  return e;
+}
+
+void supervise(const std::vector<std::string>& args) { supervise(args, realSuperviseEnv()); }
+
+void supervise(const std::vector<std::string>& args, const superviseEnv& env) {
+  std::vector<std::string> childArgs{"--child"};
+  childArgs.insert(childArgs.end(), args.begin(), args.end());
+  std::deque<std::chrono::steady_clock::time_point> crashes;
+  for (;;) {
+    auto start = env.now();
+    uint32_t code = 0;
+    std::string err;
+    if (!env.run(childArgs, code, err)) {
+      logf("Supervisor: konnte Overlay nicht starten: %s", errStr(err).message().c_str());
+      return;
+    }
+    if (code == 0) return;
+    auto now = env.now();
+    auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+    auto secs = std::chrono::seconds((ran.count() + 500) / 1000);
+    logf("Supervisor: Overlay beendet mit Code %lld nach %s – starte neu", (long long)code,
+         compactDuration(secs).c_str());
+    while (!crashes.empty() && now - crashes.front() >= std::chrono::seconds(600)) crashes.pop_front();
+    crashes.push_back(now);
+    if (crashes.size() > 5) break;
+    env.sleep(std::chrono::seconds(2));
+    childArgs = {"--child", "--crashed"};
+  }
+  logf("Supervisor: zu viele Abstürze in 10 Minuten – gebe auf");
+  messageBox(
+      "Brelvo Desktop Overlay ist mehrfach abgestürzt und wurde nicht erneut gestartet.\n\nDie Logdatei liegt unter:\n" +
+          logPath(),
+      "Brelvo Desktop Overlay", MB_ICONERROR);
+}

@@ -1,0 +1,6 @@
+#include "win/services.h"
+
+trayEnv& trayServices() {
+  static trayEnv env;
+  return env;
+}

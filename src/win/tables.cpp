@@ -1,0 +1,85 @@
+#include "win/tables.h"
+
+#include <windows.h>
+
+#include "base/config.h"
+#include "win/win32.h"
+
+COLORREF colBg = 0x15171C, colCard = 0x20232A, colCardHi = 0x28324A, colText = 0xE4ECF6, colDim = 0x96A0B0,
+         colAccent = 0x5E80E2, colWarn = 0x5CCDF7, colOk = 0x8CD682, colErr = 0x6E6EF0, colInfo = 0xF5AF82,
+         colMuted = 0x6A707D, colBorder = 0x383E4E;
+const COLORREF colSleep = 0xFFA096;
+const COLORREF colWhite = 0xFFFFFF, colBlack = 0x000000;
+const COLORREF layerColorKey = 0xFF00FF;
+const std::vector<COLORREF> settingsPalette = {0x111316, 0x181B1F, 0x1F2227, 0x292D34, 0x32363E, 0xE4ECF6,
+                                               0xB2BBC8, 0x8A929E, 0x2D3138, 0x3A3F48, 0x4B515C, 0x282B31,
+                                               0x17191D, 0x0E1218, 0xCFD8E4, 0x4F5560};
+const COLORREF defaultEyeColor = 0x1A1E2E;
+bodyColorSet bodyColors = {0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E};
+
+const letterMap ballColors = {{'R', 0x5050EB}, {'W', 0xE6E6FF}, {'Y', 0x46D2FA}};
+const letterMap cookieLetters = {{'C', 0x569CD6}, {'d', 0x1E345C}};
+const letterMap sleepCapColors = {{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
+
+steadyTime startTime, nextAdventureAt, nextEventAt, idleFxAt, lastTouchAt;
+DWORD ownPid = 0;
+bool configExisted = false;
+
+namespace {
+std::mutex rngMu;
+std::mt19937_64& rawRng() {
+  static std::mt19937_64 g{std::random_device{}()};
+  return g;
+}
+}  // namespace
+
+void seedRng(uint64_t seed) {
+  std::lock_guard lk(rngMu);
+  rawRng().seed(seed);
+}
+
+int64_t randBelow(int64_t n) {
+  if (n <= 0) return 0;
+  std::lock_guard lk(rngMu);
+  return std::uniform_int_distribution<int64_t>(0, n - 1)(rawRng());
+}
+
+double randUnit() {
+  std::lock_guard lk(rngMu);
+  return std::uniform_real_distribution<double>(0, 1)(rawRng());
+}
+
+void wakeSignal::send() {
+  {
+    std::lock_guard lk(mu);
+    full = true;
+  }
+  cv.notify_one();
+}
+
+bool wakeSignal::wait(std::chrono::milliseconds d) {
+  std::unique_lock lk(mu);
+  if (!cv.wait_for(lk, d, [&] { return full; })) return false;
+  full = false;
+  return true;
+}
+
+bool wakeSignal::take() {
+  std::lock_guard lk(mu);
+  bool was = full;
+  full = false;
+  return was;
+}
+
+wakeSignal volumeWake, mobileWake, playTrigger, teamWake;
+
+void initTables() {
+  startTime = steadyNow();
+  seedRng(std::random_device{}() ^ (uint64_t)wallNow().time_since_epoch().count());
+  nextAdventureAt = startTime + std::chrono::minutes(60 + randBelow(90));
+  nextEventAt = startTime + std::chrono::minutes(4 + randBelow(8));
+  idleFxAt = startTime + std::chrono::seconds(10);
+  lastTouchAt = startTime;
+  ownPid = GetCurrentProcessId();
+  configExisted = GetFileAttributesW(u16(configPath()).c_str()) != INVALID_FILE_ATTRIBUTES;
+}

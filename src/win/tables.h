@@ -1,0 +1,73 @@
+// Program-wide tables and fixed values set once at start-up, before any other thread exists.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "base/clock.h"
+
+// ---- colours (COLORREF 0x00BBGGRR) ----
+// Current colours; the theme-derived ones are replaced at every refresh (GUI thread only).
+extern COLORREF colBg, colCard, colCardHi, colText, colDim, colAccent, colWarn, colOk, colErr, colInfo,
+    colMuted, colBorder;
+extern const COLORREF colSleep;       // 0xFFA096
+extern const COLORREF colWhite, colBlack;
+extern const COLORREF layerColorKey;  // 0xFF00FF: transparent key of the layered windows
+// Background, cards, lines and texts of the settings window and hub.
+extern const std::vector<COLORREF> settingsPalette;
+// Current mascot colours until the fur is applied: body, shade, high, cheek, eye.
+struct bodyColorSet {
+  COLORREF body, shade, high, cheek, eye;
+};
+extern bodyColorSet bodyColors;
+extern const COLORREF defaultEyeColor;
+
+// Letter maps of small sprites.
+using letterMap = std::map<char, COLORREF>;
+extern const letterMap ballColors;      // the toy ball
+extern const letterMap cookieLetters;   // the cookie icon
+extern const letterMap sleepCapColors;  // the night cap of a sleeping mascot
+
+// ---- times and process values ----
+// On the steady clock (app/clock.h): timers, never calendar times.
+extern steadyTime startTime;
+extern steadyTime nextAdventureAt;  // start + 60..149 min
+extern steadyTime nextEventAt;      // start + 4..11 min
+extern steadyTime idleFxAt;         // start + 10 s
+extern steadyTime lastTouchAt;      // last poke, petting or grab
+extern DWORD ownPid;
+// "config.json" existed at start (computed before the configuration is loaded).
+extern bool configExisted;
+
+// ---- one program-wide random generator; tests seed it. Every draw takes its lock, so any
+// thread may draw ----
+void seedRng(uint64_t seed);
+// Uniform in [0, n); 0 when n <= 0.
+int64_t randBelow(int64_t n);
+// Uniform in [0, 1).
+double randUnit();
+
+// ---- wake-up signals: a queue of capacity one; a send never blocks, a second send is dropped ----
+struct wakeSignal {
+  void send();
+  // Waits until a send arrives or d passes; true when woken (and the signal is taken).
+  bool wait(std::chrono::milliseconds d);
+  bool take();  // takes a waiting send without blocking
+
+ private:
+  std::mutex mu;
+  std::condition_variable cv;
+  bool full = false;
+};
+extern wakeSignal volumeWake, mobileWake, playTrigger, teamWake;
+
+// Fills the tables of this step: colours, random first times, ownPid, configExisted.
+// Runs on the starting thread before the configuration is loaded. Cannot fail.
+void initTables();
