@@ -122,6 +122,7 @@ class SettingsWindow : public ::testing::Test {
     settingsSection = "general";
     settingsCtx().scroll = 0;
     savedPages = sectionPages();
+    trayServices() = realTrayEnv();  // the program's root fills it at start-up
     setFlashWait([this](std::function<void()> after) { waits.push_back(std::move(after)); });
   }
   void TearDown() override {
