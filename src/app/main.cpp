@@ -85,12 +85,12 @@ std::string absoluteExePath() {
 }
 
 int installMode(bool quiet) {
-  if (auto err = installHooks(cfg)) {
+  Config c = getCfg();  // the live record stays as loaded
+  if (auto err = installHooks(c)) {
     logf("Hooks installieren fehlgeschlagen: %s", err->message().c_str());
     if (!quiet) messageBox(err->message(), kCaption, MB_ICONERROR);
     return 1;
   }
-  Config c = cfg;  // the live record stays as loaded
   c.hooksAsked = true;
   saveConfig(c);
   if (!quiet) messageBox("Hooks wurden in\n" + claudeSettingsPath() + "\neingetragen.", kCaption, MB_ICONINFORMATION);
@@ -318,7 +318,7 @@ int orviskMain(const std::vector<std::string>& args) {
   installFaultHandlers();
   initTables();
   exePath = absoluteExePath();
-  cfg = loadConfig();
+  reloadCfg();
 
   if (!args.empty() && (args[0] == "/install" || args[0] == "--install")) return installMode(hasArg(args, "--quiet"));
   if (!args.empty() && (args[0] == "/uninstall" || args[0] == "--uninstall"))

@@ -85,11 +85,7 @@ void setTokenFromClipboard() {
 
 void reloadConfig() {
   Config old = getCfg();
-  Config fresh = loadConfig();
-  {
-    std::lock_guard lk(cfgMu);
-    cfg = fresh;
-  }
+  Config fresh = reloadCfg();
   trayServices().makeFonts();
   trayServices().registerMainHotkey();
   if (old.port != fresh.port || old.permissionTimeoutSeconds != fresh.permissionTimeoutSeconds)

@@ -641,15 +641,22 @@ void setCfg(const Config& c) {
   saveConfig(copy);
 }
 
-Config updateCfg(const std::function<void(Config*)>& fn) {
+Config updateCfg(const std::function<void(Config*)>& fn, cfgSave when) {
   Config copy;
   {
     std::lock_guard lk(cfgMu);
     if (fn) fn(&cfg);
     copy = cfg;
   }
-  saveConfig(copy);
+  if (when == cfgSave::now) saveConfig(copy);
   return copy;
+}
+
+Config reloadCfg() {
+  Config fresh = loadConfig();
+  std::lock_guard lk(cfgMu);
+  cfg = fresh;
+  return fresh;
 }
 
 std::optional<Config> updateCfgIf(const std::function<bool(Config*)>& fn) {

@@ -353,8 +353,8 @@ struct Config {
   cfgStamp stamp;
 };
 
-// The live record and its lock. Prefer the accessors; a direct user changes the record under
-// cfgMu, copies it, releases the lock and only then calls saveConfig with the copy.
+// The live record and its lock. Only the config code (and tests saving and restoring it) touches
+// them; everyone else goes through the accessors below.
 extern Config cfg;
 extern std::mutex cfgMu;
 
@@ -385,10 +385,33 @@ T cfgValue(T Config::*field) {
   std::lock_guard lk(cfgMu);
   return cfg.*field;
 }
+// One field, or none while another thread holds cfgMu: for a reader that must never wait on it
+// (the crash path, which may run while the faulting thread holds the lock).
+template <class T>
+std::optional<T> cfgValueIfFree(T Config::*field) {
+  std::unique_lock lk(cfgMu, std::try_to_lock);
+  if (!lk.owns_lock()) return std::nullopt;
+  return cfg.*field;
+}
+// What fn returns from the live record, read under cfgMu: several fields that belong together,
+// without copying the record. fn runs under the lock: no accessors, no waits.
+template <class F>
+auto withCfg(F&& fn) {
+  std::lock_guard lk(cfgMu);
+  return fn(static_cast<const Config&>(cfg));
+}
 void setCfg(const Config& c);
+// Loads config.json (loadConfig) and makes it the live record without saving it; returns it.
+Config reloadCfg();
 // Copies the old single-team keys into the team list (replacing the entry of that team).
 void migrateTeam();
-Config updateCfg(const std::function<void(Config*)>& fn);  // fn runs under cfgMu: no accessors, no waits
+// When a change reaches config.json: at once, or later, when whoever ends the gesture (a slider's
+// release, the end of a drag) saves the live record.
+enum class cfgSave { now, later };
+// The one way to change the configuration: fn runs on the live record under cfgMu, so a change
+// made meanwhile by another thread (a counter, the play outbox) is never lost; fn must call no
+// accessor and wait for nothing. Returns the record as fn left it.
+Config updateCfg(const std::function<void(Config*)>& fn, cfgSave when = cfgSave::now);
 void applyCfgBG(const std::function<void(Config*)>& fn);   // updateCfg + refresh queued for the GUI thread
 // What applyCfgBG shows after its change: the root sets it once at start-up, before any task runs
 // (it queues a repaint of the panel and the settings window for the GUI thread).

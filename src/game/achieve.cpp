@@ -81,16 +81,15 @@ std::string achTitle(const std::string& id) {
 
 void unlockAch(const std::string& id) {
   // The test and the change in one hold of the lock: racing callers unlock once.
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    if (hasAch(id, cfg)) return;
-    std::string s = cfg.achievements + "," + id;
+  std::optional<Config> changed = updateCfgIf([&](Config* c) {
+    if (hasAch(id, *c)) return false;
+    std::string s = c->achievements + "," + id;
     size_t a = s.find_first_not_of(','), b = s.find_last_not_of(',');
-    cfg.achievements = a == std::string::npos ? "" : s.substr(a, b - a + 1);
-    copy = cfg;
-  }
-  saveConfig(copy);
+    c->achievements = a == std::string::npos ? "" : s.substr(a, b - a + 1);
+    return true;
+  });
+  if (!changed) return;
+  const Config& copy = *changed;
   std::string title = achTitle(id);
   logf("Erfolg: %s", title.c_str());
   if (copy.teamShareAchievements) teamQueueEventTo("achievement", title, "", "");
@@ -125,13 +124,10 @@ void onPromptTime() {
 
 void countDay() {
   std::string today = localDay(wallNow());
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    if (cfg.lastUsedDay == today) return;
-    cfg.lastUsedDay = today;
-    cfg.daysUsed++;
-    copy = cfg;
-  }
-  saveConfig(copy);
+  updateCfgIf([&](Config* c) {
+    if (c->lastUsedDay == today) return false;
+    c->lastUsedDay = today;
+    c->daysUsed++;
+    return true;
+  });
 }

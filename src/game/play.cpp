@@ -384,51 +384,41 @@ int64_t pendingOf(const Config& c, const std::string& key) {
 }  // namespace
 
 void playCount(const std::string& key) {
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    std::map<std::string, int64_t> m = *cfg.playPending;
+  updateCfg([&](Config* c) {
+    std::map<std::string, int64_t> m = *c->playPending;
     if (m[key] < 500) m[key]++;
-    cfg.playPending = countMap(std::move(m));
+    c->playPending = countMap(std::move(m));
     lastCountAt = toNanos(wallNow());
     if ((key == "ufo" || key == "bin" || key == "site") &&
-        ("," + cfg.moments + ",").find("," + key + ",") == std::string::npos) {
-      std::string mo = cfg.moments + "," + key;
+        ("," + c->moments + ",").find("," + key + ",") == std::string::npos) {
+      std::string mo = c->moments + "," + key;
       size_t a = mo.find_first_not_of(','), b = mo.find_last_not_of(',');
-      cfg.moments = a == std::string::npos ? "" : mo.substr(a, b - a + 1);
+      c->moments = a == std::string::npos ? "" : mo.substr(a, b - a + 1);
     }
-    copy = cfg;
-  }
-  saveConfig(copy);
+  });
   if (key != "pet") playTrigger.send();
 }
 
 void playCountN(const std::string& key, int64_t n) {
   if (n <= 0) return;
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    int64_t cur = pendingOf(cfg, key);
-    if (cur >= 5000) return;
-    std::map<std::string, int64_t> m = *cfg.playPending;
+  updateCfgIf([&](Config* c) {
+    int64_t cur = pendingOf(*c, key);
+    if (cur >= 5000) return false;
+    std::map<std::string, int64_t> m = *c->playPending;
     m[key] = cur + n;
-    cfg.playPending = countMap(std::move(m));
-    copy = cfg;
-  }
-  saveConfig(copy);
+    c->playPending = countMap(std::move(m));
+    return true;
+  });
 }
 
 void playCountMax(const std::string& key, int64_t value) {
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    if (pendingOf(cfg, key) >= value) return;
-    std::map<std::string, int64_t> m = *cfg.playPending;
+  updateCfgIf([&](Config* c) {
+    if (pendingOf(*c, key) >= value) return false;
+    std::map<std::string, int64_t> m = *c->playPending;
     m[key] = value;
-    cfg.playPending = countMap(std::move(m));
-    copy = cfg;
-  }
-  saveConfig(copy);
+    c->playPending = countMap(std::move(m));
+    return true;
+  });
 }
 
 // =====================================================================================
@@ -540,21 +530,16 @@ void playSync() {
 
   // Building the batch and emptying the pending counts is one change of one record, saved in
   // one atomic write: a crash leaves either both old or both new, never a lost or doubled count.
-  Config copy;
-  {
-    std::lock_guard lk(cfgMu);
-    if (!cfg.playOutbox.present()) {
-      cfg.playSeq++;
-      playBatch b;
-      b.seq = cfg.playSeq;
-      b.counts = *cfg.playPending;
-      b.day = localDay(wallNow());
-      cfg.playOutbox = cow<playBatch>(std::move(b));
-      cfg.playPending.reset();
-    }
-    copy = cfg;
-  }
-  saveConfig(copy);
+  Config copy = updateCfg([](Config* c) {
+    if (c->playOutbox.present()) return;
+    c->playSeq++;
+    playBatch b;
+    b.seq = c->playSeq;
+    b.counts = *c->playPending;
+    b.day = localDay(wallNow());
+    c->playOutbox = cow<playBatch>(std::move(b));
+    c->playPending.reset();
+  });
 
   const playBatch& ob = *copy.playOutbox;
   json f;

@@ -40,10 +40,7 @@ namespace {
 rideState ride;
 petMouseState mouse;
 
-bool petModeOn() {
-  std::lock_guard lk(cfgMu);
-  return cfg.petMode;
-}
+bool petModeOn() { return cfgValue(&Config::petMode); }
 
 void placeWalkerAt(pxPoint p) {
   popupMove(walkerWnd, p.x, p.y);
@@ -110,11 +107,7 @@ void updatePet() {
   if (petRide()) return;
   popupRepaint(walkerWnd);
 
-  bool resting;
-  {
-    std::lock_guard lk(cfgMu);
-    resting = cfg.powerSave || cfg.petStay;
-  }
+  bool resting = withCfg([](const Config& c) { return c.powerSave || c.petStay; });
   walkClock::time_point now = steadyNow();
   if (resting || signActive() || now < petNextAct) return;
   petNextAct = now + std::chrono::seconds(18 + randBelow(32));

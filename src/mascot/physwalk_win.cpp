@@ -123,12 +123,10 @@ homeWatchAct homeWatchLive(walkRun& run, homeWatchState& st, pxPoint home, const
   in.g = g;
   in.home = home;
   in.dragging = ovDragging;
-  std::string speed;
-  {
-    std::lock_guard lk(cfgMu);
-    in.petMode = cfg.petMode;
-    speed = cfg.walkSpeed;
-  }
+  std::string speed = withCfg([&](const Config& c) {
+    in.petMode = c.petMode;
+    return c.walkSpeed;
+  });
   in.speed = sc(walkSpeedPx(speed));
   homeWatchAct act = homeWatch(run, st, in, steadyNow(), [&] { return liveWalkWorld(g); });
   auto pick = [](const std::vector<std::string>& lines) { return lines[size_t(randBelow(int64_t(lines.size())))]; };

@@ -215,14 +215,13 @@ walkerIn walkerFrameIn() {
   in.now = steadyNow();
   in.unit = walkU;
   bool animTired = false, animTools = false, animFeelings = false;
-  {
-    std::lock_guard lk(cfgMu);
-    in.petMode = cfg.petMode;
-    in.offline = cfg.offline;
-    animTired = cfg.animTired;
-    animTools = cfg.animTools;
-    animFeelings = cfg.animFeelings;
-  }
+  withCfg([&](const Config& c) {
+    in.petMode = c.petMode;
+    in.offline = c.offline;
+    animTired = c.animTired;
+    animTools = c.animTools;
+    animFeelings = c.animFeelings;
+  });
   bool idle = walkerIdle(mascot, in.petMode);
   in.trick = idle && trickActive();
   if (walkerShows(mascot, in.petMode, in.trick) != walkerLook::kind::figure) return in;

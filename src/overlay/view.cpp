@@ -367,14 +367,7 @@ bool trackProjectsInto(Config& c, const std::vector<Session>& sessions) {
 }
 
 void trackProjects(const std::vector<Session>& sessions) {
-  Config copy;
-  bool changed;
-  {
-    std::lock_guard<std::mutex> lk(cfgMu);
-    changed = trackProjectsInto(cfg, sessions);
-    copy = cfg;
-  }
-  if (changed) saveConfig(copy);
+  updateCfgIf([&](Config* c) { return trackProjectsInto(*c, sessions); });
 }
 
 // ---------------------------------------------------------------- request card

@@ -107,10 +107,7 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
 
 void idleFx(petFX& fx, int mood) {
   if (mood == moodNeedsYou || ovDragging || !mascotFree()) return;
-  {
-    std::lock_guard lk(cfgMu);
-    if (cfg.powerSave || !cfg.animIdle) return;
-  }
+  if (withCfg([](const Config& c) { return c.powerSave || !c.animIdle; })) return;
   steadyClock::time_point now = steadyNow();
   if (nextIdleAt == steadyClock::time_point{}) nextIdleAt = now + 10s;
   if (idleKind.empty() && now >= nextIdleAt) {

@@ -133,10 +133,14 @@ void mouseMove(int x, int y) {
       petPanelMoved = true;
       petPanelPos = at;
     } else {
-      std::lock_guard lk(cfgMu);
-      cfg.position = "custom";
-      cfg.x = at.x;
-      cfg.y = at.y;
+      // Saved once when the drag ends.
+      updateCfg(
+          [&](Config* c) {
+            c->position = "custom";
+            c->x = at.x;
+            c->y = at.y;
+          },
+          cfgSave::later);
     }
     if (overlayHwnd) SetWindowPos(overlayHwnd, dragAnchor(), at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ovX = at.x;

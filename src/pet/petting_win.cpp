@@ -138,10 +138,7 @@ petFX mascotFx() {
   in.happyUntil = happyUntil;
   in.chewUntil = chewUntil;
   in.scale = dpiScale;
-  {
-    std::lock_guard lk(cfgMu);
-    in.eyesFollow = cfg.animEyes && !cfg.powerSave;
-  }
+  in.eyesFollow = withCfg([](const Config& c) { return c.animEyes && !c.powerSave; });
   // Where the cursor was when the message being handled (the tick, a frame) came: no call to
   // the system at all, where asking for the cursor costs a round trip to the X server under Wine
   // on every drawing of the panel mascot.

@@ -125,17 +125,14 @@ void breakReminder(const std::vector<Session>& sessions) {
 
 void weeklyReview() {
   std::string key = weekKey(localTm(wallNow()));
-  Config copy;
-  bool due = false;
-  {
-    std::lock_guard lk(cfgMu);
-    if (!cfg.weeklyReview) return;
-    rollWeek(cfg, key);
-    due = reviewDue(cfg);
-    copy = cfg;
-  }
+  // The week rolls over on the live record either way; only a due review is saved.
+  std::optional<Config> due = updateCfgIf([&](Config* c) {
+    if (!c->weeklyReview) return false;
+    rollWeek(*c, key);
+    return reviewDue(*c);
+  });
   if (!due) return;
-  saveConfig(copy);
+  const Config& copy = *due;
   hopAt = steadyNow();
   say("Wochenrückblick!", 4s);
   {

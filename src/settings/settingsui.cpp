@@ -518,10 +518,7 @@ std::string editTextOf(const panelCtx& c, const std::string& key) {
 // ============================================================== live configuration
 
 void liveCfg(const std::function<void(Config&)>& change) {
-  {
-    std::lock_guard lk(cfgMu);
-    change(cfg);
-  }
+  updateCfg([&](Config* c) { change(*c); }, cfgSave::later);
   refresh();
   invalidateSettings();
 }

@@ -141,11 +141,7 @@ std::string crashBody(const std::string& where, const std::string& msg, const st
 
 bool crashOptIn() {
   for (int i = 0; i < 10; i++) {
-    if (cfgMu.try_lock()) {
-      bool on = cfg.crashReports;
-      cfgMu.unlock();
-      return on;
-    }
+    if (auto on = cfgValueIfFree(&Config::crashReports)) return *on;
     if (i < 9) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;

@@ -28,7 +28,7 @@ Config getCfg() {
   return cfg;
 }
 
-Config updateCfg(const std::function<void(Config*)>& fn) {
+Config updateCfg(const std::function<void(Config*)>& fn, cfgSave) {
   std::lock_guard<std::mutex> lk(cfgMu);
   fn(&cfg);
   return cfg;
