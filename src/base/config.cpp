@@ -685,15 +685,15 @@ int32_t sc(int64_t n) { return int32_t(double(n) * dpiScale + 0.5); }
 
 // The old single-team keys become an entry of the team list.
 void migrateTeam() {
-  Config c = getCfg();
-  if (c.teamId.empty()) return;
-  TeamEntry e{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
-  std::vector<TeamEntry> list = *c.teams;
-  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
-  if (it != list.end())
-    *it = e;
-  else
-    list.push_back(e);
-  c.teams = list;
-  setCfg(c);
+  updateCfgIf([](Config* c) {
+    if (c->teamId.empty()) return false;
+    TeamEntry e{c->teamId, c->teamMemberId, c->teamTokenProtected, c->teamName};
+    std::vector<TeamEntry>& list = c->teams.edit();
+    auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c->teamId; });
+    if (it != list.end())
+      *it = e;
+    else
+      list.push_back(e);
+    return true;
+  });
 }

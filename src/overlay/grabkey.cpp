@@ -145,9 +145,9 @@ void unregisterAllHotkeys() {
 }
 
 void setEmoteHotkey(const std::string& target, const std::string& text) {
-  Config c = getCfg();
-  if (std::string* k = keyOf(c, target)) *k = text;
-  setCfg(c);
+  updateCfg([&](Config* c) {
+    if (std::string* k = keyOf(*c, target)) *k = text;
+  });
 }
 
 void startCaptureFor(const std::string& target) {
@@ -212,9 +212,7 @@ void onCaptured(uint32_t vk, uint32_t mods) {
   }
   if (msgHwnd) UnregisterHotKey(msgHwnd, hotkeyCapture);
   if (captureTarget == "main") {
-    Config c = getCfg();
-    c.hotkey = text;
-    setCfg(c);
+    updateCfg([&](Config* c) { c->hotkey = text; });
   } else {
     setEmoteHotkey(captureTarget, text);
   }

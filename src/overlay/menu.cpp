@@ -113,9 +113,7 @@ std::vector<std::string> keysOf(const std::vector<std::pair<std::string, std::st
 }
 
 void stepDisplay(int step) {
-  Config c = getCfg();
-  c.displayMode = cycle(keysOf(displayLabels), c.displayMode, step);
-  setCfg(c);
+  updateCfg([step](Config* c) { c->displayMode = cycle(keysOf(displayLabels), c->displayMode, step); });
   makeFonts();
 }
 

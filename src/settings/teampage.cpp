@@ -218,9 +218,7 @@ void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v) {
             [](const std::string& text) {
               // Clearing the field keeps the last stored name.
               if (text.empty()) return;
-              Config k = getCfg();
-              k.teamDisplayName = text;
-              setCfg(k);
+              updateCfg([&](Config* k) { k->teamDisplayName = text; });
             },
             r);
   placed.insert("tname");

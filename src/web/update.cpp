@@ -82,10 +82,7 @@ void startToast(std::string newVer, std::string oldVer, bool afterCrash) {
     newVer = appVersion;
     oldVer = c.updatedFrom;
   }
-  if (!c.updatedFrom.empty()) {
-    c.updatedFrom.clear();
-    setCfg(c);
-  }
+  if (!c.updatedFrom.empty()) updateCfg([](Config* k) { k->updatedFrom.clear(); });
   using namespace std::chrono_literals;
   if (!newVer.empty()) {
     sessionState.toast("Update auf " + newVer + " installiert ♥", colOk, 10s);
