@@ -45,7 +45,7 @@ void secAdvanced(sp& p, placedKeys&, const Config& c) {
             L("Teammitglieder können dir 2× im Monat 15 Sekunden schwarzen Bildschirm schicken – und du ihnen. Es "
               "wird nichts geschlossen. Aus = weder empfangen noch senden."),
             sw);
-  toggle(p, r, !c.pranksOff, [](bool on) { applyCfg([on](Config& k) { k.pranksOff = !on; }); });
+  toggle(p, r, c, negated{&Config::pranksOff});
 
   p.card("🩹", L("Fehlerberichte"), L("Hilft uns, Abstürze schneller zu finden und zu beheben."));
   r = p.row(L("Anonyme Fehlerberichte senden"),
@@ -53,7 +53,7 @@ void secAdvanced(sp& p, placedKeys&, const Config& c) {
               "Absturzstelle (Stacktrace) und eine anonyme Geräte-Kennung. Keine Dateiinhalte, keine Namen, keine "
               "Projekte, keine Eingaben. Höchstens 10 Berichte am Tag."),
             sw);
-  toggle(p, r, c.crashReports, [](bool on) { applyCfg([on](Config& k) { k.crashReports = on; }); });
+  toggle(p, r, c, &Config::crashReports);
 
   p.card("💾", L("Sichern & Teilen"), "");
   r = p.row(L("Einstellungen exportieren"),

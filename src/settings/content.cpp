@@ -41,10 +41,16 @@ void startOAuth() {
   goSafe("oauth", [] { startOAuthLogin(); });
 }
 
-void usageRow(sp& p, const char* label, int min, int max, int64_t value, const char* unit,
-              std::function<void(Config&, int)> set) {
+void usageRow(sp& p, const char* label, int min, int max, const Config& c, int64_t Config::*field,
+              const char* unit) {
+  slider(p, p.row(L(label), "", sc(300)), min, max, c, field, itoa(c.*field) + unit);
+}
+
+// A warning threshold whose change also moves the other one.
+void warnRow(sp& p, const char* label, int min, int max, int64_t value,
+             std::function<void(Config&, int)> set) {
   slider(p, p.row(L(label), "", sc(300)), min, max, int(value),
-         [set](int v) { liveCfg([&](Config& k) { set(k, v); }); }, itoa(value) + unit);
+         [set](int v) { applyCfg([&](Config& k) { set(k, v); }, cfgSave::later); }, itoa(value) + " %");
 }
 
 }  // namespace
@@ -105,12 +111,12 @@ void secContent(sp& p, placedKeys&, const Config& c) {
                L("Erneuert eine abgelaufene Claude-Code-Anmeldung so wie Claude Code selbst, damit Limits und "
                  "Cloud-Sessions nicht verschwinden. Eine Sicherung der alten Datei bleibt liegen."),
                sc(60)),
-         !c.noTokenRefresh, [](bool on) { applyCfg([on](Config& k) { k.noTokenRefresh = !on; }); });
+         c, negated{&Config::noTokenRefresh});
   toggle(p,
          p.row(L("Normale Chats anzeigen (experimentell)"),
                std::string(L("Zeigt deine zuletzt aktiven ")) + web + L("-Chats. Status:") + " " + getChats().second,
                sc(60)),
-         c.showChats, [](bool on) { applyCfg([on](Config& k) { k.showChats = on; }); });
+         c, &Config::showChats);
 
   p.card("📋", L("Anzeige im Overlay"), L("Was im Overlay zu sehen ist."));
   toggle(p, p.row(L("Nutzungslimit anzeigen"), L("Balken für 5-Stunden- und Wochenlimit."), sc(60)), c.showUsage,
@@ -122,37 +128,35 @@ void secContent(sp& p, placedKeys&, const Config& c) {
   toggle(p,
          p.row(L("Cloud-Sessions anzeigen"), std::string(L("Sessions von ")) + web + L("/code mit Wolken-Symbol."),
                sc(60)),
-         c.cloudSessions, [](bool on) { applyCfg([on](Config& k) { k.cloudSessions = on; }); });
+         c, &Config::cloudSessions);
   toggle(p,
          p.row(L("Session-Titel statt Ordnername"), L("Zeigt den Titel einer Session, wenn sie einen hat."), sc(60)),
-         c.useSessionTitle, [](bool on) { applyCfg([on](Config& k) { k.useSessionTitle = on; }); });
-  slider(p, p.row(L("Höchstens so viele Sessions"), "", sc(300)), 1, 10, int(c.maxSessions),
-         [](int v) { liveCfg([v](Config& k) { k.maxSessions = v; }); }, itoa(c.maxSessions));
+         c, &Config::useSessionTitle);
+  slider(p, p.row(L("Höchstens so viele Sessions"), "", sc(300)), 1, 10, c, &Config::maxSessions,
+         itoa(c.maxSessions));
   choiceKeys(p,
              p.row(L("Live-Mitschau"), L("Die letzten Schritte von Claude im Overlay, ausführlich mit Ausgaben."),
                    sc(260)),
              {"off", "compact", "detail"},
-             {{"off", "Aus"}, {"compact", "Kompakt (3 Schritte)"}, {"detail", "Ausführlich (8 Schritte)"}}, c.liveView,
-             [](const std::string& key) { applyCfg([&key](Config& k) { k.liveView = key; }); });
+             {{"off", "Aus"}, {"compact", "Kompakt (3 Schritte)"}, {"detail", "Ausführlich (8 Schritte)"}}, c,
+             &Config::liveView);
   toggle(p,
          p.row(L("Diff-Vorschau beim Erlauben"),
                L("Zeigt bei Dateiänderungen, was genau geändert wird (rot alt, grün neu)."), sc(60)),
-         c.showDiff, [](bool on) { applyCfg([on](Config& k) { k.showDiff = on; }); });
+         c, &Config::showDiff);
 
   p.card("⏱", L("Warnungen & Abfragen"), L("Ab wann das Nutzungslimit warnt und wie oft nachgefragt wird."));
   // The two warnings push each other so that the first never lies above the second.
-  usageRow(p, "Erste Warnung bei", 10, 99, c.usageWarn1, " %", [](Config& k, int v) {
+  warnRow(p, "Erste Warnung bei", 10, 99, c.usageWarn1, [](Config& k, int v) {
     k.usageWarn1 = v;
     if (k.usageWarn2 < v) k.usageWarn2 = v;
   });
-  usageRow(p, "Zweite Warnung bei", 10, 100, c.usageWarn2, " %", [](Config& k, int v) {
+  warnRow(p, "Zweite Warnung bei", 10, 100, c.usageWarn2, [](Config& k, int v) {
     k.usageWarn2 = v;
     if (v < k.usageWarn1) k.usageWarn1 = v;
   });
-  usageRow(p, "Limit abfragen alle", 30, 600, c.usagePollSeconds, " s",
-           [](Config& k, int v) { k.usagePollSeconds = v; });
-  usageRow(p, "Cloud abfragen alle", 5, 120, c.cloudPollSeconds, " s",
-           [](Config& k, int v) { k.cloudPollSeconds = v; });
+  usageRow(p, "Limit abfragen alle", 30, 600, c, &Config::usagePollSeconds, " s");
+  usageRow(p, "Cloud abfragen alle", 5, 120, c, &Config::cloudPollSeconds, " s");
 
   p.card("❄", L("Jahreszeiten-Deko"),
          L("Rieselt leicht durchs Overlay. „Automatisch“ wechselt mit der Jahreszeit: Schnee im Winter, Blüten im "

@@ -62,23 +62,24 @@ void secGeneral(sp& p, placedKeys& placed, const Config& c) {
   p.card("🖥", L("Anzeige & Position"), L("Wo und wie das Overlay auf dem Bildschirm erscheint."));
   choiceKeys(p, p.row(L("Anzeige"), L("Voll, kompakt oder nur wenn Claude dich braucht."), sc(330)),
              {"full", "compact", "attention"},
-             {{"full", "Voll"}, {"compact", "Kompakt"}, {"attention", "Nur bei Bedarf"}}, c.displayMode,
-             [](const std::string& key) { applyCfg([&key](Config& k) { k.displayMode = key; }); });
+             {{"full", "Voll"}, {"compact", "Kompakt"}, {"attention", "Nur bei Bedarf"}}, c, &Config::displayMode);
   positionPicker(p,
                  p.rowX(L("Position"), L("Frei verschieben: Maus-Modus einschalten und das Overlay ziehen."), sc(300),
                         sc(84), sc(56)),
-                 c.position, [](const std::string& key) { applyCfg([&key](Config& k) { k.position = key; }); });
+                 c.position, storeKey(&Config::position));
   slider(p, p.row(L("Abstand zum Bildschirmrand"), "", sc(300)), 0, 120, int(c.marginX),
          [](int v) {
-           liveCfg([v](Config& k) {
-             k.marginX = v;
-             k.marginY = v;
-           });
+           applyCfg(
+               [v](Config& k) {
+                 k.marginX = v;
+                 k.marginY = v;
+               },
+               cfgSave::later);
          },
          itoa(c.marginX) + " px");
   choiceKeys(p, p.row(L("Weitere Monitore"), "", sc(250)), {"off", "full", "mascot"},
              {{"off", "Nur Hauptbildschirm"}, {"full", "Overlay auf allen"}, {"mascot", "Nur Maskottchen"}},
-             c.otherMonitors, [](const std::string& key) { applyCfg([&key](Config& k) { k.otherMonitors = key; }); });
+             c, &Config::otherMonitors);
 
   p.card("🔄", L("Start & Updates"), "");
   // The switch shows the registry, not a setting: a failed write shows as it is.
@@ -90,7 +91,7 @@ void secGeneral(sp& p, placedKeys& placed, const Config& c) {
                L("Prüft bei jedem Start und danach alle 2 Stunden und installiert neue Versionen still im "
                  "Hintergrund."),
                sc(60)),
-         c.autoUpdate, [](bool on) { applyCfg([on](Config& k) { k.autoUpdate = on; }); });
+         c, &Config::autoUpdate);
   button(p, p.row(L("Nach Updates suchen"), std::string(L("Installiert:")) + " " + versionLabel(), sc(200)), "Jetzt suchen",
          btnNormal, [] { goSafe("update", [] { checkUpdate(true); }); });
   secChannel(p, placed);

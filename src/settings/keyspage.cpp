@@ -45,13 +45,12 @@ void secKeys(sp& p, placedKeys&, const Config& c) {
                  L("Umschalten: einmal drücken öffnet, nochmal drücken schließt. Gedrückt halten: Menü und Maus-Modus "
                    "sind nur aktiv, solange die Taste gehalten wird."),
                  sc(320));
-  choiceKeys(p, r, {"toggle", "hold"}, {{"toggle", "Umschalten"}, {"hold", "Gedrückt halten"}}, c.keyMode,
-             [](const std::string& key) { applyCfg([key](Config& k) { k.keyMode = key; }); });
+  choiceKeys(p, r, {"toggle", "hold"}, {{"toggle", "Umschalten"}, {"hold", "Gedrückt halten"}}, c, &Config::keyMode);
   r = p.row(L("Maus aus dem Spiel holen"),
             L("Solange Maus-Modus oder Menü aktiv sind, bekommt das Spiel keine Maus: der Zeiger wird freigegeben, "
               "Klicks gehen nicht ins Spiel. Danach bekommt das Spiel Fokus und Maus zurück."),
             sc(60));
-  toggle(p, r, c.captureMouse, [](bool on) { applyCfg([on](Config& k) { k.captureMouse = on; }); });
+  toggle(p, r, c, &Config::captureMouse);
 
   p.card("👋", L("Emotes"), L("Lass das Maskottchen per Taste winken, tanzen oder ein Herz zeigen."));
   capRows(p, c,

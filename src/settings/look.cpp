@@ -118,29 +118,23 @@ void secLook(sp& p, placedKeys&, const Config& c) {
                drawStyleMini(dc, r.left, r.top, r.right, r.bottom, curStyle(), th.bg, th.card, th.text, th.dim,
                              colAccent);
              },
-             [](const std::string& key) { applyCfg([&key](Config& k) { k.theme = key; }); });
+             storeKey(&Config::theme));
   swatches(p,
            p.row(L("Akzentfarbe"),
                  std::string(L("Für Titel, Rahmen und Markierungen.")) + " " + L("Gewählt:") + " " +
                      nameOf(accentTable, c.accent),
                  sc(330)),
-           accentTable, [](const std::string& key) { applyCfg([&key](Config& k) { k.accent = key; }); }, c.accent);
+           accentTable, c, &Config::accent);
 
   p.card("🔤", L("Schrift"), L("Schriftart und Größe im Overlay und in Pemmis Sprechblasen."));
   gridHeading(p, L("Schriftart"), "");
   labelMap faceNames;
   for (const auto& f : fontFaces) faceNames[f] = f;
-  optionGrid(p, fontFaces, faceNames, c.fontFace, sc(130), sc(84),
+  optionGrid(p, fontFaces, faceNames, c, &Config::fontFace, sc(130), sc(84),
              [](HDC dc, const RECT& r, const std::string& face) {
                stext(dc, "Aa Pemmi", previewFont(face), setText, r.left, r.top, r.right, r.bottom, tmCentredCut);
-             },
-             [](const std::string& face) { applyCfg([&face](Config& k) { k.fontFace = face; }); });
-  slider(p, p.row(L("Schriftgröße"), "", sc(300)), 9, 24, int(c.fontSize),
-         [](int v) {
-           liveCfg([v](Config& k) { k.fontSize = v; });
-           makeFonts();
-         },
-         itoa(c.fontSize));
+             });
+  slider(p, p.row(L("Schriftgröße"), "", sc(300)), 9, 24, c, &Config::fontSize, itoa(c.fontSize));
   choiceKeys(p,
              p.row(L("Sprechblasen-Schrift"), L("Wie groß Pemmi in den Sprechblasen schreibt (Haustier-Modus)."),
                    sc(320)),
@@ -167,40 +161,33 @@ void secLook(sp& p, placedKeys&, const Config& c) {
                  makeFonts();
                }
              });
-  slider(p, p.row(L("Breite"), "", sc(300)), 260, 900, int(c.width),
-         [](int v) { liveCfg([v](Config& k) { k.width = v; }); }, itoa(c.width));
-  slider(p, p.row(L("Deckkraft"), L("Wie durchsichtig das Overlay ist."), sc(300)), 40, 255, int(c.opacity),
-         [](int v) { liveCfg([v](Config& k) { k.opacity = v; }); }, itoa(c.opacity * 100 / 255) + " %");
-  slider(p, p.row(L("Eckenrundung"), "", sc(300)), 0, 40, int(c.radius),
-         [](int v) { liveCfg([v](Config& k) { k.radius = v; }); }, itoa(c.radius));
-  toggle(p, p.row(L("Rahmen"), "", sc(60)), c.showBorder,
-         [](bool on) { applyCfg([on](Config& k) { k.showBorder = on; }); });
+  slider(p, p.row(L("Breite"), "", sc(300)), 260, 900, c, &Config::width, itoa(c.width));
+  slider(p, p.row(L("Deckkraft"), L("Wie durchsichtig das Overlay ist."), sc(300)), 40, 255, c, &Config::opacity,
+         itoa(c.opacity * 100 / 255) + " %");
+  slider(p, p.row(L("Eckenrundung"), "", sc(300)), 0, 40, c, &Config::radius, itoa(c.radius));
+  toggle(p, p.row(L("Rahmen"), "", sc(60)), c, &Config::showBorder);
   toggle(p,
          p.row(L("Eingeklappt"),
                L("Nur die Kopfzeile zeigen. Umschalten auch per Klick auf ▾ oben rechts (im Maus-Modus) oder im Menü "
                  "→ Darstellung."),
                sc(60)),
-         c.collapsed, [](bool on) { applyCfg([on](Config& k) { k.collapsed = on; }); });
+         c, &Config::collapsed);
 
   p.card("🐾", L("Maskottchen & Hinweise"),
          L("Wo das Maskottchen im Overlay sitzt und wie es auf dich aufmerksam macht."));
   choiceKeys(p, p.row(L("Maskottchen-Größe"), "", sc(300)), {"2", "3", "4"},
-             {{"2", "Klein"}, {"3", "Mittel"}, {"4", "Groß"}}, itoa(c.mascotScale),
-             [](const std::string& key) { applyCfg([&key](Config& k) { k.mascotScale = atoiSafe(key); }); });
+             {{"2", "Klein"}, {"3", "Mittel"}, {"4", "Groß"}}, c, &Config::mascotScale);
   choiceKeys(p, p.row(L("Maskottchen im Overlay"), "", sc(330)), {"left", "right", "off"},
-             {{"left", "Links"}, {"right", "Rechts"}, {"off", "Ausgeblendet"}}, c.mascotPos,
-             [](const std::string& key) { applyCfg([&key](Config& k) { k.mascotPos = key; }); });
-  toggle(p, p.row(L("Blinken bei Anfragen"), "", sc(60)), c.blink,
-         [](bool on) { applyCfg([on](Config& k) { k.blink = on; }); });
+             {{"left", "Links"}, {"right", "Rechts"}, {"off", "Ausgeblendet"}}, c, &Config::mascotPos);
+  toggle(p, p.row(L("Blinken bei Anfragen"), "", sc(60)), c, &Config::blink);
   swatches(p,
            p.row(L("Farbe für „braucht dich“"),
                  std::string(L("Gewählt:")) + " " + nameOf(blinkTable, c.blinkColor), sc(230)),
-           blinkTable, [](const std::string& key) { applyCfg([&key](Config& k) { k.blinkColor = key; }); },
-           c.blinkColor);
+           blinkTable, c, &Config::blinkColor);
 
   p.card("📊", L("Was das Overlay zeigt"), "");
-  toggle(p, p.row(L("Sessions anzeigen"), L("Die Karten der einzelnen Claude-Sessions."), sc(60)), !c.hideSessions,
-         [](bool on) { applyCfg([on](Config& k) { k.hideSessions = !on; }); });
+  toggle(p, p.row(L("Sessions anzeigen"), L("Die Karten der einzelnen Claude-Sessions."), sc(60)), c,
+         negated{&Config::hideSessions});
   toggle(p,
          p.row(L("Nutzungslimits anzeigen"),
                L("Balken für 5-Stunden- und Wochenlimit im Overlay. Schwellen und Abfrage unter Inhalte."), sc(60)),

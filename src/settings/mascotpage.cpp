@@ -44,12 +44,7 @@ void secMascot(sp& p, placedKeys& placed, const Config& c) {
   p.heading(L("Name & Spaziergang"));
   r = p.row(L("Name"), L("Steht oben im Overlay. Leer lassen für „Pemmi“."), sc(250));
   editBox(p, r);
-  editAtOpt(*p.ctx, "name", c.mascotName, 20, false, false,
-            [](const std::string& text) {
-              updateCfg([&](Config* k) { k->mascotName = text; });
-              refresh();
-            },
-            r);
+  editAtOpt(*p.ctx, "name", c, &Config::mascotName, 20, r);
   placed.insert("name");
   walkStepper(p, p.row(L("Spaziergang, wenn Claude fertig ist"), "", sc(250)), c);
 }

@@ -62,12 +62,12 @@ void secMedia(sp& p, placedKeys&, const Config& c) {
             L("Zeigt das kleine Albumbild (z. B. von Spotify) in der Medien-Karte. Ohne Bild erscheint weiter das "
               "Maskottchen."),
             sc(60));
-  toggle(p, r, c.mediaArt, [](bool on) { applyCfg([on](Config& k) { k.mediaArt = on; }); });
+  toggle(p, r, c, &Config::mediaArt);
   r = p.row(L("Dauerhaft anzeigen, solange Musik läuft"),
             L("Die Medien-Karte lässt sich frei verschieben (einfach ziehen) – unabhängig vom Overlay. Rechtsklick "
               "setzt sie wieder unter das Overlay."),
             sc(60));
-  toggle(p, r, c.mediaAlways, [](bool on) { applyCfg([on](Config& k) { k.mediaAlways = on; }); });
+  toggle(p, r, c, &Config::mediaAlways);
 
   mediaLookColours eff = mediaEffectiveLook(c);
   const themeRow& th = *eff.theme;
@@ -139,14 +139,14 @@ void secMedia(sp& p, placedKeys&, const Config& c) {
   r = p.row(L("Deckkraft der Karte"), L("Ganz links = wie das Overlay."), sc(320));
   slider(p, r, 39, 255, int(std::max<int64_t>(c.mediaOpacity, 39)),
          [](int v) {
-           liveCfg([v](Config& k) { k.mediaOpacity = mediaSliderStore(v, 40); });
+           applyCfg([v](Config& k) { k.mediaOpacity = mediaSliderStore(v, 40); }, cfgSave::later);
            showCard();
          },
          c.mediaOpacity > 0 ? itoa(c.mediaOpacity * 100 / 255) + " %" : L("Wie Overlay"));
   r = p.row(L("Breite der Karte"), L("Ganz links = wie das Overlay."), sc(320));
   slider(p, r, 239, 700, int(std::max<int64_t>(c.mediaWidth, 239)),
          [](int v) {
-           liveCfg([v](Config& k) { k.mediaWidth = mediaSliderStore(v, 240); });
+           applyCfg([v](Config& k) { k.mediaWidth = mediaSliderStore(v, 240); }, cfgSave::later);
            showCard();
          },
          c.mediaWidth > 0 ? itoa(c.mediaWidth) : L("Wie Overlay"));

@@ -51,15 +51,17 @@ void pixelPaint(const std::string& target, int row, int col, bool erase) {
   const pixelEditorState& ed = pixelEditor();
   char letter = erase ? '.' : char('a' + ed.color);
   int n = rowsOf(target);
-  liveCfg([&](Config& c) {
-    auto g = pixelStroke(storedRows(c, target), n, row, col, letter, ed.mirror);
-    if (target == "body") {
-      c.pixelBody = g;
-      c.pixelBodyOn = true;
-    } else {
-      c.pixelHat = g;
-    }
-  });
+  applyCfg(
+      [&](Config& c) {
+        auto g = pixelStroke(storedRows(c, target), n, row, col, letter, ed.mirror);
+        if (target == "body") {
+          c.pixelBody = g;
+          c.pixelBodyOn = true;
+        } else {
+          c.pixelHat = g;
+        }
+      },
+      cfgSave::later);
 }
 
 void secPixel(sp& p, placedKeys&, const Config& c) {
@@ -78,7 +80,7 @@ void secPixel(sp& p, placedKeys&, const Config& c) {
     toggle(p, r, c.headItem == "custom", [](bool on) { applyCfg([on](Config& k) { k.headItem = on ? "custom" : "auto"; }); });
   } else {
     r = p.row(L("Muster anzeigen"), L("Malt dein Muster über das gewählte Fell."), sc(60));
-    toggle(p, r, c.pixelBodyOn, [](bool on) { applyCfg([on](Config& k) { k.pixelBodyOn = on; }); });
+    toggle(p, r, c, &Config::pixelBodyOn);
   }
   r = p.row(L("Spiegeln"), "", sc(60));
   toggle(p, r, ed.mirror, [](bool on) { pixelEditor().mirror = on; });

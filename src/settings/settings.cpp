@@ -1,9 +1,8 @@
 // The settings window: opening, the window procedure, the double-buffered paint with its layout
-// passes, the sidebar, the section dispatch and the one way a page changes the configuration.
+// passes, the sidebar and the section dispatch.
 //
 // Index
 //   state and sections
-//   configuration from a page
 //   the flash
 //   search state
 //   paint: content, sidebar, passes
@@ -97,18 +96,6 @@ void switchSection(const std::string& key) {
 
 void onTeamChanged() {
   if (settingsHwnd && settingsSection == "team") destroyEdits(ctx());
-  invalidateSettings();
-}
-
-// ============================================================== configuration from a page
-
-void applyCfg(const std::function<void(Config&)>& change) {
-  Config before = getCfg();
-  // On the live record under the lock: a background change made since the page read its copy
-  // (a counter, the play outbox, an achievement) survives.
-  Config after = updateCfg([&](Config* c) { change(*c); });
-  if (after.fontSize != before.fontSize || after.fontFace != before.fontFace) makeFonts();
-  refresh();
   invalidateSettings();
 }
 

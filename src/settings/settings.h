@@ -34,9 +34,6 @@ extern const std::vector<section> settingsSections;  // 16 rows in sidebar order
 // The row of a key; nullptr for a key not in the table.
 const section* findSection(const std::string& key);
 
-// Runs change on the live configuration under its lock and saves it; rebuilds the fonts when the
-// font changed, repaints the panel and the settings window.
-void applyCfg(const std::function<void(Config&)>& change);
 // Opens the settings window on that section ("" = the last one shown), or brings it up.
 void openSettingsSection(const std::string& key);
 // Repaints the whole window when it is open.

@@ -6,7 +6,7 @@
 //   layout passes
 //   input dispatch
 //   managed edit controls
-//   live configuration
+//   configuration from a page
 //   the flash
 #include "settings/settingsui.h"
 
@@ -515,10 +515,19 @@ std::string editTextOf(const panelCtx& c, const std::string& key) {
   return c.edits.text(it->second.hwnd);
 }
 
-// ============================================================== live configuration
+// ============================================================== configuration from a page
 
-void liveCfg(const std::function<void(Config&)>& change) {
-  updateCfg([&](Config* c) { change(*c); }, cfgSave::later);
+void applyCfg(const std::function<void(Config&)>& change, cfgSave when) {
+  bool fontChanged = false;
+  updateCfg(
+      [&](Config* c) {
+        int64_t size = c->fontSize;
+        std::string face = c->fontFace;
+        change(*c);
+        fontChanged = c->fontSize != size || c->fontFace != face;
+      },
+      when);
+  if (fontChanged) makeFonts();
   refresh();
   invalidateSettings();
 }

@@ -21,8 +21,7 @@
 #include <vector>
 
 #include "base/clock.h"
-
-struct Config;
+#include "base/config.h"
 
 // ---- palette (fixed; the window follows only the overlay's accent) ----
 constexpr COLORREF setBg = 0x111316;
@@ -248,8 +247,11 @@ void hideUnplaced(panelCtx& c, const placedKeys& placed);
 bool editChanged(panelCtx& c, HWND h, const std::string& text);
 
 // ---- configuration from a page ----
-// The change on the live record under the lock, without saving; refreshes the panel and repaints.
-void liveCfg(const std::function<void(Config&)>& change);
+// The one way a page changes the configuration: change runs on the live record under cfgMu
+// (updateCfg), so a background change made since the page read its copy survives; it is saved at
+// once, or with cfgSave::later by the release that ends a drag. Then the fonts are rebuilt when
+// the font changed, and the panel and the settings window repaint.
+void applyCfg(const std::function<void(Config&)>& change, cfgSave when = cfgSave::now);
 
 // ---- widgets (draw and register their regions in one call) ----
 using keyAction = std::function<void(const std::string&)>;
@@ -268,6 +270,34 @@ void segmented(sp& p, const RECT& r, const std::vector<std::string>& keys, const
 void slider(sp& p, const RECT& r, int min, int max, int value, std::function<void(int)> action,
             const std::string& valueText);
 int sliderValueAt(int x, int trackLeft, int trackRight, int min, int max);
+
+// ---- widgets bound to one field of the configuration ----
+// Each shows the field of the page's copy c and writes what the user picks into that field of the
+// live record through applyCfg: a toggle, a choice or a text at once, a slider live while it is
+// dragged and saved on the release.
+struct negated {
+  bool Config::*field;  // a switch shown on while this key, which names the negative, is false
+};
+void toggle(sp& p, const RECT& r, const Config& c, bool Config::*field);
+void toggle(sp& p, const RECT& r, const Config& c, negated field);
+void slider(sp& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
+            const std::string& valueText);
+void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                std::string Config::*field);
+// Numbers picked by their decimal keys ("0", "60", ...).
+void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                int64_t Config::*field);
+void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
+              std::string Config::*field);
+void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                std::string Config::*field, int minTileW, int tileH,
+                const std::function<void(HDC, const RECT&, const std::string&)>& preview);
+// A single-line edit of a text key (see editAtOpt), stored on every change.
+void editAtOpt(panelCtx& ctx, const std::string& key, const Config& c, std::string Config::*field, int limit,
+               const RECT& rc);
+// The writer the bound key widgets use, for a widget that shows something other than the field
+// itself (a theme shown by the row it falls back to).
+keyAction storeKey(std::string Config::*field);
 enum buttonKind : int { btnNormal = 0, btnPrimary = 1, btnDanger = 2 };
 void button(sp& p, const RECT& r, const std::string& label, int kind, std::function<void()> action);
 void keycap(sp& p, const RECT& r, const std::string& keyText, std::function<void()> action);

@@ -16,11 +16,10 @@ void preview(const std::string& name) {
   goSafe("snd", [name] { playSoundOpt(name, true); });
 }
 
-void soundRow(sp& p, const std::string& label, const std::string& sound, bool on, bool Config::*key) {
+void soundRow(sp& p, const std::string& label, const std::string& sound, const Config& c, bool Config::*key) {
   RECT r = p.row(L(label), "", sc(164));
   button(p, RECT{r.left, r.top, r.left + sc(44), r.bottom}, "▶", btnNormal, [sound] { preview(sound); });
-  toggle(p, RECT{r.left + sc(56), r.top, r.right, r.bottom}, on,
-         [key](bool v) { applyCfg([key, v](Config& k) { k.*key = v; }); });
+  toggle(p, RECT{r.left + sc(56), r.top, r.right, r.bottom}, c, key);
 }
 
 const labelMap minuteLabels = {{"0", "Aus"},          {"1", "1 Minute"},     {"2", "2 Minuten"},
@@ -50,23 +49,22 @@ void secSound(sp& p, placedKeys&, const Config& c) {
     preview("done");
   });
   r = p.row(L("Lautstärke"), "", sc(300));
-  slider(p, r, 0, 100, int(c.volume), [](int v) { liveCfg([v](Config& k) { k.volume = v; }); },
-         itoa(c.volume) + " %");
+  slider(p, r, 0, 100, c, &Config::volume, itoa(c.volume) + " %");
 
   p.card("🔔", L("Welche Töne"), L("▶ spielt den Ton zur Probe ab, der Schalter legt fest, ob er erklingt."));
-  soundRow(p, "Erlaubnis-Anfrage", "permission", c.soundOnPermission, &Config::soundOnPermission);
-  soundRow(p, "Frage von Claude", "question", c.soundQuestion, &Config::soundQuestion);
-  soundRow(p, "Claude ist fertig", "done", c.soundOnDone, &Config::soundOnDone);
-  soundRow(p, "Fehler", "error", c.soundError, &Config::soundError);
-  soundRow(p, "Neuer Erfolg", "achievement", c.soundAchievement, &Config::soundAchievement);
-  soundRow(p, "Team-Besuch", "visit", c.soundVisit, &Config::soundVisit);
-  soundRow(p, "Neue Session gestartet", "hello", c.soundHello, &Config::soundHello);
+  soundRow(p, "Erlaubnis-Anfrage", "permission", c, &Config::soundOnPermission);
+  soundRow(p, "Frage von Claude", "question", c, &Config::soundQuestion);
+  soundRow(p, "Claude ist fertig", "done", c, &Config::soundOnDone);
+  soundRow(p, "Fehler", "error", c, &Config::soundError);
+  soundRow(p, "Neuer Erfolg", "achievement", c, &Config::soundAchievement);
+  soundRow(p, "Team-Besuch", "visit", c, &Config::soundVisit);
+  soundRow(p, "Neue Session gestartet", "hello", c, &Config::soundHello);
   // The reminder sound follows the permission sound's switch.
-  soundRow(p, "Erinnerung an offene Frage", "remind", c.soundOnPermission, &Config::soundOnPermission);
+  soundRow(p, "Erinnerung an offene Frage", "remind", c, &Config::soundOnPermission);
 
   p.card("🐾", L("Maskottchen-Geräusche"), "");
   r = p.row(L("Geräusche beim Spielen"), L("Anstupsen, streicheln, füttern, werfen, landen, losspazieren"), sc(60));
-  toggle(p, r, c.soundMascot, [](bool on) { applyCfg([on](Config& k) { k.soundMascot = on; }); });
+  toggle(p, r, c, &Config::soundMascot);
   p.label(L("Probe hören"));
   p.y -= sc(6);
   static const std::pair<const char*, const char*> plays[] = {
@@ -84,13 +82,11 @@ void secSound(sp& p, placedKeys&, const Config& c) {
   p.card("⏰", L("Erinnerung"), L("Wenn Claude auf eine Antwort von dir wartet."));
   r = p.row(L("Erste Erinnerung nach"),
             L("Wenn Claude so lange auf eine Antwort wartet – im Overlay, im Terminal oder in der Cloud."), sc(250));
-  choiceKeys(p, r, {"0", "1", "2", "5", "10", "15", "30"}, minuteLabels, itoa(c.remindMinutes),
-             [](const std::string& key) { applyCfg([n = atoiSafe(key)](Config& k) { k.remindMinutes = n; }); });
+  choiceKeys(p, r, {"0", "1", "2", "5", "10", "15", "30"}, minuteLabels, c, &Config::remindMinutes);
   if (c.remindMinutes >= 1) {
     r = p.row(L("Danach immer wieder alle"), L("Bis die Frage beantwortet ist."), sc(250));
     labelMap repeat = minuteLabels;
     repeat["0"] = "wie oben";
-    choiceKeys(p, r, {"0", "1", "2", "5", "10", "15"}, repeat, itoa(c.remindRepeatMinutes),
-               [](const std::string& key) { applyCfg([n = atoiSafe(key)](Config& k) { k.remindRepeatMinutes = n; }); });
+    choiceKeys(p, r, {"0", "1", "2", "5", "10", "15"}, repeat, c, &Config::remindRepeatMinutes);
   }
 }

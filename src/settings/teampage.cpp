@@ -90,9 +90,11 @@ bool confirmed(const std::string& question) {
   return messageBox(question, "Brelvo Desktop Overlay", MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-void switchRow(sp& p, const std::string& label, const std::string& desc, bool on, std::function<void(Config&, bool)> set) {
+// A row with a switch bound to a key (bool Config::*, or negated for a key that names the negative).
+template <class Field>
+void switchRow(sp& p, const std::string& label, const std::string& desc, const Config& c, Field key) {
   RECT r = p.row(L(label), desc.empty() ? std::string() : L(desc), sc(60));
-  toggle(p, r, on, [set](bool v) { applyCfg([&](Config& k) { set(k, v); }); });
+  toggle(p, r, c, key);
 }
 
 // The nightcap of a sleeping member, drawn five units above its body's origin.
@@ -232,24 +234,20 @@ void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v) {
   if (!v.lastError.empty()) p.callout("⚠", v.lastError, colErr);
 
   p.card("🔒", L("Was geteilt wird"), L("Inhalte, Befehle oder Erlaubnisse werden nie geteilt."));
-  switchRow(p, "Status live", "Ob du gerade arbeitest oder Claude auf dich wartet.", c.teamShareStatus,
-            [](Config& k, bool on) { k.teamShareStatus = on; });
-  switchRow(p, "Projektname", "Der Ordnername deines Projekts bei „fertig“.", c.teamShareProject,
-            [](Config& k, bool on) { k.teamShareProject = on; });
-  switchRow(p, "Erfolge & Punkte", "Für die Rangliste und Team-Feiern.", c.teamShareAchievements,
-            [](Config& k, bool on) { k.teamShareAchievements = on; });
-  switchRow(p, "Nutzungslimits", "Dein 5-Stunden- und Wochenlimit in Prozent – keine Inhalte.", !c.teamHideUsage,
-            [](Config& k, bool on) { k.teamHideUsage = !on; });
+  switchRow(p, "Status live", "Ob du gerade arbeitest oder Claude auf dich wartet.", c, &Config::teamShareStatus);
+  switchRow(p, "Projektname", "Der Ordnername deines Projekts bei „fertig“.", c, &Config::teamShareProject);
+  switchRow(p, "Erfolge & Punkte", "Für die Rangliste und Team-Feiern.", c, &Config::teamShareAchievements);
+  switchRow(p, "Nutzungslimits", "Dein 5-Stunden- und Wochenlimit in Prozent – keine Inhalte.", c,
+            negated{&Config::teamHideUsage});
 
   p.card("🖥", L("Anzeige"), L("Wie das Team bei dir auftaucht."));
-  switchRow(p, "Besuche über den Bildschirm", "Team-Maskottchen laufen winkend vorbei.", c.teamVisits,
-            [](Config& k, bool on) { k.teamVisits = on; });
-  switchRow(p, "Teamleiste im Overlay", "", c.teamShowBar, [](Config& k, bool on) { k.teamShowBar = on; });
+  switchRow(p, "Besuche über den Bildschirm", "Team-Maskottchen laufen winkend vorbei.", c, &Config::teamVisits);
+  switchRow(p, "Teamleiste im Overlay", "", c, &Config::teamShowBar);
   switchRow(p, "Rüberwerfen",
             "Maskottchen aus dem Bildschirmrand werfen – es fliegt bei jemand anderem im Team (zufällig) auf derselben "
             "Höhe mit demselben Schwung wieder herein. Mit Notiz oder Datei wählst du den Empfänger. Gäste kannst du "
             "anfassen und weiterwerfen.",
-            c.teamThrow, [](Config& k, bool on) { k.teamThrow = on; });
+            c, &Config::teamThrow);
   r = p.row(L("Team-Echtzeit"),
             L("Sofort (Push): Der Server meldet Würfe, Post und Status in dem Moment, in dem sie passieren (meist unter "
               "0,2 s) – und braucht dabei weniger Anfragen als Live. Die anderen Stufen fragen regelmäßig nach."),

@@ -4,6 +4,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "base/text.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "overlay/style.h"
@@ -180,6 +181,56 @@ void slider(sp& p, const RECT& r, int min, int max, int value, std::function<voi
     if (action) action(sliderValueAt(x, trackLeft, trackRight, min, max));
   };
   p.ctx->hitRegions.push_back(std::move(h));
+}
+
+// ============================================================== bound to a field
+
+keyAction storeKey(std::string Config::*field) {
+  return [field](const std::string& key) { applyCfg([&](Config& k) { k.*field = key; }); };
+}
+
+void toggle(sp& p, const RECT& r, const Config& c, bool Config::*field) {
+  toggle(p, r, c.*field, [field](bool on) { applyCfg([&](Config& k) { k.*field = on; }); });
+}
+
+void toggle(sp& p, const RECT& r, const Config& c, negated n) {
+  toggle(p, r, !(c.*n.field), [field = n.field](bool on) { applyCfg([&](Config& k) { k.*field = !on; }); });
+}
+
+void slider(sp& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
+            const std::string& valueText) {
+  // Every step of the drag is live; the release saves.
+  slider(p, r, min, max, int(c.*field),
+         [field](int v) { applyCfg([&](Config& k) { k.*field = v; }, cfgSave::later); }, valueText);
+}
+
+void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                std::string Config::*field) {
+  choiceKeys(p, r, keys, labels, c.*field, storeKey(field));
+}
+
+void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                int64_t Config::*field) {
+  choiceKeys(p, r, keys, labels, itoa(c.*field), [field](const std::string& key) {
+    applyCfg([&](Config& k) { k.*field = atoiSafe(key); });
+  });
+}
+
+void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
+              std::string Config::*field) {
+  swatches(p, r, entries, storeKey(field), c.*field);
+}
+
+void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+                std::string Config::*field, int minTileW, int tileH,
+                const std::function<void(HDC, const RECT&, const std::string&)>& preview) {
+  optionGrid(p, keys, labels, c.*field, minTileW, tileH, preview, storeKey(field));
+}
+
+void editAtOpt(panelCtx& ctx, const std::string& key, const Config& c, std::string Config::*field, int limit,
+               const RECT& rc) {
+  editAtOpt(ctx, key, c.*field, limit, false, false,
+            [field](const std::string& text) { applyCfg([&](Config& k) { k.*field = text; }); }, rc);
 }
 
 // ============================================================== buttons and key caps
