@@ -216,7 +216,7 @@ void removeSecretHook() {
 }
 
 void secretKeyHook() {
-  bool hubFront = settingsHwnd && settingsSection == "world" && GetForegroundWindow() == settingsHwnd;
+  bool hubFront = settingsHwnd && settingsCtx().section == "world" && GetForegroundWindow() == settingsHwnd;
   bool want = (menuOpen || hubFront) && gameOn(getCfg());
   if (want && !secretHook) {
     secretHook = SetWindowsHookExW(WH_KEYBOARD_LL, secHookProc, GetModuleHandleW(nullptr), 0);
@@ -227,7 +227,7 @@ void secretKeyHook() {
 }
 
 void hubTickSecondly() {
-  hubForeground = settingsHwnd && settingsSection == "world" && GetForegroundWindow() == settingsHwnd;
+  hubForeground = settingsHwnd && settingsCtx().section == "world" && GetForegroundWindow() == settingsHwnd;
   secretKeyHook();
   sendNextClaim();
   auto now = steadyNow();

@@ -19,7 +19,8 @@ void openHub(const std::string&) {}
 void hubCelebrate(const std::string&, const std::string&, const std::string&, bool) {}
 
 bool hubVisible() {
-  return settingsHwnd && settingsSection == "world" && settingsQuery.empty() && IsWindowVisible(settingsHwnd) &&
+  const panelCtx& c = settingsCtx();
+  return settingsHwnd && c.section == "world" && c.query.empty() && IsWindowVisible(settingsHwnd) &&
          !IsIconic(settingsHwnd);
 }
 std::string myTitleText(const Config&) { return ""; }

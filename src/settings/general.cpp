@@ -23,10 +23,10 @@ void setPetMode(Config& c, bool on) {
 void secGeneral(sp& p, placedKeys& placed, const Config& c) {
   p.card("🚀", L("Das Wichtigste"), L("Sprache, Haustier-Modus und was Pemmi darf."));
   choiceKeys(p, p.row(L("Sprache"), L("Sprache der Oberfläche."), sc(250)), {"de", "en"},
-             {{"de", "Deutsch"}, {"en", "English"}}, c.language, [](const std::string& key) {
+             {{"de", "Deutsch"}, {"en", "English"}}, c.language, [ctx = p.ctx](const std::string& key) {
                applyCfg([&key](Config& k) { k.language = key; });
                // The edits come back with the texts of the new language.
-               destroyEdits(settingsCtx());
+               destroyEdits(*ctx);
              });
   toggle(p,
          p.row(L("Desktop-Haustier-Modus"),
@@ -111,10 +111,8 @@ void secGeneral(sp& p, placedKeys& placed, const Config& c) {
   p.card("👤", L("Dein Konto"), L("Anmeldung, Profil und Geräte hast du im eigenen Bereich „Konto“."));
   std::string who = c.acctSessionProtected.empty() ? L("Du bist nicht angemeldet.")
                                                    : std::string(L("Angemeldet als")) + " " + c.acctEmail;
-  button(p, p.row(L("Konto"), who, sc(200)), "Zum Konto", btnPrimary, [] {
-    settingsSection = "account";
-    settingsCtx().scroll = 0;
-    destroyEdits(settingsCtx());
+  button(p, p.row(L("Konto"), who, sc(200)), "Zum Konto", btnPrimary, [ctx = p.ctx] {
+    switchSection(*ctx, "account");
     invalidateSettings();
   });
 }

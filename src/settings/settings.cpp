@@ -36,12 +36,6 @@
 
 // ============================================================== state and sections
 
-
-std::string settingsSection = "general";
-std::string settingsQuery;
-HWND searchEdit = nullptr;
-std::optional<std::vector<searchEntry>> searchIndex;
-
 namespace {
 constexpr UINT_PTR settingsTimer = 7;
 constexpr int searchEditID = 1505;
@@ -49,7 +43,11 @@ RECT searchEditRect{};
 std::string searchCue;
 
 panelCtx& ctx() {
-  static panelCtx c;
+  static panelCtx c = [] {
+    panelCtx first;
+    first.section = "general";
+    return first;
+  }();
   return c;
 }
 }  // namespace
@@ -85,24 +83,20 @@ void invalidateSettings() {
   if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
 }
 
-namespace {
-// A new section starts at the top with fresh edit fields.
-void switchSection(const std::string& key) {
-  settingsSection = key;
-  ctx().scroll = 0;
-  destroyEdits(ctx());
+void switchSection(panelCtx& c, const std::string& key) {
+  c.section = key;
+  c.scroll = 0;
+  destroyEdits(c);
 }
-}  // namespace
 
 void onTeamChanged() {
-  if (settingsHwnd && settingsSection == "team") destroyEdits(ctx());
+  if (settingsHwnd && ctx().section == "team") destroyEdits(ctx());
   invalidateSettings();
 }
 
 // ============================================================== the flash
 
 namespace {
-flashState flash;
 flashWaitFn flashWait;
 
 void realFlashWait(std::function<void()> after) {
@@ -117,11 +111,11 @@ void setFlashWait(flashWaitFn fn) { flashWait = std::move(fn); }
 
 void settingsFlash(const std::string& text, uint32_t color) {
   if (!settingsHwnd) return;
-  uint64_t n = flashStart(flash, text, color, ctx().now());
+  uint64_t n = flashStart(ctx().toast, text, color, ctx().now());
   invalidateSettings();
   // Repaints once after the toast ran out, unless a newer toast took its place.
   auto after = [n] {
-    if (settingsHwnd && flash.seq == n) invalidateSettings();
+    if (settingsHwnd && ctx().toast.seq == n) invalidateSettings();
   };
   if (flashWait)
     flashWait(after);
@@ -129,7 +123,7 @@ void settingsFlash(const std::string& text, uint32_t color) {
     realFlashWait(after);
 }
 
-void drawSettingsFlash(HDC dc) { drawFlash(ctx(), flash, dc, ctx().now()); }
+void drawSettingsFlash(HDC dc) { drawFlash(ctx(), ctx().toast, dc, ctx().now()); }
 
 // ============================================================== search state
 
@@ -141,33 +135,35 @@ std::string editText(HWND h) {
 }
 
 void clearSearch() {
-  settingsQuery.clear();
-  searchIndex.reset();
-  if (searchEdit) SetWindowTextW(searchEdit, L"");
+  panelCtx& c = ctx();
+  c.query.clear();
+  c.searchIndex.reset();
+  if (c.searchEdit) SetWindowTextW(c.searchEdit, L"");
   invalidateSettings();
 }
 
 namespace {
-void makeSearchBox() {
-  searchEdit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10, 10,
-                               settingsHwnd, (HMENU)(INT_PTR)searchEditID, hInstance, nullptr);
-  if (!searchEdit) return;
-  SendMessageW(searchEdit, WM_SETFONT, (WPARAM)setFontNormal, TRUE);
-  SendMessageW(searchEdit, EM_LIMITTEXT, 60, 0);
+void makeSearchBox(panelCtx& c) {
+  c.searchEdit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0, 10, 10,
+                                 settingsHwnd, (HMENU)(INT_PTR)searchEditID, hInstance, nullptr);
+  if (!c.searchEdit) return;
+  SendMessageW(c.searchEdit, WM_SETFONT, (WPARAM)setFontNormal, TRUE);
+  SendMessageW(c.searchEdit, EM_LIMITTEXT, 60, 0);
   searchEditRect = RECT{};
   searchCue.clear();
 }
 
 void drawSearchBox(sp& p, const RECT& r) {
   HDC dc = p.hdc;
-  bool active = (searchEdit && GetFocus() == searchEdit) || !settingsQuery.empty();
+  HWND searchEdit = p.ctx->searchEdit;
+  bool active = (searchEdit && GetFocus() == searchEdit) || !p.ctx->query.empty();
   COLORREF border = active ? colAccent : p.hovered(r) ? setMuted : setCtlLine;
   roundRect(dc, r.left, r.top, r.right, r.bottom, sc(12), setCtl, border, active ? sc(2) : sc(1));
   stext(dc, "🔍", setFontIconNav, setDim, r.left + sc(6), r.top, r.left + sc(32), r.bottom, tmCentred);
-  p.hit(r, [](int, int) {
+  p.hit(r, [searchEdit](int, int) {
     if (searchEdit) SetFocus(searchEdit);
   });
-  if (!settingsQuery.empty()) {
+  if (!p.ctx->query.empty()) {
     RECT x{r.right - sc(30), r.top + sc(5), r.right - sc(5), r.bottom - sc(5)};
     if (p.hovered(x)) roundRect(dc, x.left, x.top, x.right, x.bottom, sc(8), setCtlHi, noColor, 0);
     stext(dc, "✕", setFontBold, setText, x.left, x.top, x.right, x.bottom, tmCentred);
@@ -194,7 +190,7 @@ void drawSearchBox(sp& p, const RECT& r) {
 
 void jumpTo(const std::string& sec, const std::string& label) {
   panelCtx& c = ctx();
-  switchSection(sec);
+  switchSection(c, sec);
   c.jumpSection = sec;
   c.jumpLabel = label;
   c.jumpUntil = c.now() + std::chrono::milliseconds(2600);
@@ -209,7 +205,7 @@ struct indexRun {
   size_t regions;
   explicit indexRun(panelCtx& ctx) : c(ctx), regions(ctx.hitRegions.size()) {
     c.indexMode = true;
-    c.index = &*searchIndex;
+    c.index = &*c.searchIndex;
   }
   ~indexRun() {
     c.indexMode = false;
@@ -221,14 +217,14 @@ struct indexRun {
 
 void buildSearchIndex(HDC dc, int contentX, int contentW) {
   panelCtx& c = ctx();
-  searchIndex.emplace();
+  c.searchIndex.emplace();
   indexRun run(c);
   Config cfgCopy = getCfg();
   for (const auto& s : settingsSections) {
     c.indexSection = s.key;
     c.indexCard.clear();
     std::string title = L(s.title);
-    if (!title.empty()) searchIndex->push_back({s.key, "", title, L(s.desc)});
+    if (!title.empty()) c.searchIndex->push_back({s.key, "", title, L(s.desc)});
     sp p;
     p.ctx = &c;
     p.hdc = dc;
@@ -243,8 +239,9 @@ void buildSearchIndex(HDC dc, int contentX, int contentW) {
 
 std::vector<searchEntry> searchMatches() {
   std::vector<searchEntry> out;
-  if (!searchIndex) return out;
-  std::string q = lowerText(trimSpace(settingsQuery));
+  const panelCtx& c = ctx();
+  if (!c.searchIndex) return out;
+  std::string q = lowerText(trimSpace(c.query));
   std::vector<std::string> words;
   std::string cur;
   for (size_t i = 0; i < q.size();) {
@@ -265,7 +262,7 @@ std::vector<searchEntry> searchMatches() {
   };
   std::vector<scored> hits;
   std::set<std::string> seen;
-  for (const auto& e : *searchIndex) {
+  for (const auto& e : *c.searchIndex) {
     std::string hay = lowerText(e.label + " " + e.desc + " " + e.card);
     bool all = true;
     for (const auto& w : words)
@@ -283,7 +280,7 @@ std::vector<searchEntry> searchMatches() {
 
 std::map<std::string, int> searchCounts() {
   std::map<std::string, int> counts;
-  if (settingsQuery.empty()) return counts;
+  if (ctx().query.empty()) return counts;
   for (const auto& e : searchMatches()) counts[e.sec]++;
   return counts;
 }
@@ -365,21 +362,21 @@ void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& 
   p.w = contentW;
   p.y = sc(22) - c.scroll;
   Config cfgCopy = getCfg();
-  if (!settingsQuery.empty()) {
-    std::string sub = "„" + settingsQuery + "“  ·  " + itoa(int64_t(searchMatches().size())) + " " + L("Treffer");
+  if (!c.query.empty()) {
+    std::string sub = "„" + c.query + "“  ·  " + itoa(int64_t(searchMatches().size())) + " " + L("Treffer");
     p.header("🔍", L("Suchergebnisse"), sub);
     secSearch(p);
-  } else if (settingsSection == "feedback") {
+  } else if (c.section == "feedback") {
     p.header("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
-    renderSection(p, settingsSection, placed, cfgCopy);
+    renderSection(p, c.section, placed, cfgCopy);
   } else {
-    const section* s = findSection(settingsSection);
+    const section* s = findSection(c.section);
     if (!s) s = &settingsSections[0];
     p.header(s->icon, L(s->title), L(s->desc));
-    if (settingsSection == "world")
+    if (c.section == "world")
       secWorld(p, placed, cfgCopy);
     else
-      renderSection(p, settingsSection, placed, cfgCopy);
+      renderSection(p, c.section, placed, cfgCopy);
   }
   p.endCard();
   c.contentHeight = p.y + c.scroll + sc(20);
@@ -402,13 +399,13 @@ void paintSidebar(HDC dc, int sidebarW) {
   drawSearchBox(p, RECT{sc(12), sc(70), sidebarW - sc(12), sc(106)});
 
   std::map<std::string, int> counts = searchCounts();
-  bool query = !settingsQuery.empty();
+  bool query = !c.query.empty();
   int n = int(settingsSections.size());
   int pitch = std::min(sc(38), (c.clientH - sc(116) - sc(8)) / n);
   int top = sc(116);
   for (const auto& s : settingsSections) {
     RECT row{sc(10), top, sidebarW - sc(10), top + pitch - sc(3)};
-    bool active = settingsSection == s.key && !query;
+    bool active = c.section == s.key && !query;
     int hits = counts.count(s.key) ? counts[s.key] : 0;
     COLORREF iconCol = setDim, titleCol = setSoftText;
     HFONT titleFont = setFontNormal;
@@ -434,10 +431,10 @@ void paintSidebar(HDC dc, int sidebarW) {
     }
     stext(dc, L(s.title), titleFont, titleCol, row.left + sc(42), row.top, titleRight, row.bottom, tmMidLine);
     std::string key = s.key;
-    p.hit(row, [key](int, int) {
-      if (!settingsQuery.empty()) clearSearch();
-      if (key == settingsSection) return;
-      switchSection(key);
+    p.hit(row, [key, cp = &c](int, int) {
+      if (!cp->query.empty()) clearSearch();
+      if (key == cp->section) return;
+      switchSection(*cp, key);
     });
     top += pitch;
   }
@@ -453,10 +450,8 @@ void paintSettingsTo(HDC dc, int w, int h) {
   int sidebarW = sc(228);
   int contentX = sidebarW + sc(28);
   int contentW = w - contentX - sc(30);
-  c.section = settingsSection;
-  c.queryActive = !settingsQuery.empty();
   c.hubBand = false;
-  if (!settingsQuery.empty() && !searchIndex) buildSearchIndex(dc, contentX, contentW);
+  if (!c.query.empty() && !c.searchIndex) buildSearchIndex(dc, contentX, contentW);
   runPasses(c, [&](placedKeys& placed) { paintContent(dc, sidebarW, contentX, contentW, placed); });
   // The sidebar's own regions come after the page's, so they win where both overlap.
   paintSidebar(dc, sidebarW);
@@ -521,9 +516,9 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_DESTROY:
       KillTimer(w, settingsTimer);
       settingsHwnd = nullptr;
-      searchEdit = nullptr;
-      settingsQuery.clear();
-      searchIndex.reset();
+      c.searchEdit = nullptr;
+      c.query.clear();
+      c.searchIndex.reset();
       // The children die with the window.
       c.editFields.clear();
       c.editCues.clear();
@@ -549,10 +544,10 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       HWND from = (HWND)lp;
       if (HIWORD(wp) == EN_CHANGE && from) {
         std::string text = editText(from);
-        if (from == searchEdit) {
-          if (text == settingsQuery) return 0;
-          settingsQuery = text;
-          searchIndex.reset();
+        if (from == c.searchEdit) {
+          if (text == c.query) return 0;
+          c.query = text;
+          c.searchIndex.reset();
           c.scroll = 0;
           invalidateSettings();
         } else {
@@ -561,14 +556,14 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
         return 0;
       }
       if (LOWORD(wp) == IDOK) {
-        if (!settingsQuery.empty() && searchIndex) {
+        if (!c.query.empty() && c.searchIndex) {
           auto matches = searchMatches();
           if (!matches.empty()) jumpTo(matches[0].sec, matches[0].label);
         }
         return 0;
       }
       if (LOWORD(wp) == IDCANCEL) {
-        if (!settingsQuery.empty())
+        if (!c.query.empty())
           clearSearch();
         else
           DestroyWindow(w);
@@ -578,7 +573,7 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     }
     case WM_TIMER:
       if (wp == settingsTimer) {
-        bool content = settingsSection == "content" && !c.dragRegion;
+        bool content = c.section == "content" && !c.dragRegion;
         bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
         if (content || jumpFading) invalidateSettings();
       }
@@ -623,7 +618,8 @@ LRESULT CALLBACK setWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
 SIZE settingsClientSize(int workAreaH) { return SIZE{sc(940), std::min(sc(660), workAreaH - sc(60))}; }
 
 void openSettingsSection(const std::string& key) {
-  if (!key.empty() && key != settingsSection) switchSection(key);
+  panelCtx& c = ctx();
+  if (!key.empty() && key != c.section) switchSection(c, key);
   if (settingsHwnd) {
     ShowWindow(settingsHwnd, SW_RESTORE);
     SetForegroundWindow(settingsHwnd);
@@ -659,11 +655,10 @@ void openSettingsSection(const std::string& key) {
   }
   BOOL dark = TRUE;
   DwmSetWindowAttribute(settingsHwnd, 20, &dark, sizeof dark);
-  panelCtx& c = ctx();
   c.edits = winEditBackend(settingsHwnd);
   c.flash = [](const std::string& text, COLORREF colour) { settingsFlash(text, colour); };
   ShowWindow(settingsHwnd, SW_SHOW);
   SetForegroundWindow(settingsHwnd);
-  makeSearchBox();
+  makeSearchBox(c);
   SetTimer(settingsHwnd, settingsTimer, 80, nullptr);
 }

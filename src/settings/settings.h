@@ -16,12 +16,11 @@
 struct Config;
 
 // settingsHwnd (0 while closed) lives with the mailbox: win/mailbox.h.
-extern std::string settingsSection;  // the section shown; "general" at first, kept across closing
-extern std::string settingsQuery;    // the search text, trimmed; "" = no search
-extern HWND searchEdit;
-extern std::optional<std::vector<searchEntry>> searchIndex;  // absent until built for the query
-// Hit regions, card heights, hover, drag, edit fields and scroll of the settings window.
+// The window's one context: the section shown ("general" at first, kept across closing), the
+// search, hit regions, card heights, hover, drag, edit fields, scroll and the toast.
 panelCtx& settingsCtx();
+// Shows that section at its top with fresh edit fields (no repaint).
+void switchSection(panelCtx& c, const std::string& key);
 
 // One row of the sidebar.
 struct section {

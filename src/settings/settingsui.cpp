@@ -152,7 +152,7 @@ void sp::header(const std::string& icon, const std::string& title, const std::st
 
 bool sp::jumpMark(const std::string& label, int top) {
   panelCtx& c = *ctx;
-  if (c.indexMode || c.queryActive || label.empty() || label != c.jumpLabel || c.section != c.jumpSection)
+  if (c.indexMode || !c.query.empty() || label.empty() || label != c.jumpLabel || c.section != c.jumpSection)
     return false;
   int pos = top + c.scroll;
   if (c.jumpY >= 0 && c.jumpY != pos) return false;

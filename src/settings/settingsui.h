@@ -1,9 +1,10 @@
 // The panel toolkit: the immediate-mode kit every settings page and hub page is painted with.
 //
-// A page is a plain function that receives one `sp` and calls its methods and the widgets from
-// top to bottom; each call draws at once, registers the hit regions of its controls and moves the
-// running y. What survives a paint lives in one `panelCtx` owned by the window (hit regions, card
-// heights, hover, the captured drag, the managed edit controls), so a test makes a fresh one.
+// A page is a plain function that receives one `sp` and calls its methods and the widgets
+// from top to bottom; each call draws at once, registers the hit regions of its controls and moves
+// the running y. What survives a paint lives in one `panelCtx` owned by the window (what it shows,
+// the search, hit regions, card heights, hover, the captured drag, the managed edit controls, the
+// toast), so a test makes a fresh one.
 //
 // The pass runner, the hit dispatch and the edit placement only talk to Windows through the seams
 // of the context (text measurement, edit backend) and of `inputEnv`; the settings window and the
@@ -110,7 +111,15 @@ struct labelMark {
   size_t firstRegion = 0;
 };
 
-// Window-wide records of one panel window.
+// The toast on show at the bottom of a window (see the flash below).
+struct flashState {
+  std::string text;
+  COLORREF colour = 0;
+  steadyTime until{};
+  uint64_t seq = 0;
+};
+
+// Window-wide records of one panel window: what a page reads besides the configuration.
 struct panelCtx {
   std::vector<shit> hitRegions;  // of the current layout pass, in drawing order
   std::vector<int> cardHeights;  // closed in this pass
@@ -129,9 +138,12 @@ struct panelCtx {
   bool recordLabels = false;          // off in the window: only tests read labelMarks
   std::vector<labelMark> labelMarks;  // of the current pass, when recorded
 
+  // What the window shows: a section, or the results of a search over all of them.
+  std::string section;                                  // the section shown
+  std::string query;                                    // the search text, trimmed; "" = no search
+  HWND searchEdit = nullptr;                            // the search field, while the window is open
+  std::optional<std::vector<searchEntry>> searchIndex;  // absent until built for the query
   // search jump
-  std::string section;  // the section shown
-  bool queryActive = false;
   std::string jumpSection, jumpLabel;
   steadyTime jumpUntil{};
   bool jumpPending = false;
@@ -142,8 +154,9 @@ struct panelCtx {
 
   measureFn measure = smeasure;
   editBackend edits;
-  // The confirmation toast of the widgets (the window's settingsFlash).
+  // The confirmation toast of the widgets (the window's settingsFlash), and the one on show.
   std::function<void(const std::string& text, COLORREF colour)> flash;
+  flashState toast;
   std::function<steadyTime()> now = [] { return steadyNow(); };
 };
 
@@ -317,12 +330,6 @@ extern const std::vector<std::pair<std::string, std::string>> positionChoices;
 void positionPicker(sp& p, const RECT& r, const std::string& current, keyAction action);
 
 // ---- the flash: a 2.8 s toast at the bottom of the window ----
-struct flashState {
-  std::string text;
-  COLORREF colour = 0;
-  steadyTime until{};
-  uint64_t seq = 0;
-};
 // Starts a toast at now; returns its sequence number.
 uint64_t flashStart(flashState& f, const std::string& text, COLORREF colour, steadyTime now);
 bool flashShown(const flashState& f, steadyTime now);

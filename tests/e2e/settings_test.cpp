@@ -96,7 +96,7 @@ std::optional<POINT> controlAt(HWND settings, const std::string& section, const 
   dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
   ReleaseDC(nullptr, screen);
   makeSettingsFonts();
-  settingsSection = section;
+  settingsCtx().section = section;
   panelCtx& ctx = settingsCtx();
   ctx.scroll = 0;
   ctx.recordLabels = true;

@@ -134,7 +134,7 @@ TEST(GeneralPage, TheUpdateRowNamesTheInstalledVersion) {
 TEST(GeneralPage, TheAccountButtonOpensTheAccountSection) {
   PageRig rig("general");
   rig.click("Konto");
-  EXPECT_EQ(settingsSection, "account");
+  EXPECT_EQ(settingsCtx().section, "account");
 }
 
 // The Run entry holds the quoted path of the running program; a key that cannot be opened is

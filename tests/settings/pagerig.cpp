@@ -22,8 +22,8 @@ PageRig::PageRig(const std::string& section, int w, int h) : canvas(w, h), ctx(s
   uiEnglish = false;
   makeSettingsFonts();
   destroyEdits(ctx);
-  settingsSection = section;
-  settingsQuery.clear();
+  settingsCtx().section = section;
+  settingsCtx().query.clear();
   ctx.scroll = 0;
   ctx.hoverX = ctx.hoverY = -1;
   ctx.prevCardHeights.clear();
@@ -44,7 +44,7 @@ PageRig::~PageRig() {
   ctx.labelMarks.clear();
   ctx.hitRegions.clear();
   ctx.dragRegion.reset();
-  settingsSection = "general";
+  settingsCtx().section = "general";
   uiEnglish = false;
 }
 
@@ -69,7 +69,7 @@ std::vector<size_t> PageRig::regionIdx(const std::string& label) {
   std::vector<size_t> out;
   const labelMark* m = mark(label);
   if (!m) {
-    ADD_FAILURE() << "no card or row \"" << label << "\" on the page \"" << settingsSection << "\"";
+    ADD_FAILURE() << "no card or row \"" << label << "\" on the page \"" << settingsCtx().section << "\"";
     return out;
   }
   size_t end = ctx.hitRegions.size();

@@ -42,20 +42,20 @@ class Search : public ::testing::Test {
     dpiScale = 1.0;
     makeSettingsFonts();
     saved = sectionPages();
-    settingsSection = "general";
-    settingsQuery.clear();
-    searchIndex.reset();
+    settingsCtx().section = "general";
+    settingsCtx().query.clear();
+    settingsCtx().searchIndex.reset();
     settingsCtx().scroll = 0;
   }
   void TearDown() override {
     sectionPages() = saved;
-    settingsQuery.clear();
-    searchIndex.reset();
+    settingsCtx().query.clear();
+    settingsCtx().searchIndex.reset();
     uiEnglish = false;
   }
   void query(const std::string& q) {
-    settingsQuery = q;
-    searchIndex.reset();
+    settingsCtx().query = q;
+    settingsCtx().searchIndex.reset();
     paintSettingsTo(bm.dc, 940, 660);
   }
 };
@@ -114,8 +114,8 @@ TEST_F(Search, AJumpOpensTheSectionWithItsRow96BelowTheTop) {
   auto m = searchMatches();
   ASSERT_EQ(m.size(), 1u);
   jumpTo(m[0].sec, m[0].label);
-  EXPECT_EQ(settingsQuery, "");
-  EXPECT_EQ(settingsSection, "look");
+  EXPECT_EQ(settingsCtx().query, "");
+  EXPECT_EQ(settingsCtx().section, "look");
   paintSettingsTo(bm.dc, 940, 660);
   // header 64, a card head of 16 + 22 + 8, 50 rows of 56
   EXPECT_EQ(settingsCtx().scroll, 22 + 64 + 46 + 50 * 56 - 96);
@@ -126,12 +126,12 @@ TEST_F(Search, APageThatFailsWhileIndexingLeavesNoMarks) {
   sectionPages()["look"] = failing;
   auto& c = settingsCtx();
   c.hitRegions.assign(3, shit{});
-  settingsQuery = "vorher";
+  settingsCtx().query = "vorher";
   EXPECT_THROW(buildSearchIndex(bm.dc, 256, 654), std::runtime_error);
   EXPECT_FALSE(c.indexMode);
   EXPECT_EQ(c.index, nullptr);
   EXPECT_EQ(c.hitRegions.size(), 3u);
-  ASSERT_TRUE(searchIndex.has_value());  // what was collected so far stays
+  ASSERT_TRUE(settingsCtx().searchIndex.has_value());  // what was collected so far stays
   auto m = searchMatches();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].sec, "look");

@@ -119,7 +119,7 @@ class SettingsWindow : public ::testing::Test {
       cfg = defaultConfig();
     }
     dpiScale = 1.0;
-    settingsSection = "general";
+    settingsCtx().section = "general";
     settingsCtx().scroll = 0;
     savedPages = sectionPages();
     trayServices() = realTrayEnv();  // the program's root fills it at start-up
@@ -183,14 +183,14 @@ TEST_F(SettingsWindow, TheTrayRowOpensTheWindowAtGeneral) {
   trayCommand(15);
   pump();
   ASSERT_NE(settingsHwnd, nullptr);
-  EXPECT_EQ(settingsSection, "general");
+  EXPECT_EQ(settingsCtx().section, "general");
   wchar_t cls[64]{};
   GetClassNameW(settingsHwnd, cls, 64);
   EXPECT_STREQ(cls, L"OrviskSettings");
   RECT r = client();
   EXPECT_EQ(r.right, 940);
   EXPECT_LE(r.bottom, 660);
-  EXPECT_EQ(GetDlgCtrlID(searchEdit), 1505);
+  EXPECT_EQ(GetDlgCtrlID(settingsCtx().searchEdit), 1505);
 }
 
 TEST_F(SettingsWindow, ASidebarClickSwitchesTheSection) {
@@ -198,9 +198,9 @@ TEST_F(SettingsWindow, ASidebarClickSwitchesTheSection) {
   int h = client().bottom;
   int pitch = std::min(38, (h - 116 - 8) / 16);
   click(100, 116 + 2 * pitch + pitch / 2);  // the third row: "look"
-  EXPECT_EQ(settingsSection, "look");
+  EXPECT_EQ(settingsCtx().section, "look");
   click(100, 116 + pitch / 2);
-  EXPECT_EQ(settingsSection, "general");
+  EXPECT_EQ(settingsCtx().section, "general");
 }
 
 TEST_F(SettingsWindow, TheWheelScrollsByWholeNotchesWithinTheContent) {
@@ -295,16 +295,16 @@ TEST_F(SettingsWindow, AnEditFieldKeepsItsTextAcrossScrolling) {
 
 TEST_F(SettingsWindow, EscapeClearsTheQueryFirstThenCloses) {
   open("general");
-  SetWindowTextW(searchEdit, L"farbe");
+  SetWindowTextW(settingsCtx().searchEdit, L"farbe");
   pump();
-  EXPECT_EQ(settingsQuery, "farbe");
+  EXPECT_EQ(settingsCtx().query, "farbe");
   SendMessageW(settingsHwnd, WM_COMMAND, IDCANCEL, 0);
-  EXPECT_EQ(settingsQuery, "");
+  EXPECT_EQ(settingsCtx().query, "");
   ASSERT_NE(settingsHwnd, nullptr);
   SendMessageW(settingsHwnd, WM_COMMAND, IDCANCEL, 0);
   pump();
   EXPECT_EQ(settingsHwnd, nullptr);
-  EXPECT_EQ(settingsSection, "general");  // remembered for the next opening
+  EXPECT_EQ(settingsCtx().section, "general");  // remembered for the next opening
 }
 
 TEST_F(SettingsWindow, AFailingPageIsLoggedAndTheWindowKeepsWorking) {
@@ -405,18 +405,18 @@ TEST_F(SettingsWindow, TheAdvancedPageInstallsAndRemovesTheHooksKeepingForeignOn
 // the first result's page with the row highlighted.
 TEST_F(SettingsWindow, TheSearchBoxFindsARowAndEnterJumpsToIt) {
   open("general");
-  SetWindowTextW(searchEdit, L"fehlerberichte");
+  SetWindowTextW(settingsCtx().searchEdit, L"fehlerberichte");
   pump();
   paintNow();
-  ASSERT_TRUE(searchIndex.has_value());
+  ASSERT_TRUE(settingsCtx().searchIndex.has_value());
   auto matches = searchMatches();
   ASSERT_FALSE(matches.empty());
   EXPECT_EQ(matches[0].sec, "advanced");
   shot("settings_search.png");
   SendMessageW(settingsHwnd, WM_COMMAND, IDOK, 0);
   paintNow();
-  EXPECT_EQ(settingsSection, "advanced");
-  EXPECT_EQ(settingsQuery, "");
+  EXPECT_EQ(settingsCtx().section, "advanced");
+  EXPECT_EQ(settingsCtx().query, "");
   EXPECT_GT(settingsCtx().scroll, 0);
   auto px = shot("settings_jump.png");
   // The highlighted card's outline in the accent colour, at its left edge 96 below the top.
