@@ -22,7 +22,7 @@ void confirmedReset(const std::string& question, const std::string& area) {
 
 }  // namespace
 
-void secAdvanced(sp& p, placedKeys&, const Config& c) {
+void secAdvanced(pagePainter& p, placedKeys&, const Config& c) {
   int btnW = sc(200), sw = sc(60);
 
   p.card("🔗", "Claude Code", L("Die Verbindung, über die Claude Code dem Overlay Bescheid gibt."));

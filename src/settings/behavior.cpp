@@ -12,7 +12,7 @@ namespace {
 
 // A row with a switch bound to a key (bool Config::*, or negated for a key that names the negative).
 template <class Field>
-void boolRow(sp& p, const char* label, const char* desc, const Config& c, Field key) {
+void boolRow(pagePainter& p, const char* label, const char* desc, const Config& c, Field key) {
   toggle(p, p.row(L(label), desc ? L(desc) : "", sc(60)), c, key);
 }
 
@@ -40,7 +40,7 @@ std::string ownLinesShown(const std::string& stored) {
 
 }  // namespace
 
-void secBehavior(sp& p, placedKeys& placed, const Config& c) {
+void secBehavior(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("💬", L("Persönlichkeit"), L("Wie viel Pemmi redet und woran es dich erinnert."));
   choiceKeys(p, p.row(L("Gesprächigkeit"), L("Wie oft das Maskottchen etwas sagt."), sc(300)),
              {"quiet", "normal", "chatty"}, {{"quiet", "Still"}, {"normal", "Normal"}, {"chatty", "Plappernd"}}, c,

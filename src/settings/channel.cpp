@@ -23,7 +23,7 @@ std::string deviceIDShort(const std::string& id) {
   return id.substr(0, 8) + "…" + id.substr(id.size() - 4);
 }
 
-void secChannel(sp& p, placedKeys& placed) {
+void secChannel(pagePainter& p, placedKeys& placed) {
   const Config c = getCfg();
   channelText ch = channelTextOf(c.relChannel);
   RECT r = p.row(std::string(L("Update-Kanal")) + ": " + ch.name, L(ch.desc), sc(200));

@@ -41,13 +41,13 @@ void startOAuth() {
   goSafe("oauth", [] { startOAuthLogin(); });
 }
 
-void usageRow(sp& p, const char* label, int min, int max, const Config& c, int64_t Config::*field,
+void usageRow(pagePainter& p, const char* label, int min, int max, const Config& c, int64_t Config::*field,
               const char* unit) {
   slider(p, p.row(L(label), "", sc(300)), min, max, c, field, itoa(c.*field) + unit);
 }
 
 // A warning threshold whose change also moves the other one.
-void warnRow(sp& p, const char* label, int min, int max, int64_t value,
+void warnRow(pagePainter& p, const char* label, int min, int max, int64_t value,
              std::function<void(Config&, int)> set) {
   slider(p, p.row(L(label), "", sc(300)), min, max, int(value),
          [set](int v) { applyCfg([&](Config& k) { set(k, v); }, cfgSave::later); }, itoa(value) + " %");
@@ -64,7 +64,7 @@ labelMap seasonLabels(const std::tm& local) {
   return out;
 }
 
-void secContent(sp& p, placedKeys&, const Config& c) {
+void secContent(pagePainter& p, placedKeys&, const Config& c) {
   std::string web = claudeWebHost;
   p.card("👤", L("Claude-Konto"), L("Anmeldung für Nutzungslimits und Cloud-Sessions."));
   auto [usable, status] = claudeLoginStatus();

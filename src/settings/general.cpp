@@ -20,7 +20,7 @@ void setPetMode(Config& c, bool on) {
   if (c.petMode != on) togglePetMode(c);
 }
 
-void secGeneral(sp& p, placedKeys& placed, const Config& c) {
+void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("🚀", L("Das Wichtigste"), L("Sprache, Haustier-Modus und was Pemmi darf."));
   choiceKeys(p, p.row(L("Sprache"), L("Sprache der Oberfläche."), sc(250)), {"de", "en"},
              {{"de", "Deutsch"}, {"en", "English"}}, c.language, [ctx = p.ctx](const std::string& key) {

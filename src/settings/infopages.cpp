@@ -23,7 +23,7 @@ std::string fill(const std::string& format, int64_t a, int64_t b = 0, bool two =
 }
 }  // namespace
 
-void secChangelog(sp& p, placedKeys&, const Config&) {
+void secChangelog(pagePainter& p, placedKeys&, const Config&) {
   for (const auto& e : changelog()) {
     bool installed = e.version == appVersion;
     p.card(installed ? "⭐" : "📦", e.version, "");
@@ -37,7 +37,7 @@ void secChangelog(sp& p, placedKeys&, const Config&) {
   }
 }
 
-void secAchievements(sp& p, placedKeys&, const Config& c) {
+void secAchievements(pagePainter& p, placedKeys&, const Config& c) {
   int total = int(achTable.size()), done = 0;
   for (const auto& a : achTable) done += hasAch(a.id, c);
   p.card("🏆", fill(L("%d von %d Erfolgen geschafft"), done, total, true),

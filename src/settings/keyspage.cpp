@@ -14,7 +14,7 @@ struct capRow {
   const char* target;
 };
 
-void capRows(sp& p, const Config& c, std::initializer_list<capRow> rows) {
+void capRows(pagePainter& p, const Config& c, std::initializer_list<capRow> rows) {
   for (const auto& k : rows) {
     RECT r = p.row(L(k.label), k.desc[0] ? L(k.desc) : std::string(), sc(230));
     std::string target = k.target;
@@ -23,7 +23,7 @@ void capRows(sp& p, const Config& c, std::initializer_list<capRow> rows) {
 }
 }  // namespace
 
-void secKeys(sp& p, placedKeys&, const Config& c) {
+void secKeys(pagePainter& p, placedKeys&, const Config& c) {
   p.callout("💡", L("Klicken und die neue Tastenkombination drücken. Entf entfernt eine Taste (außer beim Menü)."),
             colAccent);
   p.card("🎯", L("Tastenkürzel"), L("Die wichtigsten Tasten für Menü und Anfragen."));

@@ -48,7 +48,7 @@ const std::vector<std::string> fontFaces = {"Segoe UI",      "Bahnschrift", "Con
                                             "Georgia",       "Segoe Print", "Trebuchet MS"};
 
 // A grid below a heading row sits 6 px closer to it than the toolkit would place it.
-void gridHeading(sp& p, const std::string& label, const std::string& desc) {
+void gridHeading(pagePainter& p, const std::string& label, const std::string& desc) {
   p.rowX(label, desc, 0, 0, 0);
   p.y -= sc(6);
 }
@@ -77,7 +77,7 @@ void designTile(HDC dc, const RECT& r, const std::string& key) {
 
 }  // namespace
 
-void secLook(sp& p, placedKeys&, const Config& c) {
+void secLook(pagePainter& p, placedKeys&, const Config& c) {
   p.card("✨", L("Design"),
          L("Ein Klick stellt Farbthema, Akzentfarbe, Haustier und Fell passend ein. Einzeln anpassen geht darunter."));
   std::string design = designKey(c);

@@ -34,7 +34,7 @@ int walkOptionStep(bool walks, int64_t minutes, int dir) {
   return (from + dir + walkCount) % walkCount;
 }
 
-void secMascot(sp& p, placedKeys& placed, const Config& c) {
+void secMascot(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("👕", L("Aussehen"),
          L("Tierart, Fell und alle Outfits wählst du im Kleiderschrank des Pemmi-Hubs – mit Live-Vorschau und "
            "gespeicherten Outfits."));
@@ -49,7 +49,7 @@ void secMascot(sp& p, placedKeys& placed, const Config& c) {
   walkStepper(p, p.row(L("Spaziergang, wenn Claude fertig ist"), "", sc(250)), c);
 }
 
-void walkStepper(sp& p, const RECT& r, const Config& c) {
+void walkStepper(pagePainter& p, const RECT& r, const Config& c) {
   auto stepTo = [walks = c.walks, minutes = c.walkMinutes](int dir) {
     int i = walkOptionStep(walks, minutes, dir);
     applyCfg([i](Config& k) {

@@ -35,7 +35,7 @@ mediaLookColours mediaEffectiveLook(const Config& c) {
 
 int mediaSliderStore(int value, int least) { return value < least ? 0 : value; }
 
-void secMedia(sp& p, placedKeys&, const Config& c) {
+void secMedia(pagePainter& p, placedKeys&, const Config& c) {
   p.card("🎵", L("Medien-Overlay"), L("Eine eigene Karte für Musik und Lautstärke."));
   RECT r = p.row(L("Eigenes Medien-Overlay"),
                  L("Zeigt bei Medien- und Lautstärketasten und bei neuen Songs eine Karte mit Titel, App, Lautstärke "

@@ -5,13 +5,13 @@
 #include "settings/settings.h"
 
 namespace {
-void namedCard(sp& p, const char* key) {
+void namedCard(pagePainter& p, const char* key) {
   if (const section* s = findSection(key)) p.card(s->icon, L(s->title), L(s->desc));
 }
 }  // namespace
 
-void secAccount(sp& p, placedKeys&, const Config&) { namedCard(p, "account"); }
-void secFeedback(sp& p, placedKeys&, const Config&) {
+void secAccount(pagePainter& p, placedKeys&, const Config&) { namedCard(p, "account"); }
+void secFeedback(pagePainter& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }
-void hubIndexPage(sp&, placedKeys&, const Config&) {}
+void hubIndexPage(pagePainter&, placedKeys&, const Config&) {}

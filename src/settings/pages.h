@@ -10,29 +10,29 @@
 
 struct Config;
 
-void secGeneral(sp& p, placedKeys& placed, const Config& c);
-void secAccount(sp& p, placedKeys& placed, const Config& c);
-void secLook(sp& p, placedKeys& placed, const Config& c);
-void secContent(sp& p, placedKeys& placed, const Config& c);
-void secMascot(sp& p, placedKeys& placed, const Config& c);
-void secBehavior(sp& p, placedKeys& placed, const Config& c);
-void secSound(sp& p, placedKeys& placed, const Config& c);
-void secMedia(sp& p, placedKeys& placed, const Config& c);
-void secKeys(sp& p, placedKeys& placed, const Config& c);
-void secProjects(sp& p, placedKeys& placed, const Config& c);
-void secPixel(sp& p, placedKeys& placed, const Config& c);
-void secAchievements(sp& p, placedKeys& placed, const Config& c);
-void secTeam(sp& p, placedKeys& placed, const Config& c);
-void secChangelog(sp& p, placedKeys& placed, const Config& c);
-void secAdvanced(sp& p, placedKeys& placed, const Config& c);
-void secFeedback(sp& p, placedKeys& placed, const Config& c);
+void secGeneral(pagePainter& p, placedKeys& placed, const Config& c);
+void secAccount(pagePainter& p, placedKeys& placed, const Config& c);
+void secLook(pagePainter& p, placedKeys& placed, const Config& c);
+void secContent(pagePainter& p, placedKeys& placed, const Config& c);
+void secMascot(pagePainter& p, placedKeys& placed, const Config& c);
+void secBehavior(pagePainter& p, placedKeys& placed, const Config& c);
+void secSound(pagePainter& p, placedKeys& placed, const Config& c);
+void secMedia(pagePainter& p, placedKeys& placed, const Config& c);
+void secKeys(pagePainter& p, placedKeys& placed, const Config& c);
+void secProjects(pagePainter& p, placedKeys& placed, const Config& c);
+void secPixel(pagePainter& p, placedKeys& placed, const Config& c);
+void secAchievements(pagePainter& p, placedKeys& placed, const Config& c);
+void secTeam(pagePainter& p, placedKeys& placed, const Config& c);
+void secChangelog(pagePainter& p, placedKeys& placed, const Config& c);
+void secAdvanced(pagePainter& p, placedKeys& placed, const Config& c);
+void secFeedback(pagePainter& p, placedKeys& placed, const Config& c);
 // The walk option shown for walks and walkMinutes (0, "Aus", when none matches), and the option
 // one step in dir from the last one matching (walks off counts as 0 minutes), cyclically.
 int walkOptionShown(bool walks, int64_t minutes);
 int walkOptionStep(bool walks, int64_t minutes, int dir);
 // The walk stepper of a row: shows the option of walks and walkMinutes; its arrows step cyclically,
 // "Aus" switching the walks off and keeping the minutes.
-void walkStepper(sp& p, const RECT& r, const Config& c);
+void walkStepper(pagePainter& p, const RECT& r, const Config& c);
 // Dresses the mascot in its default look and confirms it.
 void resetLook();
 // The padlock of locked items, 7 x 8 cells of u pixels from (x, y).
@@ -67,7 +67,7 @@ int mediaSliderStore(int value, int least);
 std::vector<std::pair<std::string, ProjectCfg>> projectList(const Config& c);
 
 // The release channel rows, drawn into the open card of the General page.
-void secChannel(sp& p, placedKeys& placed);
+void secChannel(pagePainter& p, placedKeys& placed);
 struct channelText {
   std::string name, desc;  // desc German, shown through L
   bool test = false;       // a test channel: it can be left
@@ -82,12 +82,12 @@ struct teamNameField {
 };
 teamNameField teamNameFirst(const Config& c, const std::string& windowsUser);
 // The forms "Neues Team erstellen" and "Einem Team beitreten", and their buttons' actions.
-void teamForms(sp& p, placedKeys& placed);
+void teamForms(pagePainter& p, placedKeys& placed);
 void teamCreateClicked(const panelCtx& ctx);
 void teamJoinClicked(const panelCtx& ctx);
 // The Team page while in a team, drawn from one copy of the team state.
 struct teamView;
-void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v);
+void secTeamIn(pagePainter& p, placedKeys& placed, const Config& c, const teamView& v);
 // What a member's row of the Team page shows, decided before it is drawn.
 struct teamMember;
 struct memberShare;
@@ -118,4 +118,4 @@ std::string usageStateText(bool have, bool stale, const std::string& err);
 // Labels of the decoration tiles at that local time ("auto" names the season it picks then).
 labelMap seasonLabels(const std::tm& local);
 // While the search index is built: the hub's findable entries.
-void hubIndexPage(sp& p, placedKeys& placed, const Config& c);
+void hubIndexPage(pagePainter& p, placedKeys& placed, const Config& c);

@@ -64,7 +64,7 @@ void pixelPaint(const std::string& target, int row, int col, bool erase) {
       cfgSave::later);
 }
 
-void secPixel(sp& p, placedKeys&, const Config& c) {
+void secPixel(pagePainter& p, placedKeys&, const Config& c) {
   pixelEditorState& ed = pixelEditor();
   panelCtx* ctx = p.ctx;
   HDC dc = p.hdc;
@@ -126,7 +126,7 @@ void secPixel(sp& p, placedKeys&, const Config& c) {
       char ch = rows[j][k];
       if (ch >= 'a' && ch <= 'n' && pixelPalette(ch, col)) fillCell(j, k, col);
     }
-  shit grid;
+  hitRegion grid;
   grid.rc = RECT{gx, gy, gx + gridW * cell, gy + n * cell};
   grid.drag2 = [target = ed.target, gx, gy, cell, n, ctx](int mx, int my) {
     int row = 0, col = 0;

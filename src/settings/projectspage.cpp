@@ -26,7 +26,7 @@ void changeProject(const std::string& name, const std::function<void(ProjectCfg&
   applyCfg([&](Config& k) { fn(k.projects.edit()[name]); });
 }
 
-void projectBlock(sp& p, placedKeys& placed, const std::string& name, const ProjectCfg& pc) {
+void projectBlock(pagePainter& p, placedKeys& placed, const std::string& name, const ProjectCfg& pc) {
   HDC dc = p.hdc;
   panelCtx* ctx = p.ctx;
   int L0 = p.x, R = p.x + p.w, T = p.y, H = sc(102);
@@ -77,7 +77,7 @@ void projectBlock(sp& p, placedKeys& placed, const std::string& name, const Proj
 
 }  // namespace
 
-void secProjects(sp& p, placedKeys& placed, const Config& c) {
+void secProjects(pagePainter& p, placedKeys& placed, const Config& c) {
   auto list = projectList(c);
   if (list.empty()) {
     p.callout("📁", L("Sobald du Claude Code in einem Projekt benutzt, taucht es hier auf – lokal und in der Cloud."),

@@ -153,7 +153,7 @@ void makeSearchBox(panelCtx& c) {
   searchCue.clear();
 }
 
-void drawSearchBox(sp& p, const RECT& r) {
+void drawSearchBox(pagePainter& p, const RECT& r) {
   HDC dc = p.hdc;
   HWND searchEdit = p.ctx->searchEdit;
   bool active = (searchEdit && GetFocus() == searchEdit) || !p.ctx->query.empty();
@@ -225,7 +225,7 @@ void buildSearchIndex(HDC dc, int contentX, int contentW) {
     c.indexCard.clear();
     std::string title = L(s.title);
     if (!title.empty()) c.searchIndex->push_back({s.key, "", title, L(s.desc)});
-    sp p;
+    pagePainter p;
     p.ctx = &c;
     p.hdc = dc;
     p.x = contentX;
@@ -285,7 +285,7 @@ std::map<std::string, int> searchCounts() {
   return counts;
 }
 
-void resultRow(sp& p, const std::string& sec, const std::string& card, const std::string& label,
+void resultRow(pagePainter& p, const std::string& sec, const std::string& card, const std::string& label,
                const std::string& desc) {
   HDC dc = p.hdc;
   int h = desc.empty() ? sc(44) : sc(58);
@@ -306,7 +306,7 @@ void resultRow(sp& p, const std::string& sec, const std::string& card, const std
   p.rows++;
 }
 
-void secSearch(sp& p) {
+void secSearch(pagePainter& p) {
   auto matches = searchMatches();
   if (matches.empty()) {
     p.callout("🔍",
@@ -339,7 +339,7 @@ std::map<std::string, pageFn>& sectionPages() {
   return pages;
 }
 
-void renderSection(sp& p, const std::string& key, placedKeys& placed, const Config& c) {
+void renderSection(pagePainter& p, const std::string& key, placedKeys& placed, const Config& c) {
   auto& pages = sectionPages();
   auto it = pages.find(key);
   if (it != pages.end() && it->second) it->second(p, placed, c);
@@ -347,7 +347,7 @@ void renderSection(sp& p, const std::string& key, placedKeys& placed, const Conf
 
 namespace {
 // The hub draws its own page once it exists; until then its section shows a card like the others.
-void secWorld(sp& p, placedKeys&, const Config&) {
+void secWorld(pagePainter& p, placedKeys&, const Config&) {
   if (const section* s = findSection("world")) p.card(s->icon, L(s->title), L(s->desc));
 }
 }  // namespace
@@ -355,7 +355,7 @@ void secWorld(sp& p, placedKeys&, const Config&) {
 void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed) {
   panelCtx& c = ctx();
   fillRect(dc, RECT{sidebarW, 0, c.clientW, c.clientH}, setBg);
-  sp p;
+  pagePainter p;
   p.ctx = &c;
   p.hdc = dc;
   p.x = contentX;
@@ -393,7 +393,7 @@ void paintSidebar(HDC dc, int sidebarW) {
   stext(dc, "Desktop Overlay", setFontSmall, setText, sc(62), sc(31), sidebarW, sc(47), tmLine);
   stext(dc, appVersion, setFontSmall, setMuted, sc(62), sc(46), sidebarW, sc(62), tmLine);
 
-  sp p;
+  pagePainter p;
   p.ctx = &c;
   p.hdc = dc;
   drawSearchBox(p, RECT{sc(12), sc(70), sidebarW - sc(12), sc(106)});

@@ -60,15 +60,15 @@ std::vector<searchEntry> searchMatches();
 // Matches per section key; empty without a query.
 std::map<std::string, int> searchCounts();
 // The results page, grouped by section.
-void secSearch(sp& p);
+void secSearch(pagePainter& p);
 
 // ---- pieces, exposed for tests ----
 LRESULT CALLBACK setWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 // Section key -> page (tests may put a page of their own in place).
-using pageFn = void (*)(sp& p, placedKeys& placed, const Config& c);
+using pageFn = void (*)(pagePainter& p, placedKeys& placed, const Config& c);
 std::map<std::string, pageFn>& sectionPages();
 // The page of a key; a key without page draws nothing.
-void renderSection(sp& p, const std::string& key, placedKeys& placed, const Config& c);
+void renderSection(pagePainter& p, const std::string& key, placedKeys& placed, const Config& c);
 // Content column: header and page of the section (or the search results); sets contentHeight.
 void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed);
 void paintSidebar(HDC dc, int sidebarW);

@@ -2,7 +2,7 @@
 //
 // Index
 //   fonts and small helpers
-//   sp: header, cards, dividers, rows
+//   pagePainter: header, cards, dividers, rows
 //   layout passes
 //   input dispatch
 //   managed edit controls
@@ -81,7 +81,7 @@ int textW(const panelCtx& c, HDC dc, const std::string& text, HFONT font) {
 }
 
 namespace {
-int wrappedH(const sp& p, const std::string& text, int width, HFONT font = nullptr) {
+int wrappedH(const pagePainter& p, const std::string& text, int width, HFONT font = nullptr) {
   return p.ctx->measure(p.hdc, text, font ? font : setFontText, width).cy;
 }
 
@@ -129,18 +129,18 @@ std::string headingIcon(const std::string& title) {
   return "";
 }
 
-// ============================================================== sp: header, cards, dividers, rows
+// ============================================================== pagePainter: header, cards, dividers, rows
 
-bool sp::hovered(const RECT& r) const { return inRect(r, ctx->hoverX, ctx->hoverY); }
+bool pagePainter::hovered(const RECT& r) const { return inRect(r, ctx->hoverX, ctx->hoverY); }
 
-void sp::hit(const RECT& r, std::function<void(int, int)> click) {
-  shit h;
+void pagePainter::hit(const RECT& r, std::function<void(int, int)> click) {
+  hitRegion h;
   h.rc = r;
   h.click = std::move(click);
   ctx->hitRegions.push_back(std::move(h));
 }
 
-void sp::header(const std::string& icon, const std::string& title, const std::string& subtitle) {
+void pagePainter::header(const std::string& icon, const std::string& title, const std::string& subtitle) {
   int tile = sc(46);
   roundRect(hdc, x, y, x + tile, y + tile, sc(14), blend(colAccent, setBg, 0.24), noColor, 0);
   stext(hdc, icon, setFontIconBig, setText, x, y, x + tile, y + tile, tmCentred);
@@ -150,7 +150,7 @@ void sp::header(const std::string& icon, const std::string& title, const std::st
   y += sc(64);
 }
 
-bool sp::jumpMark(const std::string& label, int top) {
+bool pagePainter::jumpMark(const std::string& label, int top) {
   panelCtx& c = *ctx;
   if (c.indexMode || !c.query.empty() || label.empty() || label != c.jumpLabel || c.section != c.jumpSection)
     return false;
@@ -160,7 +160,7 @@ bool sp::jumpMark(const std::string& label, int top) {
   return c.now() < c.jumpUntil;
 }
 
-void sp::card(const std::string& icon, const std::string& title, const std::string& subtitle) {
+void pagePainter::card(const std::string& icon, const std::string& title, const std::string& subtitle) {
   endCard();
   panelCtx& c = *ctx;
   if (c.indexMode) {
@@ -203,7 +203,7 @@ void sp::card(const std::string& icon, const std::string& title, const std::stri
   rows = 0;
 }
 
-void sp::endCard() {
+void pagePainter::endCard() {
   if (!inCard) return;
   panelCtx& c = *ctx;
   y += sc(8);
@@ -219,7 +219,7 @@ void sp::endCard() {
   y += sc(14);
 }
 
-void sp::cardBadge(const std::string& text, COLORREF colour) {
+void pagePainter::cardBadge(const std::string& text, COLORREF colour) {
   if (!inCard) return;
   int right = outerX + outerW - sc(18);
   int left = right - textW(*ctx, hdc, text, setFontBold) - sc(20);
@@ -227,7 +227,7 @@ void sp::cardBadge(const std::string& text, COLORREF colour) {
   stext(hdc, text, setFontBold, setOnAccent, left, titleY - sc(1), right, titleY + sc(23), tmCentred);
 }
 
-void sp::divider(const std::string& title, const std::string& desc) {
+void pagePainter::divider(const std::string& title, const std::string& desc) {
   endCard();
   panelCtx& c = *ctx;
   if (c.indexMode) {
@@ -245,15 +245,15 @@ void sp::divider(const std::string& title, const std::string& desc) {
   }
 }
 
-void sp::heading(const std::string& title) { card(headingIcon(title), title, ""); }
+void pagePainter::heading(const std::string& title) { card(headingIcon(title), title, ""); }
 
-void sp::info(const std::string& text, COLORREF colour) {
+void pagePainter::info(const std::string& text, COLORREF colour) {
   int th = wrappedH(*this, text, w);
   stext(hdc, text, setFontText, colour, x, y, x + w, y + th, tmWrapped);
   y += th + sc(10);
 }
 
-void sp::callout(const std::string& icon, const std::string& text, COLORREF colour) {
+void pagePainter::callout(const std::string& icon, const std::string& text, COLORREF colour) {
   int pad = sc(12), iconW = sc(24), gap = sc(8);
   int th = wrappedH(*this, text, w - pad - pad - iconW - gap);
   int boxH = pad + pad + std::max(sc(20), th);
@@ -263,15 +263,15 @@ void sp::callout(const std::string& icon, const std::string& text, COLORREF colo
   y += boxH + sc(12);
 }
 
-RECT sp::row(const std::string& label, const std::string& desc, int ctrlW) {
+RECT pagePainter::row(const std::string& label, const std::string& desc, int ctrlW) {
   // The toggle width pages pass leaves room for the "An"/"Aus" beside the switch.
   if (ctrlW == sc(60)) ctrlW = sc(104);
   return rowX(label, desc, ctrlW, sc(34), sc(56));
 }
 
-void sp::label(const std::string& text) { rowX(text, "", 0, 0, 0); }
+void pagePainter::label(const std::string& text) { rowX(text, "", 0, 0, 0); }
 
-RECT sp::rowX(const std::string& label, const std::string& desc, int ctrlW, int ctrlH, int minH) {
+RECT pagePainter::rowX(const std::string& label, const std::string& desc, int ctrlW, int ctrlH, int minH) {
   panelCtx& c = *ctx;
   if (c.indexMode && !label.empty()) indexAdd(c, c.indexCard, label, desc);
   markLabel(c, label);
@@ -353,7 +353,7 @@ void pressAt(panelCtx& c, int x, int y, bool right, const inputEnv& env) {
   for (auto it = c.hitRegions.rbegin(); it != c.hitRegions.rend(); ++it) {
     if (!inRect(it->rc, x, y)) continue;
     // A copy: the actions may repaint, which rebuilds the list.
-    shit h = *it;
+    hitRegion h = *it;
     if (h.drag || h.drag2) {
       c.dragRegion = h;
       if (env.capture) env.capture();
@@ -370,7 +370,7 @@ void pressAt(panelCtx& c, int x, int y, bool right, const inputEnv& env) {
 
 void moveTo(panelCtx& c, int x, int y, const inputEnv& env) {
   if (c.dragRegion) {
-    shit h = *c.dragRegion;
+    hitRegion h = *c.dragRegion;
     if (h.drag)
       h.drag(x);
     else if (h.drag2)
@@ -386,7 +386,7 @@ void moveTo(panelCtx& c, int x, int y, const inputEnv& env) {
 void releaseAt(panelCtx& c, int x, int y, bool right, const inputEnv& env) {
   if (right) c.rightButton = false;
   if (!c.dragRegion) return;
-  shit h = std::move(*c.dragRegion);
+  hitRegion h = std::move(*c.dragRegion);
   c.dragRegion.reset();
   if (h.up) {
     h.up(x, y);
@@ -444,7 +444,7 @@ void editAtML(panelCtx& c, const std::string& key, const std::string& text, cons
   placeEdit(c, key, text, editStyleML, 4000, std::move(onChange), place, rc);
 }
 
-void editBox(sp& p, const RECT& r) {
+void editBox(pagePainter& p, const RECT& r) {
   COLORREF border = p.hovered(r) ? blend(colAccent, setCtlLine, 0.6) : setCtlLine;
   roundRect(p.hdc, r.left, r.top, r.right, r.bottom, sc(10), setCtl, border, sc(1));
 }

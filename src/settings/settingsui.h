@@ -1,6 +1,6 @@
 // The panel toolkit: the immediate-mode kit every settings page and hub page is painted with.
 //
-// A page is a plain function that receives one `sp` and calls its methods and the widgets
+// A page is a plain function that receives one `pagePainter` and calls its methods and the widgets
 // from top to bottom; each call draws at once, registers the hit regions of its controls and moves
 // the running y. What survives a paint lives in one `panelCtx` owned by the window (what it shows,
 // the search, hit regions, card heights, hover, the captured drag, the managed edit controls, the
@@ -61,7 +61,7 @@ HFONT previewFont(const std::string& face);
 // ---- records ----
 
 // A hit region: a rectangle and what a press, a drag and the release do.
-struct shit {
+struct hitRegion {
   RECT rc{};
   std::function<void(int x, int y)> click;
   std::function<void(int x)> drag;
@@ -121,11 +121,11 @@ struct flashState {
 
 // Window-wide records of one panel window: what a page reads besides the configuration.
 struct panelCtx {
-  std::vector<shit> hitRegions;  // of the current layout pass, in drawing order
-  std::vector<int> cardHeights;  // closed in this pass
+  std::vector<hitRegion> hitRegions;  // of the current layout pass, in drawing order
+  std::vector<int> cardHeights;       // closed in this pass
   std::vector<int> prevCardHeights;
   int hoverX = -1, hoverY = -1;
-  std::optional<shit> dragRegion;
+  std::optional<hitRegion> dragRegion;
   bool rightButton = false;
   bool indexMode = false;
   int clientW = 0, clientH = 0;  // settingsW, settingsH
@@ -160,8 +160,8 @@ struct panelCtx {
   std::function<steadyTime()> now = [] { return steadyNow(); };
 };
 
-// ---- the page state ----
-struct sp {
+// ---- the page painter: one page in one layout pass (its DC, the running position, the open card) ----
+struct pagePainter {
   panelCtx* ctx = nullptr;
   HDC hdc = nullptr;
   int x = 0, w = 0, y = 0;
@@ -247,7 +247,7 @@ void editAtOpt(panelCtx& c, const std::string& key, const std::string& text, int
 void editAtML(panelCtx& c, const std::string& key, const std::string& text, const RECT& rc,
               std::function<void(const std::string&)> onChange);
 // The frame of an edit, its border tinted while hovered.
-void editBox(sp& p, const RECT& r);
+void editBox(pagePainter& p, const RECT& r);
 // The cue banner of a key's edit, sent once per control and text.
 void editCue(panelCtx& c, const std::string& key, const std::string& cue);
 // The trimmed text of the managed edit of that key; "" when there is none.
@@ -270,17 +270,18 @@ void applyCfg(const std::function<void(Config&)>& change, cfgSave when = cfgSave
 using keyAction = std::function<void(const std::string&)>;
 using labelMap = std::map<std::string, std::string>;
 struct accentRow;
-void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action);
+void toggle(pagePainter& p, const RECT& r, bool on, std::function<void(bool)> action);
 // A toggle whose action can fail: it returns whether the change took; failText is flashed instead
 // of the confirmation when it did not.
-void toggleTry(sp& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText);
-void choice(sp& p, const RECT& r, const std::string& text, std::function<void()> prev, std::function<void()> next);
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+void toggleTry(pagePainter& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText);
+void choice(pagePainter& p, const RECT& r, const std::string& text, std::function<void()> prev,
+            std::function<void()> next);
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
                 const std::string& current, keyAction action);
-void segmented(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+void segmented(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
                const std::string& current, keyAction action);
 // Dragging maps x over the track to min + trunc(fraction * (max - min) + 0.5).
-void slider(sp& p, const RECT& r, int min, int max, int value, std::function<void(int)> action,
+void slider(pagePainter& p, const RECT& r, int min, int max, int value, std::function<void(int)> action,
             const std::string& valueText);
 int sliderValueAt(int x, int trackLeft, int trackRight, int min, int max);
 
@@ -291,18 +292,18 @@ int sliderValueAt(int x, int trackLeft, int trackRight, int min, int max);
 struct negated {
   bool Config::*field;  // a switch shown on while this key, which names the negative, is false
 };
-void toggle(sp& p, const RECT& r, const Config& c, bool Config::*field);
-void toggle(sp& p, const RECT& r, const Config& c, negated field);
-void slider(sp& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
+void toggle(pagePainter& p, const RECT& r, const Config& c, bool Config::*field);
+void toggle(pagePainter& p, const RECT& r, const Config& c, negated field);
+void slider(pagePainter& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
             const std::string& valueText);
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
-                std::string Config::*field);
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+                const Config& c, std::string Config::*field);
 // Numbers picked by their decimal keys ("0", "60", ...).
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
-                int64_t Config::*field);
-void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+                const Config& c, int64_t Config::*field);
+void swatches(pagePainter& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
               std::string Config::*field);
-void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+void optionGrid(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
                 std::string Config::*field, int minTileW, int tileH,
                 const std::function<void(HDC, const RECT&, const std::string&)>& preview);
 // A single-line edit of a text key (see editAtOpt), stored on every change.
@@ -312,12 +313,14 @@ void editAtOpt(panelCtx& ctx, const std::string& key, const Config& c, std::stri
 // itself (a theme shown by the row it falls back to).
 keyAction storeKey(std::string Config::*field);
 enum buttonKind : int { btnNormal = 0, btnPrimary = 1, btnDanger = 2 };
-void button(sp& p, const RECT& r, const std::string& label, int kind, std::function<void()> action);
-void keycap(sp& p, const RECT& r, const std::string& keyText, std::function<void()> action);
-void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, keyAction action, const std::string& current);
-void checkBadge(sp& p, int left, int top);
-void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const std::string& current,
-                int minTileW, int tileH, const std::function<void(HDC, const RECT&, const std::string&)>& preview,
+void button(pagePainter& p, const RECT& r, const std::string& label, int kind, std::function<void()> action);
+void keycap(pagePainter& p, const RECT& r, const std::string& keyText, std::function<void()> action);
+void swatches(pagePainter& p, const RECT& r, const std::vector<accentRow>& entries, keyAction action,
+              const std::string& current);
+void checkBadge(pagePainter& p, int left, int top);
+void optionGrid(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels,
+                const std::string& current, int minTileW, int tileH,
+                const std::function<void(HDC, const RECT&, const std::string&)>& preview,
                 keyAction action);
 void miniBar(HDC dc, int left, int top, int width, int height, COLORREF colour, bool square);
 
@@ -327,7 +330,7 @@ void drawStyleMini(HDC dc, int l, int t, int r, int b, const std::string& style,
 void drawMediaMini(HDC dc, int l, int t, int r, int b, const std::string& layout, COLORREF bg, COLORREF text,
                    COLORREF acc);
 extern const std::vector<std::pair<std::string, std::string>> positionChoices;
-void positionPicker(sp& p, const RECT& r, const std::string& current, keyAction action);
+void positionPicker(pagePainter& p, const RECT& r, const std::string& current, keyAction action);
 
 // ---- the flash: a 2.8 s toast at the bottom of the window ----
 // Starts a toast at now; returns its sequence number.

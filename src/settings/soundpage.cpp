@@ -16,7 +16,7 @@ void preview(const std::string& name) {
   goSafe("snd", [name] { playSoundOpt(name, true); });
 }
 
-void soundRow(sp& p, const std::string& label, const std::string& sound, const Config& c, bool Config::*key) {
+void soundRow(pagePainter& p, const std::string& label, const std::string& sound, const Config& c, bool Config::*key) {
   RECT r = p.row(L(label), "", sc(164));
   button(p, RECT{r.left, r.top, r.left + sc(44), r.bottom}, "▶", btnNormal, [sound] { preview(sound); });
   toggle(p, RECT{r.left + sc(56), r.top, r.right, r.bottom}, c, key);
@@ -34,7 +34,7 @@ const std::pair<const char*, const char*> soundStyleTable[] = {
 
 }  // namespace
 
-void secSound(sp& p, placedKeys&, const Config& c) {
+void secSound(pagePainter& p, placedKeys&, const Config& c) {
   p.card("🔊", L("Klang"), L("Stil und Lautstärke aller Töne."));
   RECT r = p.row(L("Klangstil"), L("Gilt für alle Töne. Mit ▶ unten hörst du jeden Ton im gewählten Stil."),
                  sc(250));

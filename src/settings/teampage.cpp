@@ -47,7 +47,7 @@ void teamJoinClicked(const panelCtx& ctx) {
   teamAsync(L("Trete bei …"), [code, name] { return teamServices().join(code, name); }, L("Willkommen im Team!"));
 }
 
-void teamForms(sp& p, placedKeys& placed) {
+void teamForms(pagePainter& p, placedKeys& placed) {
   panelCtx* ctx = p.ctx;
   p.heading(L("Neues Team erstellen"));
   RECT r = p.row(L("Teamname"), L("Du bekommst einen Beitrittscode für die anderen."), sc(260));
@@ -68,7 +68,7 @@ void teamForms(sp& p, placedKeys& placed) {
 
 namespace {
 
-void notInTeam(sp& p, placedKeys& placed, const Config& c) {
+void notInTeam(pagePainter& p, placedKeys& placed, const Config& c) {
   p.callout("👥",
             L("Mit einem Team seht ihr gegenseitig eure Maskottchen: Ist Claude bei jemandem fertig, kommt sein "
               "Maskottchen kurz zu Besuch. Inhalte, Befehle oder Erlaubnisse werden nie geteilt."),
@@ -92,7 +92,7 @@ bool confirmed(const std::string& question) {
 
 // A row with a switch bound to a key (bool Config::*, or negated for a key that names the negative).
 template <class Field>
-void switchRow(sp& p, const std::string& label, const std::string& desc, const Config& c, Field key) {
+void switchRow(pagePainter& p, const std::string& label, const std::string& desc, const Config& c, Field key) {
   RECT r = p.row(L(label), desc.empty() ? std::string() : L(desc), sc(60));
   toggle(p, r, c, key);
 }
@@ -102,7 +102,7 @@ const std::vector<std::string> nightcap{"...........WW..", "..........BWW..", ".
                                         "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
 const std::map<char, COLORREF> nightcapColors{{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
 
-void memberRow(sp& p, const Config& c, const teamView& v, const teamMember& m, int rank) {
+void memberRow(pagePainter& p, const Config& c, const teamView& v, const teamMember& m, int rank) {
   HDC dc = p.hdc;
   panelCtx* ctx = p.ctx;
   int T = p.y, L0 = p.x, R = p.x + p.w, H = sc(58);
@@ -179,7 +179,7 @@ void teamRealtimePick(Config& k, const std::string& key) {
   k.teamPollMs = atoiSafe(key);
 }
 
-void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v) {
+void secTeamIn(pagePainter& p, placedKeys& placed, const Config& c, const teamView& v) {
   if (!teamMsg.empty()) p.callout("💬", teamMsg, colWarn);
   p.card("👥", L("Dein Team"), L("Name, Beitrittscode und wie du im Team heißt."));
   std::vector<TeamEntry> teams = myTeams(c);
@@ -275,7 +275,7 @@ void secTeamIn(sp& p, placedKeys& placed, const Config& c, const teamView& v) {
   });
 }
 
-void secTeam(sp& p, placedKeys& placed, const Config& c) {
+void secTeam(pagePainter& p, placedKeys& placed, const Config& c) {
   if (!inTeam()) return notInTeam(p, placed, c);
   secTeamIn(p, placed, c, teamViewCopy());
 }

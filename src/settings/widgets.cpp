@@ -26,7 +26,7 @@ void circle(HDC dc, int x, int y, int d, COLORREF fill) { roundRect(dc, x, y, x 
 
 // ============================================================== toggle
 
-void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action) {
+void toggle(pagePainter& p, const RECT& r, bool on, std::function<void(bool)> action) {
   toggleTry(p, r, on,
             [action = std::move(action)](bool next) {
               if (action) action(next);
@@ -35,7 +35,7 @@ void toggle(sp& p, const RECT& r, bool on, std::function<void(bool)> action) {
             "");
 }
 
-void toggleTry(sp& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText) {
+void toggleTry(pagePainter& p, const RECT& r, bool on, std::function<bool(bool)> action, const std::string& failText) {
   panelCtx& c = *p.ctx;
   int trackW = sc(48), trackH = sc(26);
   int trackLeft = r.right - trackW;
@@ -68,7 +68,8 @@ void toggleTry(sp& p, const RECT& r, bool on, std::function<bool(bool)> action, 
 
 // ============================================================== stepper and segments
 
-void choice(sp& p, const RECT& r, const std::string& text, std::function<void()> prev, std::function<void()> next) {
+void choice(pagePainter& p, const RECT& r, const std::string& text, std::function<void()> prev,
+            std::function<void()> next) {
   HDC dc = p.hdc;
   roundRect(dc, r.left, r.top, r.right, r.bottom, sc(10), setCtl, setCtlLine, sc(1));
   int in = sc(3), aw = sc(30);
@@ -92,7 +93,7 @@ void choice(sp& p, const RECT& r, const std::string& text, std::function<void()>
   });
 }
 
-void segmented(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+void segmented(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
                const std::string& current, keyAction action) {
   if (keys.empty()) return;
   HDC dc = p.hdc;
@@ -125,7 +126,7 @@ void segmented(sp& p, const RECT& r, const std::vector<std::string>& keys, const
   }
 }
 
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
                 const std::string& current, keyAction action) {
   int n = int(keys.size());
   if (n >= 2 && n <= 4) {
@@ -157,7 +158,7 @@ int sliderValueAt(int x, int trackLeft, int trackRight, int min, int max) {
   return min + int(f * double(max - min) + 0.5);
 }
 
-void slider(sp& p, const RECT& r, int min, int max, int value, std::function<void(int)> action,
+void slider(pagePainter& p, const RECT& r, int min, int max, int value, std::function<void(int)> action,
             const std::string& valueText) {
   HDC dc = p.hdc;
   int boxW = std::max(textW(*p.ctx, dc, valueText, setFontBold) + sc(20), sc(62));
@@ -175,7 +176,7 @@ void slider(sp& p, const RECT& r, int min, int max, int value, std::function<voi
   int d = p.hovered(band) ? sc(22) : sc(20);
   circle(dc, knobX - d / 2, mid - d / 2, d, colAccent);
   circle(dc, knobX - d / 2 + sc(4), mid - d / 2 + sc(4), d - sc(8), colWhite);
-  shit h;
+  hitRegion h;
   h.rc = band;
   h.drag = [trackLeft, trackRight, min, max, action](int x) {
     if (action) action(sliderValueAt(x, trackLeft, trackRight, min, max));
@@ -189,39 +190,39 @@ keyAction storeKey(std::string Config::*field) {
   return [field](const std::string& key) { applyCfg([&](Config& k) { k.*field = key; }); };
 }
 
-void toggle(sp& p, const RECT& r, const Config& c, bool Config::*field) {
+void toggle(pagePainter& p, const RECT& r, const Config& c, bool Config::*field) {
   toggle(p, r, c.*field, [field](bool on) { applyCfg([&](Config& k) { k.*field = on; }); });
 }
 
-void toggle(sp& p, const RECT& r, const Config& c, negated n) {
+void toggle(pagePainter& p, const RECT& r, const Config& c, negated n) {
   toggle(p, r, !(c.*n.field), [field = n.field](bool on) { applyCfg([&](Config& k) { k.*field = !on; }); });
 }
 
-void slider(sp& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
+void slider(pagePainter& p, const RECT& r, int min, int max, const Config& c, int64_t Config::*field,
             const std::string& valueText) {
   // Every step of the drag is live; the release saves.
   slider(p, r, min, max, int(c.*field),
          [field](int v) { applyCfg([&](Config& k) { k.*field = v; }, cfgSave::later); }, valueText);
 }
 
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
-                std::string Config::*field) {
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+                const Config& c, std::string Config::*field) {
   choiceKeys(p, r, keys, labels, c.*field, storeKey(field));
 }
 
-void choiceKeys(sp& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
-                int64_t Config::*field) {
+void choiceKeys(pagePainter& p, const RECT& r, const std::vector<std::string>& keys, const labelMap& labels,
+                const Config& c, int64_t Config::*field) {
   choiceKeys(p, r, keys, labels, itoa(c.*field), [field](const std::string& key) {
     applyCfg([&](Config& k) { k.*field = atoiSafe(key); });
   });
 }
 
-void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
+void swatches(pagePainter& p, const RECT& r, const std::vector<accentRow>& entries, const Config& c,
               std::string Config::*field) {
   swatches(p, r, entries, storeKey(field), c.*field);
 }
 
-void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
+void optionGrid(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels, const Config& c,
                 std::string Config::*field, int minTileW, int tileH,
                 const std::function<void(HDC, const RECT&, const std::string&)>& preview) {
   optionGrid(p, keys, labels, c.*field, minTileW, tileH, preview, storeKey(field));
@@ -235,7 +236,7 @@ void editAtOpt(panelCtx& ctx, const std::string& key, const Config& c, std::stri
 
 // ============================================================== buttons and key caps
 
-void button(sp& p, const RECT& r, const std::string& label, int kind, std::function<void()> action) {
+void button(pagePainter& p, const RECT& r, const std::string& label, int kind, std::function<void()> action) {
   COLORREF fill = setCtl, border = setCtlLine, text = setText;
   if (kind == btnPrimary) {
     fill = border = colAccent;
@@ -253,7 +254,7 @@ void button(sp& p, const RECT& r, const std::string& label, int kind, std::funct
   });
 }
 
-void keycap(sp& p, const RECT& r, const std::string& keyText, std::function<void()> action) {
+void keycap(pagePainter& p, const RECT& r, const std::string& keyText, std::function<void()> action) {
   HDC dc = p.hdc;
   roundRect(dc, r.left, r.top, r.right, r.bottom, sc(10), 0x14161A, noColor, 0);
   int capB = r.bottom - sc(3);
@@ -268,7 +269,7 @@ void keycap(sp& p, const RECT& r, const std::string& keyText, std::function<void
 
 // ============================================================== swatches, badges, tiles, bars
 
-void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, keyAction action,
+void swatches(pagePainter& p, const RECT& r, const std::vector<accentRow>& entries, keyAction action,
               const std::string& current) {
   int n = int(entries.size());
   if (n == 0) return;
@@ -304,14 +305,15 @@ void swatches(sp& p, const RECT& r, const std::vector<accentRow>& entries, keyAc
   }
 }
 
-void checkBadge(sp& p, int left, int top) {
+void checkBadge(pagePainter& p, int left, int top) {
   int d = sc(22);
   circle(p.hdc, left, top, d, colAccent);
   stext(p.hdc, "✓", setFontBold, setOnAccent, left, top, left + d, top + d, tmCentred);
 }
 
-void optionGrid(sp& p, const std::vector<std::string>& keys, const labelMap& labels, const std::string& current,
-                int minTileW, int tileH, const std::function<void(HDC, const RECT&, const std::string&)>& preview,
+void optionGrid(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels,
+                const std::string& current, int minTileW, int tileH,
+                const std::function<void(HDC, const RECT&, const std::string&)>& preview,
                 keyAction action) {
   int n = int(keys.size());
   if (n == 0) return;
@@ -443,7 +445,7 @@ const std::vector<std::pair<std::string, std::string>> positionChoices = {
     {"bottom-left", "Unten links"},   {"custom", "Eigene Position"},
 };
 
-void positionPicker(sp& p, const RECT& r, const std::string& current, keyAction action) {
+void positionPicker(pagePainter& p, const RECT& r, const std::string& current, keyAction action) {
   HDC dc = p.hdc;
   int l = r.left, t = r.top;
   int sw = sc(124), sh = sc(72);

@@ -8,4 +8,4 @@ void mobileLoop() {
 }
 
 // Nothing to show until the phone link exists.
-void secMobile(sp&) {}
+void secMobile(pagePainter&) {}

@@ -4,6 +4,6 @@
 // The task "mobile". Never returns.
 void mobileLoop();
 
-struct sp;
+struct pagePainter;
 // The phone-link card of the General settings page.
-void secMobile(sp& p);
+void secMobile(pagePainter& p);

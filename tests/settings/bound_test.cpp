@@ -16,7 +16,7 @@ using namespace setkit;
 
 namespace {
 
-using widgetFn = std::function<void(sp& p, const RECT& row, const Config& c)>;
+using widgetFn = std::function<void(pagePainter& p, const RECT& row, const Config& c)>;
 
 struct BoundWidgets : ::testing::Test {
   testsupport::TempAppData appData{true};
@@ -36,7 +36,7 @@ struct BoundWidgets : ::testing::Test {
   // One row drawn from the live record, as a paint of the window would, its regions registered.
   void draw(const widgetFn& widget) {
     c.hitRegions.clear();
-    sp p;
+    pagePainter p;
     p.ctx = &c;
     p.hdc = bm.dc;
     p.x = 20;
@@ -47,7 +47,7 @@ struct BoundWidgets : ::testing::Test {
   }
   // x of a slider's band where it takes value (the band reaches 10 past both ends of the track).
   int sliderX(int min, int max, int value) {
-    const shit& h = c.hitRegions.back();
+    const hitRegion& h = c.hitRegions.back();
     for (int x = h.rc.left; x < h.rc.right; x++)
       if (sliderValueAt(x, h.rc.left + 10, h.rc.right - 10, min, max) == value) return x;
     ADD_FAILURE() << "no x takes " << value;
@@ -68,36 +68,36 @@ struct boundCase {
 TEST_F(BoundWidgets, EachWritesItsFieldLiveAndSaved) {
   const std::vector<std::string> fiveAreas = {"screen", "bottom", "left", "right", "top"};
   const boundCase cases[] = {
-      {"a switch", [](sp& p, const RECT& r, const Config& k) { toggle(p, r, k, &Config::showBorder); }, tap(),
+      {"a switch", [](pagePainter& p, const RECT& r, const Config& k) { toggle(p, r, k, &Config::showBorder); }, tap(),
        [](const Config& k) { return !k.showBorder; }},
       {"a switch over a key that names the negative",
-       [](sp& p, const RECT& r, const Config& k) { toggle(p, r, k, negated{&Config::pranksOff}); }, tap(),
+       [](pagePainter& p, const RECT& r, const Config& k) { toggle(p, r, k, negated{&Config::pranksOff}); }, tap(),
        [](const Config& k) { return k.pranksOff; }},
       {"a segment",
-       [](sp& p, const RECT& r, const Config& k) {
+       [](pagePainter& p, const RECT& r, const Config& k) {
          choiceKeys(p, r, {"left", "right", "off"}, {{"left", "Links"}, {"right", "Rechts"}, {"off", "Aus"}}, k,
                     &Config::mascotPos);
        },
        tap(1), [](const Config& k) { return k.mascotPos == "right"; }},
       {"a stepper's next arrow",
-       [&](sp& p, const RECT& r, const Config& k) {
+       [&](pagePainter& p, const RECT& r, const Config& k) {
          choiceKeys(p, r, fiveAreas, {{"screen", "Alles"}, {"bottom", "Unten"}}, k, &Config::walkArea);
        },
        tap(1), [](const Config& k) { return k.walkArea == "bottom"; }},
       {"a number picked by its key",
-       [](sp& p, const RECT& r, const Config& k) {
+       [](pagePainter& p, const RECT& r, const Config& k) {
          choiceKeys(p, r, {"2", "3", "4"}, {{"2", "Klein"}, {"3", "Mittel"}, {"4", "Groß"}}, k, &Config::mascotScale);
        },
        tap(2), [](const Config& k) { return k.mascotScale == 4; }},
-      {"a swatch", [](sp& p, const RECT& r, const Config& k) { swatches(p, r, accentTable, k, &Config::accent); },
+      {"a swatch", [](pagePainter& p, const RECT& r, const Config& k) { swatches(p, r, accentTable, k, &Config::accent); },
        tap(2), [](const Config& k) { return k.accent == "blue"; }},
       {"an option tile",
-       [](sp& p, const RECT&, const Config& k) {
+       [](pagePainter& p, const RECT&, const Config& k) {
          optionGrid(p, {"Segoe UI", "Consolas"}, {{"Segoe UI", "Segoe"}, {"Consolas", "Consolas"}}, k,
                     &Config::fontFace, 120, 90, nullptr);
        },
        tap(1), [](const Config& k) { return k.fontFace == "Consolas"; }},
-      {"a slider", [](sp& p, const RECT& r, const Config& k) { slider(p, r, 0, 40, k, &Config::radius, ""); },
+      {"a slider", [](pagePainter& p, const RECT& r, const Config& k) { slider(p, r, 0, 40, k, &Config::radius, ""); },
        slideTo(0, 40, 7), [](const Config& k) { return k.radius == 7; }},
   };
   for (const auto& k : cases) {
@@ -127,7 +127,7 @@ TEST_F(BoundWidgets, EachWritesItsFieldLiveAndSaved) {
 }
 
 TEST_F(BoundWidgets, ATextIsStoredOnEveryChange) {
-  draw([](sp& p, const RECT& r, const Config& k) { editAtOpt(*p.ctx, "name", k, &Config::mascotName, 20, r); });
+  draw([](pagePainter& p, const RECT& r, const Config& k) { editAtOpt(*p.ctx, "name", k, &Config::mascotName, 20, r); });
   EXPECT_EQ(edits.of(c, "name").text, "");
   EXPECT_EQ(edits.of(c, "name").limit, 20);
   ASSERT_TRUE(editChanged(c, c.editFields["name"].hwnd, "Lotte"));
@@ -136,7 +136,7 @@ TEST_F(BoundWidgets, ATextIsStoredOnEveryChange) {
 }
 
 TEST_F(BoundWidgets, ABackgroundChangeDuringADragIsKept) {
-  draw([](sp& p, const RECT& r, const Config& k) { slider(p, r, 0, 40, k, &Config::radius, ""); });
+  draw([](pagePainter& p, const RECT& r, const Config& k) { slider(p, r, 0, 40, k, &Config::radius, ""); });
   int y = midY(c.hitRegions.back().rc);
   pressAt(c, sliderX(0, 40, 5), y, false, env);
   // A counter raised by another thread while the knob is held, between two steps of the drag.

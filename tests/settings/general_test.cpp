@@ -116,7 +116,7 @@ TEST(GeneralPage, TheUpdateRowNamesTheInstalledVersion) {
   rig.ctx.indexMode = true;
   rig.ctx.index = &index;
   rig.ctx.indexSection = "general";
-  sp p;
+  pagePainter p;
   p.ctx = &rig.ctx;
   p.hdc = rig.canvas.dc;
   p.w = 600;

@@ -105,7 +105,7 @@ void PageRig::click(const std::string& label, int n, double fx) {
 
 void PageRig::slide(const std::string& label, int min, int max, int value) {
   for (size_t i : regionIdx(label)) {
-    const shit& h = ctx.hitRegions[i];
+    const hitRegion& h = ctx.hitRegions[i];
     if (!h.drag) continue;
     // The drag band reaches 10 px past both ends of the track.
     int left = h.rc.left + sc(10), right = h.rc.right - sc(10);
@@ -161,7 +161,7 @@ void runControlCases(const std::string& section, std::span<const controlCase> ca
   }
 }
 
-void teamInFixture(sp& p, placedKeys& placed, const Config& c) {
+void teamInFixture(pagePainter& p, placedKeys& placed, const Config& c) {
   teamView v;
   v.owner = true;
   v.inviteCode = "WOLF-REGEN-7305";

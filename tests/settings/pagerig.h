@@ -93,6 +93,6 @@ void runControlCases(const std::string& section, std::span<const controlCase> ca
 
 // The Team page as in a team, for tests only (no team is ever shown to a user): a team this user
 // owns, its join code, and the members Ana ("m1", working) and Bo ("m2", offline, 7 points).
-void teamInFixture(sp& p, placedKeys& placed, const Config& c);
+void teamInFixture(pagePainter& p, placedKeys& placed, const Config& c);
 
 }  // namespace setkit

@@ -44,7 +44,7 @@ std::vector<std::string> titles(pageFn page, const Config& c) {
   ctx.indexMode = true;
   ctx.index = &index;
   testsupport::Canvas bm{200, 200};
-  sp p;
+  pagePainter p;
   p.ctx = &ctx;
   p.hdc = bm.dc;
   p.w = 600;

@@ -13,7 +13,7 @@
 namespace {
 
 // "Farbe" as a label, inside a label, only in a description, and twice in one section.
-void colourPage(sp& p, placedKeys&, const Config&) {
+void colourPage(pagePainter& p, placedKeys&, const Config&) {
   p.card("🎨", "Karte", "");
   p.row("Nebenbei", "Ändert die Farbe des Rands", 60);
   p.row("Akzentfarbe", "", 60);
@@ -22,12 +22,12 @@ void colourPage(sp& p, placedKeys&, const Config&) {
   p.hit(RECT{0, 0, 10, 10}, nullptr);
 }
 
-void manyRows(sp& p, placedKeys&, const Config&) {
+void manyRows(pagePainter& p, placedKeys&, const Config&) {
   p.card("", "Viele", "");
   for (int i = 0; i < 100; i++) p.row("Zeile " + std::to_string(i), "", 60);
 }
 
-void failing(sp& p, placedKeys&, const Config&) {
+void failing(pagePainter& p, placedKeys&, const Config&) {
   p.hit(RECT{0, 0, 10, 10}, nullptr);
   p.row("Vorher", "", 60);
   throw std::runtime_error("kaputt");
@@ -125,7 +125,7 @@ TEST_F(Search, AJumpOpensTheSectionWithItsRow96BelowTheTop) {
 TEST_F(Search, APageThatFailsWhileIndexingLeavesNoMarks) {
   sectionPages()["look"] = failing;
   auto& c = settingsCtx();
-  c.hitRegions.assign(3, shit{});
+  c.hitRegions.assign(3, hitRegion{});
   settingsCtx().query = "vorher";
   EXPECT_THROW(buildSearchIndex(bm.dc, 256, 654), std::runtime_error);
   EXPECT_FALSE(c.indexMode);

@@ -86,7 +86,7 @@ struct teamPage {
     prepare(ctx, &edits);
     Config c = defaultConfig();
     setCfg(c);
-    sp p;
+    pagePainter p;
     p.ctx = &ctx;
     p.hdc = canvas.dc;
     p.x = 20;

@@ -29,8 +29,8 @@ struct Toolkit : ::testing::Test {
     env.repaint = [this] { repaints++; };
     env.save = [this] { saves++; };
   }
-  sp page(int y = 22) {
-    sp p;
+  pagePainter page(int y = 22) {
+    pagePainter p;
     p.ctx = &c;
     p.hdc = bm.dc;
     p.x = 20;
@@ -42,7 +42,7 @@ struct Toolkit : ::testing::Test {
   template <class F> void once(F fn) {
     c.hitRegions.clear();
     c.cardHeights.clear();
-    sp p = page();
+    pagePainter p = page();
     fn(p);
     p.endCard();
   }
@@ -52,7 +52,7 @@ struct Toolkit : ::testing::Test {
 
 TEST_F(Toolkit, CardHeightsConvergeByTheSecondPass) {
   auto pass = [&](placedKeys&) {
-    sp p = page();
+    pagePainter p = page();
     p.card("⚙", "Titel", "Untertitel");
     p.row("Zeile", "Beschreibung", 60);
     p.row("Zweite", "", 60);
@@ -68,7 +68,7 @@ TEST_F(Toolkit, CardHeightsConvergeByTheSecondPass) {
 TEST_F(Toolkit, ALayoutThatKeepsChangingStopsAfterFourPasses) {
   int n = 0;
   auto pass = [&](placedKeys&) {
-    sp p = page();
+    pagePainter p = page();
     p.card("", "Wächst", "");
     p.y += 10 * ++n;
     p.endCard();
@@ -101,7 +101,7 @@ TEST_F(Toolkit, APendingJumpScrollsItsRow96BelowTheTop) {
   c.jumpUntil = c.now() + std::chrono::seconds(2);
   c.jumpPending = true;
   auto pass = [&](placedKeys&) {
-    sp p = page();
+    pagePainter p = page();
     for (int i = 0; i < 30; i++) p.row(i == 20 ? "Ziel" : "Zeile", "", 60);
     c.contentHeight = p.y + c.scroll + 20;
   };
@@ -114,7 +114,7 @@ TEST_F(Toolkit, APendingJumpScrollsItsRow96BelowTheTop) {
 
 TEST_F(Toolkit, TheLaterOfTwoOverlappingRegionsTakesThePress) {
   std::vector<std::string> got;
-  sp p = page();
+  pagePainter p = page();
   p.hit(RECT{0, 0, 100, 100}, [&](int, int) { got.push_back("tile"); });
   p.hit(RECT{50, 50, 80, 80}, [&](int, int) { got.push_back("button"); });
   pressAt(c, 60, 60, false, env);
@@ -129,7 +129,7 @@ TEST_F(Toolkit, TheLaterOfTwoOverlappingRegionsTakesThePress) {
 
 TEST_F(Toolkit, ADragRunsAtOnceFollowsTheMouseAndSavesOnceOnRelease) {
   std::vector<int> values;
-  once([&](sp& p) {
+  once([&](pagePainter& p) {
     RECT r = p.row("Lautstärke", "", 300);
     slider(p, r, 0, 100, 40, [&](int v) { values.push_back(v); }, "40 %");
   });
@@ -166,7 +166,7 @@ TEST_F(Toolkit, HoverRepaintsOnlyWhenTheMouseMoved) {
   EXPECT_EQ(repaints, 1);
   EXPECT_EQ(c.hoverX, 5);
   EXPECT_TRUE((overRegion(c, 5, 5) == false));
-  sp p = page();
+  pagePainter p = page();
   p.hit(RECT{0, 0, 10, 10}, nullptr);
   EXPECT_TRUE(overRegion(c, 5, 5));
 }
@@ -186,7 +186,7 @@ TEST_F(Toolkit, RowControlRectangles) {
       {"control wider than the row", "a b c d e f g h i j k l m n o p", 700, 700, 80, 23},
   };
   for (const auto& k : cases) {
-    sp p = page(0);
+    pagePainter p = page(0);
     RECT r = p.row("Zeile", k.desc, k.ctrlW);
     EXPECT_EQ(r.right - r.left, k.wantW) << k.why;
     EXPECT_EQ(r.right, 620) << k.why;
@@ -197,7 +197,7 @@ TEST_F(Toolkit, RowControlRectangles) {
 }
 
 TEST_F(Toolkit, AnEmptyCardStartsTenBelowItsTopAndRecordsItsHeight) {
-  sp p = page(100);
+  pagePainter p = page(100);
   p.card("", "", "");
   EXPECT_EQ(p.y, 110);
   p.y += 40;
@@ -212,14 +212,14 @@ TEST_F(Toolkit, AnEmptyCardStartsTenBelowItsTopAndRecordsItsHeight) {
 
 TEST_F(Toolkit, ABadgeOutsideACardDrawsNothing) {
   bm.clear(0x123456);
-  sp p = page();
+  pagePainter p = page();
   p.cardBadge("3", colAccent);
   for (int i = 0; i < bm.w * bm.h; i++) ASSERT_EQ(bm.bits[i], 0x563412u);
 }
 
 TEST_F(Toolkit, SeparatorsStandBetweenTheRowsOfACard) {
   c.prevCardHeights = {400};
-  sp p = page();
+  pagePainter p = page();
   p.card("", "Karte", "");
   int firstTop = p.y;
   p.row("Eins", "", 60);
@@ -265,7 +265,7 @@ TEST_F(Toolkit, ARowToggleSwitchesOnItsLabelAndAFreeToggleOnlyOnItsTrack) {
   std::vector<bool> got;
   auto action = [&](bool v) { got.push_back(v); };
   int rowMid = 0;
-  once([&](sp& p) {
+  once([&](pagePainter& p) {
     int top = p.y;
     RECT r = p.row("Haustier-Modus", "", 60);
     rowMid = (top + p.y) / 2;
@@ -296,7 +296,7 @@ TEST_F(Toolkit, KeyStepperWrapsAndStartsFromTheFirstKey) {
   for (const auto& k : cases) {
     std::string got;
     flashes.clear();
-    once([&](sp& p) { choiceKeys(p, RECT{100, 100, 350, 134}, keys, labels, k.current, [&](const std::string& v) { got = v; }); });
+    once([&](pagePainter& p) { choiceKeys(p, RECT{100, 100, 350, 134}, keys, labels, k.current, [&](const std::string& v) { got = v; }); });
     pressAt(c, k.next ? 340 : 110, 110, false, env);
     EXPECT_EQ(got, k.want) << k.current << k.next;
     ASSERT_EQ(flashes.size(), 1u);
@@ -309,7 +309,7 @@ TEST_F(Toolkit, TwoFittingKeysBecomeSegments) {
   labelMap labels = {{"de", "Deutsch"}, {"en", "English"}};
   std::vector<std::string> got;
   auto run = [&](const std::string& current, const labelMap& l, int x) {
-    once([&](sp& p) { choiceKeys(p, RECT{100, 100, 350, 134}, keys, l, current, [&](const std::string& v) { got.push_back(v); }); });
+    once([&](pagePainter& p) { choiceKeys(p, RECT{100, 100, 350, 134}, keys, l, current, [&](const std::string& v) { got.push_back(v); }); });
     pressAt(c, x, 110, false, env);
   };
   run("de", labels, 110);  // the current segment: nothing
@@ -324,11 +324,11 @@ TEST_F(Toolkit, TwoFittingKeysBecomeSegments) {
 TEST_F(Toolkit, SwatchesRepeatTheChoiceOptionTilesDoNot) {
   std::vector<accentRow> rows = {{"blue", "Blau", 0xE2805E}, {"none", "Keine", 0}};
   std::vector<std::string> got;
-  once([&](sp& p) { swatches(p, RECT{100, 100, 400, 140}, rows, [&](const std::string& k) { got.push_back(k); }, "blue"); });
+  once([&](pagePainter& p) { swatches(p, RECT{100, 100, 400, 140}, rows, [&](const std::string& k) { got.push_back(k); }, "blue"); });
   RECT first = c.hitRegions[0].rc;
   pressAt(c, first.left + 5, first.top + 5, false, env);
   EXPECT_EQ(first.right, 400 - 26 - 8 + 3);  // right-aligned, ring 3 around the circle
-  once([&](sp& p) {
+  once([&](pagePainter& p) {
     optionGrid(p, {"a", "b"}, {{"a", "A"}, {"b", "B"}}, "a", 120, 90, nullptr,
                [&](const std::string& k) { got.push_back(k); });
   });
@@ -340,7 +340,7 @@ TEST_F(Toolkit, SwatchesRepeatTheChoiceOptionTilesDoNot) {
 }
 
 TEST_F(Toolkit, OneOptionTileWiderThanThePageFillsIt) {
-  sp p = page(50);
+  pagePainter p = page(50);
   optionGrid(p, {"a"}, {{"a", "A"}}, "", 900, 90, nullptr, nullptr);
   ASSERT_EQ(c.hitRegions.size(), 1u);
   EXPECT_EQ(c.hitRegions[0].rc.right - c.hitRegions[0].rc.left, 600);
@@ -350,7 +350,7 @@ TEST_F(Toolkit, OneOptionTileWiderThanThePageFillsIt) {
 
 TEST_F(Toolkit, PositionPickerCorners) {
   std::vector<std::string> got;
-  once([&](sp& p) { positionPicker(p, RECT{100, 100, 420, 190}, "custom", [&](const std::string& k) { got.push_back(k); }); });
+  once([&](pagePainter& p) { positionPicker(p, RECT{100, 100, 420, 190}, "custom", [&](const std::string& k) { got.push_back(k); }); });
   // No corner is selected while the position is custom.
   EXPECT_NE(bm.at(100 + 6 + 21, 100 + 6 + 3), colAccent);
   pressAt(c, 100 + 6 + 5, 100 + 6 + 5, false, env);            // top-left
@@ -401,7 +401,7 @@ TEST_F(Toolkit, AnEditIsVisibleFromTheBandsTopAndHiddenAboveIt) {
 TEST_F(Toolkit, AnEditKeepsItsTextAndMovesOnlyWhenItsPlacementChanged) {
   std::string changed;
   auto pass = [&](placedKeys& placed) {
-    sp p = page();
+    pagePainter p = page();
     RECT r = p.row("Name", "", 200);
     editAtOpt(c, "name", c.scroll ? "neu" : "Pemmi", 20, false, false, [&](const std::string& t) { changed = t; }, r);
     placed.insert("name");
@@ -426,7 +426,7 @@ TEST_F(Toolkit, AnEditKeepsItsTextAndMovesOnlyWhenItsPlacementChanged) {
 TEST_F(Toolkit, EditsNotPlacedInTheLastPassAreHiddenAndIndexRunsPlaceNone) {
   bool withEdit = true;
   auto pass = [&](placedKeys& placed) {
-    sp p = page();
+    pagePainter p = page();
     RECT r = p.row("Name", "", 200);
     if (withEdit) {
       editAtOpt(c, "name", "", 20, false, false, nullptr, r);

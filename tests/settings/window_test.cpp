@@ -41,7 +41,7 @@ void paintNow() {
 int rowsTop(int i) { return 22 + 64 + 16 + 34 + 8 + i * 56; }  // header, card head, rows of 56
 
 // A long page: a card of 40 toggled rows, the edit "name" on row 3.
-void longPage(sp& p, placedKeys& placed, const Config& c) {
+void longPage(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("🧪", "Lang", "");
   for (int i = 0; i < 40; i++) {
     if (i == 3) {
@@ -56,10 +56,10 @@ void longPage(sp& p, placedKeys& placed, const Config& c) {
   }
 }
 
-void failingPage(sp&, placedKeys&, const Config&) { throw std::runtime_error("kaputt"); }
+void failingPage(pagePainter&, placedKeys&, const Config&) { throw std::runtime_error("kaputt"); }
 
 // Every widget kind on one page, texts through L as the pages pass them.
-void galleryPage(sp& p, placedKeys& placed, const Config& c) {
+void galleryPage(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("🎛", L("Schalter & Auswahl"), L("Jedes Bedienelement einmal."));
   p.cardBadge("NEU", colAccent);
   toggle(p, p.row(L("Desktop-Haustier-Modus"), L("Das Maskottchen lebt frei auf dem Desktop."), 60), true, nullptr);
