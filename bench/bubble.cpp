@@ -29,7 +29,7 @@ int main() {
     std::printf("bubble not created\n");
     return 1;
   }
-  petPos = pxPoint{600, 500};
+  mascot.petPos = pxPoint{600, 500};
   const int n = 200;
   int i = 0;
   double changing = perCall(n, [&] {
@@ -38,7 +38,7 @@ int main() {
   });
   std::printf("bubble frame with a new line (measure + place + paint + update): %.3f ms\n", changing);
   double following = perCall(n, [&] {
-    petPos.x = 600 + (i++ % 40);
+    mascot.petPos.x = 600 + (i++ % 40);
     updateBubble();
   });
   std::printf("bubble frame following the mascot (place + move): %.3f ms\n", following);

@@ -83,7 +83,7 @@ int main() {
   }
   dpiScale = 1.0;
   makeFonts();
-  hooksOK = true;
+  panelState.hooksOK = true;
   sessions();
   registerClass("OrviskFramesPanel", testsupport::panelPaintProc);
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"OrviskFramesPanel", L"panel", WS_POPUP, 0, 0, 10,
@@ -112,12 +112,12 @@ int main() {
   for (int i = 0; i < 3; i++) panelFrame80();
   double panelAfter = perCall(n, panelFrame80);
   char what[96];
-  std::snprintf(what, sizeof what, "panel %dx%d with snow", ovW, ovH);
+  std::snprintf(what, sizeof what, "panel %dx%d with snow", panelState.w, panelState.h);
   row(what, panelBefore, panelAfter);
 
   // A tick at rest that moves only the mascot's pose: before, the whole panel was drawn anew.
   auto poseTick = [] {
-    tickCount++;
+    panelState.tickCount++;
     clockNow += milliseconds(250);
     refresh();
     UpdateWindow(overlayHwnd);
@@ -153,7 +153,7 @@ int main() {
     topmost();
   });
   double moveAfter = perCall(n, move);
-  std::snprintf(what, sizeof what, "walker moving, %dx%d", walkerW, walkerH);
+  std::snprintf(what, sizeof what, "walker moving, %dx%d", mascot.walkerW, mascot.walkerH);
   row(what, moveBefore, moveAfter);
 
   // What a frame used to read afresh: a stroll copied the configuration three more times and put
@@ -188,7 +188,7 @@ int main() {
     petFrame();
     oldReads(0, true);
   }, petFrame);
-  std::snprintf(what, sizeof what, "free pet resting, %dx%d", walkerW, walkerH);
+  std::snprintf(what, sizeof what, "free pet resting, %dx%d", mascot.walkerW, mascot.walkerH);
   row(what, petBefore, petAfter);
   {
     std::lock_guard<std::mutex> lk(cfgMu);

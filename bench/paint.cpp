@@ -105,7 +105,7 @@ int main() {
   dpiScale = 1.0;
   makeFonts();
   loadColors(c);
-  hooksOK = true;
+  panelState.hooksOK = true;
   fill();
 
   int w = sc(int(c.width));
@@ -203,12 +203,12 @@ int main() {
   for (int i = 0; i < 20; i++) onTickWith(e);
   double idleMeasureUs = perCall<std::micro>(400, [&] { render(m); });
   double idleRefreshUs = perCall<std::micro>(400, [] { refresh(); });
-  int64_t before = panelInvalidations;
+  int64_t before = panelState.invalidations;
   double tickUs = perCall<std::micro>(400, [&] { onTickWith(e); });
   std::printf("idle tick (with refresh):        %.1f us\n", tickUs);
   std::printf("  of which refresh:              %.1f us\n", idleRefreshUs);
   std::printf("  of which the measuring pass:   %.1f us\n", idleMeasureUs);
-  std::printf("repaints asked for in 400 idle ticks: %lld\n", (long long)(panelInvalidations - before));
+  std::printf("repaints asked for in 400 idle ticks: %lld\n", (long long)(panelState.invalidations - before));
 
   // The settings window's paint: a page of 60 rows, passes, sidebar and toast into a memory DC.
   {

@@ -33,8 +33,8 @@ int main() {
     UpdateWindow(walkerWnd);
   };
   double floor = perCall(n, frame);
-  std::printf("free pet frame on the floor (ride check + paint + blit), %dx%d: %.3f ms\n", walkerW, walkerH, floor);
-  petPos.y -= 300;
+  std::printf("free pet frame on the floor (ride check + paint + blit), %dx%d: %.3f ms\n", mascot.walkerW, mascot.walkerH, floor);
+  mascot.petPos.y -= 300;
   double raised = perCall(n, frame);
   std::printf("free pet frame above the floor, no window under it: %.3f ms\n", raised);
   return 0;

@@ -29,7 +29,7 @@ int main() {
     updateWalker();
     UpdateWindow(walkerWnd);
   });
-  std::printf("walker frame (move + paint + blit), %dx%d: %.3f ms\n", walkerW, walkerH, walk);
+  std::printf("walker frame (move + paint + blit), %dx%d: %.3f ms\n", mascot.walkerW, mascot.walkerH, walk);
   stopWalkForGrab();
 
   showFX();

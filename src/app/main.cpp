@@ -181,8 +181,8 @@ bool startHookServer() {
 // On the first start, asks once whether to enter the hooks into Claude Code. An unreadable
 // config.json is no first start: its answer is in the file that could not be read.
 void askFirstStart() {
-  hooksOK = hooksInstalled(getCfg());
-  if (hooksOK || getCfg().hooksAsked || configUnreadable()) return;
+  panelState.hooksOK = hooksInstalled(getCfg());
+  if (panelState.hooksOK || getCfg().hooksAsked || configUnreadable()) return;
   updateCfg([](Config* c) { c->hooksAsked = true; });  // asked at most once
   if (messageBox("Brelvo Desktop Overlay muss sich einmalig in Claude Code eintragen (Hooks in\n" +
                      claudeSettingsPath() + ").\n\nJetzt einrichten?",
@@ -194,7 +194,7 @@ void shutdown() {
   removeTray();
   setWinOSDHidden(false);
   if (shieldUp) {
-    menuOpen = false;
+    menuState.open = false;
     mouseMode = false;
     releaseMouse();
   }

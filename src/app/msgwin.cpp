@@ -137,7 +137,7 @@ void onHotkey(int id) {
     case hotkeyMain:
       if (getCfg().keyMode == "hold")
         startMenuHold();
-      else if (menuOpen)
+      else if (menuState.open)
         closeMenu();
       else
         openMenu();
@@ -150,7 +150,7 @@ void onHotkey(int id) {
     case hotkeyToggle:
     case hotkeyMouse: onDirectKey(id); break;
     default:
-      if (menuOpen) onMenuKey(id);
+      if (menuState.open) onMenuKey(id);
       break;
   }
 }
@@ -197,7 +197,7 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
-      if (mouseMode || menuOpen || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+      if (mouseMode || menuState.open || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
           ballHeld() || visitMode == "held") {
         onOverlayMouse(m, lp);
         return 0;

@@ -159,7 +159,7 @@ std::vector<trayRow> trayMenuRows(const Config& c) {
   rows.push_back({11, "Update-Token aus Zwischenablage setzen"});
   if (!e.githubToken().empty()) rows.push_back({12, "Update-Token entfernen"});
   rows.push_back({});
-  rows.push_back({3, hooksOK ? "Hooks neu installieren" : "Hooks in Claude Code installieren"});
+  rows.push_back({3, panelState.hooksOK ? "Hooks neu installieren" : "Hooks in Claude Code installieren"});
   rows.push_back({4, "Hooks aus Claude Code entfernen"});
   rows.push_back({5, "Mit Windows starten", e.autostartEnabled()});
   rows.push_back({18, "Bei Screenshots ausblenden", !c.showInCapture});
@@ -191,7 +191,7 @@ void trayCommand(UINT id) {
     case 3: e.doInstall(); break;
     case 4:
       if (auto err = e.uninstallHooks()) messageBox(*err, kCaption, MB_ICONERROR);
-      hooksOK = e.hooksInstalled(getCfg());
+      panelState.hooksOK = e.hooksInstalled(getCfg());
       refreshAfter();
       break;
     case 5: e.setAutostart(!e.autostartEnabled()); break;

@@ -46,7 +46,7 @@ std::string petName() {
   return n.empty() ? "Pemmi" : n;
 }
 
-bool freePetUp(const Config& c) { return c.petMode && petPlaced; }
+bool freePetUp(const Config& c) { return c.petMode && mascot.petPlaced; }
 
 const char* pick(std::initializer_list<const char*> lines) { return lines.begin()[randBelow(int64_t(lines.size()))]; }
 
@@ -102,13 +102,13 @@ void autoUfo(steadyTime now) {
   f.noAdventures = c.noAdventures;
   f.powerSave = c.powerSave;
   f.idle = idleFor();
-  f.menuOpen = menuOpen;
+  f.menuOpen = menuState.open;
   f.mouseMode = mouseMode;
   f.walking = mascot.activity == mascotActivity::walking;
   f.held = mascot.activity == mascotActivity::grabbed;
   f.flying = mascot.activity == mascotActivity::flying;
   f.awayAtMate = !mascot.awayAt.empty();
-  f.binGag = !binGagPhase.empty();
+  f.binGag = !mascot.binGag.empty();
   f.guestVisiting = guestVisiting();
   f.mascotOff = c.mascotPos == "off";
   f.fullscreen = autoUfoDue(f) && fullscreenBusy();  // the foreground is asked only when it matters
@@ -207,14 +207,14 @@ void startAdventure(const std::string& kind) {
   advStart(mascot, kind, steadyNow(), randUnit(), randUnit());
   showFX();
   Config c = getCfg();
-  pxPoint at = freePetUp(c) ? petPos : mascotHome();
+  pxPoint at = freePetUp(c) ? mascot.petPos : mascotHome();
   RECT fx = popupRect(fxWnd);
-  targetX = double(at.x) + walkerW / 2.0 - fx.left;
-  targetY = double(at.y) + walkerH - fx.top;
+  targetX = double(at.x) + mascot.walkerW / 2.0 - fx.left;
+  targetY = double(at.y) + mascot.walkerH - fx.top;
   kickAnim();
 }
 
-bool adventureRunning() { return !adventureKind.empty() || awayCardShowing(); }
+bool adventureRunning() { return !mascot.adventureKind.empty() || awayCardShowing(); }
 
 void hidePetForAdventure(bool hide) {
   if (freePetUp(getCfg()) && walkerWnd) {
@@ -232,7 +232,7 @@ void updateAdventure() {
   {
     // The postman does not walk over a full-screen program: the card shows at once then.
     bool postAllowed =
-        adventureKind.empty() && !cfgValue(&Config::noAdventures) && !cfgValue(&Config::powerSave);
+        mascot.adventureKind.empty() && !cfgValue(&Config::noAdventures) && !cfgValue(&Config::powerSave);
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);
@@ -247,7 +247,7 @@ void updateAdventure() {
   bool showing = awayCardShowing();
   if (cardShown && !showing) sessionState.changed();
   cardShown = showing;
-  if (adventureKind.empty()) {
+  if (mascot.adventureKind.empty()) {
     autoUfo(now);
     return;
   }
@@ -283,7 +283,7 @@ void ufoRadio() {
 }
 
 std::vector<mItem> adventureMenuItems() {
-  if (adventureKind != "ufo") return {};
+  if (mascot.adventureKind != "ufo") return {};
   auto header = [](const std::string& text) {
     mItem h;
     h.kind = rowHeader;
@@ -297,11 +297,11 @@ std::vector<mItem> adventureMenuItems() {
       closeMenu();
     };
   };
-  if (adventurePhase == 0 || adventurePhase == 1)
+  if (mascot.adventurePhase == 0 || mascot.adventurePhase == 1)
     return {header("👽 " + std::string(L("Ein UFO ist da!"))),
             selRow(L("Festhalten!"), colOk, then(ufoKeep), L("Pemmi bleibt hier, das UFO fliegt weiter")),
             selRow(L("Mitfliegen lassen"), 0, then(ufoGo), L("ein kurzer Ausflug ins All"))};
-  if (adventurePhase == 2 || adventurePhase == 3)
+  if (mascot.adventurePhase == 2 || mascot.adventurePhase == 3)
     return {header("👽 " + petName() + " " + L("ist im All")),
             selRow(L("Zurückholen"), colOk, then(ufoRecall), L("das UFO bringt Pemmi sofort zurück")),
             selRow(L("Funkspruch senden"), 0, then(ufoRadio), L("mal hören, wie es oben ist"))};
@@ -342,14 +342,14 @@ double smooth(double v) {
 }  // namespace
 
 pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
-  if (adventureKind.empty()) return pxRect{};
+  if (mascot.adventureKind.empty()) return pxRect{};
   RECT fx = popupRect(fxWnd);
   int W = fx.right - fx.left, H = fx.bottom - fx.top;
   if (v.px) W = v.w, H = v.h;
   double t = advSeconds(mascot, now);
   int64_t ms = steadyMs(now);
-  int phase = adventurePhase;
-  if (adventureKind == "ufo") {
+  int phase = mascot.adventurePhase;
+  if (mascot.adventureKind == "ufo") {
     int m = sc(4);
     double yh = std::max(double(sc(30)), targetY - sc(240));
     double x0 = targetX - 7.5 * m;

@@ -15,10 +15,6 @@
 #include "mascot/walkdrive.h"
 #include "overlay/menu.h"
 
-// The running adventure, kept in the mascot's record.
-inline std::string& adventureKind = mascot.adventureKind;  // "ufo", "post" or ""
-inline int& adventurePhase = mascot.adventurePhase;         // 1..5 of "ufo" while the mascot is away
-
 // Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
 std::chrono::milliseconds idleFor();
 // Replaces the idle time (tests; an empty function restores the system's).

@@ -217,7 +217,7 @@ void removeSecretHook() {
 
 void secretKeyHook() {
   bool hubFront = settingsHwnd && settingsCtx().section == "world" && GetForegroundWindow() == settingsHwnd;
-  bool want = (menuOpen || hubFront) && gameOn(getCfg());
+  bool want = (menuState.open || hubFront) && gameOn(getCfg());
   if (want && !secretHook) {
     secretHook = SetWindowsHookExW(WH_KEYBOARD_LL, secHookProc, GetModuleHandleW(nullptr), 0);
     if (!secretHook) logf("secret key hook: SetWindowsHookEx failed (%lu)", GetLastError());

@@ -31,7 +31,7 @@ std::vector<hubTrick> learnedTricks() { return learnedTricks(getCfg()); }
 std::vector<mItem> trickPageRow(const Config& c) {
   size_t n = learnedTricks(c).size();
   if (n == 0) return {};
-  auto open = [] { menuPage = "tricks"; };
+  auto open = [] { menuState.page = "tricks"; };
   mItem row = selRow("🤸 " + std::string(L("Trick zeigen  ›")), 0, open,
                      std::to_string(n) + " " + L("Tricks gelernt"));
   row.right = open;

@@ -82,7 +82,7 @@ std::string decoSeason(const Config& c, const std::tm& local) {
   return c.seasonMode;
 }
 
-bool decoActive() { return overlayVisible && !liveKind.empty(); }
+bool decoActive() { return panelState.visible && !liveKind.empty(); }
 
 namespace {
 

@@ -57,9 +57,9 @@ std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
 void maybeEvent() {
   // An event plays only while the panel paints it; one whose panel went away would never reach
   // its end and keep the animation timer running.
-  if (!eventKind.empty() && !overlayVisible) endEvent();
+  if (!eventKind.empty() && !panelState.visible) endEvent();
   Config c = getCfg();
-  eventGate g{c.randomEvents, c.powerSave, overlayVisible, menuOpen, mascot.activity == mascotActivity::walking};
+  eventGate g{c.randomEvents, c.powerSave, panelState.visible, menuState.open, mascot.activity == mascotActivity::walking};
   if (!startEventAt(g, steadyNow(), localTm(wallNow()).tm_hour, randBelow).empty()) kickAnim();
 }
 

@@ -61,8 +61,8 @@ void hideLadder() {
 }
 
 bool ladderPhase(size_t i, bool moveDone) {
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
-  ladderStep s = ladderPhaseStep(curWalk, i, moveDone, ladderSt, g, steadyNow());
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
+  ladderStep s = ladderPhaseStep(mascot.walk, i, moveDone, ladderSt, g, steadyNow());
   if (s.count) playCountN("ladderClimbs", 1);
   if (s.announce) {
     static const std::vector<std::string> lines{"Moment, ich hol die Leiter!", "Leiter her …", "Hoch geht's!"};
@@ -80,15 +80,15 @@ void endNewsPause() { newsSt = newsPause{}; }
 void stopWalkForGrab() {
   endNewsPause();
   mascot.activity = mascotActivity::home;
-  curWalk.done = nullptr;
-  atPerch = false;
-  curWalk.kinds.clear();
+  mascot.walk.done = nullptr;
+  mascot.atPerch = false;
+  mascot.walk.kinds.clear();
   hideLadder();
   if (mascot.ball != ballPhase::inPanel && mascot.ball != ballPhase::held) {
     mascot.ball = ballPhase::inPanel;
     if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
   }
-  winPlayMode = winPlayKind::none;
+  mascot.winPlay = winPlayKind::none;
 }
 
 void importantWhileAway() {
@@ -111,9 +111,9 @@ bool importantPause() {
   in.signUp = signActive();
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   int32_t y = 0;
-  if (!newsPauseStep(curWalk, newsSt, in, now, walkUnit(), y)) return false;
+  if (!newsPauseStep(mascot.walk, newsSt, in, now, walkUnit(), y)) return false;
   if (walkerWnd) {
-    popupMove(walkerWnd, curWalk.pos.x, y);
+    popupMove(walkerWnd, mascot.walk.pos.x, y);
     popupRepaint(walkerWnd);
   }
   return true;

@@ -53,7 +53,7 @@ workAtFn monitorWorkAt(const std::vector<pxMon>& mons) {
   };
 }
 
-void setPetPos(int32_t x, int32_t y) { petPos = pxPoint{x, y}; }
+void setPetPos(int32_t x, int32_t y) { mascot.petPos = pxPoint{x, y}; }
 
 // End-to-end tests put the free pet where they need it, e.g. on a test window's top edge, with
 // ORVISK_PET_PLACE="x,y"; users never set it.
@@ -76,26 +76,26 @@ void syncPetMode() {
   Config c = getCfg();
   if (c.petMode) {
     strollSize();
-    if (!petPlaced) {
+    if (!mascot.petPlaced) {
       RECT work = workAreaOf(overlayHwnd);
-      petPos.x = int32_t(work.right) - walkerW - sc(120);
-      petPos.y = petFloorAt(petPos.x);
-      testPlace(petPos);
-      petPlaced = true;
-      petNextAct = steadyNow() + 60s;
+      mascot.petPos.x = int32_t(work.right) - mascot.walkerW - sc(120);
+      mascot.petPos.y = petFloorAt(mascot.petPos.x);
+      testPlace(mascot.petPos);
+      mascot.petPlaced = true;
+      mascot.petNextAct = steadyNow() + 60s;
     }
     applyClickThrough();
     if (mascotFree() && walkerWnd) {
-      placeWalkerAt(petPos);
+      placeWalkerAt(mascot.petPos);
       popupShow(walkerWnd);
     }
     kickAnim();
-  } else if (petPlaced) {
-    petPlaced = false;
+  } else if (mascot.petPlaced) {
+    mascot.petPlaced = false;
     applyClickThrough();
     if (mascot.activity == mascotActivity::home) popupHide(walkerWnd);
   }
-  petModeApplied = c.petMode;
+  panelState.petModeApplied = c.petMode;
 }
 
 void updatePet() {
@@ -109,30 +109,30 @@ void updatePet() {
 
   bool resting = withCfg([](const Config& c) { return c.powerSave || c.petStay; });
   walkClock::time_point now = steadyNow();
-  if (resting || signActive() || now < petNextAct) return;
-  petNextAct = now + std::chrono::seconds(18 + randBelow(32));
+  if (resting || signActive() || now < mascot.petNextAct) return;
+  mascot.petNextAct = now + std::chrono::seconds(18 + randBelow(32));
 
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   walkWorld world = liveWalkWorld(g);
-  surf cur = surfaceBelow(world.surfs, world.mons, petPos.x, petPos.y - 3 * g.u, g);
+  surf cur = surfaceBelow(world.surfs, world.mons, mascot.petPos.x, mascot.petPos.y - 3 * g.u, g);
   petActIn in;
-  in.pos = petPos;
+  in.pos = mascot.petPos;
   in.cur = cur;
   in.g = g;
   in.workAt = monitorWorkAt(world.mons);
   in.tryClimb = [] { return tryWindowClimb(); };
   in.anyFloorPoint = [&] {
-    POINT p = randomWorldPoint(worldMonitors(), walkerW, walkerH, sc(20), true);
+    POINT p = randomWorldPoint(worldMonitors(), mascot.walkerW, mascot.walkerH, sc(20), true);
     return pxPoint{int32_t(p.x), int32_t(p.y)};
   };
   petAct act = choosePetAct(in, world.rnd);
   switch (act.kind) {
     case petActKind::none:
     case petActKind::climb: break;
-    case petActKind::stroll: walkTo({petPos, act.to}, setPetPos); break;
+    case petActKind::stroll: walkTo({mascot.petPos, act.to}, setPetPos); break;
     case petActKind::sameMonitor:
     case petActKind::anyMonitor: {
-      walkPlan plan(petPos);
+      walkPlan plan(mascot.petPos);
       homeFrom(plan, world, act.to.x, act.to.y, cur);
       startPlannedWalk(plan, setPetPos);
       break;
@@ -149,7 +149,7 @@ std::pair<RECT, bool> liveWindowRect(HWND w) {
 }
 
 bool petRide() {
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   rideIn in;
   in.g = g;
   in.now = steadyNow();
@@ -165,15 +165,15 @@ bool petRide() {
     return std::pair<pxRect, bool>{pxFromRect(r), ok};
   };
   ride.wnd = rideWnd;
-  // petPos itself moves with the window, so petFloorAt sees where the ride has taken it.
-  rideOut out = rideStep(ride, petPos, in, sharedWalkRand());
+  // mascot.petPos itself moves with the window, so petFloorAt sees where the ride has taken it.
+  rideOut out = rideStep(ride, mascot.petPos, in, sharedWalkRand());
   rideWnd = HWND(const_cast<void*>(ride.wnd));
   if (out.count) playCountN("rides", 1);
   if (!out.say.empty()) {
     say(out.say, 2000ms);
     hopAt = steadyNow();
   }
-  if (out.place) placeWalkerAt(petPos);
+  if (out.place) placeWalkerAt(mascot.petPos);
   if (out.fall) {
     startWinFall(out.fallLine);
     return true;
@@ -215,10 +215,10 @@ void onPetMouse(UINT msg) {
   f.flying = mascot.activity == mascotActivity::flying;
   f.grabbed = mascot.activity == mascotActivity::grabbed;
   f.idle = petIdle();
-  f.winPlay = winPlayMode != winPlayKind::none;
-  f.away = !awayAtMate.empty();
+  f.winPlay = mascot.winPlay != winPlayKind::none;
+  f.away = !mascot.awayAt.empty();
   mouse.dragArmed = dragArmed;
-  petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(walkerW, walkerH));
+  petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(mascot.walkerW, mascot.walkerH));
   dragArmed = mouse.dragArmed;
   switch (act) {
     case petMouseAct::none: break;
@@ -248,21 +248,21 @@ void onPetMouse(UINT msg) {
 
 POINT petOverlayPos(int w, int h) {
   petPanelIn in;
-  in.menuOpen = menuOpen;
+  in.menuOpen = menuState.open;
   // Dragging the open menu in pet mode keeps its place here (cleared when the menu opens).
   in.menuDragged = petPanelMoved;
   in.menuDragPos = pxPoint{int32_t(petPanelPos.x), int32_t(petPanelPos.y)};
-  in.menuAnchor = pxPoint{int32_t(menuAnchor.x), int32_t(menuAnchor.y)};
+  in.menuAnchor = pxPoint{int32_t(menuState.anchor.x), int32_t(menuState.anchor.y)};
   in.signShown = signShown;
   in.signLeft = int32_t(signRect.left);
   in.signRight = int32_t(signRect.right);
   if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
     in.pet = pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
   else if (mascot.activity == mascotActivity::walking)
-    in.pet = curWalk.pos;
+    in.pet = mascot.walk.pos;
   else
-    in.pet = petPos;
-  in.g = liveWalkGeom(walkerW, walkerH);
+    in.pet = mascot.petPos;
+  in.g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   in.workAt = [](int32_t x, int32_t y) { return pxFromRect(workAreaAtPoint(x, y)); };
   pxPoint p = petPanelSpot(in, w, h);
   return POINT{p.x, p.y};

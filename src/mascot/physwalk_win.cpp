@@ -122,7 +122,7 @@ homeWatchAct homeWatchLive(walkRun& run, homeWatchState& st, pxPoint home, const
   homeWatchIn in;
   in.g = g;
   in.home = home;
-  in.dragging = ovDragging;
+  in.dragging = panelState.dragging;
   std::string speed = withCfg([&](const Config& c) {
     in.petMode = c.petMode;
     return c.walkSpeed;

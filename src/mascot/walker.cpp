@@ -64,15 +64,15 @@ void placeWalker(int x, int y) {
 
 void endWalk() {
   mascot.activity = mascotActivity::home;
-  curWalk.kinds.clear();
+  mascot.walk.kinds.clear();
   hideLadder();
-  pxPoint last = curWalk.pts.empty() ? curWalk.pos : curWalk.pts.back();
-  if (curWalk.done) {
-    auto fn = std::move(curWalk.done);
-    curWalk.done = nullptr;
+  pxPoint last = mascot.walk.pts.empty() ? mascot.walk.pos : mascot.walk.pts.back();
+  if (mascot.walk.done) {
+    auto fn = std::move(mascot.walk.done);
+    mascot.walk.done = nullptr;
     fn(last.x, last.y);
   } else if (cfgValue(&Config::petMode)) {
-    petPos = last;
+    mascot.petPos = last;
     placeWalker(last.x, last.y);
   } else {
     popupHide(walkerWnd);
@@ -89,15 +89,15 @@ int walkUnit() { return walkU; }
 
 void strollSize() {
   walkU = walkUnitFor(int(getCfg().walkSize));
-  walkerW = 25 * walkU;
-  walkerH = 22 * walkU;
-  popupSize(walkerWnd, walkerW, walkerH);
+  mascot.walkerW = 25 * walkU;
+  mascot.walkerH = 22 * walkU;
+  popupSize(walkerWnd, mascot.walkerW, mascot.walkerH);
 }
 
 void createWalker() {
   walkU = walkUnitFor(int(getCfg().walkSize));
-  walkerW = 23 * walkU;
-  walkerH = 22 * walkU;
+  mascot.walkerW = 23 * walkU;
+  mascot.walkerH = 22 * walkU;
   popupKind kind;
   kind.cls = "OrviskWalker";
   kind.title = "Orvisk Walker";
@@ -115,13 +115,13 @@ void createWalker() {
       default: return false;
     }
   };
-  walkerWnd = makePopup(kind, walkerW, walkerH);
+  walkerWnd = makePopup(kind, mascot.walkerW, mascot.walkerH);
 }
 
 void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int32_t)> done) {
-  if (!plainWalk(curWalk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), steadyNow())) return;
+  if (!plainWalk(mascot.walk, points, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), steadyNow())) return;
   endNewsPause();
-  perchIndex = -1;
+  mascot.perchIndex = -1;
   mascot.activity = mascotActivity::walking;
   popupShow(walkerWnd);
   applyClickThrough();
@@ -131,39 +131,39 @@ void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int3
 void startPlannedWalk(const walkPlan& plan, std::function<void(int32_t, int32_t)> done) {
   if (plan.points.size() < 2) return;
   walkTo(plan.points, nullptr);
-  startPlanWalk(curWalk, plan, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), liveWalkGeom(walkerW, walkerH),
+  startPlanWalk(mascot.walk, plan, std::move(done), sc(walkSpeedPx(getCfg().walkSpeed)), liveWalkGeom(mascot.walkerW, mascot.walkerH),
                 steadyNow());
 }
 
 pxPoint mascotHome() {
-  if (cfgValue(&Config::petMode)) return petPos;
+  if (cfgValue(&Config::petMode)) return mascot.petPos;
   int u = walkU;
-  return pxPoint{int32_t(ovX + mascotRect.left - 4 * u), int32_t(ovY + mascotRect.top - 8 * u)};
+  return pxPoint{int32_t(panelState.x + mascotRect.left - 4 * u), int32_t(panelState.y + mascotRect.top - 8 * u)};
 }
 
 int32_t petFloorAt(int32_t x) {
-  int32_t y = petPos.y;
+  int32_t y = mascot.petPos.y;
   if (y == 0) y = int32_t(workAreaOf(overlayHwnd).bottom - 1);
-  monRect m = monAt(keptMonitors(), x + walkerW / 2, y + walkerH / 2);
-  return int32_t(m.work.bottom) - walkerH;
+  monRect m = monAt(keptMonitors(), x + mascot.walkerW / 2, y + mascot.walkerH / 2);
+  return int32_t(m.work.bottom) - mascot.walkerH;
 }
 
 void startWalk(bool force) {
   // Not while the mascot is busy or away, nor while a ball is out.
-  if (!mascotFree() || mascot.ball != ballPhase::inPanel || !walkerWnd || mouseMode || ovDragging) return;
+  if (!mascotFree() || mascot.ball != ballPhase::inPanel || !walkerWnd || mouseMode || panelState.dragging) return;
   Config c = getCfg();
   if (!force) {
     if (!c.walks || (c.petMode && c.petStay) || c.powerSave || c.mascotPos == "off") return;
-    if (steadyNow() - lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
+    if (steadyNow() - mascot.lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
   }
-  lastWalkAt = steadyNow();
+  mascot.lastWalkAt = steadyNow();
   strollSize();
   pxPoint home = mascotHome();
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   walkPlan plan = planStroll(liveWalkWorld(g), home.x, home.y);
   startPlannedWalk(plan, nullptr);
-  perchIndex = -1;
-  perchSaid = false;
+  mascot.perchIndex = -1;
+  mascot.perchSaid = false;
   playSoundOpt("walk", false);
   say(pick({"Ich vertret mir kurz die Beine!", "Kleiner Spaziergang!", "Bin gleich zurück!"}), 2500ms);
   updateWalker();
@@ -174,33 +174,33 @@ void startWalk(bool force) {
 void updateWalker() {
   if (mascot.activity != mascotActivity::walking) return;
   if (importantPause()) return;
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
-  homeWatchLive(curWalk, homeState, mascotHome(), g);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
+  homeWatchLive(mascot.walk, homeState, mascotHome(), g);
   walkClock::time_point now = steadyNow();
   if (homeState.homeHold) {
     int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-    placeWalker(curWalk.pos.x, curWalk.pos.y - ((ms / 120) % 2 == 0 ? g.u : 0));
+    placeWalker(mascot.walk.pos.x, mascot.walk.pos.y - ((ms / 120) % 2 == 0 ? g.u : 0));
     return;
   }
-  double t = std::chrono::duration<double>(now - curWalk.start).count();
-  walkFrame f = walkFrameAt(curWalk, t, walkFaceLeft, g);
+  double t = std::chrono::duration<double>(now - mascot.walk.start).count();
+  walkFrame f = walkFrameAt(mascot.walk, t, mascot.faceLeft, g);
   if (f.ended) {
     endWalk();
     return;
   }
   bool ladder = ladderPhase(f.seg, !f.moving);
-  walkClimbing = f.moving && (ladder || (f.seg < curWalk.kinds.size() && curWalk.kinds[f.seg] == 'k'));
-  walkFaceLeft = f.faceLeft;
-  if (!f.moving && int(f.seg) == perchIndex) {
-    atPerch = true;
-    if (!perchSaid) {
-      perchSaid = true;
+  mascot.climbing = f.moving && (ladder || (f.seg < mascot.walk.kinds.size() && mascot.walk.kinds[f.seg] == 'k'));
+  mascot.faceLeft = f.faceLeft;
+  if (!f.moving && int(f.seg) == mascot.perchIndex) {
+    mascot.atPerch = true;
+    if (!mascot.perchSaid) {
+      mascot.perchSaid = true;
       say(pick({"Schöne Aussicht!", "Hier oben ist's gemütlich.", "Ich häng hier kurz ab."}), 3000ms);
     }
   } else {
-    atPerch = false;
+    mascot.atPerch = false;
   }
-  curWalk.pos = f.pos;
+  mascot.walk.pos = f.pos;
   placeWalker(f.pos.x, f.pos.y);
 }
 
@@ -233,7 +233,7 @@ walkerIn walkerFrameIn() {
   in.hopAt = hopAt;
   in.happyUntil = happyUntil;
   in.napping = napping();
-  in.tick = tickCount;
+  in.tick = panelState.tickCount;
   in.dance = danceFx;
   if (mascot.activity == mascotActivity::grabbed) {
     in.grab.fx.still = true;
@@ -264,7 +264,7 @@ const std::vector<std::string> ballRows{".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RR
 }  // namespace
 
 void paintWalker(HDC dc, const walkerLook& look, int u) {
-  fillRect(dc, RECT{0, 0, walkerW, walkerH}, colorKey);
+  fillRect(dc, RECT{0, 0, mascot.walkerW, mascot.walkerH}, colorKey);
   if (look.what == walkerLook::kind::trick) {
     drawTrickFrame(dc, 4 * u, 8 * u, u);
     return;

@@ -1,6 +1,6 @@
 // The mascot's own window on the desktop and its walks over the monitors.
 //
-// One walk at a time: curWalk is the running walk that strolls, plain walks, pet mode, window
+// One walk at a time: mascot.walk is the running walk that strolls, plain walks, pet mode, window
 // play and the grab all start, replace or break off. GUI thread only.
 #pragma once
 #include <windows.h>
@@ -13,21 +13,6 @@
 #include "mascot/state.h"
 
 extern HWND walkerWnd;  // class "OrviskWalker"; 0 until created
-
-// The walk's fields of the mascot's record (mascot/state.h) under the names the rest of the
-// program reads. Whether a walk runs is mascot.activity.
-inline walkRun& curWalk = mascot.walk;
-inline int& walkerW = mascot.walkerW;
-inline int& walkerH = mascot.walkerH;
-inline bool& walkFaceLeft = mascot.faceLeft;
-inline bool& walkClimbing = mascot.climbing;
-inline int& perchIndex = mascot.perchIndex;
-inline bool& atPerch = mascot.atPerch;
-inline bool& perchSaid = mascot.perchSaid;
-inline steadyTime& lastWalkAt = mascot.lastWalkAt;
-inline pxPoint& petPos = mascot.petPos;
-inline bool& petPlaced = mascot.petPlaced;
-inline steadyTime& petNextAct = mascot.petNextAct;
 
 void createWalker();
 
@@ -56,7 +41,7 @@ void importantWhileAway();
 // Per frame: the walker window.
 void updateWalker();
 
-// Paints the walker's whole client area (walkerW × walkerH) into dc: the decision for this frame,
+// Paints the walker's whole client area (mascot.walkerW × mascot.walkerH) into dc: the decision for this frame,
 // then paintWalker.
 void renderWalker(HDC dc);
 struct walkerLook;

@@ -32,18 +32,18 @@ std::pair<pxRect, bool> climbablePx(const void* h) {
   return {pxFromRect(r), ok};
 }
 
-walkGeom liveGeom() { return liveWalkGeom(walkerW, walkerH); }
+walkGeom liveGeom() { return liveWalkGeom(mascot.walkerW, mascot.walkerH); }
 
 void carryOut(const winPlayOut& o) {
   for (const winLine& l : o.lines) say(l.text, std::chrono::milliseconds(int64_t(l.secs * 1000)));
   if (o.land) playSoundOpt("land", false);
   if (o.hop) hopAt = steadyNow();
   if (o.kick) kickAnim();
-  if (o.nextAct) petNextAct = *o.nextAct;
+  if (o.nextAct) mascot.petNextAct = *o.nextAct;
 }
 
 void arrived(int32_t x, int32_t y) {
-  winPlayOut o = arriveAtWindow(winPlayMode, winPlay, petPos, pxPoint{x, y}, climbablePx(winPlay.wnd),
+  winPlayOut o = arriveAtWindow(mascot.winPlay, winPlay, mascot.petPos, pxPoint{x, y}, climbablePx(winPlay.wnd),
                                 steadyNow(), sharedWalkRand());
   carryOut(o);
 }
@@ -77,7 +77,7 @@ BOOL CALLBACK winEnum(HWND w, LPARAM) {
 bool windowInFront(int i, const RECT& r) {
   if (i < 0 || size_t(i) >= climbCandidates.size()) return false;
   perchSpot(liveGeom());
-  return windowInFront(walkWindows, climbCandidates[size_t(i)], pxFromRect(r), walkerH);
+  return windowInFront(walkWindows, climbCandidates[size_t(i)], pxFromRect(r), mascot.walkerH);
 }
 
 bool tryWindowClimb() {
@@ -93,18 +93,18 @@ bool tryWindowClimb() {
   winPlay.wnd = choice->wnd;
   winPlay.rect = choice->rect;
   winPlay.side = choice->side;
-  walkTo({petPos, pxPoint{choice->x, petFloorAt(petPos.x)}}, arrived);
+  walkTo({mascot.petPos, pxPoint{choice->x, petFloorAt(mascot.petPos.x)}}, arrived);
   return true;
 }
 
 void startWinFall(const std::string& text) {
   winPlayOut o;
-  beginWinFall(winPlayMode, winPlay, text, steadyNow(), o);
+  beginWinFall(mascot.winPlay, winPlay, text, steadyNow(), o);
   carryOut(o);
 }
 
 void updateWindowPlay() {
-  if (winPlayMode == winPlayKind::none) return;
+  if (mascot.winPlay == winPlayKind::none) return;
   winPlayIn in;
   in.petMode = getCfg().petMode;
   in.held = (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying);
@@ -112,10 +112,10 @@ void updateWindowPlay() {
   if (in.petMode && !in.held) in.win = climbablePx(winPlay.wnd);
   in.g = liveGeom();
   in.floorAt = petFloorAt;
-  winPlayOut o = winPlayFrame(winPlayMode, winPlay, petPos, in, steadyNow(), sharedWalkRand());
+  winPlayOut o = winPlayFrame(mascot.winPlay, winPlay, mascot.petPos, in, steadyNow(), sharedWalkRand());
   carryOut(o);
   if (o.move && walkerWnd) {
-    popupMove(walkerWnd, petPos.x, petPos.y);
+    popupMove(walkerWnd, mascot.petPos.x, mascot.petPos.y);
     popupRepaint(walkerWnd);
   }
 }
@@ -123,5 +123,5 @@ void updateWindowPlay() {
 void winPlayPose(petFX& fx, int& pose) {
   int64_t unixMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(steadyNow().time_since_epoch()).count();
-  wearWinPose(winPoseFor(winPlayMode, unixMs), fx, pose);
+  wearWinPose(winPoseFor(mascot.winPlay, unixMs), fx, pose);
 }

@@ -10,8 +10,6 @@
 #include "mascot/mascot.h"
 #include "mascot/winplayrules.h"
 
-// The play's mode, kept in the mascot's record.
-inline winPlayKind& winPlayMode = mascot.winPlay;
 // The rest of the play: the window, its last rectangle, the side, the times and the fall speed.
 extern winPlayState winPlay;
 // The climbable windows of the last attempt, topmost first (at most eight).

@@ -116,7 +116,7 @@ void onDirectKey(int id) {
 }
 
 void startMenuHold() {
-  if (!menuOpen) openMenu();
+  if (!menuState.open) openMenu();
   holdTarget = "menu";
   holdKey = getCfg().hotkey;
   startHoldTimer();
@@ -138,14 +138,14 @@ void onHoldTimer() {
     stopHoldTimer();
     return;
   }
-  if (hotkeyHeld(holdKey) || dragArmed || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+  if (hotkeyHeld(holdKey) || dragArmed || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
       mascot.ball == ballPhase::held || visitMode == "held")
     return;
   std::string target = holdTarget;
   holdTarget.clear();
   stopHoldTimer();
   if (target == "menu") {
-    if (menuOpen) closeMenu();
+    if (menuState.open) closeMenu();
   } else if (target == "mouse") {
     if (mouseMode) exitInteractive();
   }

@@ -202,7 +202,7 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
   if (!c.petMode) {
     rows.push_back(selRow(std::string(L("Screenshot-Modus: ")) + (c.showInCapture ? L("aus") : L("an")), 0,
                           [] { toggleCaptureMode(); }, L("Overlay auf Screenshots ausblenden")));
-    mItem v = selRow(L("Darstellung  ›"), 0, [] { menuPage = "view"; }, L("einklappen, Größe, Bereiche"));
+    mItem v = selRow(L("Darstellung  ›"), 0, [] { menuState.page = "view"; }, L("einklappen, Größe, Bereiche"));
     v.right = v.enter;
     rows.push_back(std::move(v));
   }
@@ -220,7 +220,7 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     }
   }
   if (!c.petMode) append(rows, hubMenuItems());
-  mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuPage = "mascot"; });
+  mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuState.page = "mascot"; });
   mascot.right = mascot.enter;
   rows.push_back(std::move(mascot));
   rows.push_back(selRow(L("Einstellungen …"), colDim, [] {
@@ -285,7 +285,7 @@ std::vector<mItem> mascotMenuItems() {
     rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
                           [] {
                             closeMenu();
-                            if (adventureKind.empty()) startAdventure("ufo");
+                            if (mascot.adventureKind.empty()) startAdventure("ufo");
                           },
                           L("kurzer Ausflug zu den Aliens")));
   rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" + std::to_string(achTable.size()),
@@ -314,33 +314,33 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
     key = pg.key;
     rows = std::move(pg.rows);
   } else {
-    key = "menu-" + menuPage;
-    if (menuPage == "view")
+    key = "menu-" + menuState.page;
+    if (menuState.page == "view")
       rows = viewMenuItems();
-    else if (menuPage == "board")
+    else if (menuState.page == "board")
       rows = boardMenuItems();
-    else if (menuPage == "guest")
+    else if (menuState.page == "guest")
       rows = guestSubMenu();
-    else if (menuPage == "prank")
+    else if (menuState.page == "prank")
       rows = prankMenuItems();
-    else if (menuPage == "tricks")
+    else if (menuState.page == "tricks")
       rows = trickMenuItems();
-    else if (menuPage == "mascot")
+    else if (menuState.page == "mascot")
       rows = mascotMenuItems();
     else
       rows = mainMenuItems(sessions);
   }
-  if (key != menuKey) {
-    menuKey = key;
-    menuSel = -1;
+  if (key != menuState.key) {
+    menuState.key = key;
+    menuState.sel = -1;
     pageShownAt = wallNow();
   }
-  menuItems = std::move(rows);
-  if (menuSel >= 0 && menuSel < (int)menuItems.size() && menuItems[menuSel].selectable()) return;
-  menuSel = -1;
-  for (size_t i = 0; i < menuItems.size(); i++)
-    if (menuItems[i].selectable()) {
-      menuSel = (int)i;
+  menuState.items = std::move(rows);
+  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() && menuState.items[menuState.sel].selectable()) return;
+  menuState.sel = -1;
+  for (size_t i = 0; i < menuState.items.size(); i++)
+    if (menuState.items[i].selectable()) {
+      menuState.sel = (int)i;
       break;
     }
 }
@@ -349,17 +349,17 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
 
 std::string menuFooter() {
   std::string s = L("↑↓ oder Maus · Enter/Klick OK");
-  if (menuSel >= 0 && menuSel < (int)menuItems.size() && showsMarker(menuItems[menuSel])) s += L(" · ←→ ändern");
-  s += menuPage == "main" ? L(" · Esc schließen") : L(" · Esc zurück");
+  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() && showsMarker(menuState.items[menuState.sel])) s += L(" · ←→ ändern");
+  s += menuState.page == "main" ? L(" · Esc schließen") : L(" · Esc zurück");
   return s;
 }
 
 int renderMenu(const painter& p, int x, int y, int w) {
   int R = x + w;
-  if (p.draw) menuRects.assign(menuItems.size(), RECT{0, 0, 0, 0});
+  if (p.draw) menuState.rects.assign(menuState.items.size(), RECT{0, 0, 0, 0});
   int number = 0;
-  for (size_t i = 0; i < menuItems.size(); i++) {
-    const mItem& m = menuItems[i];
+  for (size_t i = 0; i < menuState.items.size(); i++) {
+    const mItem& m = menuState.items[i];
     switch (m.kind) {
       case rowHeader: {
         y += sc(2);
@@ -379,17 +379,17 @@ int renderMenu(const painter& p, int x, int y, int w) {
           h += mp.text(m.sub, fontSmall, colDim, 0, 0, w - sc(42), true, 2);
         }
         int bottom = y + h;
-        if (p.draw && (int)i == menuSel) {
+        if (p.draw && (int)i == menuState.sel) {
           roundRect(p.dc, x, y, R, bottom, sc(14), colCardHi, noColor, 0);
           roundRect(p.dc, x + sc(4), y + sc(6), x + sc(8), bottom - sc(6), sc(4), colAccent, noColor, 0);
         }
-        if (p.sig) p.mix((int)i == menuSel ? 1 : 0);
+        if (p.sig) p.mix((int)i == menuState.sel ? 1 : 0);
         if (number <= 9)
           p.text(std::to_string(number), fontSmall, colDim, x + sc(10), y + (lineNormal - lineSmall) / 2 + sc(4), sc(16));
         p.text(m.text, fontNormal, readableOn(m.color ? m.color : colText, colBg), x + sc(32), y + sc(4), w - sc(42));
         if (showsMarker(m)) p.text("‹ ›", fontNormal, colDim, x + sc(10), y + sc(4), w - sc(20), false, 0, true);
         if (!m.sub.empty()) p.text(m.sub, fontSmall, colDim, x + sc(32), y + sc(4) + lineNormal, w - sc(42), true, 2);
-        if (p.draw) menuRects[i] = RECT{x, y, R, bottom};
+        if (p.draw) menuState.rects[i] = RECT{x, y, R, bottom};
         y = bottom + sc(2);
         break;
       }
@@ -405,47 +405,47 @@ int renderMenu(const painter& p, int x, int y, int w) {
   y += sc(6);
   std::string foot = menuFooter();
   if (getCfg().petMode) {
-    cookieRect = RECT{};
-    ballRect = RECT{};
+    menuState.cookieRect = RECT{};
+    menuState.ballRect = RECT{};
     return y + p.text(foot, fontSmall, colMuted, x, y, w) + sc(4);
   }
   int c = sc(3), f = 6 * c;
-  cookieRect = RECT{R - f, y - sc(2), R, y - sc(2) + f};
-  ballRect = RECT{R - f - sc(10) - 5 * c, y, R - f - sc(10), y + 5 * c};
+  menuState.cookieRect = RECT{R - f, y - sc(2), R, y - sc(2) + f};
+  menuState.ballRect = RECT{R - f - sc(10) - 5 * c, y, R - f - sc(10), y + 5 * c};
   if (p.draw) {
     if (cookieAvailable() && !cookieDragging)
-      sprite(p.dc, cookieRect.left, cookieRect.top, c, 0, 0, menuCookieRows, menuCookieColors);
+      sprite(p.dc, menuState.cookieRect.left, menuState.cookieRect.top, c, 0, 0, menuCookieRows, menuCookieColors);
     if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
-      sprite(p.dc, ballRect.left, ballRect.top, c, 0, 0, menuBallRows, menuBallColors);
+      sprite(p.dc, menuState.ballRect.left, menuState.ballRect.top, c, 0, 0, menuBallRows, menuBallColors);
   }
-  return y + p.text(foot, fontSmall, colMuted, x, y, ballRect.left - x - sc(6)) + sc(6);
+  return y + p.text(foot, fontSmall, colMuted, x, y, menuState.ballRect.left - x - sc(6)) + sc(6);
 }
 
 // ---- keys, opening, closing
 
 void onMenuKey(int id) {
   system_clock::time_point now = wallNow();
-  menuLastInput = now;
+  menuState.lastInput = now;
   markKeyRun(id, now);
   Snapshot snap = sessionState.snapshot();
   buildMenu(snap.sessions, snap.pending);
-  std::string builtKey = menuKey;
-  int n = (int)menuItems.size();
-  mItem* cur = (menuSel >= 0 && menuSel < n) ? &menuItems[menuSel] : nullptr;
+  std::string builtKey = menuState.key;
+  int n = (int)menuState.items.size();
+  mItem* cur = (menuState.sel >= 0 && menuState.sel < n) ? &menuState.items[menuState.sel] : nullptr;
   // Answers on a request page need a page the user has seen and a fresh press.
   bool mayRun = !isRequestKey(builtKey) || answerAllowed(pageShownAt, keyRunStart[id]);
   auto step = [&](int dir) {
     if (n == 0) return;
-    int i = menuSel;
+    int i = menuState.sel;
     for (int k = 0; k < n; k++) {
       i = i < 0 ? (dir > 0 ? 0 : n - 1) : ((i + dir) % n + n) % n;
-      if (menuItems[i].selectable()) {
-        menuSel = i;
+      if (menuState.items[i].selectable()) {
+        menuState.sel = i;
         return;
       }
     }
   };
-  // Rows are copied before running: an action may rebuild menuItems.
+  // Rows are copied before running: an action may rebuild menuState.items.
   auto run = [](std::function<void()> fn) {
     if (fn) fn();
   };
@@ -455,8 +455,8 @@ void onMenuKey(int id) {
     case hotkeyLeft:
       if (cur && cur->left)
         run(cur->left);
-      else if (menuPage != "main")
-        menuPage = "main";
+      else if (menuState.page != "main")
+        menuState.page = "main";
       break;
     case hotkeyRight:
       if (cur && cur->right) run(cur->right);
@@ -466,10 +466,10 @@ void onMenuKey(int id) {
       if (cur && mayRun) run(cur->enter ? cur->enter : cur->right);
       break;
     case hotkeyEsc:
-      if (menuPage == "main") {
+      if (menuState.page == "main") {
         closeMenu();
       } else {
-        menuPage = "main";
+        menuState.page = "main";
         refresh();
       }
       return;
@@ -477,10 +477,10 @@ void onMenuKey(int id) {
       if (id >= hotkeyDigit1 && id <= hotkeyDigit9) {
         int want = id - hotkeyDigit1 + 1, count = 0;
         for (int i = 0; i < n; i++) {
-          if (!menuItems[i].selectable()) continue;
+          if (!menuState.items[i].selectable()) continue;
           if (++count == want) {
-            menuSel = i;
-            if (mayRun) run(menuItems[i].enter);
+            menuState.sel = i;
+            if (mayRun) run(menuState.items[i].enter);
             break;
           }
         }
@@ -500,15 +500,15 @@ void onMenuKey(int id) {
 }
 
 void openMenu() {
-  if (menuOpen) return;
+  if (menuState.open) return;
   if (!getCfg().petMode) hideNews();
-  GetCursorPos(&menuAnchor);
-  menuDragged = false;
+  GetCursorPos(&menuState.anchor);
+  menuState.dragged = false;
   petPanelMoved = false;
-  menuOpen = true;
-  menuKey.clear();
-  menuPage = "main";
-  menuLastInput = wallNow();
+  menuState.open = true;
+  menuState.key.clear();
+  menuState.page = "main";
+  menuState.lastInput = wallNow();
   registerNavKeys(true);
   applyClickThrough();
   grabMouse();
@@ -516,10 +516,10 @@ void openMenu() {
 }
 
 void closeMenu() {
-  if (!menuOpen) return;
-  menuOpen = false;
+  if (!menuState.open) return;
+  menuState.open = false;
   registerNavKeys(false);
-  menuRects.clear();
+  menuState.rects.clear();
   applyClickThrough();
   releaseMouse();
   refresh();

@@ -64,19 +64,6 @@ extern menuRecord menuState;
 // Back to a closed menu on the main page with no key history; tests call it.
 void resetMenu();
 
-// The record's fields under the names the rest of the program reads.
-inline bool& menuOpen = menuState.open;
-inline std::string& menuPage = menuState.page;
-inline std::vector<mItem>& menuItems = menuState.items;
-inline std::string& menuKey = menuState.key;
-inline int& menuSel = menuState.sel;
-inline std::vector<RECT>& menuRects = menuState.rects;
-inline std::chrono::system_clock::time_point& menuLastInput = menuState.lastInput;
-inline POINT& menuAnchor = menuState.anchor;
-inline bool& menuDragged = menuState.dragged;
-inline RECT& cookieRect = menuState.cookieRect;
-inline RECT& ballRect = menuState.ballRect;
-
 // The cookie and ball icons of the footer and the mouse-mode card, with their palettes.
 extern const std::vector<std::string> menuCookieRows, menuBallRows;
 extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;

@@ -66,25 +66,25 @@ std::vector<RECT> allWorkAreas() {
   return workBuf;
 }
 
-POINT placeOn(const RECT& r, const RECT& own, int w, int h, const Config& c, int ovX, int ovY, int ovW, int ovH) {
+POINT placeOn(const RECT& r, const RECT& own, int w, int h, const Config& c, int panelX, int panelY, int panelW, int panelH) {
   int mx = scaled((double)c.marginX), my = scaled((double)c.marginY);
   const std::string& pos = c.position;
   if (pos == "top-left") return POINT{r.left + mx, r.top + my};
   if (pos == "bottom-left") return POINT{r.left + mx, r.bottom - h - my};
   if (pos == "bottom-right") return POINT{r.right - w - mx, r.bottom - h - my};
   if (pos == "custom") {
-    double dx = double(own.right - own.left - ovW), dy = double(own.bottom - own.top - ovH);
+    double dx = double(own.right - own.left - panelW), dy = double(own.bottom - own.top - panelH);
     if (dx <= 0) dx = 1;
     if (dy <= 0) dy = 1;
-    double fx = double(ovX - own.left) / dx, fy = double(ovY - own.top) / dy;
+    double fx = double(panelX - own.left) / dx, fy = double(panelY - own.top) / dy;
     return POINT{r.left + (LONG)std::trunc(double(r.right - r.left - w) * fx),
                  r.top + (LONG)std::trunc(double(r.bottom - r.top - h) * fy)};
   }
   return POINT{r.right - w - mx, r.top + my};
 }
 
-std::vector<mirrorPlan> planMirrors(const std::vector<RECT>& targets, const RECT& own, const Config& c, int ovX,
-                                    int ovY, int ovW, int ovH, const std::function<int(int)>& miniHeight) {
+std::vector<mirrorPlan> planMirrors(const std::vector<RECT>& targets, const RECT& own, const Config& c, int panelX,
+                                    int panelY, int panelW, int panelH, const std::function<int(int)>& miniHeight) {
   std::vector<mirrorPlan> out;
   bool mini = c.otherMonitors == "mascot";
   if (!mini && c.otherMonitors != "full") return out;
@@ -96,9 +96,9 @@ std::vector<mirrorPlan> planMirrors(const std::vector<RECT>& targets, const RECT
   for (const RECT& r : targets) {
     mirrorPlan p;
     p.mini = mini;
-    p.w = mini ? mw : ovW;
-    p.h = mini ? mh : ovH;
-    POINT pt = placeOn(r, own, p.w, p.h, c, ovX, ovY, ovW, ovH);
+    p.w = mini ? mw : panelW;
+    p.h = mini ? mh : panelH;
+    POINT pt = placeOn(r, own, p.w, p.h, c, panelX, panelY, panelW, panelH);
     p.x = pt.x;
     p.y = pt.y;
     out.push_back(p);
@@ -139,7 +139,7 @@ void updateMirrors(bool visible, const Config& c, bool changed) {
     mirrors.pop_back();
   }
   if (targets.empty()) return;
-  std::vector<mirrorPlan> plan = planMirrors(targets, own, c, ovX, ovY, ovW, ovH, env.miniHeight);
+  std::vector<mirrorPlan> plan = planMirrors(targets, own, c, panelState.x, panelState.y, panelState.w, panelState.h, env.miniHeight);
   int radius = -1;
   for (size_t i = 0; i < mirrors.size() && i < plan.size(); i++) {
     mirror& m = mirrors[i];
@@ -170,7 +170,7 @@ void updateMirrors(bool visible, const Config& c, bool changed) {
       m.visible = visible;
       repaint = true;
     }
-    if (visible && tickCount % 8 == 0)
+    if (visible && panelState.tickCount % 8 == 0)
       SetWindowPos(m.hwnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     if (repaint) {
       panelStale(m.hwnd);

@@ -24,8 +24,8 @@ std::vector<RECT> otherMonitors(const RECT& own);
 std::vector<RECT> allWorkAreas();
 
 // Top-left of a w x h mirror on work area r, in the same corner (or, for "custom", the same
-// relative place) as the panel at ovX/ovY (size ovW x ovH) on its own work area.
-POINT placeOn(const RECT& r, const RECT& own, int w, int h, const Config& c, int ovX, int ovY, int ovW, int ovH);
+// relative place) as the panel at panelX/panelY (size panelW x panelH) on its own work area.
+POINT placeOn(const RECT& r, const RECT& own, int w, int h, const Config& c, int panelX, int panelY, int panelW, int panelH);
 
 // One mirror per other monitor when otherMonitors is "full" or "mascot"; sized, placed, shown
 // or hidden with the panel, repainted when the panel's content changed. Called by refresh as its
@@ -54,5 +54,5 @@ struct mirrorPlan {
 // Plans every mirror for the given targets (miniHeight: the measured mini layout height,
 // asked only in "mascot" mode).
 std::vector<mirrorPlan> planMirrors(const std::vector<RECT>& targets, const RECT& own, const Config& c,
-                                    int ovX, int ovY, int ovW, int ovH,
+                                    int panelX, int panelY, int panelW, int panelH,
                                     const std::function<int(int w)>& miniHeight);

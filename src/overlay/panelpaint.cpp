@@ -81,7 +81,7 @@ pictures& of(HWND w) {
 
 // Size and layout of a panel window (the panel or one of its mirrors).
 bool layoutOf(HWND w, int& width, int& height, bool& mini, bool& isPanel) {
-  width = ovW, height = ovH, mini = false, isPanel = w == overlayHwnd;
+  width = panelState.w, height = panelState.h, mini = false, isPanel = w == overlayHwnd;
   for (const mirror& m : mirrors)
     if (m.hwnd == w) {
       width = m.w, height = m.h, mini = m.mini, isPanel = false;
@@ -154,7 +154,7 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
                 size_t(r.right - r.left) * 4);
   HDC dc = p.fore.dc;
   if (clip) IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-  bool raised = menuOpen || capturing || mouseMode;
+  bool raised = menuState.open || capturing || mouseMode;
   std::string st = curStyle();
   if ((c.showBorder || raised) && st != "neon" && st != "pixel")
     roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
@@ -369,7 +369,7 @@ void panelFrame() {
       p->stale = true;
       InvalidateRect(p->hwnd, nullptr, FALSE);
     }
-    if (overlayHwnd && overlayVisible) stepDeco(ovW, ovH);
+    if (overlayHwnd && panelState.visible) stepDeco(panelState.w, panelState.h);
     movingPending = false;
     return;
   }
@@ -377,7 +377,7 @@ void panelFrame() {
   // Old and new places of every flake; the panel steps them once a frame.
   RECT flakes[64];
   size_t nFlakes = 0;
-  pictures* panel = overlayHwnd && overlayVisible ? find(overlayHwnd) : nullptr;
+  pictures* panel = overlayHwnd && panelState.visible ? find(overlayHwnd) : nullptr;
   if (panel && !panel->stale && panel->screen.w > 0) {
     RECT old[32], now[32];
     int n = decoBoxes(old, 32);

@@ -38,16 +38,16 @@ HINSTANCE module() { return hInstance ? hInstance : GetModuleHandleW(nullptr); }
 clickState currentClick() {
   Config c = getCfg();
   return clickState{mouseMode,
-                    menuOpen,
+                    menuState.open,
                     mascot.activity == mascotActivity::grabbed,
-                    ovDragging,
+                    panelState.dragging,
                     cookieDragging,
                     mascot.ball == ballPhase::held,
                     visitMode == "held",
                     dragArmed,
                     mascot.activity == mascotActivity::walking,
                     mascot.activity == mascotActivity::flying,
-                    winPlayMode != winPlayKind::none,
+                    mascot.winPlay != winPlayKind::none,
                     c.petMode};
 }
 
@@ -115,7 +115,7 @@ void grabMouse() {
 }
 
 void releaseMouse() {
-  if (!shieldUp || menuOpen || mouseMode) return;
+  if (!shieldUp || menuState.open || mouseMode) return;
   shieldUp = false;
   if (shieldWnd) ShowWindow(shieldWnd, SW_HIDE);
   for (HWND w : moreShields)
@@ -125,7 +125,7 @@ void releaseMouse() {
     prevForeground = nullptr;
   }
   raiseOurWindows();
-  raiseUntilTick = tickCount + 12;
+  raiseUntilTick = panelState.tickCount + 12;
 }
 
 void liftAboveOverlay() {
@@ -220,9 +220,9 @@ int renderMouseCard(const painter& p, int lm, int y, int w) {
     return y2 + sh + sc(10) - y;
   };
   int cs = sc(3) * 6;
-  cookieRect = RECT{R - sc(12) - cs, y + sc(12), R - sc(12), y + sc(12) + cs};
-  ballRect = RECT{cookieRect.left, cookieRect.bottom + sc(14), cookieRect.left + 5 * sc(3),
-                  cookieRect.bottom + sc(14) + 5 * sc(3)};
+  menuState.cookieRect = RECT{R - sc(12) - cs, y + sc(12), R - sc(12), y + sc(12) + cs};
+  menuState.ballRect = RECT{menuState.cookieRect.left, menuState.cookieRect.bottom + sc(14), menuState.cookieRect.left + 5 * sc(3),
+                  menuState.cookieRect.bottom + sc(14) + 5 * sc(3)};
   painter m = p;
   m.draw = false;
   m.sig = nullptr;
@@ -231,9 +231,9 @@ int renderMouseCard(const painter& p, int lm, int y, int w) {
     drawCardBox(p.dc, lm, y, R, y + height, sc(14), noColor);
     content(p);
     if (cookieAvailable() && !cookieDragging)
-      sprite(p.dc, cookieRect.left, cookieRect.top, sc(3), 0, 0, menuCookieRows, menuCookieColors);
+      sprite(p.dc, menuState.cookieRect.left, menuState.cookieRect.top, sc(3), 0, 0, menuCookieRows, menuCookieColors);
     if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
-      sprite(p.dc, ballRect.left, ballRect.top, sc(3), 0, 0, menuBallRows, menuBallColors);
+      sprite(p.dc, menuState.ballRect.left, menuState.ballRect.top, sc(3), 0, 0, menuBallRows, menuBallColors);
   } else {
     content(p);  // the fingerprint pass sees the same texts
   }

@@ -145,7 +145,7 @@ void drawBackdrop(HDC dc, int w, int h) {
     fill(dc, w - u, 0, w, h, dark);
   } else if (st == "aurora") {
     vGrad(dc, 0, 0, w, h, blend(colBg, colAccent, 0.22), blend(colBg, black, 0.2));
-    double t = double(tickCount) / 40;
+    double t = double(panelState.tickCount) / 40;
     ellipse(dc, int(0.7 * w + std::sin(t) * s(20)), -s(40), s(170), blend(colBg, colAccent, 0.3));
     ellipse(dc, -s(60), h / 2 + int(std::cos(0.8 * t) * s(16)), s(150), blend(colBg, 0xEB7DAA, 0.18));
   } else {

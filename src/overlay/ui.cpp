@@ -131,7 +131,7 @@ void refresh() {
 
   visibilityIn vin;
   vin.hiddenByToggle = hiddenByToggle;
-  vin.menuOpen = menuOpen;
+  vin.menuOpen = menuState.open;
   vin.capturing = capturing;
   vin.mouseMode = mouseMode;
   vin.petMode = c.petMode;
@@ -140,11 +140,11 @@ void refresh() {
   vin.displayMode = c.displayMode;
   vin.newsShown = newsShown;
   vin.hasToasts = !snap.toasts.empty();
-  vin.hooksOK = hooksOK;
+  vin.hooksOK = panelState.hooksOK;
   vin.needsAttention = [&] { return needsAttention(snap.sessions, snap.pending); };
   bool visible = panelVisible(vin);
 
-  int w = panelWidth(int(c.width), c.petMode, menuOpen, dpiScale);
+  int w = panelWidth(int(c.width), c.petMode, menuState.open, dpiScale);
 
   // Measuring pass; it also fingerprints what the drawing pass would show.
   uint64_t sig = 0, movingSig = 0;
@@ -166,11 +166,11 @@ void refresh() {
   else
     at = cornerPos(c.position, work, w, h, mx, my);
 
-  if (c.petMode != petModeApplied) syncPetMode();
-  if (c.petMode && !ovDragging && !mouseMode) at = petOverlayPos(w, h);
-  if (ovDragging) at = POINT{ovX, ovY};
+  if (c.petMode != panelState.petModeApplied) syncPetMode();
+  if (c.petMode && !panelState.dragging && !mouseMode) at = petOverlayPos(w, h);
+  if (panelState.dragging) at = POINT{panelState.x, panelState.y};
 
-  bool raised = menuOpen || capturing || mouseMode;
+  bool raised = menuState.open || capturing || mouseMode;
   BYTE alpha = BYTE(panelAlpha(int(c.opacity), raised));
   // Under Wine every call reaches the X server; an unchanged alpha needs none.
   if (alpha != lastAlpha) {
@@ -178,29 +178,29 @@ void refresh() {
     lastAlpha = alpha;
   }
 
-  if (int(c.radius) != regionRadius || c.style != regionStyle) {
-    regionRadius = int(c.radius);
-    regionStyle = c.style;
-    ovW = -1;
+  if (int(c.radius) != panelState.regionRadius || c.style != panelState.regionStyle) {
+    panelState.regionRadius = int(c.radius);
+    panelState.regionStyle = c.style;
+    panelState.w = -1;
   }
 
   bool moved = false;
-  if (w != ovW || h != ovH || at.x != ovX || at.y != ovY) {
+  if (w != panelState.w || h != panelState.h || at.x != panelState.x || at.y != panelState.y) {
     SetWindowPos(overlayHwnd, zAnchor(), at.x, at.y, w, h, SWP_NOACTIVATE);
-    if (w != ovW || h != ovH) {
+    if (w != panelState.w || h != panelState.h) {
       int r = effRadius();
       HRGN rgn = CreateRoundRectRgn(0, 0, w + 1, h + 1, r + 1, r + 1);
       if (!SetWindowRgn(overlayHwnd, rgn, TRUE)) DeleteObject(rgn);
     }
-    ovW = w;
-    ovH = h;
-    ovX = at.x;
-    ovY = at.y;
+    panelState.w = w;
+    panelState.h = h;
+    panelState.x = at.x;
+    panelState.y = at.y;
     moved = true;
   }
 
   bool shown = false;
-  if (visible != overlayVisible) {
+  if (visible != panelState.visible) {
     if (visible) {
       SetLayeredWindowAttributes(overlayHwnd, 0, 0, LWA_ALPHA);
       ShowWindow(overlayHwnd, SW_SHOWNOACTIVATE);
@@ -212,7 +212,7 @@ void refresh() {
     } else {
       ShowWindow(overlayHwnd, SW_HIDE);
     }
-    overlayVisible = visible;
+    panelState.visible = visible;
   }
 
   // The look also depends on the colours and the style's backdrop.
@@ -220,7 +220,7 @@ void refresh() {
   std::string style = styleFor(styleOverride, c.style);
   for (char ch : style) sig = (sig ^ uint8_t(ch)) * 1099511628211ULL;
   sig ^= (uint64_t(c.showBorder) << 1) ^ (uint64_t(raised) << 2) ^ (uint64_t(h) << 3);
-  if (style == "aurora") sig ^= uint64_t(tickCount) * 0x9E3779B97F4A7C15ULL;
+  if (style == "aurora") sig ^= uint64_t(panelState.tickCount) * 0x9E3779B97F4A7C15ULL;
   bool same = lastFrameValid && sig == lastFrameSig;
   bool movedOnly = same && movingSig != panelState.lastMovingSig;
   lastFrameSig = sig;
@@ -228,9 +228,9 @@ void refresh() {
   lastFrameValid = true;
   // The kept picture is rebuilt only for new content; a move only shows it again.
   if (!same && !shown) panelStale(overlayHwnd);
-  if (overlayVisible && (!same || moved) && !shown) {
+  if (panelState.visible && (!same || moved) && !shown) {
     InvalidateRect(overlayHwnd, nullptr, FALSE);
-    panelInvalidations++;
+    panelState.invalidations++;
   }
   updateMirrors(visible, c, !same);
   // Only the mascot's pose or letters moved with the clock: repaint just them.
@@ -282,7 +282,7 @@ tickEnv realTickEnv() {
 void onTickWith(const tickEnv& e) {
   using namespace std::chrono;
   e.expireInbox();
-  int64_t n = ++tickCount;
+  int64_t n = ++panelState.tickCount;
   if (n % 10 == 5) e.needsTick();
   Snapshot snap = e.snapshot();
   e.toolSpeech(snap.sessions);
@@ -300,20 +300,20 @@ void onTickWith(const tickEnv& e) {
   }
   if (e.decoActive() && !animTimerOn) e.startAnimTimer();
   if (n % 240 == 30) e.rollSurprise();
-  if (overlayVisible && n % 8 == 0 && n > 8) e.greetings();
-  if (overlayVisible && n % 40 == 20) e.weeklyReview();
-  if (n % 2 == 0) blinkPhase = !blinkPhase;
+  if (panelState.visible && n % 8 == 0 && n > 8) e.greetings();
+  if (panelState.visible && n % 40 == 20) e.weeklyReview();
+  if (n % 2 == 0) panelState.blinkPhase = !panelState.blinkPhase;
   if (shieldUp && n % 4 == 0) e.raiseOurWindows();
   if (raiseUntilTick >= n) e.raiseOurWindows();
-  if (n % 4 == 0 && overlayVisible) e.keepOnTop();
+  if (n % 4 == 0 && panelState.visible) e.keepOnTop();
   auto now = wallNow();
-  if (menuOpen && now - menuLastInput > seconds(45)) e.closeMenu();
-  if (menuOpen && menuKey.size() >= 2 && menuKey[0] == 'p' && menuKey[1] >= '0' && menuKey[1] <= '9' &&
+  if (menuState.open && now - menuState.lastInput > seconds(45)) e.closeMenu();
+  if (menuState.open && menuState.key.size() >= 2 && menuState.key[0] == 'p' && menuState.key[1] >= '0' && menuState.key[1] <= '9' &&
       snap.pending.empty())
     e.closeMenu();
-  if (n % 40 == 0) hooksOK = e.hooksInstalled();
-  if (n > 40 && now - lastUpdateCheck > hours(2) && e.autoUpdate()) {
-    lastUpdateCheck = now;
+  if (n % 40 == 0) panelState.hooksOK = e.hooksInstalled();
+  if (n > 40 && now - panelState.lastUpdateCheck > hours(2) && e.autoUpdate()) {
+    panelState.lastUpdateCheck = now;
     e.startUpdateCheck();
   }
   if (n % 8 == 0) e.tryApplyUpdate();
@@ -333,7 +333,7 @@ void doInstall() {
     messageBox("Hooks konnten nicht installiert werden:\n\n" + err->message(), "Brelvo Desktop Overlay", MB_ICONERROR);
     return;
   }
-  hooksOK = hooksInstalled(c);
+  panelState.hooksOK = hooksInstalled(c);
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
     sessionState.toast("Hooks installiert – gilt für neu gestartete Claude-Sessions", colOk, std::chrono::seconds(10));

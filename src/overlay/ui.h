@@ -38,21 +38,6 @@ extern panelRecord panelState;
 // Back to a panel never placed nor shown; tests call it.
 void resetPanel();
 
-// The record's fields under the names the rest of the program reads.
-inline int& ovX = panelState.x;
-inline int& ovY = panelState.y;
-inline int& ovW = panelState.w;
-inline int& ovH = panelState.h;
-inline bool& overlayVisible = panelState.visible;
-inline int& regionRadius = panelState.regionRadius;
-inline std::string& regionStyle = panelState.regionStyle;
-inline int64_t& tickCount = panelState.tickCount;
-inline std::chrono::system_clock::time_point& lastUpdateCheck = panelState.lastUpdateCheck;
-inline bool& blinkPhase = panelState.blinkPhase;
-inline bool& hooksOK = panelState.hooksOK;
-inline bool& ovDragging = panelState.dragging;
-inline bool& petModeApplied = panelState.petModeApplied;
-
 // Recomputes colours, size, position and visibility of the panel and asks for a repaint.
 // Does nothing before the panel window exists.
 void refresh();
@@ -66,9 +51,6 @@ void onTick();
 void doInstall();
 // Display name of a head item key.
 std::string headName(const std::string& key);
-
-// Number of repaints refresh asked for (InvalidateRect on the panel) since start.
-inline int64_t& panelInvalidations = panelState.invalidations;
 
 // ---- rules of refresh as plain functions
 

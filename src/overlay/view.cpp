@@ -330,7 +330,7 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
     if (pc)
       stripe = pc;
     else if (isBusy(s))
-      stripe = blinkPhase ? blend(stc, colCard, 0.5) : stc;
+      stripe = panelState.blinkPhase ? blend(stc, colCard, 0.5) : stc;
     else if (s.Status != stReady && s.Status != stEnded)
       stripe = stc;
     p.mix(stripe);
@@ -402,7 +402,7 @@ int renderRequestCard(const painter& p, const Config& c, const Pending& r, size_
   m.draw = false;
   int height = content(m);
   COLORREF bc = cc;
-  if (blinkPhase && c.blink) bc = blend(cc, requestFill, 0.45);
+  if (panelState.blinkPhase && c.blink) bc = blend(cc, requestFill, 0.45);
   p.mix(bc);
   p.mix(mc);
   if (p.draw) {
@@ -455,7 +455,7 @@ mascotState mascotNow() {
   mascotState m;
   m.walking = mascot.activity == mascotActivity::walking;
   m.flying = (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying);
-  m.awayAt = awayAtMate;
+  m.awayAt = mascot.awayAt;
   if (steadyNow() < speechUntil) m.speech = speechText;
   m.speaking = steadyNow() < speechUntil;
   return m;
@@ -487,7 +487,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   // Mood of the panel.
   int m = currentMood(sessions, requests);
   if (c.offline && m != moodNeedsYou) m = moodIdle;
-  if ((capturing || menuOpen) && m == moodIdle) m = moodDone;
+  if ((capturing || menuState.open) && m == moodIdle) m = moodDone;
 
   // Mascot area.
   int k = int(std::clamp<int64_t>(c.mascotScale, 2, 4));
@@ -522,7 +522,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
     for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
     bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c) &&
                  !dressedMotionOf(c).moves;
-    mv.mix(still ? uint64_t(dozing ? (tickCount / 2) % 3 : 0) : uint64_t(tickCount));
+    mv.mix(still ? uint64_t(dozing ? (panelState.tickCount / 2) % 3 : 0) : uint64_t(panelState.tickCount));
   }
   if (p.draw && !off) {
     if (away) {
@@ -540,7 +540,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         idleFx(fx, dm);
         reactionFx(fx);
         emoteFx(fx);
-        danceFx(fx, dm, int(tickCount));
+        danceFx(fx, dm, int(panelState.tickCount));
         dressing d;
         d.head = hat;
         d.accessory = acc;
@@ -549,16 +549,16 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
           drawNotes(p.dc, b.x + mw, b.y + 3 * u, std::max(1, u / 2));
           drawFaceExtras(p.dc, b, u, isTired(sessions), acc);
         };
-        POINT b = drawDressed(p.dc, mx, y + sc(4), u, dm, int(tickCount), fx, d);
+        POINT b = drawDressed(p.dc, mx, y + sc(4), u, dm, int(panelState.tickCount), fx, d);
         if (c.offline) {
           sprite(p.dc, b.x, b.y, u, 0, -5, nightcapRows, sleepCapColors);
           drawZzz(p.dc, right ? mx - sc(30) : mx + mw - sc(4), y + sc(22), sc(2));
         }
         if (!emotion.empty())
           drawEmotion(p.dc, right ? mx + sc(6) - 9 * sc(2) : mx + mw - sc(6), y + sc(10), sc(2), emotion,
-                      int(tickCount));
+                      int(panelState.tickCount));
         if (dozing) {
-          int zy = y - sc(2) * int((tickCount / 2) % 3 + 1);
+          int zy = y - sc(2) * int((panelState.tickCount / 2) % 3 + 1);
           int zx = right ? mx - sc(22) : mx + mw;
           mv.text(L("z"), fontSmall, colDim, zx, zy + sc(8), sc(12));
           mv.text(L("Z"), fontBold, colDim, zx + sc(8), zy, sc(14));
@@ -576,11 +576,11 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   int ty = y + sc(4) + (mh - lineTitle - lineSmall) / 2;
   p.text(c.mascotName.empty() ? std::string("Pemmi") : c.mascotName, fontTitle, colAccent, tx, ty, tw);
   std::string hint = c.hotkey;
-  if (menuOpen) hint = L("Menü offen");
+  if (menuState.open) hint = L("Menü offen");
   if (hotkeyTaken) hint = L("Hotkey belegt!");
   std::string badge = myTitleText(c);
   if (!badge.empty()) hint = "„" + badge + "“  ·  " + hint;
-  if (!c.offline || menuOpen || hotkeyTaken) {
+  if (!c.offline || menuState.open || hotkeyTaken) {
     p.text(hint, fontSmall, colMuted, tx, ty + (lineTitle - lineSmall) / 2, tw, false, 0, true);
   } else {
     std::string sleepText = L("Offline · schläft");
@@ -602,11 +602,11 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
     int kk = int(std::min<long long>(n, 4));
     mr = kk * step;
     p.mix(uint64_t(kk) << 40);
-    mv.mix(uint64_t(tickCount));
+    mv.mix(uint64_t(panelState.tickCount));
     minisRect = RECT{tx + tw - mr, y + sc(4) + mh - 12 * v, tx + tw, y + sc(4) + mh};
     if (p.draw)
       for (int i = 0; i < kk; i++)
-        drawMascot(p.dc, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking, int(tickCount) + i, petFX{});
+        drawMascot(p.dc, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking, int(panelState.tickCount) + i, petFX{});
     if (n > 4)
       p.text(fmtInt("+%lld", n - 4), fontSmall, colDim, tx, y + sc(4) + mh - lineSmall, tw - mr - sc(4), false, 0,
              true);
@@ -623,9 +623,9 @@ int render(const painter& p) {
   const auto& sessions = snap.sessions;
   const auto& requests = snap.pending;
   int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
-  int y = ((mouseMode || menuOpen) && !p.mini) ? sc(44) : sc(20);
+  int y = ((mouseMode || menuState.open) && !p.mini) ? sc(44) : sc(20);
 
-  if (c.petMode && menuOpen && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
+  if (c.petMode && menuState.open && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
 
   int mc = 0;
   y = renderHeader(p, c, snap, y, &mc);
@@ -633,7 +633,7 @@ int render(const painter& p) {
   // Cards under the header.
   const painter& q = p;
   y += renderInboxPrompt(q, lm, y, w);
-  if (!p.mini && !menuOpen) {
+  if (!p.mini && !menuState.open) {
     y += renderAwaySummary(q, lm, y, w);
     y += renderUploadStatus(q, lm, y, w);
     y += renderDownloadStatus(q, lm, y, w);
@@ -641,15 +641,15 @@ int render(const painter& p) {
   if (p.mini) return y;
 
   // Collapse button.
-  bool collapsed = c.collapsed && !menuOpen && !capturing;
+  bool collapsed = c.collapsed && !menuState.open && !capturing;
   std::string label = c.collapsed ? L("Ausklappen") : L("Einklappen");
   int bw = p.measureW(label, fontSmall) + sc(26);
   collapseRect = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
   bool fresh = steadyNow() - collapseToggledAt < std::chrono::milliseconds(400);
   p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(mouseMode));
-  if (p.draw && (collapsed || mouseMode || menuOpen)) {
+  if (p.draw && (collapsed || mouseMode || menuState.open)) {
     std::string arrow = c.collapsed ? "▾" : "▴";
-    if (mouseMode || menuOpen) {
+    if (mouseMode || menuState.open) {
       roundRect(p.dc, collapseRect.left, collapseRect.top, collapseRect.right, collapseRect.bottom, lineSmall,
                 fresh ? colAccent : colCard, colBorder, sc(1));
       p.text(arrow + " " + label, fontSmall, colText, collapseRect.left + sc(10), collapseRect.top + sc(3),
@@ -661,12 +661,12 @@ int render(const painter& p) {
   if (y >= p.clip.bottom) return y;
   y += renderUsage(q, lm, y, w);
   if (!collapsed) y += renderTeamBar(q, lm, y, w);
-  if (!menuOpen && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
+  if (!menuState.open && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
 
   // The body.
   if (y >= p.clip.bottom) return y;
   if (capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
-  if (menuOpen) {
+  if (menuState.open) {
     buildMenu(sessions, requests);
     y = renderMenu(p, lm, y, w);
     return y + sc(4);
@@ -677,7 +677,7 @@ int render(const painter& p) {
     y += sc(6);
     y += renderRequestCard(p, c, *requests.front(), requests.size(), y, mc) + sc(10);
   }
-  if (!hooksOK) {
+  if (!panelState.hooksOK) {
     y += p.text(L("Noch nicht mit Claude Code verbunden → Tray-Icon › Einstellungen › „Hooks neu installieren“"),
                 fontSmall, colErr, lm, y, w, true, 2) +
          sc(8);

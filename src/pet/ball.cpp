@@ -64,8 +64,8 @@ void followBall() {
 void fetchDone(int32_t x, int32_t y) {
   mascot.ball = ballPhase::inPanel;
   if (getCfg().petMode) {
-    petPos = pxPoint{x, y};
-    petPlaced = true;
+    mascot.petPos = pxPoint{x, y};
+    mascot.petPlaced = true;
     popupMove(walkerWnd, x, y);
   } else {
     popupHide(walkerWnd);
@@ -88,7 +88,7 @@ void pickedUp(int32_t x, int32_t y) {
   playSoundOpt("poke", false);
   walkTo({pxPoint{x, y}, mascotHome()}, fetchDone);
   if (mascot.activity == mascotActivity::walking)
-    toy.fetchWalk = curWalk.start;
+    toy.fetchWalk = mascot.walk.start;
   else
     fetchDone(x, y);  // it picked the ball up at home
 }
@@ -108,7 +108,7 @@ void startFetch() {
     ballHome();
     return;
   }
-  toy.fetchWalk = curWalk.start;
+  toy.fetchWalk = mascot.walk.start;
   say(pick({"Ich hol ihn!", "Meins!", "Juhu, ein Ball!"}), 2000ms);
 }
 
@@ -155,7 +155,7 @@ void releaseBall() {
   mascot.ball = ballPhase::flying;
   toy.lastFrame = toy.flightStart = now;
   // The window tops over the panel's monitor, as a stroll would see them.
-  perchSpot(liveWalkGeom(walkerW, walkerH));
+  perchSpot(liveWalkGeom(mascot.walkerW, mascot.walkerH));
   toy.windows = walkWindows.perchRects;
   kickAnim();
 }

@@ -106,7 +106,7 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
 // ---------------------------------------------------------------- idle animations
 
 void idleFx(petFX& fx, int mood) {
-  if (mood == moodNeedsYou || ovDragging || !mascotFree()) return;
+  if (mood == moodNeedsYou || panelState.dragging || !mascotFree()) return;
   if (withCfg([](const Config& c) { return c.powerSave || !c.animIdle; })) return;
   steadyClock::time_point now = steadyNow();
   if (nextIdleAt == steadyClock::time_point{}) nextIdleAt = now + 10s;
@@ -197,7 +197,7 @@ std::string statsLine(const Config& c) { return statsLineFor(c, localDay(wallNow
 // ---------------------------------------------------------------- confetti, crumbs, cookie
 
 void confetti() {
-  double w = std::max(ovW, 0);
+  double w = std::max(panelState.w, 0);
   for (int i = 0; i < 70; i++) {
     double x = randUnit() * w, y = -randUnit() * 40;
     double vx = (randUnit() - 0.5) * 60, vy = randUnit() * 90 + 40;

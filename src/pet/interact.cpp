@@ -74,8 +74,8 @@ bool inGrown(const RECT& r, int m, int x, int y) {
   return x >= r.left - m && x <= r.right + m && y >= r.top - m && y <= r.bottom + m;
 }
 bool onMascot(int x, int y) { return inGrown(mascotRect, scaled(6), x, y); }
-bool onBall(int x, int y) { return inGrown(ballRect, scaled(4), x, y); }
-bool onCookie(int x, int y) { return cookieAvailable() && inGrown(cookieRect, 0, x, y); }
+bool onBall(int x, int y) { return inGrown(menuState.ballRect, scaled(4), x, y); }
+bool onCookie(int x, int y) { return cookieAvailable() && inGrown(menuState.cookieRect, 0, x, y); }
 
 bool ballAtRest() { return mascot.ball == ballPhase::inPanel; }
 
@@ -87,22 +87,22 @@ bool rowContains(const RECT& r, int x, int y) {
 // The last selectable row whose rectangle holds the point, or -1.
 int menuHit(int x, int y) {
   int hit = -1;
-  size_t n = std::min(menuItems.size(), menuRects.size());
+  size_t n = std::min(menuState.items.size(), menuState.rects.size());
   for (size_t i = 0; i < n; i++)
-    if (menuItems[i].selectable() && rowContains(menuRects[i], x, y)) hit = int(i);
+    if (menuState.items[i].selectable() && rowContains(menuState.rects[i], x, y)) hit = int(i);
   return hit;
 }
 
 void startPanelDrag() {
   POINT c{};
   GetCursorPos(&c);
-  play.ovDragOffset = POINT{c.x - ovX, c.y - ovY};
-  ovDragging = true;
+  play.ovDragOffset = POINT{c.x - panelState.x, c.y - panelState.y};
+  panelState.dragging = true;
   SetCapture(overlayHwnd);
 }
 
 bool gestureRunning() {
-  return dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || ovDragging || ballHeld();
+  return dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || panelState.dragging || ballHeld();
 }
 
 void saveLiveConfig() { saveConfig(getCfg()); }
@@ -125,11 +125,11 @@ void mouseMove(int x, int y) {
     cookieX = x;
     cookieY = y;
     if (onMascot(x, y)) happyUntil = steadyNow() + 300ms;
-  } else if (ovDragging) {
+  } else if (panelState.dragging) {
     POINT c{};
     GetCursorPos(&c);
     POINT at{c.x - play.ovDragOffset.x, c.y - play.ovDragOffset.y};
-    if (getCfg().petMode && menuOpen) {
+    if (getCfg().petMode && menuState.open) {
       petPanelMoved = true;
       petPanelPos = at;
     } else {
@@ -143,8 +143,8 @@ void mouseMove(int x, int y) {
           cfgSave::later);
     }
     if (overlayHwnd) SetWindowPos(overlayHwnd, dragAnchor(), at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
-    ovX = at.x;
-    ovY = at.y;
+    panelState.x = at.x;
+    panelState.y = at.y;
   } else {
     if (!onMascot(x, y)) {
       play.strokeDist = 0;
@@ -205,8 +205,8 @@ void leftUp(int x, int y) {
       feed();
     else
       say("Hey, der Keks!", 1500ms);
-  } else if (ovDragging) {
-    ovDragging = false;
+  } else if (panelState.dragging) {
+    panelState.dragging = false;
     ReleaseCapture();
     saveLiveConfig();
     applyClickThrough();
@@ -230,7 +230,7 @@ void resetPlay() {
   dragArmed = false;
   cookieDragging = false;
   cookieX = cookieY = 0;
-  ovDragging = false;
+  panelState.dragging = false;
   petPanelMoved = false;
   petPanelPos = POINT{};
   happyUntil = {};
@@ -244,13 +244,13 @@ bool isBusy() {
 bool fxActive() {
   // The pet's own stamps (hop, speech, happiness) are steady-clock times.
   auto now = steadyNow();
-  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || winPlayMode != winPlayKind::none ||
+  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || mascot.winPlay != winPlayKind::none ||
          adventureRunning() || musicDancing || prankRunning() || fxBusy() || promptItem().has_value() ||
          reactionsActive() || eventShown() ||
          (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying) || guestVisiting() ||
-         mascot.ball != ballPhase::inPanel || !awayAtMate.empty() || emotionShowing(now) || heartsAlive() ||
+         mascot.ball != ballPhase::inPanel || !mascot.awayAt.empty() || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || mascot.activity == mascotActivity::walking ||
-         cookieDragging || binGagActive() || !binGagPhase.empty() || now < speechUntil || now - hopAt < 500ms ||
+         cookieDragging || binGagActive() || !mascot.binGag.empty() || now < speechUntil || now - hopAt < 500ms ||
          now < happyUntil || petGestureActive(now) || mouseMode;
 }
 
@@ -367,7 +367,7 @@ void exitInteractive() {
     return;
   }
   cookieDragging = false;
-  if (ovDragging) ovDragging = false;
+  if (panelState.dragging) panelState.dragging = false;
   ReleaseCapture();
   applyClickThrough();
   releaseMouse();
@@ -390,13 +390,13 @@ void onOverlayCaptureLost() {
 void onOverlayMouse(UINT msg, LPARAM lp) {
   int x = short(LOWORD(lp)), y = short(HIWORD(lp));
   if (msg == WM_LBUTTONDOWN && inGrown(collapseRect, 0, x, y) &&
-      (getCfg().collapsed || mouseMode || menuOpen)) {
+      (getCfg().collapsed || mouseMode || menuState.open)) {
     toggleCollapsed();
     return;
   }
-  if (msg == WM_LBUTTONDOWN && !menuOpen && !onMascot(x, y) && dismissAt(x, y)) return;
-  if (menuOpen) {
-    menuLastInput = wallNow();
+  if (msg == WM_LBUTTONDOWN && !menuState.open && !onMascot(x, y) && dismissAt(x, y)) return;
+  if (menuState.open) {
+    menuState.lastInput = wallNow();
     if (!gestureRunning()) {
       bool onToy = (ballAtRest() && mascotFree() && onBall(x, y)) || onCookie(x, y);
       if (msg == WM_LBUTTONDOWN && !onMascot(x, y) && !onToy) {
@@ -423,15 +423,15 @@ void onOverlayMouse(UINT msg, LPARAM lp) {
 void onMenuMouse(UINT msg, int x, int y) {
   int hit = menuHit(x, y);
   if (msg == WM_MOUSEMOVE) {
-    if (hit >= 0 && hit != menuSel) {
-      menuSel = hit;
-      menuLastInput = wallNow();
+    if (hit >= 0 && hit != menuState.sel) {
+      menuState.sel = hit;
+      menuState.lastInput = wallNow();
       refresh();
     }
   } else if (msg == WM_LBUTTONUP && hit >= 0) {
-    menuSel = hit;
-    const RECT r = menuRects[hit];
-    const mItem& row = menuItems[hit];
+    menuState.sel = hit;
+    const RECT r = menuState.rects[hit];
+    const mItem& row = menuState.items[hit];
     int third = (r.right - r.left) / 3;
     bool arrow = row.text.size() >= 3 && row.text.compare(row.text.size() - 3, 3, "\xE2\x80\xBA") == 0;
     if (row.left && x < r.left + third && !arrow)
@@ -441,7 +441,7 @@ void onMenuMouse(UINT msg, int x, int y) {
     else
       onMenuKey(hotkeyEnter);
   } else if (msg == WM_RBUTTONUP) {
-    if (menuPage == "main")
+    if (menuState.page == "main")
       closeMenu();
     else
       onMenuKey(hotkeyLeft);
@@ -449,7 +449,7 @@ void onMenuMouse(UINT msg, int x, int y) {
 }
 
 bool onOverlaySetCursor(LPARAM) {
-  if (!(mouseMode || menuOpen || mascot.activity == mascotActivity::grabbed || ovDragging || cookieDragging ||
+  if (!(mouseMode || menuState.open || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
         ballHeld() || visitMode == "held"))
     return false;
   if (!handCursor) handCursor = LoadCursorW(nullptr, IDC_HAND);
@@ -458,7 +458,7 @@ bool onOverlaySetCursor(LPARAM) {
   GetCursorPos(&c);
   if (overlayHwnd) ScreenToClient(overlayHwnd, &c);
   bool mascot = onMascot(c.x, c.y);
-  if (menuOpen && !mascot)
+  if (menuState.open && !mascot)
     SetCursor(menuHit(c.x, c.y) >= 0 ? handCursor : moveCursor);
   else
     SetCursor(mascot ? handCursor : moveCursor);

@@ -140,8 +140,8 @@ void luckySchedule() {
   f.shown = c.luckyShown;
   std::tie(f.caught, f.max) = luckyCaughtOf(*c.playState);
   f.idle = idleFor();
-  f.menuOpen = menuOpen;
-  f.panelDragged = ovDragging;
+  f.menuOpen = menuState.open;
+  f.panelDragged = panelState.dragging;
   f.held = mascot.activity == mascotActivity::grabbed;
   f.flying = mascot.activity == mascotActivity::flying;
   f.adventure = adventureRunning();

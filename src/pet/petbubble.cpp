@@ -93,12 +93,12 @@ int signTextW(const painter& p) {
 pxPoint anchor() {
   if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
     return pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
-  if (mascot.activity == mascotActivity::walking) return curWalk.pos;
-  return petPos;
+  if (mascot.activity == mascotActivity::walking) return mascot.walk.pos;
+  return mascot.petPos;
 }
 
 pxRect areaAt(pxPoint a) {
-  RECT r = workAreaAtPoint(a.x + walkerW / 2, a.y + walkerH / 2);
+  RECT r = workAreaAtPoint(a.x + mascot.walkerW / 2, a.y + mascot.walkerH / 2);
   return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
 }
 
@@ -124,7 +124,7 @@ void updateSign() {
   in.boardW = boardW;
   in.boardH = signBoardH;
   in.anchor = anchor();
-  in.walkerW = walkerW;
+  in.walkerW = mascot.walkerW;
   in.u = walkUnit();
   in.area = areaAt(in.anchor);
   in.topMargin = sc(2);
@@ -187,7 +187,7 @@ void paintSign(HDC dc, const pixView& v) {
   p.dc = dc;
   p.draw = true;
   int boardW = signBoardW(signTextW(p) + sc(30), sc(100), std::min(signMaxW(), W));
-  int base = (W - walkerW) / 2 + 4 * u;
+  int base = (W - mascot.walkerW) / 2 + 4 * u;
   for (int x : {base + u, base + 13 * u}) {
     v.rect(x, signBoardH - sc(2), x + u, H - 2 * u, 0x2D5078);
     v.rect(x - u / 2, H - 3 * u, x + u + u / 2, H - u, colAccent);
@@ -293,7 +293,7 @@ void updateBubble() {
   }
   signClickSync();
   std::string text;
-  if (petMode && !menuOpen && !away && steadyNow() < speechUntil) text = speechText;
+  if (petMode && !menuState.open && !away && steadyNow() < speechUntil) text = speechText;
   if (text.empty()) {
     if (bubbleShown) hideBubble();
     return;
@@ -304,7 +304,7 @@ void updateBubble() {
   in.w = measured.w + 2 * pad();
   in.h = measured.h + 2 * pad() + tail();
   in.anchor = anchor();
-  in.walkerW = walkerW;
+  in.walkerW = mascot.walkerW;
   in.u = walkUnit();
   in.area = areaAt(in.anchor);
   in.margin = sc(4);

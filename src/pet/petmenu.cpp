@@ -54,14 +54,14 @@ void petComeHere() {
   GetCursorPos(&cur);
   monRect m = monAt(worldMonitors(), cur.x, cur.y);
   pxRect work{int32_t(m.work.left), int32_t(m.work.top), int32_t(m.work.right), int32_t(m.work.bottom)};
-  pxPoint to = comeHereTarget(work, cur.x, walkerW, walkerH, sc(12));
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  pxPoint to = comeHereTarget(work, cur.x, mascot.walkerW, mascot.walkerH, sc(12));
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   walkWorld world = liveWalkWorld(g);
-  walkPlan plan(petPos);
-  surf under = surfaceBelow(world.surfs, world.mons, petPos.x, petPos.y - 3 * g.u, g);
+  walkPlan plan(mascot.petPos);
+  surf under = surfaceBelow(world.surfs, world.mons, mascot.petPos.x, mascot.petPos.y - 3 * g.u, g);
   homeFrom(plan, world, to.x, to.y, under);
   say(pickLine({"Ich komme!", "Bin unterwegs!", "Schon da!"}), 2s);
-  startPlannedWalk(plan, [](int32_t x, int32_t y) { petPos = pxPoint{x, y}; });
+  startPlannedWalk(plan, [](int32_t x, int32_t y) { mascot.petPos = pxPoint{x, y}; });
 }
 
 void petQueueNews(const std::string& title, const std::vector<std::string>& lines) {
@@ -170,7 +170,7 @@ std::vector<mItem> petMenuItems() {
   rows.push_back(selRow(std::string("👽 ") + L("UFO rufen"), 0x8CDCA0,
                         [] {
                           closeMenu();
-                          if (adventureKind.empty()) startAdventure("ufo");
+                          if (mascot.adventureKind.empty()) startAdventure("ufo");
                         },
                         L("kurzer Ausflug zu den Aliens")));
   for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));

@@ -145,8 +145,8 @@ petFX mascotFx() {
   if (in.eyesFollow) {
     DWORD at = GetMessagePos();
     POINT cur{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
-    in.cursorDx = cur.x - (ovX + (mascotRect.left + mascotRect.right) / 2);
-    in.cursorDy = cur.y - (ovY + (mascotRect.top + mascotRect.bottom) / 2);
+    in.cursorDx = cur.x - (panelState.x + (mascotRect.left + mascotRect.right) / 2);
+    in.cursorDy = cur.y - (panelState.y + (mascotRect.top + mascotRect.bottom) / 2);
   }
   poseOut o = mascotPose(in);
   petFX fx;

@@ -55,8 +55,8 @@ double speedOf(vel2 v) { return std::hypot(v.x, v.y); }
 flightRules mascotRules() {
   Config c = getCfg();
   flightRules r;
-  r.w = walkerW;
-  r.h = walkerH;
+  r.w = mascot.walkerW;
+  r.h = mascot.walkerH;
   r.foot = walkUnit();
   r.g = sc(2600) * gravityFactor(c.gravity);
   r.e = bounceRestitution(c.bounce);
@@ -79,7 +79,7 @@ void takeFlightWorld() {
   std::vector<monRect> mons = worldMonitors();
   flightMonitors = pxMonitors(mons);
   ledges.clear();
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   for (const surf& s : worldSurfaces(mons, g))
     if (!s.floor) ledges.push_back(s.win);
 }
@@ -92,7 +92,7 @@ void followCursor() {
   POINT c{};
   GetCursorPos(&c);
   secretSpinTrack(int(c.x), int(c.y));
-  throwPos.x = double(c.x - walkerW / 2);
+  throwPos.x = double(c.x - mascot.walkerW / 2);
   throwPos.y = double(c.y - 9 * walkUnit());
   grabSamples.add(throwPos.x, throwPos.y, steadyNow());
   placeThrown();
@@ -100,13 +100,13 @@ void followCursor() {
 
 void startGrab() {
   dragArmed = false;
-  if (mascot.activity == mascotActivity::walking || winPlayMode != winPlayKind::none) stopWalkForGrab();
-  if (mascot.activity == mascotActivity::flying && awayAtMate.empty()) {
+  if (mascot.activity == mascotActivity::walking || mascot.winPlay != winPlayKind::none) stopWalkForGrab();
+  if (mascot.activity == mascotActivity::flying && mascot.awayAt.empty()) {
     mascot.activity = mascotActivity::home;
     throwRestUntil = {};
   }
-  if (!awayAtMate.empty()) {
-    updToast(std::string(L("Dein Maskottchen ist gerade bei")) + " " + awayAtMate + " – " + L("es kommt gleich von allein zurück."),
+  if (!mascot.awayAt.empty()) {
+    updToast(std::string(L("Dein Maskottchen ist gerade bei")) + " " + mascot.awayAt + " – " + L("es kommt gleich von allein zurück."),
              0xAA96FF);
     return;
   }
@@ -128,7 +128,7 @@ void startGrab() {
 void releaseGrab() {
   mascot.activity = mascotActivity::home;
   int u = walkUnit();
-  if (binGagPhase.empty() && binCatches(pxFromRect(binRect), throwPos.x, throwPos.y, walkerW, u)) {
+  if (mascot.binGag.empty() && binCatches(pxFromRect(binRect), throwPos.x, throwPos.y, mascot.walkerW, u)) {
     startBinGag();
     letGoOfMouse();
     return;
@@ -167,12 +167,12 @@ void releaseGrab() {
 
 void walkHomeFrom(int x, int y) {
   if (getCfg().petMode) {
-    petPos = pxPoint{int32_t(x), int32_t(y)};
-    petPlaced = true;
+    mascot.petPos = pxPoint{int32_t(x), int32_t(y)};
+    mascot.petPlaced = true;
     if (walkerWnd) popupMove(walkerWnd, x, y);
     return;
   }
-  walkGeom g = liveWalkGeom(walkerW, walkerH);
+  walkGeom g = liveWalkGeom(mascot.walkerW, mascot.walkerH);
   startPlannedWalk(planHome(liveWalkWorld(g), int32_t(x), int32_t(y), mascotHome()), nullptr);
   if (mascot.activity != mascotActivity::walking) popupHide(walkerWnd);  // no way home: it is home already
 }
@@ -187,7 +187,7 @@ void flyMascot(double x, double y, vel2 v) {
   lastFlightFrame = steadyNow();
   takeFlightWorld();
   if (walkerWnd) {
-    popupShow(walkerWnd, RECT{LONG(x), LONG(y), LONG(x) + walkerW, LONG(y) + walkerH});
+    popupShow(walkerWnd, RECT{LONG(x), LONG(y), LONG(x) + mascot.walkerW, LONG(y) + mascot.walkerH});
     InvalidateRect(walkerWnd, nullptr, FALSE);
   }
   kickAnim();
@@ -219,10 +219,10 @@ void updateThrow() {
   flyer f{throwPos.x, throwPos.y, throwVel.x, throwVel.y, bounceCount};
   flightHooks h;
   h.intoBin = [&](const flyer& at) {
-    return binGagPhase.empty() && binCatches(pxFromRect(binRect), at.x, at.y, walkerW, u);
+    return mascot.binGag.empty() && binCatches(pxFromRect(binRect), at.x, at.y, mascot.walkerW, u);
   };
   h.handOff = [&](bool toLeft, const flyer& at) {
-    return tryTeamThrowTraj(toLeft, trajText(at.y + walkerH / 2, at.vx, at.vy));
+    return tryTeamThrowTraj(toLeft, trajText(at.y + mascot.walkerH / 2, at.vx, at.vy));
   };
   flightStep step = stepFlight(f, flightWorld{flightMonitors, ledges}, r, dt, h);
   throwPos = throwPoint{f.x, f.y};

@@ -170,7 +170,7 @@ void startBinGag() {
   throwRestUntil = {};
   steadyTime now = steadyNow();
   gag.insideUntil = now + 1400ms + std::chrono::milliseconds(randBelow(800));
-  binGagPhase = "inside";
+  mascot.binGag = "inside";
   gag.count++;
   popupHide(walkerWnd);
   playSoundOpt("land", false);
@@ -179,10 +179,10 @@ void startBinGag() {
 
 void updateBinGag() {
   steadyTime now = steadyNow();
-  if (binGagPhase != "inside" || now < gag.insideUntil) return;
-  binGagPhase.clear();
+  if (mascot.binGag != "inside" || now < gag.insideUntil) return;
+  mascot.binGag.clear();
   int u = walkUnit();
-  double x = double((binRect.left + binRect.right) / 2 - walkerW / 2), y = double(binRect.top - 20 * u);
+  double x = double((binRect.left + binRect.right) / 2 - mascot.walkerW / 2), y = double(binRect.top - 20 * u);
   gag.hatUntil = now + 10s;
   homeState.angryUntil = now + 2500ms;
   flyMascot(x, y, vel2{randBelow(2) == 0 ? 250.0 : -250.0, -1200});
@@ -201,7 +201,7 @@ void updateBinGag() {
   kickAnim();
 }
 
-bool binGagActive() { return !binGagPhase.empty() || steadyNow() < gag.hatUntil; }
+bool binGagActive() { return !mascot.binGag.empty() || steadyNow() < gag.hatUntil; }
 
 void drawBinHat(HDC dc, POINT body, int u) {
   if (steadyNow() >= gag.hatUntil) return;

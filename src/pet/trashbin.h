@@ -8,8 +8,6 @@
 
 #include "mascot/state.h"
 
-// "inside" while the mascot sits in the Recycle Bin, "" otherwise (kept in the mascot's record).
-inline std::string& binGagPhase = mascot.binGag;
 // The bin icon's rectangle (screen px) grown by 10 px on every side; empty while unknown.
 extern RECT binRect;
 

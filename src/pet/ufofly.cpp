@@ -77,12 +77,12 @@ void ufoRadioLine(const std::string& line) {
 
 void updateUFOFly() {
   if (!ufoWnd) return;
-  bool ufo = adventureKind == "ufo";
+  bool ufo = mascot.adventureKind == "ufo";
   if (onUfoTrip(mascot)) {
     stopWalkForGrab();
-    if (adventurePhase >= 2) popupHide(walkerWnd);
+    if (mascot.adventurePhase >= 2) popupHide(walkerWnd);
   }
-  if (!ufo || adventurePhase != 3) {
+  if (!ufo || mascot.adventurePhase != 3) {
     if (ufoShown) {
       popupHide(ufoWnd);
       ufoShown = false;

@@ -27,8 +27,8 @@ void secAdvanced(pagePainter& p, placedKeys&, const Config& c) {
 
   p.card("🔗", "Claude Code", L("Die Verbindung, über die Claude Code dem Overlay Bescheid gibt."));
   RECT r = p.row(L("Hooks in Claude Code"),
-                 hooksOK ? std::string(L("Eingerichtet in")) + " " + claudeSettingsPath() : L("Noch nicht eingerichtet"), btnW);
-  button(p, r, hooksOK ? "Neu installieren" : "Einrichten", hooksOK ? btnNormal : btnPrimary, [] {
+                 panelState.hooksOK ? std::string(L("Eingerichtet in")) + " " + claudeSettingsPath() : L("Noch nicht eingerichtet"), btnW);
+  button(p, r, panelState.hooksOK ? "Neu installieren" : "Einrichten", panelState.hooksOK ? btnNormal : btnPrimary, [] {
     trayServices().doInstall();
     invalidateSettings();
   });
@@ -36,7 +36,7 @@ void secAdvanced(pagePainter& p, placedKeys&, const Config& c) {
   button(p, r, "Entfernen", btnNormal, [] {
     trayEnv& e = trayServices();
     if (auto err = e.uninstallHooks()) messageBox(*err, "Brelvo Desktop Overlay", MB_ICONERROR);
-    hooksOK = e.hooksInstalled(getCfg());
+    panelState.hooksOK = e.hooksInstalled(getCfg());
     refresh();
   });
 

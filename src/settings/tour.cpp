@@ -4,7 +4,7 @@
 #include "overlay/ui.h"
 
 void featTick() {
-  if (tickCount % 40 == 17) shopSignCheck();
+  if (panelState.tickCount % 40 == 17) shopSignCheck();
 }
 int tourStep() { return 0; }
 void tourPetted() {}

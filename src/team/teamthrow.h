@@ -6,8 +6,6 @@
 #include "mascot/state.h"
 #include "overlay/menu.h"
 
-// The team mate whose screen the mascot is on, "" at home (kept in the mascot's record).
-inline std::string& awayAtMate = mascot.awayAt;
 // While the own mascot is away at a team mate: a header and the rows to call it back.
 std::vector<mItem> awayMenuItems();
 

@@ -79,18 +79,18 @@ TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
   EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Ein UFO ist da!", "Festhalten!", "Mitfliegen lassen"}));
   ufoRecall();  // not while the UFO waits
   ufoRadio();
-  EXPECT_EQ(adventurePhase, 0);
+  EXPECT_EQ(mascot.adventurePhase, 0);
 
   ufoGo();
   EXPECT_EQ(speechText, "Juhu, ein Ausflug!");
   frames(33ms);
-  EXPECT_EQ(adventurePhase, 1);  // the invitation ended on the next frame
+  EXPECT_EQ(mascot.adventurePhase, 1);  // the invitation ended on the next frame
   EXPECT_TRUE(onUfoTrip(mascot));
   ufoGo();  // beamed up already: nothing more to let go
-  EXPECT_EQ(adventurePhase, 1);
+  EXPECT_EQ(mascot.adventurePhase, 1);
 
   frames(4100ms);
-  ASSERT_EQ(adventurePhase, 3);
+  ASSERT_EQ(mascot.adventurePhase, 3);
   EXPECT_TRUE(popupShown(ufoWnd));  // the saucer crosses the desktop
   EXPECT_TRUE(ufoSpeaking());       // with a greeting
   EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Pemmi ist im All", "Zurückholen", "Funkspruch senden"}));
@@ -101,33 +101,33 @@ TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
   EXPECT_NE(std::find(ufoLines.begin(), ufoLines.end(), ufoSpeechText()), ufoLines.end());
 
   ufoRecall();
-  EXPECT_EQ(adventurePhase, 4);
+  EXPECT_EQ(mascot.adventurePhase, 4);
   frames(33ms);
   EXPECT_FALSE(popupShown(ufoWnd));  // hidden in the same frame
   EXPECT_TRUE(onUfoTrip(mascot));
 
   frames(4300ms);
-  EXPECT_EQ(adventurePhase, 6);
+  EXPECT_EQ(mascot.adventurePhase, 6);
   EXPECT_FALSE(onUfoTrip(mascot));
   EXPECT_TRUE(saidOneOf({"Die waren echt nett! 👽", "Ich hab ein Raumschiff von innen gesehen!", "Zurück auf der Erde!"}))
       << speechText;
   EXPECT_TRUE(menuTexts().empty());
   frames(2300ms);
-  EXPECT_TRUE(adventureKind.empty());
+  EXPECT_TRUE(mascot.adventureKind.empty());
   EXPECT_FALSE(adventureRunning());
 }
 
 TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
   startAdventure("ufo");
   frames(7600ms);
-  ASSERT_EQ(adventurePhase, 1);
+  ASSERT_EQ(mascot.adventurePhase, 1);
   ufoKeep();
-  EXPECT_EQ(adventurePhase, 6);
+  EXPECT_EQ(mascot.adventurePhase, 6);
   EXPECT_FALSE(onUfoTrip(mascot));
   EXPECT_TRUE(saidOneOf({"Puh, danke! Ich bleib lieber hier.", "Tschüss, Aliens!", "Festgehalten – gerettet!"}))
       << speechText;
   frames(2300ms);
-  EXPECT_TRUE(adventureKind.empty());
+  EXPECT_TRUE(mascot.adventureKind.empty());
   EXPECT_FALSE(popupShown(ufoWnd));
 }
 
@@ -159,10 +159,10 @@ TEST_F(AdventureWin, TheAwayCardAfterAnAbsence) {
     EXPECT_FALSE(awayCardShowing()) << tc.why;
     idleMs = 1000;  // back
     frames(33ms);
-    EXPECT_EQ(adventureKind, tc.postman ? "post" : "") << tc.why;
+    EXPECT_EQ(mascot.adventureKind, tc.postman ? "post" : "") << tc.why;
     EXPECT_EQ(awayCardShowing(), !tc.postman) << tc.why;
     frames(8500ms);  // the postman walks up, hands over the letter and walks back
-    EXPECT_TRUE(adventureKind.empty()) << tc.why;
+    EXPECT_TRUE(mascot.adventureKind.empty()) << tc.why;
     ASSERT_TRUE(awayCardShowing()) << tc.why;
 
     testsupport::Canvas c(400, 1200);
@@ -202,8 +202,8 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
     std::lock_guard lk(cfgMu);
     cfg.petMode = true;
   }
-  petPlaced = true;
-  petPos = pxPoint{600, 400};
+  mascot.petPlaced = true;
+  mascot.petPos = pxPoint{600, 400};
   for (auto& tc : cases) {
     resetAdventure();
     startAdventure(tc.kind);
@@ -211,7 +211,7 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
     int W = fx.right - fx.left, H = fx.bottom - fx.top;
     ASSERT_GT(W, 0);
     frames(tc.after);
-    ASSERT_EQ(adventurePhase, tc.phase) << tc.kind;
+    ASSERT_EQ(mascot.adventurePhase, tc.phase) << tc.kind;
     pxRect area = drawAdventure(nullptr, pixView{}, steadyNow());
     EXPECT_GT(area.right, area.left) << tc.kind << tc.phase;
     EXPECT_LT(int64_t(area.right - area.left) * (area.bottom - area.top), int64_t(W) * H / 4) << tc.kind << tc.phase;
@@ -234,9 +234,9 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
   resetAdventure();
   startAdventure("ufo");
   frames(11700ms);  // the fly-around: nothing on the effects window
-  ASSERT_EQ(adventurePhase, 3);
+  ASSERT_EQ(mascot.adventurePhase, 3);
   EXPECT_EQ(drawAdventure(nullptr, pixView{}, steadyNow()), pxRect{});
-  petPlaced = false;
+  mascot.petPlaced = false;
 }
 
 // A contact sheet of the adventures as the effects window shows them: the UFO hovering, the
@@ -251,8 +251,8 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
   // The free mascot stands near the floor, where the postman walks.
   startAdventure("post");
   RECT work = popupRect(fxWnd);
-  petPlaced = true;
-  petPos = pxPoint{work.left + 600, work.bottom - 30};
+  mascot.petPlaced = true;
+  mascot.petPos = pxPoint{work.left + 600, work.bottom - 30};
   const struct {
     const char* kind;
     bool fromLeft;
@@ -291,7 +291,7 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
         sheet.bits[size_t(sy) * sheet.w + sx] = c.bits[size_t(y) * W + x];
       }
   }
-  petPlaced = false;
+  mascot.petPlaced = false;
   pngio::write(testsupport::buildPath("game_adventures.png"), sheet.w, sheet.h, sheet.rgba());
   golden::expectImage("game/adventures.png", sheet.w, sheet.h, sheet.rgba());
 }

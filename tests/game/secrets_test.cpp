@@ -318,10 +318,10 @@ TEST_F(SecretClaims, NothingWithTheGameOff) {
 }
 
 TEST_F(SecretClaims, HookOnlyWhileTheMenuIsOpen) {
-  menuOpen = true;
+  menuState.open = true;
   secretKeyHook();
   EXPECT_TRUE(secretHookInstalled());
-  menuOpen = false;
+  menuState.open = false;
   secretKeyHook();
   EXPECT_FALSE(secretHookInstalled());
 }

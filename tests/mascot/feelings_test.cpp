@@ -319,18 +319,18 @@ TEST_F(EventTest, StarsOnlyAtNight) {
 
 // An event whose panel is hidden can never be painted to its end: it ends with the panel.
 TEST_F(EventTest, HidingThePanelEndsTheEvent) {
-  bool wasVisible = overlayVisible;
+  bool wasVisible = panelState.visible;
   for (const char* kind : {"butterfly", "coin", "star"}) {
-    overlayVisible = true;
+    panelState.visible = true;
     eventKind = kind;
     eventStart = steadyNow();
     maybeEvent();
     EXPECT_TRUE(eventShown()) << kind << ": runs on while the panel shows";
-    overlayVisible = false;
+    panelState.visible = false;
     maybeEvent();
     EXPECT_FALSE(eventShown()) << kind << ": no longer keeps the animation timer going";
   }
-  overlayVisible = wasVisible;
+  panelState.visible = wasVisible;
 }
 
 // The running event seen from the panel: each reaction happens once, each event ends on time.

@@ -150,7 +150,7 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   HDC screen = GetDC(nullptr);
   frameBuf walkerBuf, fxBuf;
   RECT area = testsupport::rectOf(fxWnd);
-  ASSERT_TRUE(walkerBuf.ensure(screen, walkerW, walkerH));
+  ASSERT_TRUE(walkerBuf.ensure(screen, mascot.walkerW, mascot.walkerH));
   ASSERT_TRUE(fxBuf.ensure(screen, area.right - area.left, area.bottom - area.top));
   ReleaseDC(nullptr, screen);
   struct path {
@@ -209,13 +209,13 @@ std::vector<uint32_t> shownPixels(HWND w, int cx, int cy) {
 std::vector<uint32_t> freshWalker() {
   frameBuf buf;
   HDC screen = GetDC(nullptr);
-  bool ok = buf.ensure(screen, walkerW, walkerH);
+  bool ok = buf.ensure(screen, mascot.walkerW, mascot.walkerH);
   ReleaseDC(nullptr, screen);
   if (!ok) return {};
   buf.view().fill(colorKey);
   renderWalker(buf.dc);
   pixView v = buf.view();
-  return std::vector<uint32_t>(v.px, v.px + size_t(walkerW) * size_t(walkerH));
+  return std::vector<uint32_t>(v.px, v.px + size_t(mascot.walkerW) * size_t(mascot.walkerH));
 }
 
 TEST_F(MovingWindows, AStrollShowsTheWalkerAnewOnlyWhenItsPictureChanged) {
@@ -232,7 +232,7 @@ TEST_F(MovingWindows, AStrollShowsTheWalkerAnewOnlyWhenItsPictureChanged) {
     updateWalker();
     shown += updateArea(walkerWnd) > 0;
     UpdateWindow(walkerWnd);
-    if (i % 10 == 9) EXPECT_EQ(shownPixels(walkerWnd, walkerW, walkerH), freshWalker()) << "frame " << i;
+    if (i % 10 == 9) EXPECT_EQ(shownPixels(walkerWnd, mascot.walkerW, mascot.walkerH), freshWalker()) << "frame " << i;
   }
   // The legs step every 140 ms, the window moves every frame: about one frame in four repaints.
   EXPECT_GT(shown, 0);
@@ -255,7 +255,7 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
   ASSERT_NE(walkerWnd, nullptr);
   HDC screen = GetDC(nullptr);
   frameBuf buf;
-  ASSERT_TRUE(buf.ensure(screen, walkerW, walkerH));
+  ASSERT_TRUE(buf.ensure(screen, mascot.walkerW, mascot.walkerH));
   ReleaseDC(nullptr, screen);
   Config saved = getCfg();
   // A held clock keeps idle moves from starting while the copies are counted.

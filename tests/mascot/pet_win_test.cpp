@@ -48,8 +48,8 @@ void setPetMode(bool on) {
 
 void nothingOut() {
   mascot.activity = mascotActivity::home;
-  winPlayMode = winPlayKind::none;
-  curWalk = walkRun{};
+  mascot.winPlay = winPlayKind::none;
+  mascot.walk = walkRun{};
   dragArmed = false;
   throwRestUntil = {};
 }
@@ -83,9 +83,9 @@ struct PetModeTest : ::testing::Test {
   void SetUp() override {
     nothingOut();
     ASSERT_NE(walker(), nullptr);
-    petPlaced = false;
-    petModeApplied = false;
-    petPos = pxPoint{};
+    mascot.petPlaced = false;
+    panelState.petModeApplied = false;
+    mascot.petPos = pxPoint{};
   }
   void TearDown() override {
     setSteadyClock(nullptr);
@@ -100,35 +100,35 @@ TEST_F(PetModeTest, SwitchingOnPutsThePetOnTheFloorAndOffHidesIt) {
   setPetMode(true);
   syncPetMode();
   RECT work = workAreaOf(overlayHwnd);
-  EXPECT_TRUE(petPlaced);
-  EXPECT_TRUE(petModeApplied);
-  EXPECT_EQ(walkerW, 25 * walkUnit());
-  EXPECT_EQ(walkerH, 22 * walkUnit());
-  EXPECT_EQ(petPos.x, work.right - walkerW - sc(120));
+  EXPECT_TRUE(mascot.petPlaced);
+  EXPECT_TRUE(panelState.petModeApplied);
+  EXPECT_EQ(mascot.walkerW, 25 * walkUnit());
+  EXPECT_EQ(mascot.walkerH, 22 * walkUnit());
+  EXPECT_EQ(mascot.petPos.x, work.right - mascot.walkerW - sc(120));
   EXPECT_TRUE(IsWindowVisible(walkerWnd));
   RECT r = testsupport::rectOf(walkerWnd);
-  EXPECT_EQ(r.left, petPos.x);
-  EXPECT_EQ(r.top, petPos.y);
+  EXPECT_EQ(r.left, mascot.petPos.x);
+  EXPECT_EQ(r.top, mascot.petPos.y);
   EXPECT_EQ(r.bottom, work.bottom) << "the walker stands on the floor of the work area";
-  EXPECT_EQ(r.right - r.left, walkerW);
+  EXPECT_EQ(r.right - r.left, mascot.walkerW);
 
-  pxPoint placed = petPos;
+  pxPoint placed = mascot.petPos;
   setPetMode(false);
   syncPetMode();
-  EXPECT_FALSE(petPlaced);
-  EXPECT_FALSE(petModeApplied);
+  EXPECT_FALSE(mascot.petPlaced);
+  EXPECT_FALSE(panelState.petModeApplied);
   EXPECT_FALSE(IsWindowVisible(walkerWnd));
-  EXPECT_EQ(petPos, placed) << "the place is kept while pet mode is off";
+  EXPECT_EQ(mascot.petPos, placed) << "the place is kept while pet mode is off";
 }
 
 TEST_F(PetModeTest, SwitchingOffDuringAWalkLeavesTheWalkerShown) {
   setPetMode(true);
   syncPetMode();
-  walkTo({petPos, pxPoint{petPos.x - 200, petPos.y}}, nullptr);
+  walkTo({mascot.petPos, pxPoint{mascot.petPos.x - 200, mascot.petPos.y}}, nullptr);
   ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   setPetMode(false);
   syncPetMode();
-  EXPECT_FALSE(petPlaced);
+  EXPECT_FALSE(mascot.petPlaced);
   EXPECT_TRUE(IsWindowVisible(walkerWnd));
   stopWalkForGrab();
 }
@@ -222,7 +222,7 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
   } cases[] = {
       {"pet mode off and nothing out: all colour key", false, [] {}, false, false},
       {"the free pet at rest", true, [] {}, true, false},
-      {"window play outside a walk", false, [] { winPlayMode = winPlayKind::fall; }, true, false},
+      {"window play outside a walk", false, [] { mascot.winPlay = winPlayKind::fall; }, true, false},
       {"thrown and flying", false, [] { mascot.activity = mascotActivity::flying; }, true, false},
       {"lying dizzy after a throw: three circling stars", false,
        [] {

@@ -151,15 +151,15 @@ TEST(WalkHomeLive, FollowsThePanelDragAndPetMode) {
     startPlanWalk(run, p, nullptr, 260, g, walkClock::now());
     run.pos = {500, 974};
     homeWatchState st;
-    bool savedDrag = ovDragging, savedPet;
+    bool savedDrag = panelState.dragging, savedPet;
     {
       std::lock_guard lk(cfgMu);
       savedPet = cfg.petMode;
       cfg.petMode = c.petMode;
     }
-    ovDragging = c.dragging;
+    panelState.dragging = c.dragging;
     homeWatchAct got = homeWatchLive(run, st, {1500, 700}, g);
-    ovDragging = savedDrag;
+    panelState.dragging = savedDrag;
     {
       std::lock_guard lk(cfgMu);
       cfg.petMode = savedPet;

@@ -37,17 +37,17 @@ struct screenDC {
 
 void noWalk() {
   mascot.activity = mascotActivity::home;
-  winPlayMode = winPlayKind::none;
-  curWalk = walkRun{};
+  mascot.winPlay = winPlayKind::none;
+  mascot.walk = walkRun{};
 }
 
 TEST(WalkerPaint, NothingOutLeavesAllColourKey) {
   noWalk();
-  walkerW = 75;
-  walkerH = 66;
+  mascot.walkerW = 75;
+  mascot.walkerH = 66;
   // stale pixels of an earlier frame must not survive
   auto f = testsupport::paintWalkerFrame(0x123456);
-  EXPECT_EQ(f.colours[colorKey], walkerW * walkerH);
+  EXPECT_EQ(f.colours[colorKey], mascot.walkerW * mascot.walkerH);
   EXPECT_EQ(f.drawn, 0);
 }
 
@@ -69,7 +69,7 @@ TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
 
 // Runs the walker's frame after the walk's time is over.
 void finish() {
-  curWalk.start -= 60s;
+  mascot.walk.start -= 60s;
   updateWalker();
 }
 
@@ -88,8 +88,8 @@ TEST(WalkerEnd, Branches) {
   };
   for (const auto& c : cases) {
     noWalk();
-    walkerW = 75;
-    walkerH = 66;
+    mascot.walkerW = 75;
+    mascot.walkerH = 66;
     std::optional<pxPoint> got;
     auto before = std::chrono::steady_clock::now() - 1h;
     hopAt = before;
@@ -120,18 +120,18 @@ TEST(WalkerEnd, OnePointStartsNothing) {
 // position is the middle, and a change of the system time moves nothing.
 TEST(WalkerFrame, MovesAlongThePlainWalkOnTheSteadyClock) {
   noWalk();
-  walkerW = 75;
-  walkerH = 66;
+  mascot.walkerW = 75;
+  mascot.walkerH = 66;
   steadyTime t = steadyTime{} + 1000h;
   setSteadyClock([&t] { return t; });
   walkTo({{0, 400}, {2000, 400}}, nullptr);
   ASSERT_TRUE(mascot.activity == mascotActivity::walking);
-  double move = curWalk.times[1] - curWalk.pauses[1];
+  double move = mascot.walk.times[1] - mascot.walk.pauses[1];
   t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(move / 2));
   updateWalker();
-  EXPECT_NEAR(curWalk.pos.x, 1000, 1);
-  EXPECT_FALSE(walkFaceLeft);
-  const pxPoint half = curWalk.pos;
+  EXPECT_NEAR(mascot.walk.pos.x, 1000, 1);
+  EXPECT_FALSE(mascot.faceLeft);
+  const pxPoint half = mascot.walk.pos;
 
   const struct {
     const char* why;
@@ -141,7 +141,7 @@ TEST(WalkerFrame, MovesAlongThePlainWalkOnTheSteadyClock) {
     setWallClock([j] { return std::chrono::system_clock::now() + j.shift; });
     updateWalker();
     EXPECT_TRUE(mascot.activity == mascotActivity::walking) << j.why;
-    EXPECT_EQ(curWalk.pos, half) << j.why;
+    EXPECT_EQ(mascot.walk.pos, half) << j.why;
   }
   setWallClock(nullptr);
   setSteadyClock(nullptr);
@@ -170,15 +170,15 @@ TEST(WalkerSize, UnitClampsWalkSizeAndFollowsTheScale) {
 
 TEST(WalkerHome, OverThePanelsMascot) {
   noWalk();
-  int sx = ovX, sy = ovY;
+  int sx = panelState.x, sy = panelState.y;
   RECT sr = mascotRect;
-  ovX = 1500;
-  ovY = 40;
+  panelState.x = 1500;
+  panelState.y = 40;
   mascotRect = RECT{12, 10, 57, 46};
   // the walker draws its body at (4u, 8u): the stroll starts and ends right over the panel's mascot
   EXPECT_EQ(mascotHome(), (pxPoint{1500 + 12 - 4 * walkUnit(), 40 + 10 - 8 * walkUnit()}));
-  ovX = sx;
-  ovY = sy;
+  panelState.x = sx;
+  panelState.y = sy;
   mascotRect = sr;
 }
 
@@ -222,16 +222,16 @@ TEST(LadderWindow, AClimbCountsOnceAndWakesNoSync) {
   needLadder();
   testsupport::TempAppData appdata(true);
   noWalk();
-  walkerW = 75;
-  walkerH = 66;
+  mascot.walkerW = 75;
+  mascot.walkerH = 66;
   updateCfg([](Config* c) { c->playPending.reset(); });
   playTrigger.take();
   // on a held clock halfway up the climb, however slow the frames
   steadyTime t = steadyTime{} + 1000h;
   setSteadyClock([&t] { return t; });
   walkTo({{100, 400}, {100, 200}}, nullptr);
-  curWalk.kinds = "wc";
-  double mid = (curWalk.times[1] - curWalk.pauses[1]) / 2;
+  mascot.walk.kinds = "wc";
+  double mid = (mascot.walk.times[1] - mascot.walk.pauses[1]) / 2;
   t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(mid));
   for (int frame = 0; frame < 3; frame++) updateWalker();
   setSteadyClock(nullptr);
@@ -293,9 +293,9 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
     bubbleShown = false;
     t += 5s;
     walkTo({{0, 600}, {2000, 600}}, nullptr);
-    auto start = curWalk.start;
+    auto start = mascot.walk.start;
     EXPECT_FALSE(importantPause()) << tc.why;
-    EXPECT_EQ(curWalk.start, start) << tc.why << ": the old freeze's time is not added";
+    EXPECT_EQ(mascot.walk.start, start) << tc.why << ": the old freeze's time is not added";
     stopWalkForGrab();
   }
   setSteadyClock(nullptr);

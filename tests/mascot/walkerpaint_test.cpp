@@ -35,7 +35,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
   bool offline0 = getCfg().offline;
   for (const auto& c : cases) {
     mascot.activity = mascotActivity::home;
-    winPlayMode = winPlayKind::none;
+    mascot.winPlay = winPlayKind::none;
     walkTo({{0, 400}, {2000, 400}}, nullptr);
     ASSERT_TRUE(mascot.activity == mascotActivity::walking) << c.what;
     if (c.grabbed) {
@@ -44,8 +44,8 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
     }
     setOffline(c.offline);
     int u = walkUnit();
-    walkerW = 25 * u;
-    walkerH = 22 * u;
+    mascot.walkerW = 25 * u;
+    mascot.walkerH = 22 * u;
     auto n = testsupport::paintWalkerFrame().colours;
     if (c.wantCap) {
       // 16 cells of the cap's body, 11 of its brim, 5 of its tip; the tail may cover a little
@@ -55,7 +55,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
     } else {
       EXPECT_EQ(n[capBody] + n[capBrim] + n[capTip], 0) << c.what;
     }
-    EXPECT_GT(n[colorKey], walkerW * walkerH / 2) << c.what << ": the rest stays see-through";
+    EXPECT_GT(n[colorKey], mascot.walkerW * mascot.walkerH / 2) << c.what << ": the rest stays see-through";
     mascot.activity = mascotActivity::home;
     stopWalkForGrab();
   }

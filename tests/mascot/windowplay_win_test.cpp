@@ -61,15 +61,15 @@ struct WinPlayWin : ::testing::Test {
     c.petMode = true;
     paintkit::useConfig(c, 1.0);
     mascot.activity = mascotActivity::home;
-    winPlayMode = winPlayKind::none;
-    curWalk = walkRun{};
+    mascot.winPlay = winPlayKind::none;
+    mascot.walk = walkRun{};
   }
   void TearDown() override {
     ShowWindow(wall, SW_SHOWMINNOACTIVE);
     ShowWindow(popup, SW_HIDE);
-    winPlayMode = winPlayKind::none;
+    mascot.winPlay = winPlayKind::none;
     mascot.activity = mascotActivity::home;
-    curWalk = walkRun{};
+    mascot.walk = walkRun{};
     ownPid = savedPid;
     paintkit::useConfig(saved, savedScale);
   }
@@ -110,7 +110,7 @@ TEST_F(WinPlayWin, SwitchedOffNeverClimbs) {
   Config c = getCfg();
   c.noWindowPlay = true;
   paintkit::useConfig(c, 1.0);
-  petPos = {100, 900};
+  mascot.petPos = {100, 900};
   EXPECT_FALSE(tryWindowClimb());
   EXPECT_FALSE(mascot.activity == mascotActivity::walking);
 }
@@ -119,9 +119,9 @@ TEST_F(WinPlayWin, SwitchedOffNeverClimbs) {
 TEST_F(WinPlayWin, ClimbThenWindowHidden) {
   ownPid = 0;
   place(wall, {700, 300, 1300, 700}, SW_SHOWNOACTIVATE);
-  walkerW = 75;
-  walkerH = 66;
-  petPos = {100, petFloorAt(100)};
+  mascot.walkerW = 75;
+  mascot.walkerH = 66;
+  mascot.petPos = {100, petFloorAt(100)};
   seedRng(7);
   ASSERT_TRUE(tryWindowClimb());
   ASSERT_FALSE(climbCandidates.empty());
@@ -129,26 +129,26 @@ TEST_F(WinPlayWin, ClimbThenWindowHidden) {
   ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   ASSERT_EQ(winPlay.wnd, wall) << "the only climbable window in front";
   const int32_t u = walkUnit();
-  const int32_t footX = winPlay.side < 0 ? 700 - walkerW + 4 * u : 1300 - 4 * u;
-  ASSERT_EQ(curWalk.pts.size(), 2u);
-  EXPECT_EQ(curWalk.pts.back(), (pxPoint{footX, petFloorAt(100)}));
+  const int32_t footX = winPlay.side < 0 ? 700 - mascot.walkerW + 4 * u : 1300 - 4 * u;
+  ASSERT_EQ(mascot.walk.pts.size(), 2u);
+  EXPECT_EQ(mascot.walk.pts.back(), (pxPoint{footX, petFloorAt(100)}));
 
   // The walk ends: the climb begins at the foot of the side.
-  curWalk.start -= 60s;
+  mascot.walk.start -= 60s;
   updateWalker();
   EXPECT_FALSE(mascot.activity == mascotActivity::walking);
-  ASSERT_EQ(winPlayMode, winPlayKind::climb);
+  ASSERT_EQ(mascot.winPlay, winPlayKind::climb);
   winPlay.t0 -= 1s;  // a second up the side
   updateWindowPlay();
-  EXPECT_EQ(winPlayMode, winPlayKind::climb);
-  EXPECT_EQ(petPos.x, footX);
-  EXPECT_LT(petPos.y, petFloorAt(footX));
-  const pxPoint was = petPos;
+  EXPECT_EQ(mascot.winPlay, winPlayKind::climb);
+  EXPECT_EQ(mascot.petPos.x, footX);
+  EXPECT_LT(mascot.petPos.y, petFloorAt(footX));
+  const pxPoint was = mascot.petPos;
 
   ShowWindow(wall, SW_HIDE);
   updateWindowPlay();
-  EXPECT_EQ(winPlayMode, winPlayKind::fall);
-  EXPECT_EQ(petPos, was) << "falls from where it is";
+  EXPECT_EQ(mascot.winPlay, winPlayKind::fall);
+  EXPECT_EQ(mascot.petPos, was) << "falls from where it is";
 }
 
 // The pose goes onto the figure's own adjustments, touching only what the mode sets.
@@ -167,7 +167,7 @@ TEST(WinPlayPose, OntoTheFigure) {
       {winPlayKind::none, 7, false, false, 0, false},  // no play: the pose stays
   };
   for (const auto& c : cases) {
-    winPlayMode = c.mode;
+    mascot.winPlay = c.mode;
     petFX fx;
     fx.lookX = 1;
     fx.dy = -4;
@@ -181,7 +181,7 @@ TEST(WinPlayPose, OntoTheFigure) {
     EXPECT_EQ(fx.lookX, 1) << winPlayName(c.mode);
     EXPECT_EQ(fx.dy, -4) << winPlayName(c.mode);
   }
-  winPlayMode = winPlayKind::none;
+  mascot.winPlay = winPlayKind::none;
 }
 
 TEST(WinPlayLines, EveryLineHasEnglish) {

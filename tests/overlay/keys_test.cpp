@@ -288,19 +288,19 @@ TEST(HoldKeys, ReleaseClosesTheMenuButNotDuringADrag) {
   setKeyStateReader([&](int vk) { return down.count(vk) > 0; });
   paintkit::useConfig(paintkit::baseConfig());
   paintkit::clearTable();
-  menuOpen = true;
+  menuState.open = true;
   holdTarget = "menu";
   holdKey = "Ctrl+Shift+Space";
   onHoldTimer();
-  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(menuState.open);
   down.clear();
-  ovDragging = true;
+  panelState.dragging = true;
   onHoldTimer();
-  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(menuState.open);
   EXPECT_EQ(holdTarget, "menu");
-  ovDragging = false;
+  panelState.dragging = false;
   onHoldTimer();
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
   EXPECT_EQ(holdTarget, "");
   setKeyStateReader({});
 }
@@ -466,12 +466,12 @@ TEST(MouseMode, ShieldsWaitForBothMenuAndMouseMode) {
   paintkit::useConfig(paintkit::baseConfig());
   createShield();
   ASSERT_NE(shieldWnd, nullptr);
-  menuOpen = true;
+  menuState.open = true;
   grabMouse();
   EXPECT_TRUE(shieldUp);
   EXPECT_TRUE(IsWindowVisible(shieldWnd));
   mouseMode = true;
-  menuOpen = false;
+  menuState.open = false;
   releaseMouse();
   EXPECT_TRUE(shieldUp);  // mouse mode still on
   mouseMode = false;
@@ -482,10 +482,10 @@ TEST(MouseMode, ShieldsWaitForBothMenuAndMouseMode) {
   Config c = paintkit::baseConfig();
   c.captureMouse = false;
   paintkit::useConfig(c);
-  menuOpen = true;
+  menuState.open = true;
   grabMouse();
   EXPECT_FALSE(shieldUp);
-  menuOpen = false;
+  menuState.open = false;
   paintkit::useConfig(paintkit::baseConfig());
 }
 
@@ -496,13 +496,13 @@ TEST(MouseMode, CardIconsAndCounters) {
   paintkit::useConfig(c, 1.0);
   paintkit::Canvas cv(380, 400);
   int h = renderMouseCard(cv.measure(), 12, 100, 356);
-  EXPECT_EQ(cookieRect.left, 338);
-  EXPECT_EQ(cookieRect.top, 112);
-  EXPECT_EQ(cookieRect.right, 356);
-  EXPECT_EQ(cookieRect.bottom, 130);
-  EXPECT_EQ(ballRect.left, 338);
-  EXPECT_EQ(ballRect.top, 144);
-  EXPECT_EQ(ballRect.right, 353);
-  EXPECT_EQ(ballRect.bottom, 159);
+  EXPECT_EQ(menuState.cookieRect.left, 338);
+  EXPECT_EQ(menuState.cookieRect.top, 112);
+  EXPECT_EQ(menuState.cookieRect.right, 356);
+  EXPECT_EQ(menuState.cookieRect.bottom, 130);
+  EXPECT_EQ(menuState.ballRect.left, 338);
+  EXPECT_EQ(menuState.ballRect.top, 144);
+  EXPECT_EQ(menuState.ballRect.right, 353);
+  EXPECT_EQ(menuState.ballRect.bottom, 159);
   EXPECT_EQ(renderMouseCard(cv.drawing(), 12, 100, 356), h);
 }

@@ -27,7 +27,7 @@ struct MenuFixture : ::testing::Test {
     paintkit::clearTable();
     setWallClock([this] { return now; });
     resetMenu();
-    menuOpen = true;  // no message window here: nothing to register
+    menuState.open = true;  // no message window here: nothing to register
   }
   void TearDown() override {
     resetMenu();
@@ -46,12 +46,12 @@ struct MenuFixture : ::testing::Test {
   }
   std::vector<std::string> selectableTexts() const {
     std::vector<std::string> out;
-    for (auto& m : menuItems)
+    for (auto& m : menuState.items)
       if (m.selectable()) out.push_back(m.text);
     return out;
   }
   std::string selText() const {
-    return menuSel >= 0 && menuSel < (int)menuItems.size() ? menuItems[menuSel].text : "<none>";
+    return menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() ? menuState.items[menuState.sel].text : "<none>";
   }
   static std::optional<std::string> reply(const std::shared_ptr<Pending>& p) {
     auto r = p->resp.peek();
@@ -116,11 +116,11 @@ TEST_F(MenuFixture, PermissionPageRowsBySuggestions) {
     build();
     EXPECT_EQ(selectableTexts(), c.rows) << c.suggestions;
     EXPECT_EQ(selText(), "Erlauben");
-    ASSERT_GE(menuItems.size(), 2u);
-    EXPECT_EQ(menuItems[0].kind, 0);
-    EXPECT_EQ(menuItems[0].text, "Darf Claude das?");
-    EXPECT_EQ(menuItems[0].sub, "shop · 5:00");
-    EXPECT_EQ(menuItems[1].text, "Befehl: npm test");
+    ASSERT_GE(menuState.items.size(), 2u);
+    EXPECT_EQ(menuState.items[0].kind, 0);
+    EXPECT_EQ(menuState.items[0].text, "Darf Claude das?");
+    EXPECT_EQ(menuState.items[0].sub, "shop · 5:00");
+    EXPECT_EQ(menuState.items[1].text, "Befehl: npm test");
   }
 }
 
@@ -129,29 +129,29 @@ TEST_F(MenuFixture, ThreeRequestsTheOldestFirstAndTheNextAfterAnswering) {
   auto b = paintkit::addRequest("s2", "web", "ExitPlanMode", "", "{}");
   permission();
   build();
-  EXPECT_EQ(menuKey, "p" + std::to_string(a->ID));
-  EXPECT_EQ(menuItems[0].text, "Darf Claude das?  (+2 weitere)");
+  EXPECT_EQ(menuState.key, "p" + std::to_string(a->ID));
+  EXPECT_EQ(menuState.items[0].text, "Darf Claude das?  (+2 weitere)");
   press(102);  // Down: Ablehnen
   EXPECT_EQ(selText(), "Ablehnen");
   press(105);
   EXPECT_NE(reply(a)->find("\"behavior\":\"deny\""), std::string::npos);
   build();
-  EXPECT_EQ(menuKey, "p" + std::to_string(b->ID));
-  EXPECT_EQ(menuItems[0].text, "Plan freigeben?  (+1 weitere)");
-  EXPECT_EQ(menuItems[1].text, "(Plan im Terminal ansehen)");
+  EXPECT_EQ(menuState.key, "p" + std::to_string(b->ID));
+  EXPECT_EQ(menuState.items[0].text, "Plan freigeben?  (+1 weitere)");
+  EXPECT_EQ(menuState.items[1].text, "(Plan im Terminal ansehen)");
   EXPECT_EQ(selText(), "Plan annehmen");  // a new identity starts on its first row
-  EXPECT_TRUE(menuOpen);
+  EXPECT_TRUE(menuState.open);
 }
 
 TEST_F(MenuFixture, NewRequestKeepsTheSelectionOnTheSameRow) {
   auto a = permission();
   press(102);
   EXPECT_EQ(selText(), "Ablehnen");
-  int sel = menuSel;
+  int sel = menuState.sel;
   permission();  // arrives later: only the waiting note changes
   build();
-  EXPECT_EQ(menuSel, sel);
-  EXPECT_EQ(menuItems[0].text, "Darf Claude das?  (+1 weitere)");
+  EXPECT_EQ(menuState.sel, sel);
+  EXPECT_EQ(menuState.items[0].text, "Darf Claude das?  (+1 weitere)");
   EXPECT_EQ(reply(a), "<not answered>");
 }
 
@@ -159,7 +159,7 @@ TEST_F(MenuFixture, EnterAllowsAndTheLastAnswerClosesTheMenu) {
   auto a = permission();
   press(105);
   EXPECT_EQ(reply(a), kAllow);
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 // Writing the answer's counters takes a moment; a request that arrives in it shows in the panel.
@@ -174,7 +174,7 @@ TEST_F(MenuFixture, ARequestArrivingDuringTheLastAnswerLeavesTheMenuClosed) {
   EXPECT_EQ(reply(a), kAllow);
   ASSERT_TRUE(late);
   EXPECT_EQ(reply(late), "<not answered>");
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 TEST_F(MenuFixture, RowsAnswerAsTheyNameIt) {
@@ -190,13 +190,13 @@ TEST_F(MenuFixture, RowsAnswerAsTheyNameIt) {
   };
   for (auto& c : cases) {
     paintkit::clearTable();
-    menuOpen = true;
+    menuState.open = true;
     auto p = permission(sug);
     press(c.digit);
     EXPECT_EQ(reply(p), c.want) << c.digit;
   }
   paintkit::clearTable();
-  menuOpen = true;
+  menuState.open = true;
   auto p = permission(sug);
   press(114);  // Im Terminal antworten: no decision
   ASSERT_TRUE(p->resp.peek().has_value());
@@ -207,7 +207,7 @@ TEST_F(MenuFixture, PlanAcceptCarriesThePlanInput) {
   auto p = paintkit::addRequest("s1", "shop", "ExitPlanMode", "", R"({"plan":"Schritt 1"})");
   p->Plan = "Schritt 1";
   build();
-  EXPECT_EQ(menuItems[1].text, "Schritt 1");
+  EXPECT_EQ(menuState.items[1].text, "Schritt 1");
   EXPECT_EQ((std::vector<std::string>{"Plan annehmen", "Ablehnen – weiter planen", "Im Terminal entscheiden"}),
             selectableTexts());
   press(105);
@@ -240,13 +240,13 @@ TEST_F(MenuFixture, HeldOrEarlyKeysDoNotAnswer) {
 
   // A request that arrives while Enter is held is not answered by the held key.
   paintkit::clearTable();
-  menuOpen = true;
-  menuPage = "mascot";
+  menuState.open = true;
+  menuState.page = "mascot";
   for (int i = 0; i < 5; i++) {
     now += 30ms;
     onMenuKey(105);  // runs rows of the mascot page (none opens anything here)
   }
-  menuPage = "main";
+  menuState.page = "main";
   auto b = permission();
   for (int i = 0; i < 40; i++) {
     now += 30ms;
@@ -256,7 +256,7 @@ TEST_F(MenuFixture, HeldOrEarlyKeysDoNotAnswer) {
   // Digits select on an unseen page but do not run the row.
   now += 700ms;
   paintkit::clearTable();
-  menuOpen = true;
+  menuState.open = true;
   auto c = permission();
   build();
   now += 50ms;
@@ -272,14 +272,14 @@ TEST_F(MenuFixture, QuestionsSingleThenMultiSelect) {
       {"Welche Tests?", "", true, {{"Unit", ""}, {"E2E", ""}, {"Bench", ""}}},
   };
   build();
-  EXPECT_EQ(menuKey, "p" + std::to_string(p->ID) + "-q0");
-  EXPECT_EQ(menuItems[0].text, "Frage 1/2 · Sprache");
+  EXPECT_EQ(menuState.key, "p" + std::to_string(p->ID) + "-q0");
+  EXPECT_EQ(menuState.items[0].text, "Frage 1/2 · Sprache");
   EXPECT_EQ((std::vector<std::string>{"Go", "Rust", "Eigene Antwort im Terminal"}), selectableTexts());
-  EXPECT_EQ(menuItems[2].sub, "schnell");
+  EXPECT_EQ(menuState.items[2].sub, "schnell");
   press(112);  // Rust
   build();
-  EXPECT_EQ(menuKey, "p" + std::to_string(p->ID) + "-q1");
-  EXPECT_EQ(menuItems[0].text, "Frage 2/2");
+  EXPECT_EQ(menuState.key, "p" + std::to_string(p->ID) + "-q1");
+  EXPECT_EQ(menuState.items[0].text, "Frage 2/2");
   EXPECT_EQ((std::vector<std::string>{"[  ] Unit", "[  ] E2E", "[  ] Bench", "Auswahl bestätigen",
                                       "Eigene Antwort im Terminal"}),
             selectableTexts());
@@ -296,7 +296,7 @@ TEST_F(MenuFixture, QuestionsSingleThenMultiSelect) {
   press(114);  // confirm
   EXPECT_EQ(reply(p),
             R"({"hookSpecificOutput":{"decision":{"behavior":"allow","updatedInput":{"answers":{"Welche Sprache?":"Rust","Welche Tests?":"Unit, E2E"},"questions":[]}},"hookEventName":"PermissionRequest"}})");
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 TEST_F(MenuFixture, QuestionEdgeCases) {
@@ -304,16 +304,16 @@ TEST_F(MenuFixture, QuestionEdgeCases) {
   auto p = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
   p->Questions = {{"Was noch?", "", true, {{"A", ""}}}};
   build();
-  EXPECT_EQ(menuItems[0].text, "Frage");
+  EXPECT_EQ(menuState.items[0].text, "Frage");
   press(112);
   EXPECT_NE(reply(p)->find(R"("answers":{"Was noch?":""})"), std::string::npos);
   // No readable question: the empty general page, the footer line only.
-  menuOpen = true;
+  menuState.open = true;
   auto q = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
   build();
-  EXPECT_EQ(menuKey, "general");
-  EXPECT_TRUE(menuItems.empty());
-  EXPECT_EQ(menuSel, -1);
+  EXPECT_EQ(menuState.key, "general");
+  EXPECT_TRUE(menuState.items.empty());
+  EXPECT_EQ(menuState.sel, -1);
   press(105);
   EXPECT_EQ(reply(q), "<not answered>");
   // Half-answered sets survive a closed and reopened menu (the state lives in the request).
@@ -321,51 +321,51 @@ TEST_F(MenuFixture, QuestionEdgeCases) {
   auto r = paintkit::addRequest("s1", "shop", "AskUserQuestion", "", "{}");
   r->Questions = {{"Eins?", "", false, {{"Ja", ""}}}, {"Zwei?", "", false, {{"Nein", ""}}}};
   press(111);
-  menuKey.clear();
+  menuState.key.clear();
   build();
-  EXPECT_EQ(menuItems[0].text, "Frage 2/2");
+  EXPECT_EQ(menuState.items[0].text, "Frage 2/2");
 }
 
 TEST_F(MenuFixture, NavigationWrapsAndSkipsNonSelectable) {
-  menuPage = "mascot";
+  menuState.page = "mascot";
   build();
-  ASSERT_EQ(menuItems[0].kind, 0);
-  int first = menuSel;
+  ASSERT_EQ(menuState.items[0].kind, 0);
+  int first = menuState.sel;
   EXPECT_EQ(first, 1);
   press(101);  // Up from the first row wraps to the last selectable row
   EXPECT_EQ(selText(), selectableTexts().back());
-  EXPECT_EQ(menuItems.back().kind, 2);  // the stats text is skipped
+  EXPECT_EQ(menuState.items.back().kind, 2);  // the stats text is skipped
   press(102);
-  EXPECT_EQ(menuSel, first);
+  EXPECT_EQ(menuState.sel, first);
   // Left on a row without left action returns to the main page.
   press(103);
-  EXPECT_EQ(menuPage, "main");
+  EXPECT_EQ(menuState.page, "main");
   build();
-  EXPECT_EQ(menuKey, "menu-main");
+  EXPECT_EQ(menuState.key, "menu-main");
   // Left on the main page changes nothing; Esc closes.
   press(103);
-  EXPECT_EQ(menuPage, "main");
-  EXPECT_TRUE(menuOpen);
+  EXPECT_EQ(menuState.page, "main");
+  EXPECT_TRUE(menuState.open);
   press(106);
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 TEST_F(MenuFixture, EscOnARequestPage) {
   permission();
-  menuPage = "mascot";
+  menuState.page = "mascot";
   press(106);
-  EXPECT_EQ(menuPage, "main");
-  EXPECT_TRUE(menuOpen);
+  EXPECT_EQ(menuState.page, "main");
+  EXPECT_TRUE(menuState.open);
   press(106);
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 TEST_F(MenuFixture, DigitsBeyondTheRowsDoNothing) {
   auto p = permission();
   build();
-  int sel = menuSel;
+  int sel = menuState.sel;
   press(119);
-  EXPECT_EQ(menuSel, sel);
+  EXPECT_EQ(menuState.sel, sel);
   EXPECT_EQ(reply(p), "<not answered>");
 }
 
@@ -394,9 +394,9 @@ TEST_F(MenuFixture, MainPageRowsBySessionsAndMode) {
   texts = selectableTexts();
   EXPECT_TRUE(has("Öffnen: web"));
   EXPECT_FALSE(has("Öffnen: api"));
-  menuOpen = true;
-  for (size_t i = 0; i < menuItems.size(); i++)
-    if (menuItems[i].text == "Öffnen: web") menuItems[i].enter();
+  menuState.open = true;
+  for (size_t i = 0; i < menuState.items.size(); i++)
+    if (menuState.items[i].text == "Öffnen: web") menuState.items[i].enter();
   EXPECT_EQ(opened.substr(opened.size() - 9), "/code/xyz");
   setOpenURLHook({});
 
@@ -424,8 +424,8 @@ TEST_F(MenuFixture, DisplayModeAndLiveViewCycle) {
     c.displayMode = t.from;
     paintkit::useConfig(c);
     build();
-    for (size_t i = 0; i < menuItems.size(); i++)
-      if (menuItems[i].text.rfind("Ansicht: ", 0) == 0) menuSel = (int)i;
+    for (size_t i = 0; i < menuState.items.size(); i++)
+      if (menuState.items[i].text.rfind("Ansicht: ", 0) == 0) menuState.sel = (int)i;
     now += 1s;
     onMenuKey(t.key);
     EXPECT_EQ(getCfg().displayMode, t.want) << t.from << " " << t.key;
@@ -461,18 +461,18 @@ TEST_F(MenuFixture, FooterHint) {
   build();
   EXPECT_EQ(selText(), "Ansicht: Voll");
   EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · ←→ ändern · Esc schließen");
-  for (size_t i = 0; i < menuItems.size(); i++)
-    if (menuItems[i].text == "Maskottchen  ›") menuSel = (int)i;  // has Right, but ends with the arrow
+  for (size_t i = 0; i < menuState.items.size(); i++)
+    if (menuState.items[i].text == "Maskottchen  ›") menuState.sel = (int)i;  // has Right, but ends with the arrow
   EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · Esc schließen");
-  menuPage = "board";  // a page without selectable rows (its provider has none here)
+  menuState.page = "board";  // a page without selectable rows (its provider has none here)
   build();
-  EXPECT_EQ(menuSel, -1);
+  EXPECT_EQ(menuState.sel, -1);
   EXPECT_EQ(menuFooter(), "↑↓ oder Maus · Enter/Klick OK · Esc zurück");
   press(102);
   press(105);
-  EXPECT_EQ(menuSel, -1);
+  EXPECT_EQ(menuState.sel, -1);
   press(103);  // Left still leads back
-  EXPECT_EQ(menuPage, "main");
+  EXPECT_EQ(menuState.page, "main");
 }
 
 TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
@@ -486,22 +486,22 @@ TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
     paintkit::Canvas cv(340, 900);
     cv.clear(colBg);
     int measured = renderMenu(cv.measure(), 10, 20, 300);
-    EXPECT_TRUE(menuRects.empty() || menuRects.size() == menuItems.size());
+    EXPECT_TRUE(menuState.rects.empty() || menuState.rects.size() == menuState.items.size());
     int drawn = renderMenu(cv.drawing(), 10, 20, 300);
     EXPECT_EQ(measured, drawn);
-    ASSERT_EQ(menuRects.size(), menuItems.size());
-    for (size_t i = 0; i < menuItems.size(); i++) {
-      bool zero = menuRects[i].right == 0 && menuRects[i].bottom == 0;
-      EXPECT_EQ(zero, !menuItems[i].selectable()) << i;
+    ASSERT_EQ(menuState.rects.size(), menuState.items.size());
+    for (size_t i = 0; i < menuState.items.size(); i++) {
+      bool zero = menuState.rects[i].right == 0 && menuState.rects[i].bottom == 0;
+      EXPECT_EQ(zero, !menuState.items[i].selectable()) << i;
     }
-    const RECT& r = menuRects[menuSel];
+    const RECT& r = menuState.rects[menuState.sel];
     EXPECT_EQ(cv.at(r.right - 30, (r.top + r.bottom) / 2), colCardHi);
     EXPECT_EQ(cv.at(r.left + sc(6), (r.top + r.bottom) / 2), colAccent);
     if (pet) {
-      EXPECT_EQ(cookieRect.right, 0);
-      EXPECT_EQ(ballRect.right, 0);
+      EXPECT_EQ(menuState.cookieRect.right, 0);
+      EXPECT_EQ(menuState.ballRect.right, 0);
     } else {
-      EXPECT_EQ(cookieRect.right, 310);
+      EXPECT_EQ(menuState.cookieRect.right, 310);
     }
   }
 }

@@ -64,7 +64,7 @@ struct PanelFrames : ::testing::Test {
     paintkit::addSession(paintkit::session("a3", "docs", stDone, "Fertig", "", 7500));
     resetPanel();
     resetMenu();
-    hooksOK = true;
+    panelState.hooksOK = true;
     overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED,
                                   testsupport::plainWindowClass(L"OrviskPanelFramesTest", testsupport::panelPaintProc),
                                   L"panel", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
@@ -95,7 +95,7 @@ struct PanelFrames : ::testing::Test {
 
 TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
   show("snow");
-  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(panelState.visible);
   ASSERT_TRUE(decoActive());
   int w = 0, h = 0;
   std::vector<uint32_t> before, after, full;
@@ -159,7 +159,7 @@ TEST_F(PanelFrames, SnowRepaintsOnlyTheFlakesAndShowsWhatAFullRepaintShows) {
 // Frames are drawn straight into the window, without a paint message: they still reach the screen.
 TEST_F(PanelFrames, FramesReachTheScreen) {
   show("snow");
-  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(panelState.visible);
   RECT at;
   GetWindowRect(overlayHwnd, &at);
   auto pump = [] {
@@ -183,7 +183,7 @@ TEST_F(PanelFrames, FramesReachTheScreen) {
 
 TEST_F(PanelFrames, NothingMovingPaintsNothing) {
   show("off");
-  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(panelState.visible);
   for (int frame = 0; frame < 20; frame++) {
     now += milliseconds(66);
     panelFrame();
@@ -200,7 +200,7 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
     c.backItem = "jetpack";
     c.achievements = "teamthrow";
   });
-  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(panelState.visible);
   int w = 0, h = 0;
   std::vector<uint32_t> before, after, full;
   ASSERT_TRUE(panelPictures(overlayHwnd, &before, nullptr, &w, &h));
@@ -237,19 +237,19 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
     for (auto& [id, s] : sessionState.sessions) s.Subagents = 2;
   }
   sessionState.changed();
-  tickCount++;
+  panelState.tickCount++;
   refresh();
   UpdateWindow(overlayHwnd);
-  ASSERT_TRUE(overlayVisible);
+  ASSERT_TRUE(panelState.visible);
   int w = 0, h = 0;
   std::vector<uint32_t> kept, full;
   ASSERT_TRUE(panelPictures(overlayHwnd, &kept, nullptr, &w, &h));
-  int64_t fullRepaints = panelInvalidations, largest = 0;
+  int64_t fullRepaints = panelState.invalidations, largest = 0;
   int paintedTicks = 0;
   for (int t = 0; t < 8; t++) {
     painted.clear();
     now += milliseconds(250);
-    tickCount++;
+    panelState.tickCount++;
     refresh();
     int64_t pixels = 0;
     for (const RECT& r : painted) pixels += int64_t(r.right - r.left) * (r.bottom - r.top);
@@ -259,7 +259,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
     EXPECT_EQ(pixelsApart(kept, full), 0u) << "tick " << t << ": the kept picture differs from a full repaint";
     UpdateWindow(overlayHwnd);
   }
-  EXPECT_EQ(panelInvalidations, fullRepaints) << "no tick repainted the whole panel";
+  EXPECT_EQ(panelState.invalidations, fullRepaints) << "no tick repainted the whole panel";
   EXPECT_GE(paintedTicks, 4) << "the helpers bob";
   EXPECT_LT(largest * 4, int64_t(w) * h) << "a tick paints a small part of the panel";
 
@@ -268,7 +268,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
   for (int t = 0; t < 4; t++) {
     painted.clear();
     now += milliseconds(250);
-    tickCount++;
+    panelState.tickCount++;
     refresh();
     EXPECT_TRUE(painted.empty()) << "tick " << t << ": left to the next frame";
     panelFrame();

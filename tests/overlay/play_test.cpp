@@ -47,9 +47,9 @@ void restState() {
   shieldUp = false;
   mascot.activity = mascotActivity::home;
   mascot.ball = ballPhase::inPanel;
-  winPlayMode = winPlayKind::none;
-  awayAtMate.clear();
-  binGagPhase.clear();
+  mascot.winPlay = winPlayKind::none;
+  mascot.awayAt.clear();
+  mascot.binGag.clear();
   musicDancing = false;
   speechUntil = {};
   hopAt = {};
@@ -250,9 +250,9 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
       {"flying", [] { mascot.activity = mascotActivity::flying; }},
       {"walking", [] { mascot.activity = mascotActivity::walking; }},
       {"ball not at rest", [] { mascot.ball = ballPhase::flying; }},
-      {"window play", [] { winPlayMode = winPlayKind::climb; }},
-      {"away", [] { awayAtMate = "Kim"; }},
-      {"in the bin", [] { binGagPhase = "inside"; }},
+      {"window play", [] { mascot.winPlay = winPlayKind::climb; }},
+      {"away", [] { mascot.awayAt = "Kim"; }},
+      {"in the bin", [] { mascot.binGag = "inside"; }},
       {"music dance", [] { musicDancing = true; }},
       {"speech", [now] { speechUntil = now + 2s; }},
       {"hop", [now] { hopAt = now - 100ms; }},
@@ -282,25 +282,25 @@ TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
   // A press beside the mascot drags the panel; moving sets a custom position in the live
   // configuration, letting go ends the drag.
   onOverlayMouse(WM_LBUTTONDOWN, at(200, 5));
-  EXPECT_TRUE(ovDragging);
+  EXPECT_TRUE(panelState.dragging);
   onOverlayMouse(WM_MOUSEMOVE, at(210, 8));
   EXPECT_EQ(getCfg().position, "custom");
   EXPECT_FALSE(dragArmed);
-  ovDragging = false;  // letting go would save the file; the drag's end is covered end to end
+  panelState.dragging = false;  // letting go would save the file; the drag's end is covered end to end
 
   // Strokes: 40 px of travel over the mascot count once; leaving the mascot resets them.
   onOverlayMouse(WM_MOUSEMOVE, at(25, 30));
   for (int x = 26; x <= 55; x++) onOverlayMouse(WM_MOUSEMOVE, at(x, 30));
   onOverlayMouse(WM_MOUSEMOVE, at(300, 300));  // off the mascot: nothing breaks, nothing armed
   EXPECT_FALSE(dragArmed);
-  EXPECT_FALSE(ovDragging);
+  EXPECT_FALSE(panelState.dragging);
 
   // The offered cookie is picked up; dropped beside the mascot it is not eaten.
-  cookieRect = RECT{100, 100, 118, 118};
+  menuState.cookieRect = RECT{100, 100, 118, 118};
   ASSERT_TRUE(cookieAvailable());
   onOverlayMouse(WM_LBUTTONDOWN, at(105, 105));
   EXPECT_TRUE(cookieDragging);
-  EXPECT_FALSE(ovDragging);
+  EXPECT_FALSE(panelState.dragging);
   onOverlayMouse(WM_LBUTTONUP, at(300, 300));
   EXPECT_FALSE(cookieDragging);
   EXPECT_TRUE(cookieAvailable()) << "still offered";
@@ -324,14 +324,14 @@ TEST_F(Play, StrayAndHostileMouseMessagesDoNothingHarmful) {
   for (const auto& s : stray) {
     onOverlayMouse(s.msg, at(s.x, s.y));
     EXPECT_FALSE(dragArmed) << s.msg;
-    EXPECT_FALSE(ovDragging) << s.msg;
+    EXPECT_FALSE(panelState.dragging) << s.msg;
     EXPECT_FALSE(cookieDragging) << s.msg;
   }
   // Negative words are negative points: (-1, -1) lies outside an empty mascot rectangle.
   mascotRect = RECT{};
   onOverlayMouse(WM_LBUTTONDOWN, at(-1, -1));
   EXPECT_FALSE(dragArmed);
-  EXPECT_TRUE(ovDragging);
+  EXPECT_TRUE(panelState.dragging);
 }
 
 TEST_F(Play, MenuRowsAnswerToTheMouse) {
@@ -353,25 +353,25 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
   for (const auto& c : cases) {
     restState();
     auto p = paintkit::addRequest("s1", "shop", "Bash", "Befehl: npm test", R"({"command":"npm test"})");
-    menuOpen = true;
+    menuState.open = true;
     Snapshot snap = sessionState.snapshot();
     buildMenu(snap.sessions, snap.pending);
     renderMenu(canvas.drawing(), 12, 10, 296);
     int row = -1;
-    for (size_t i = 0; i < menuItems.size(); i++)
-      if (menuItems[i].selectable() && menuItems[i].text == c.row) row = int(i);
+    for (size_t i = 0; i < menuState.items.size(); i++)
+      if (menuState.items[i].selectable() && menuState.items[i].text == c.row) row = int(i);
     ASSERT_GE(row, 0) << c.row;
-    RECT r = menuRects[row];
+    RECT r = menuState.rects[row];
     int third = (r.right - r.left) / 3;
     int x = c.xPart == 1 ? r.left + 2 : c.xPart == 2 ? r.left + third + 5 : r.right - 3;
     int y = (r.top + r.bottom) / 2;
 
     // Pointing selects; a press on a row starts no drag and answers nothing yet.
     onOverlayMouse(WM_MOUSEMOVE, at(x, y));
-    EXPECT_EQ(menuSel, row);
+    EXPECT_EQ(menuState.sel, row);
     now += 1s;  // the page has been seen
     onOverlayMouse(WM_LBUTTONDOWN, at(x, y));
-    EXPECT_FALSE(ovDragging);
+    EXPECT_FALSE(panelState.dragging);
     EXPECT_FALSE(p->resp.peek().has_value());
     onOverlayMouse(WM_LBUTTONUP, at(x, y));
     auto reply = p->resp.peek();  // an answer, which may be "no decision"
@@ -383,7 +383,7 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
 }
 
 TEST_F(Play, MenuRightClickAndEmptySpace) {
-  menuOpen = true;
+  menuState.open = true;
   Snapshot snap = sessionState.snapshot();
   buildMenu(snap.sessions, snap.pending);
   paintkit::Canvas canvas(320, 900);
@@ -391,16 +391,16 @@ TEST_F(Play, MenuRightClickAndEmptySpace) {
 
   // A press where no row is starts a panel drag.
   onOverlayMouse(WM_LBUTTONDOWN, at(2, 2));
-  EXPECT_TRUE(ovDragging);
-  ovDragging = false;
+  EXPECT_TRUE(panelState.dragging);
+  panelState.dragging = false;
 
   // Right click: back from a sub page, closes on the main page.
-  menuPage = "view";
+  menuState.page = "view";
   onOverlayMouse(WM_RBUTTONUP, at(100, 100));
-  EXPECT_TRUE(menuOpen);
-  EXPECT_EQ(menuPage, "main");
+  EXPECT_TRUE(menuState.open);
+  EXPECT_EQ(menuState.page, "main");
   onOverlayMouse(WM_RBUTTONUP, at(100, 100));
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 }
 
 TEST(ScreenArea, CustomPositionsStayReachableOnEveryLayout) {

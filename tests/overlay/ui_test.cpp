@@ -110,7 +110,7 @@ struct recorder {
   Time now = paintkit::fixedNow();
   bool deco = false;
   bool pendingOpen = false;
-  void hit(const std::string& n) { calls[n].push_back(tickCount); }
+  void hit(const std::string& n) { calls[n].push_back(panelState.tickCount); }
   // The tick reads the program's wall clock: this recorder's `now` while it lives.
   recorder() { setWallClock([this] { return now; }); }
   ~recorder() { setWallClock(nullptr); }
@@ -119,7 +119,7 @@ struct recorder {
     tickEnv e;
     auto rec = [this](const char* n) { return [this, n] { hit(n); }; };
     auto recS = [this](const char* n) { return [this, n](const std::vector<Session>&) { hit(n); }; };
-    e.expireInbox = [this] { calls["expireInbox"].push_back(tickCount + 1); };  // runs before the increment
+    e.expireInbox = [this] { calls["expireInbox"].push_back(panelState.tickCount + 1); };  // runs before the increment
     e.needsTick = rec("needsTick");
     e.petNewsTick = rec("petNewsTick");
     e.featTick = rec("featTick");
@@ -151,7 +151,7 @@ struct recorder {
     e.keepOnTop = rec("keepOnTop");
     e.closeMenu = [this] {
       hit("closeMenu");
-      menuOpen = false;
+      menuState.open = false;
     };
     e.hooksInstalled = [this] {
       hit("hooksInstalled");
@@ -168,7 +168,7 @@ struct recorder {
 void resetTickState() {
   resetPanel();
   resetMenu();
-  overlayVisible = true;
+  panelState.visible = true;
   animTimerOn = false;
   shieldUp = false;
   raiseUntilTick = 0;
@@ -223,13 +223,13 @@ TEST(Tick, EachServiceRunsOnItsTicks) {
   EXPECT_EQ(r.calls.count("raiseOurWindows"), 0u);
   EXPECT_EQ(r.calls.count("closeMenu"), 0u);
   EXPECT_EQ(r.calls.count("startAnimTimer"), 0u);
-  EXPECT_TRUE(hooksOK);
-  EXPECT_FALSE(blinkPhase) << "flipped on every even tick: 250 flips";
+  EXPECT_TRUE(panelState.hooksOK);
+  EXPECT_FALSE(panelState.blinkPhase) << "flipped on every even tick: 250 flips";
 }
 
 TEST(Tick, HiddenPanelSkipsItsOwnSteps) {
   resetTickState();
-  overlayVisible = false;
+  panelState.visible = false;
   recorder r;
   tickEnv e = r.env();
   for (int i = 0; i < 100; i++) onTickWith(e);
@@ -254,14 +254,14 @@ TEST(Tick, MenuClosesAfterSilenceOrWhenItsRequestIsGone) {
   resetTickState();
   recorder r;
   tickEnv e = r.env();
-  menuOpen = true;
-  menuLastInput = r.now;
+  menuState.open = true;
+  menuState.lastInput = r.now;
   r.now += seconds(45);
   onTickWith(e);
-  EXPECT_TRUE(menuOpen) << "45 s exactly is not more than 45 s";
+  EXPECT_TRUE(menuState.open) << "45 s exactly is not more than 45 s";
   r.now += milliseconds(250);
   onTickWith(e);
-  EXPECT_FALSE(menuOpen);
+  EXPECT_FALSE(menuState.open);
 
   const struct {
     const char* key;
@@ -271,12 +271,12 @@ TEST(Tick, MenuClosesAfterSilenceOrWhenItsRequestIsGone) {
       {"p3", false, true}, {"p3", true, false}, {"p", false, false}, {"px", false, false}, {"main", false, false},
   };
   for (const auto& c : cases) {
-    menuOpen = true;
-    menuKey = c.key;
-    menuLastInput = r.now;
+    menuState.open = true;
+    menuState.key = c.key;
+    menuState.lastInput = r.now;
     r.pendingOpen = c.pending;
     onTickWith(e);
-    EXPECT_EQ(!menuOpen, c.closes) << c.key << " pending " << c.pending;
+    EXPECT_EQ(!menuState.open, c.closes) << c.key << " pending " << c.pending;
   }
 }
 
@@ -286,7 +286,7 @@ TEST(Tick, UpdateCheckEveryTwoHoursOfTheClock) {
   tickEnv e = r.env();
   for (int i = 0; i < 41; i++) onTickWith(e);
   EXPECT_EQ(r.calls["startUpdateCheck"].size(), 1u);
-  EXPECT_EQ(lastUpdateCheck, r.now);
+  EXPECT_EQ(panelState.lastUpdateCheck, r.now);
   r.now += hours(2);
   onTickWith(e);
   EXPECT_EQ(r.calls["startUpdateCheck"].size(), 1u) << "two hours exactly is not more than two hours";
@@ -305,13 +305,13 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   paintkit::addSession(paintkit::session("a", "shop", stDone, "Fertig", "", 5));
   resetPanel();
   resetMenu();
-  hooksOK = true;
+  panelState.hooksOK = true;
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"STATIC", L"panel", WS_POPUP, 0, 0, 10, 10,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   ASSERT_NE(overlayHwnd, nullptr);
 
   refresh();
-  EXPECT_TRUE(overlayVisible);
+  EXPECT_TRUE(panelState.visible);
   EXPECT_TRUE(IsWindowVisible(overlayHwnd));
   RECT r{};
   GetWindowRect(overlayHwnd, &r);
@@ -321,18 +321,18 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   EXPECT_EQ(r.top, work.top + 18);
 
   refresh();
-  int64_t n0 = panelInvalidations;
+  int64_t n0 = panelState.invalidations;
   refresh();
   refresh();
-  EXPECT_EQ(panelInvalidations, n0) << "nothing changed: no repaint";
+  EXPECT_EQ(panelState.invalidations, n0) << "nothing changed: no repaint";
   now += seconds(1);  // the card's age goes from 5s to 6s
   refresh();
-  EXPECT_EQ(panelInvalidations, n0 + 1);
+  EXPECT_EQ(panelState.invalidations, n0 + 1);
   refresh();
-  EXPECT_EQ(panelInvalidations, n0 + 1);
+  EXPECT_EQ(panelState.invalidations, n0 + 1);
   paintkit::addToast("Neu", 0x00FF00);
   refresh();
-  EXPECT_EQ(panelInvalidations, n0 + 2);
+  EXPECT_EQ(panelState.invalidations, n0 + 2);
 
   // Attention mode: a finished session older than 20 s and no toast hide the panel.
   c.displayMode = "attention";
@@ -340,11 +340,11 @@ TEST(Refresh, RepaintsOnlyWhatChangedAndFollowsTheRules) {
   paintkit::clearTable();
   paintkit::addSession(paintkit::session("a", "shop", stDone, "Fertig", "", 25));
   refresh();
-  EXPECT_FALSE(overlayVisible);
+  EXPECT_FALSE(panelState.visible);
   EXPECT_FALSE(IsWindowVisible(overlayHwnd));
-  hooksOK = false;
+  panelState.hooksOK = false;
   refresh();
-  EXPECT_TRUE(overlayVisible) << "missing hooks keep the panel with its warning";
+  EXPECT_TRUE(panelState.visible) << "missing hooks keep the panel with its warning";
 
   DestroyWindow(overlayHwnd);
   overlayHwnd = nullptr;

@@ -105,9 +105,9 @@ class PanelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     paintkit::useFixedClock();
-    hooksOK = true;
-    blinkPhase = false;
-    tickCount = 100;
+    panelState.hooksOK = true;
+    panelState.blinkPhase = false;
+    panelState.tickCount = 100;
   }
   void TearDown() override {
     paintkit::clearTable();
@@ -204,7 +204,7 @@ TEST_F(PanelTest, RequestCardFillBorderAndBlinkPhase) {
     paintkit::useConfig(c, 1.0);
     paintkit::clearTable();
     auto r = paintkit::addRequest("x", "shop", "Bash", "Führt aus ls", "{\"command\":\"ls\"}");
-    blinkPhase = k.phase;
+    panelState.blinkPhase = k.phase;
     Canvas cv(380, 300);
     cv.clear(0x000000);
     int top = 40;
@@ -239,7 +239,7 @@ TEST_F(PanelTest, SessionStripeColoursPerStatus) {
   for (const auto& k : cases) {
     paintkit::clearTable();
     paintkit::addSession(paintkit::session("a", "shop", k.st, "Label"));
-    blinkPhase = k.phase;
+    panelState.blinkPhase = k.phase;
     Canvas cv(380, 300);
     cv.clear(0x000000);
     auto snap = sessionState.snapshot();
@@ -538,13 +538,13 @@ TEST_F(PanelTest, PetMenuDrawsWithWrongTypedPlayState) {
     c.petMode = true;
     c.playState = rawJson(nlohmann::json::parse(st));
     paintkit::useConfig(c, 1.0);
-    menuOpen = true;
+    menuState.open = true;
     SCOPED_TRACE(st);
     auto [measured, drawn] = bothPasses(380);  // a throw here fails the test
     EXPECT_EQ(measured, drawn);
     EXPECT_GT(measured, 0);
   }
-  menuOpen = false;
+  menuState.open = false;
 }
 
 // A toast of any length or any bytes takes two lines at most and never breaks the panel.

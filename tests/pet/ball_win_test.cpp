@@ -97,7 +97,7 @@ TEST_F(BallWin, AFetchWalkReplacedByAnotherSendsTheBallBack) {
   ASSERT_EQ(mascot.activity, mascotActivity::walking);
   // Another walk takes over without ending the fetch (the walk's start moves on).
   now += 1s;
-  curWalk.start = now;
+  mascot.walk.start = now;
   updateBall();
   EXPECT_EQ(mascot.ball, ballPhase::inPanel);
 }

@@ -35,7 +35,7 @@ struct BubbleWin : ::testing::Test {
     if (!bubbleWnd) createBubble();
     ASSERT_NE(bubbleWnd, nullptr);
     mascot.activity = mascotActivity::home;
-    petPos = pxPoint{600, 500};
+    mascot.petPos = pxPoint{600, 500};
     speechUntil = {};
     putSignAway();
     updateBubble();
@@ -67,7 +67,7 @@ TEST_F(BubbleWin, ALineInPetModeShowsOverTheHeadAndGoes) {
   ASSERT_TRUE(IsWindowVisible(bubbleWnd));
   RECT r = testsupport::rectOf(bubbleWnd);
   int u = walkUnit();
-  EXPECT_EQ((r.left + r.right) / 2, 600 + walkerW / 2) << "centred over the mascot";
+  EXPECT_EQ((r.left + r.right) / 2, 600 + mascot.walkerW / 2) << "centred over the mascot";
   EXPECT_EQ(r.bottom, 500 + 5 * u) << "the tail's tip at the head";
   EXPECT_TRUE(testsupport::waitFor([&] { return pixelsOf(r, rgbOf(colCard)) > 100; }, 5s)) << "the box shows";
   EXPECT_GT(pixelsOf(r, rgbOf(colText)) + pixelsOf(r, rgbOf(colAccent)), 10u) << "text and border show";
@@ -109,16 +109,16 @@ TEST_F(BubbleWin, LongAndControlTextStaysInsideFiveLines) {
 
 TEST_F(BubbleWin, OnlyInPetModeWithTheMenuClosed) {
   say("Hallo", 2500ms);
-  menuOpen = true;
+  menuState.open = true;
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd)) << "the open menu hides the line";
-  menuOpen = false;
+  menuState.open = false;
   set([](Config& c) { c.petMode = false; });
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd)) << "the panel shows the line itself";
   // a sign shows above a mascot out walking, pet mode or not
   mascot.activity = mascotActivity::walking;
-  curWalk.pos = pxPoint{600, 500};
+  mascot.walk.pos = pxPoint{600, 500};
   showSign("✔ Fertig!", "Projekt", 4000ms);
   updateBubble();
   EXPECT_TRUE(IsWindowVisible(bubbleWnd));
@@ -138,7 +138,7 @@ TEST_F(BubbleWin, ASignBeatsTheLineAndItsClickRunsOnce) {
   ASSERT_TRUE(IsWindowVisible(bubbleWnd));
   RECT r = testsupport::rectOf(bubbleWnd);
   int u = walkUnit();
-  EXPECT_GE(r.right - r.left, walkerW);
+  EXPECT_GE(r.right - r.left, mascot.walkerW);
   EXPECT_EQ(r.bottom, 500 + 18 * u) << "the posts end at the paws";
   EXPECT_TRUE(testsupport::waitFor([&] { return pixelsOf(r, 0xFFF8E1) > 100; }, 5s)) << "the paper shows";
   pngio::saveScreen(testsupport::buildPath("bubble_win_sign.png"));

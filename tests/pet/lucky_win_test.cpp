@@ -152,7 +152,7 @@ TEST_F(LuckyWin, ThePlanTheCapAndPostponement) {
       {"the menu is open: postponed, not dropped",
        [] {
          updateCfg([](Config* x) { x->luckyDay = localDay(wallNow()), x->luckyPlan = 4, x->luckyShown = 0; });
-         menuOpen = true;
+         menuState.open = true;
        },
        2, 5, false},
   };
@@ -162,7 +162,7 @@ TEST_F(LuckyWin, ThePlanTheCapAndPostponement) {
     steadyMsNow = std::max(steadyMsNow.load(), steadyMs(luckyNextAt()));
     nudgeMouse();
     luckySchedule();
-    menuOpen = false;
+    menuState.open = false;
     EXPECT_EQ(luckyFlying(), tc.flies) << tc.why;
     auto next = std::chrono::duration_cast<std::chrono::minutes>(luckyNextAt() - fakeSteady()).count();
     EXPECT_GE(next, tc.minMinutes) << tc.why;

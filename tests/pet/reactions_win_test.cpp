@@ -122,8 +122,8 @@ TEST_F(Talk, GreetingsOncePerSlotAndDay) {
 TEST_F(Talk, EyesFollowTheCursorOfTheHandledMessage) {
   use("normal");
   RECT keepRect = mascotRect;
-  int keepX = ovX, keepY = ovY;
-  ovX = 400, ovY = 300;
+  int keepX = panelState.x, keepY = panelState.y;
+  panelState.x = 400, panelState.y = 300;
   mascotRect = RECT{20, 20, 65, 56};  // centre 442, 338 on the screen
   auto lookWith = [](int x, int y) {
     SetCursorPos(x, y);
@@ -146,7 +146,7 @@ TEST_F(Talk, EyesFollowTheCursorOfTheHandledMessage) {
   }
   EXPECT_EQ(lookWith(100, 338).lookX, 0) << "the eyes stay put with the setting off";
   mascotRect = keepRect;
-  ovX = keepX, ovY = keepY;
+  panelState.x = keepX, panelState.y = keepY;
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(BinGag, InsideAWhileThenOutWithAPaperBallAndAGrumble) {
     ASSERT_EQ(mascot.binGag, "") << "gag " << n;
     // It jumps out above the bin's middle, flying, with the paper ball on its head.
     EXPECT_EQ(mascot.activity, mascotActivity::flying);
-    EXPECT_EQ(throwPos.x, double((500 + 560) / 2 - walkerW / 2));
+    EXPECT_EQ(throwPos.x, double((500 + 560) / 2 - mascot.walkerW / 2));
     EXPECT_EQ(throwPos.y, double(400 - 20 * walkUnit()));
     EXPECT_TRUE(IsWindowVisible(walkerWnd));
     EXPECT_TRUE(binGagActive());

@@ -75,13 +75,13 @@ TEST_F(TrickMenu, RowToThePageOnlyWithLearnedTricksAndTheGameOn) {
     EXPECT_TRUE(items[0].selectable());
     // Enter and Right both open the tricks page.
     for (auto act : {items[0].enter, items[0].right}) {
-      menuPage = "main";
+      menuState.page = "main";
       ASSERT_TRUE(act);
       act();
-      EXPECT_EQ(menuPage, "tricks");
+      EXPECT_EQ(menuState.page, "tricks");
     }
   }
-  menuPage = "main";
+  menuState.page = "main";
 }
 
 TEST_F(TrickMenu, PageRowsStartTheirTrick) {

@@ -374,19 +374,19 @@ TEST_F(SettingsWindow, TheAdvancedPageInstallsAndRemovesTheHooksKeepingForeignOn
     boxes.push_back(t);
     return answer;
   });
-  hooksOK = false;
+  panelState.hooksOK = false;
   open("advanced");
   clickRegion(0);  // "Einrichten"
   std::string installed = testsupport::readFile(claude.file("settings.json"));
   EXPECT_NE(installed.find("/orvisk/hook"), std::string::npos);
   EXPECT_NE(installed.find("guard.sh"), std::string::npos);
   EXPECT_NE(installed.find("opus"), std::string::npos);
-  EXPECT_TRUE(hooksOK);
+  EXPECT_TRUE(panelState.hooksOK);
   clickRegion(1);  // "Entfernen"
   std::string removed = testsupport::readFile(claude.file("settings.json"));
   EXPECT_EQ(removed.find("/orvisk/hook"), std::string::npos);
   EXPECT_NE(removed.find("guard.sh"), std::string::npos);
-  EXPECT_FALSE(hooksOK);
+  EXPECT_FALSE(panelState.hooksOK);
 
   clickRegion(2);  // the pranks switch shows on while pranksOff is false
   EXPECT_TRUE(getCfg().pranksOff);

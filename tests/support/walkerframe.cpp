@@ -13,10 +13,10 @@ walkerFrame paintWalkerFrame(uint32_t stale) {
   walkerFrame out;
   HDC screen = GetDC(nullptr);
   frameBuf fb;
-  bool made = fb.ensure(screen, walkerW, walkerH);
+  bool made = fb.ensure(screen, mascot.walkerW, mascot.walkerH);
   ReleaseDC(nullptr, screen);
   if (!made) return out;
-  std::fill(fb.bits, fb.bits + size_t(walkerW) * walkerH, rgbOfRef(stale));
+  std::fill(fb.bits, fb.bits + size_t(mascot.walkerW) * mascot.walkerH, rgbOfRef(stale));
   renderWalker(fb.dc);
   pixView v = fb.view();
   for (int32_t y = 0; y < v.h; y++)

@@ -13,7 +13,7 @@ struct walkerFrame {
   int topRow = -1;                  // the first row holding a drawn pixel
 };
 
-// Paints the walker once into a buffer of walkerW × walkerH whose every pixel first holds stale
+// Paints the walker once into a buffer of mascot.walkerW × mascot.walkerH whose every pixel first holds stale
 // (as an earlier frame left it) and counts what the frame shows. Empty when GDI refused a buffer.
 walkerFrame paintWalkerFrame(uint32_t stale = colorKey);
 

@@ -132,11 +132,11 @@ class MirrorWindows : public ::testing::Test {
     mirrorServices().ownWork = [] { return primary; };
     mirrorServices().targets = [this](const RECT&) { return targets; };
     mirrorServices().miniHeight = [](int) { return 120; };
-    ovX = 1522;
-    ovY = 18;
-    ovW = 380;
-    ovH = 260;
-    tickCount = 1;
+    panelState.x = 1522;
+    panelState.y = 18;
+    panelState.w = 380;
+    panelState.h = 260;
+    panelState.tickCount = 1;
   }
   void TearDown() override {
     Config off = defaultConfig();

@@ -190,7 +190,7 @@ TEST(TrayPieces, LookKeyAndTip) {
 TEST_F(TrayMenu, RowsInOrderWithConditions) {
   Config c = getCfg();
   c.hotkey = "Ctrl+Alt+O";
-  hooksOK = true;
+  panelState.hooksOK = true;
   auto rows = trayMenuRows(c);
   std::vector<UINT> ids;
   for (const auto& r : rows) ids.push_back(r.id);
@@ -206,7 +206,7 @@ TEST_F(TrayMenu, RowsInOrderWithConditions) {
   c.showInCapture = true;
   token = "ghp_x";
   autostart = true;
-  hooksOK = false;
+  panelState.hooksOK = false;
   rows = trayMenuRows(c);
   ids.clear();
   for (const auto& r : rows) ids.push_back(r.id);
@@ -215,7 +215,7 @@ TEST_F(TrayMenu, RowsInOrderWithConditions) {
   EXPECT_EQ(rows[12].text, "Hooks in Claude Code installieren");
   EXPECT_TRUE(rows[14].checked);
   EXPECT_FALSE(rows[15].checked);
-  hooksOK = true;
+  panelState.hooksOK = true;
 }
 
 TEST_F(TrayMenu, EachCommandById) {
@@ -257,19 +257,19 @@ TEST_F(TrayMenu, RemoveNameAndUninstallError) {
   EXPECT_EQ(getCfg().mascotName, "");
   EXPECT_EQ(loadConfig().mascotName, "") << "stored in the file";
 
-  hooksOK = true;
+  panelState.hooksOK = true;
   uninstallError = "settings.json ist kein gültiges JSON: x";
   installedAnswer = true;
   run(4);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, "settings.json ist kein gültiges JSON: x");
   EXPECT_EQ(boxes[0].flags & MB_ICONERROR, (UINT)MB_ICONERROR);
-  EXPECT_TRUE(hooksOK) << "hooksOK follows hooksInstalled after a failure";
+  EXPECT_TRUE(panelState.hooksOK) << "hooksOK follows hooksInstalled after a failure";
   uninstallError.reset();
   installedAnswer = false;
   run(4);
-  EXPECT_FALSE(hooksOK);
-  hooksOK = true;
+  EXPECT_FALSE(panelState.hooksOK);
+  panelState.hooksOK = true;
 }
 
 TEST_F(TrayMenu, NameFromClipboard) {
