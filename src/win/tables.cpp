@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <random>
+
 #include "base/config.h"
 #include "win/win32.h"
 
@@ -24,52 +26,6 @@ const letterMap sleepCapColors = {{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFA
 steadyTime startTime, nextAdventureAt, nextEventAt, idleFxAt, lastTouchAt;
 DWORD ownPid = 0;
 bool configExisted = false;
-
-namespace {
-std::mutex rngMu;
-std::mt19937_64& rawRng() {
-  static std::mt19937_64 g{std::random_device{}()};
-  return g;
-}
-}  // namespace
-
-void seedRng(uint64_t seed) {
-  std::lock_guard lk(rngMu);
-  rawRng().seed(seed);
-}
-
-int64_t randBelow(int64_t n) {
-  if (n <= 0) return 0;
-  std::lock_guard lk(rngMu);
-  return std::uniform_int_distribution<int64_t>(0, n - 1)(rawRng());
-}
-
-double randUnit() {
-  std::lock_guard lk(rngMu);
-  return std::uniform_real_distribution<double>(0, 1)(rawRng());
-}
-
-void wakeSignal::send() {
-  {
-    std::lock_guard lk(mu);
-    full = true;
-  }
-  cv.notify_one();
-}
-
-bool wakeSignal::wait(std::chrono::milliseconds d) {
-  std::unique_lock lk(mu);
-  if (!cv.wait_for(lk, d, [&] { return full; })) return false;
-  full = false;
-  return true;
-}
-
-bool wakeSignal::take() {
-  std::lock_guard lk(mu);
-  bool was = full;
-  full = false;
-  return was;
-}
 
 wakeSignal volumeWake, mobileWake, playTrigger, teamWake;
 

@@ -3,15 +3,14 @@
 #include <windows.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <map>
-#include <mutex>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/clock.h"
+#include "base/random.h"
+#include "base/wake.h"
 
 // ---- colours (COLORREF 0x00BBGGRR) ----
 // Current colours; the theme-derived ones are replaced at every refresh (GUI thread only).
@@ -46,28 +45,9 @@ extern DWORD ownPid;
 // "config.json" existed at start (computed before the configuration is loaded).
 extern bool configExisted;
 
-// ---- one program-wide random generator; tests seed it. Every draw takes its lock, so any
-// thread may draw ----
-void seedRng(uint64_t seed);
-// Uniform in [0, n); 0 when n <= 0.
-int64_t randBelow(int64_t n);
-// Uniform in [0, 1).
-double randUnit();
-
-// ---- wake-up signals: a queue of capacity one; a send never blocks, a second send is dropped ----
-struct wakeSignal {
-  void send();
-  // Waits until a send arrives or d passes; true when woken (and the signal is taken).
-  bool wait(std::chrono::milliseconds d);
-  bool take();  // takes a waiting send without blocking
-
- private:
-  std::mutex mu;
-  std::condition_variable cv;
-  bool full = false;
-};
+// ---- the wake-up signals of the background threads ----
 extern wakeSignal volumeWake, mobileWake, playTrigger, teamWake;
 
-// Fills the tables of this step: colours, random first times, ownPid, configExisted.
+// Fills the tables above: colours, random first times, ownPid, configExisted.
 // Runs on the starting thread before the configuration is loaded. Cannot fail.
 void initTables();
