@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "overlay/mood.h"
+
 struct Session;
 struct Pending;
 
@@ -84,8 +86,7 @@ std::string shownText(const std::string& de);
 std::string ago(clockTime t);
 std::string agoAt(clockTime t, clockTime now);
 
-// The panel's and the mascot's mood.
-enum Mood : int { moodIdle = 0, moodWorking = 1, moodNeedsYou = 2, moodDone = 3 };
+// The panel's and the mascot's mood: the words of each, and the mood the sessions set.
 extern const char* const moodTextTable[4];
 
 Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);

@@ -29,6 +29,7 @@
 #include "media/music.h"
 #include "overlay/extras.h"
 #include "overlay/grabkey.h"
+#include "overlay/headlook.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
 #include "overlay/theme.h"
@@ -484,17 +485,28 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   const auto& sessions = snap.sessions;
   const auto& requests = snap.pending;
   int lm = sc(12), w = p.width - 2 * lm;
-  // Mood of the panel.
-  int m = currentMood(sessions, requests);
-  if (c.offline && m != moodNeedsYou) m = moodIdle;
-  if ((capturing || menuState.open) && m == moodIdle) m = moodDone;
+  const itemart::Item* frame = wornDB("frame", c);
+  headIn in;
+  in.sessionMood = currentMood(sessions, requests);
+  in.offline = c.offline;
+  in.menuOpen = menuState.open;
+  in.capturing = capturing;
+  in.petMode = c.petMode;
+  in.mascotPos = c.mascotPos;
+  in.mascotFree = mascotFree();
+  in.hat = headItem(c);
+  in.trick = trickActive();
+  in.feelings = emotionFactsAt(c.animFeelings, sessions, requests, isTired(sessions), wallNow());
+  in.tool = toolAccessory(sessions);
+  in.outfitMoves = frame || dressedMotionOf(c).moves;
+  const headLook look = headLookAt(in);
+  int m = look.mood;
 
   // Mascot area.
   int k = int(std::clamp<int64_t>(c.mascotScale, 2, 4));
   int u = int(k * dpiScale + 0.5);
   int mw = 15 * u, mh = 12 * u;
-  std::string pos = c.petMode ? "off" : c.mascotPos;
-  bool right = pos == "right", off = pos == "off";
+  bool right = look.where == headLook::seat::right, off = look.where == headLook::seat::off;
   int mx = right ? lm + w - mw : lm;
   int mc = mw;
   if (off) {
@@ -502,37 +514,24 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
     mc = 0;
   }
   mascotRect = off ? RECT{lm, y, lm, y} : RECT{mx, y + sc(4), mx + mc, y + sc(4) + mh};
-  bool away = !mascotFree();
-  std::string hat = c.offline ? std::string() : headItem(c);
-  bool atHome = !off && !away;
-  bool trick = atHome && trickActive();
-  std::string emotion, acc;
-  bool dozing = false;
-  if (atHome && !trick) {
-    emotion = currentEmotion(m, sessions, requests);
-    acc = toolAccessory(sessions);
-    dozing = m == moodIdle && hat.empty() && emotion.empty() && !c.offline;
-  }
   // What the drawing pass shows of the mascot area; tick-driven poses repaint on every tick,
   // the dozing letters only when they move.
-  p.mix((uint64_t(off) << 1) | uint64_t(away));
+  p.mix((uint64_t(off) << 1) | uint64_t(look.away));
   p.mix((uint64_t(m) << 32) | uint32_t(u));
   const painter mv = p.moving();
-  if (atHome) {
-    for (char ch : hat + "|" + emotion + "|" + acc) p.mix(uint8_t(ch));
-    bool still = !trick && m == moodIdle && emotion.empty() && acc.empty() && !c.offline && !wornDB("frame", c) &&
-                 !dressedMotionOf(c).moves;
-    mv.mix(still ? uint64_t(dozing ? (panelState.tickCount / 2) % 3 : 0) : uint64_t(panelState.tickCount));
+  if (look.home) {
+    for (char ch : look.hat + "|" + look.emotion + "|" + look.tool) p.mix(uint8_t(ch));
+    mv.mix(look.still ? uint64_t(look.dozing ? (panelState.tickCount / 2) % 3 : 0) : uint64_t(panelState.tickCount));
   }
   if (p.draw && !off) {
-    if (away) {
+    if (look.away) {
       int b = y + sc(4) + mh;
       for (int i = 0; i < 3; i++)
         fill(p.dc, mx + sc(6) + i * sc(14), b - sc(6) - (i % 2) * sc(4), mx + sc(12) + i * sc(14),
              b - sc(2) - (i % 2) * sc(4), colBorder);
     } else {
-      if (const itemart::Item* frame = wornDB("frame", c)) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
-      if (trick) {
+      if (frame) drawDBFrame(p.dc, frame, mx - u, y + sc(4) - 2 * u, 17, 15, u, dbT());
+      if (look.trick) {
         drawTrickFrame(p.dc, mx, y + sc(4), u);
       } else {
         petFX fx = mascotFx();
@@ -542,22 +541,22 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
         emoteFx(fx);
         danceFx(fx, dm, int(panelState.tickCount));
         dressing d;
-        d.head = hat;
-        d.accessory = acc;
+        d.head = look.hat;
+        d.accessory = look.tool;
         d.overOutfit = [&](POINT b) {
           drawMyCarry(p.dc, b, u);
           drawNotes(p.dc, b.x + mw, b.y + 3 * u, std::max(1, u / 2));
-          drawFaceExtras(p.dc, b, u, isTired(sessions), acc);
+          drawFaceExtras(p.dc, b, u, isTired(sessions), look.tool);
         };
         POINT b = drawDressed(p.dc, mx, y + sc(4), u, dm, int(panelState.tickCount), fx, d);
-        if (c.offline) {
+        if (look.nightcap) {
           sprite(p.dc, b.x, b.y, u, 0, -5, nightcapRows, sleepCapColors);
           drawZzz(p.dc, right ? mx - sc(30) : mx + mw - sc(4), y + sc(22), sc(2));
         }
-        if (!emotion.empty())
-          drawEmotion(p.dc, right ? mx + sc(6) - 9 * sc(2) : mx + mw - sc(6), y + sc(10), sc(2), emotion,
+        if (!look.emotion.empty())
+          drawEmotion(p.dc, right ? mx + sc(6) - 9 * sc(2) : mx + mw - sc(6), y + sc(10), sc(2), look.emotion,
                       int(panelState.tickCount));
-        if (dozing) {
+        if (look.dozing) {
           int zy = y - sc(2) * int((panelState.tickCount / 2) % 3 + 1);
           int zx = right ? mx - sc(22) : mx + mw;
           mv.text(L("z"), fontSmall, colDim, zx, zy + sc(8), sc(12));
