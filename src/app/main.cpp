@@ -239,12 +239,13 @@ int child(const std::vector<std::string>& args) {
 
   goSafe("sessions", sessionSaveLoop);
   goSafe("discover", startupDiscovery);
-  goSafe("sitepoll", sitePollLoop);
-  goSafe("account", accountLoop);
   showPlayReports();
   goSafe("play", playSyncLoop);
-  goSafe("site", siteWatchLoop);
-  goSafe("bridge", siteBridge);
+  // The web companions are not built: their starts return at once and run no task.
+  sitePollLoop();
+  accountLoop();
+  siteWatchLoop();
+  siteBridge();
 
   if (!startHookServer()) return 0;
 
@@ -280,14 +281,15 @@ int child(const std::vector<std::string>& args) {
   goSafe("cloud", cloudPollLoop);
   goSafe("chats", chatPollLoop);
   goSafe("pets", petsLoop);
-  goSafe("music", musicLoop);
   goSafe("net", netLoop);
-  goSafe("teampush", teamPushLoop);
-  goSafe("volume", volumeLoop);
   syncMediaOverlay();
   goSafe("usage", usageLoop);
-  goSafe("team", teamLoop);
-  goSafe("mobile", mobileLoop);
+  // Team play, the phone link and the media watch are not built: these return at once.
+  musicLoop();
+  volumeLoop();
+  teamPushLoop();
+  teamLoop();
+  mobileLoop();
 
   if (msgHwnd) SetTimer(msgHwnd, tickTimer, 250, nullptr);
   refresh();

@@ -1,11 +1,6 @@
 #include "media/mediaosd.h"
 
-#include <chrono>
-#include <thread>
-
-void volumeLoop() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
+void volumeLoop() {}
 void syncMediaOverlay() {}
 void onMediaKey(int) {}
 void setWinOSDHidden(bool) {}

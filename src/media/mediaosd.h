@@ -1,7 +1,7 @@
 // Media keys, the Windows media flyout and the output volume.
 #pragma once
 
-// The task "volume". Never returns.
+// The watch on the output volume. Not built: returns at once.
 void volumeLoop();
 // Installs or removes the media-key hook to match the mediaOverlay setting. GUI thread.
 void syncMediaOverlay();

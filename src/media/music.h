@@ -11,7 +11,7 @@ extern std::mutex musicMu;
 extern std::string musicTitle;  // under musicMu; "" when nothing plays
 extern bool musicDancing;
 
-// The task "music". Never returns.
+// The watch on what Windows plays. Not built: returns at once.
 void musicLoop();
 // While the mascot dances: mood 3, bounce and pose.
 void danceFx(petFX& fx, int& mood, int tick);

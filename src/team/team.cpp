@@ -1,8 +1,5 @@
 #include "team/team.h"
 
-#include <chrono>
-#include <thread>
-
 #include "base/config.h"
 #include "win/http.h"
 
@@ -15,12 +12,8 @@ std::string teamServer() {
 }
 
 void teamQueueEventTo(const std::string&, const std::string&, const std::string&, const std::string&) {}
-void teamLoop() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
-void teamPushLoop() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
+void teamLoop() {}
+void teamPushLoop() {}
 void teamSync() {}
 
 void fetchTeamGoal() {}

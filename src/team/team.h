@@ -31,7 +31,7 @@ std::string teamServer();
 // Nothing when the user is in no team.
 void teamQueueEventTo(const std::string& type, const std::string& text, const std::string& project,
                       const std::string& target);
-// The tasks "team" and "teampush". Never return.
+// The team client's sync and push channel. Not built: both return at once.
 void teamLoop();
 void teamPushLoop();
 // Sends the own status and takes in the team's state.

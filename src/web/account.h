@@ -6,7 +6,7 @@
 
 #include "win/device.h"
 
-// The task "account". Never returns.
+// The account's background work. Not built: returns at once.
 void accountLoop();
 // Raised whenever the play identity is replaced (sign-in, sign-out); replies for an older one are dropped.
 extern std::atomic<uint64_t> playIdentityGen;

@@ -1,7 +1,7 @@
 // The phone link.
 #pragma once
 
-// The task "mobile". Never returns.
+// The phone link's background work. Not built: returns at once.
 void mobileLoop();
 
 struct pagePainter;

@@ -1,7 +1,7 @@
 // The website twin bridge.
 #pragma once
 
-// The task "bridge". Never returns.
+// The twin bridge's background work. Not built: returns at once.
 void siteBridge();
 // Plays the queued twin events on the mascot.
 void runBridgeEvents();

@@ -1,7 +1,7 @@
 // Site notices of the maker's website.
 #pragma once
 
-// The task "sitepoll". Never returns.
+// The poll for site notices. Not built: returns at once.
 void sitePollLoop();
 // Shows the waiting site notice, if any.
 void onSiteNotice();

@@ -1,11 +1,6 @@
 #include "web/sitevisit.h"
 
-#include <chrono>
-#include <thread>
-
-void siteWatchLoop() {
-  for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
-}
+void siteWatchLoop() {}
 void onSiteSeen(HWND) {}
 void onSiteLeft() {}
 void siteComment(const std::string&) {}

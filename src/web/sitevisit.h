@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The task "site". Never returns.
+// The watch for the website in the foreground browser. Not built: returns at once.
 void siteWatchLoop();
 void onSiteSeen(HWND browser);
 void onSiteLeft();
