@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 
 #include "base/config.h"
 #include "win/guard.h"
@@ -24,8 +23,6 @@
 #include "mascot/mascot.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
-#include "media/mediaosd.h"
-#include "media/music.h"
 #include "overlay/extras.h"
 #include "overlay/requests.h"
 #include "overlay/shield.h"
@@ -43,10 +40,7 @@
 #include "team/teamcmd.h"
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
-#include "web/feedback.h"
 #include "web/news.h"
-#include "web/update.h"
-#include "base/version.h"
 
 using std::chrono::system_clock;
 
@@ -186,7 +180,6 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
                           s.Label));
   }
   append(rows, courierMenuItems());
-  // The update state keeps no installer ready yet: the check row stands at the end.
   if (!c.petMode) {
     mItem r = selRow(std::string(L("Ansicht: ")) + labelOf(displayLabels, c.displayMode), 0, [] { stepDisplay(1); });
     r.right = [] { stepDisplay(1); };
@@ -206,19 +199,6 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     v.right = v.enter;
     rows.push_back(std::move(v));
   }
-  if (c.mediaOverlay) {
-    std::string title;
-    {
-      std::lock_guard<std::mutex> lk(musicMu);
-      title = musicTitle;
-    }
-    if (!title.empty()) {
-      mItem m = selRow("⏯  " + oneLine(title, 40), colAccent, [] { sendMediaKey(0xB3); }, L("◀ ▶ = Titel wechseln"));
-      m.right = [] { sendMediaKey(0xB0); };
-      m.left = [] { sendMediaKey(0xB1); };
-      rows.push_back(std::move(m));
-    }
-  }
   if (!c.petMode) append(rows, hubMenuItems());
   mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuState.page = "mascot"; });
   mascot.right = mascot.enter;
@@ -227,12 +207,6 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     closeMenu();
     openSettingsSection("");
   }));
-  rows.push_back(selRow(L("Nach Updates suchen"), colDim,
-                        [] {
-                          closeMenu();
-                          goSafe("update", [] { checkUpdate(true); });
-                        },
-                        std::string(L("installiert: ")) + versionLabel()));
   return rows;
 }
 
@@ -270,17 +244,6 @@ std::vector<mItem> mascotMenuItems() {
       closeMenu();
       startWalk(true);
     }));
-  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
-    closeMenu();
-    goSafe("news", [] { fetchNews("", true); });
-  }));
-  rows.push_back(feedbackMenuItem());
-  rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
-                        [] {
-                          closeMenu();
-                          openHub("wardrobe");
-                        },
-                        L("Kleiderschrank im Pemmi-Hub")));
   if (!c.petMode)
     rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
                           [] {

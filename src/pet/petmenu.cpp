@@ -18,7 +18,6 @@
 #include "pet/needs.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
-#include "web/feedback.h"
 #include "web/news.h"
 
 using namespace std::chrono_literals;
@@ -175,11 +174,5 @@ std::vector<mItem> petMenuItems() {
                         L("kurzer Ausflug zu den Aliens")));
   for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));
   for (mItem& r : hubMenuItems()) rows.push_back(std::move(r));
-  rows.push_back(selRow(std::string("💬 ") + L("Feedback senden"), 0,
-                        [] {
-                          closeMenu();
-                          openFeedback();
-                        },
-                        L("Fehler melden oder eine Idee schicken")));
   return rows;
 }

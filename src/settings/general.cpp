@@ -1,5 +1,5 @@
 // The General page: language, pet mode, what runs, where the overlay sits, start and updates,
-// help, and the way to the account.
+// and the way to the account.
 #include "base/config.h"
 #include "win/guard.h"
 #include "base/i18n.h"
@@ -9,12 +9,8 @@
 #include "overlay/theme.h"
 #include "overlay/viewpage.h"
 #include "settings/pages.h"
-#include "settings/tour.h"
 #include "team/team.h"
-#include "web/feedback.h"
 #include "web/mobile.h"
-#include "web/update.h"
-#include "base/version.h"
 
 void setPetMode(Config& c, bool on) {
   if (c.petMode != on) togglePetMode(c);
@@ -92,21 +88,8 @@ void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
                  "Hintergrund."),
                sc(60)),
          c, &Config::autoUpdate);
-  button(p, p.row(L("Nach Updates suchen"), std::string(L("Installiert:")) + " " + versionLabel(), sc(200)), "Jetzt suchen",
-         btnNormal, [] { goSafe("update", [] { checkUpdate(true); }); });
   secChannel(p, placed);
   secMobile(p);
-
-  p.card("💬", L("Hilfe & Feedback"), L("Pemmi zeigt dir alles noch einmal – oder du sagst uns, was fehlt."));
-  button(p,
-         p.row(L("Willkommens-Tour erneut zeigen"),
-               L("Pemmi stellt sich in fünf kurzen Schritten vor: streicheln, werfen, Pemmi-Hub, Glücksrad, Konto."),
-               sc(200)),
-         std::string("▶ ") + L("Tour starten"), btnNormal, [] { tourStart(false); });
-  button(p,
-         p.row(L("Feedback & Fehler melden"), L("Fehler gefunden oder eine Idee? Schreib uns direkt aus der App."),
-               sc(200)),
-         std::string("💬 ") + L("Feedback senden"), btnPrimary, [] { openFeedback(); });
 
   p.card("👤", L("Dein Konto"), L("Anmeldung, Profil und Geräte hast du im eigenen Bereich „Konto“."));
   std::string who = c.acctSessionProtected.empty() ? L("Du bist nicht angemeldet.")

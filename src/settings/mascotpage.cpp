@@ -1,9 +1,7 @@
-// The mascot page: the way into the wardrobe, the name and the walks; the default look and the
-// padlock of locked items.
+// The mascot page: the name and the walks; the default look and the padlock of locked items.
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
-#include "hub/hub.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
@@ -35,14 +33,8 @@ int walkOptionStep(bool walks, int64_t minutes, int dir) {
 }
 
 void secMascot(pagePainter& p, placedKeys& placed, const Config& c) {
-  p.card("👕", L("Aussehen"),
-         L("Tierart, Fell und alle Outfits wählst du im Kleiderschrank des Pemmi-Hubs – mit Live-Vorschau und "
-           "gespeicherten Outfits."));
-  RECT r = p.row(L("Kleiderschrank"), L("Kleiderschrank im Pemmi-Hub"), sc(220));
-  button(p, r, "Zum Kleiderschrank", btnPrimary, [] { openHub("wardrobe"); });
-
   p.heading(L("Name & Spaziergang"));
-  r = p.row(L("Name"), L("Steht oben im Overlay. Leer lassen für „Pemmi“."), sc(250));
+  RECT r = p.row(L("Name"), L("Steht oben im Overlay. Leer lassen für „Pemmi“."), sc(250));
   editBox(p, r);
   editAtOpt(*p.ctx, "name", c, &Config::mascotName, 20, r);
   placed.insert("name");

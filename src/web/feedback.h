@@ -1,9 +1,5 @@
-// The feedback form.
+// The feedback form. Not built: nothing offers it yet.
 #pragma once
-#include "overlay/menu.h"
 
-// Opens the settings window on the feedback form.
+// Opens the settings window on the feedback form; nothing yet.
 void openFeedback();
-
-// The row "💬 Feedback senden" whose Enter closes the menu and opens the form.
-mItem feedbackMenuItem();

@@ -378,7 +378,7 @@ TEST_F(MenuFixture, MainPageRowsBySessionsAndMode) {
   EXPECT_FALSE(has("✓ Erledigte ausblenden"));
   EXPECT_TRUE(has("Ansicht: Voll"));
   EXPECT_TRUE(has("Darstellung  ›"));
-  EXPECT_EQ(texts.back(), "Nach Updates suchen");
+  EXPECT_EQ(texts.back(), "Einstellungen …");
 
   Session in = paintkit::session("a", "shop", stInput, "");
   paintkit::addSession(in);

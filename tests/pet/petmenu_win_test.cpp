@@ -44,13 +44,13 @@ TEST_F(PetMenu, StatusAndStayRows) {
     });
     mascot.activity = k.walking ? mascotActivity::walking : mascotActivity::home;
     std::vector<mItem> rows = petMenuItems();
-    ASSERT_GE(rows.size(), 11u);
+    ASSERT_GE(rows.size(), 10u);
     EXPECT_EQ(rows[0].text, k.status);
     EXPECT_EQ(rows[0].kind, rowText);
     EXPECT_EQ(rows[1].kind, rowHeader);
     EXPECT_EQ(rows[2].text, k.stayRow);
     EXPECT_EQ(rows[2].color, k.accent ? colAccent : colOk);
-    EXPECT_EQ(rows.back().text, "💬 Feedback senden");
+    EXPECT_EQ(rows.back().text, "👽 UFO rufen");
   }
 }
 

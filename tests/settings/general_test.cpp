@@ -109,7 +109,7 @@ TEST(GeneralPage, EnglishRecreatesTheEditsAndShowsThePageInEnglish) {
   rig.png("settings_general_en.png");
 }
 
-TEST(GeneralPage, TheUpdateRowNamesTheInstalledVersion) {
+TEST(GeneralPage, TheSearchIndexNamesTheTesterCodeButPlacesNoField) {
   PageRig rig("general");
   rig.paint();
   std::vector<searchEntry> index;
@@ -126,8 +126,7 @@ TEST(GeneralPage, TheUpdateRowNamesTheInstalledVersion) {
   rig.ctx.index = nullptr;
   EXPECT_TRUE(placed.empty());
   bool found = false;
-  for (const auto& e : index)
-    if (e.label == "Nach Updates suchen") found = e.desc.rfind("Installiert: ", 0) == 0 && e.desc.size() > 13;
+  for (const auto& e : index) found = found || e.label == "Tester-Code";
   EXPECT_TRUE(found);
 }
 

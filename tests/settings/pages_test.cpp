@@ -73,8 +73,7 @@ TEST(AchievementsPage, GroupsShowOnlyWhenTheyHaveMembers) {
 
 TEST(MascotPage, RowsAndResetLook) {
   auto t = titles(secMascot, defaultConfig());
-  EXPECT_EQ(t, (std::vector<std::string>{"Aussehen", "Kleiderschrank", "Name & Spaziergang", "Name",
-                                         "Spaziergang, wenn Claude fertig ist"}));
+  EXPECT_EQ(t, (std::vector<std::string>{"Name & Spaziergang", "Name", "Spaziergang, wenn Claude fertig ist"}));
   updateCfg([](Config* c) {
     c->pixelBodyOn = true;
     c->pixelBody = std::vector<std::string>{"abc"};
