@@ -1,4 +1,7 @@
-// The game hub inside the settings window.
+// The game hub inside the settings window, and what the rest of the program shares with it: the
+// custom fur, the trick row of the menu, world messages and the play client's reports. The hub
+// itself is not built: opening it or its celebration does nothing, no title is worn, and its
+// section shows a card.
 #pragma once
 #include <optional>
 #include <string>

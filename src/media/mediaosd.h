@@ -1,4 +1,5 @@
-// Media keys, the Windows media flyout and the output volume.
+// Media keys, the Windows media flyout and the output volume. Not built: no key hook is installed,
+// the flyout is left alone and the volume is not watched.
 #pragma once
 
 // The watch on the output volume. Not built: returns at once.

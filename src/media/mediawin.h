@@ -1,4 +1,5 @@
-// The now-playing card.
+// The now-playing card and the work area at a point. The card is not built: it never shows; the
+// work-area rules serve the ladder and the speech bubble.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,5 @@
-// What Windows plays, and the mascot's dance to it.
+// What Windows plays, and the mascot's dance to it. Not built: nothing plays as far as the program
+// knows, so the mascot never dances to it.
 #pragma once
 #include <windows.h>
 

@@ -1,5 +1,6 @@
 // The Media page: the media card on or off, and its design, style, colours, opacity and width,
-// each of its own or taken over from the overlay. Every change of the look shows the real card.
+// each of its own or taken over from the overlay. A change of the look asks the card to show; the
+// card is not built, so nothing shows yet.
 #include <chrono>
 
 #include "base/config.h"

@@ -1,4 +1,5 @@
-// The onboarding tour and the checks that run with it every tick.
+// The checks that run every tick (the shop sign), and the onboarding tour's entry points. The
+// tour is not built: it never runs.
 #pragma once
 
 // Every tick: the tour's own checks, and the shop sign every 10 s.

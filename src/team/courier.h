@@ -1,4 +1,5 @@
-// The courier: notes, fireworks and files between team mates.
+// The courier: notes, fireworks and files between team mates. Team play is not built: the inbox
+// stays empty, nothing is drawn or offered, and a dropped file is let go.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>

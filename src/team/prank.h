@@ -1,4 +1,4 @@
-// Pranks between team mates.
+// Pranks between team mates. Team play is not built: no prank runs and the prank page is empty.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,6 @@
-// The team client: status sharing, sync and the push channel.
+// The team client: the server's address, and the entry points of status sharing, sync and the
+// push channel. Team play is not built: nothing is sent or received, no team is ever joined, and
+// the Team page's operations answer that team play is missing.
 #pragma once
 #include <cstdint>
 #include <functional>

@@ -1,4 +1,5 @@
-// The bar of team mates in the panel.
+// The bar of team mates in the panel and the leaderboard page. Team play is not built: both are
+// empty.
 #pragma once
 #include <vector>
 

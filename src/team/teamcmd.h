@@ -1,4 +1,4 @@
-// Pet commands of team mates.
+// Pet commands of team mates. Team play is not built: none arrive.
 #pragma once
 
 // Carries out the queued pet commands in order.

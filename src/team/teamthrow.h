@@ -1,4 +1,5 @@
-// The own mascot sent or thrown to a team mate.
+// The own mascot sent or thrown to a team mate. Team play is not built: no team mate takes it, so
+// it is never away.
 #pragma once
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// A visiting team mate's mascot.
+// A visiting team mate's mascot. Team play is not built: no window is created and no guest comes.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,5 @@
-// The account with the maker's web service.
+// The account with the maker's web service: the play identity's generation. The account's own
+// background work is not built.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,5 @@
-// The release notes built into the program.
+// The release notes built into the program and the reader of their text. No notes are written
+// yet: the list is empty.
 #pragma once
 #include <string>
 #include <vector>

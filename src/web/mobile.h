@@ -1,4 +1,4 @@
-// The phone link.
+// The phone link. Not built: no background work, and no card on the General page.
 #pragma once
 
 // The phone link's background work. Not built: returns at once.

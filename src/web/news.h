@@ -1,4 +1,4 @@
-// Release news shown in the panel.
+// Release news in the panel. Not built: no news is fetched or shown.
 #pragma once
 #include <chrono>
 #include <string>

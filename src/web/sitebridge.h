@@ -1,4 +1,4 @@
-// The website twin bridge.
+// The website twin bridge. Not built: no twin events arrive.
 #pragma once
 
 // The twin bridge's background work. Not built: returns at once.

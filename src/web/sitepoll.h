@@ -1,4 +1,4 @@
-// Site notices of the maker's website.
+// Site notices of the maker's website. Not built: no notice arrives.
 #pragma once
 
 // The poll for site notices. Not built: returns at once.

@@ -1,4 +1,5 @@
-// The mascot's visits to the maker's website in the foreground browser.
+// The mascot's visits to the maker's website in the foreground browser. Not built: the website is
+// never seen, so the mascot never romps or parties there.
 #pragma once
 #include <windows.h>
 

@@ -1,4 +1,6 @@
-// Self-update from signed releases.
+// Updates as far as they go: the start toast, update toasts, the stored GitHub token and the
+// tester channel's form. The self-update is not built: the check and the installer's hand-over do
+// nothing, and joining a test channel says so.
 #pragma once
 #include <cstdint>
 #include <map>
