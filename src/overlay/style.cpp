@@ -19,7 +19,7 @@ int lineTitle = 0, lineBold = 0, lineNormal = 0, lineSmall = 0, lineMono = 0;
 
 const char* const moodTextTable[4] = {"döst gerade … zZ", "arbeitet fleißig", "braucht dich!", "fertig – yay!"};
 
-std::vector<fontSpec> fontSpecs(int fs, const std::string& face, double scale) {
+std::vector<fontRecipe> panelFonts(int fs, const std::string& face, double scale) {
   auto s = [&](int v) { return int(v * scale + 0.5); };
   std::string f = face.empty() ? "Segoe UI" : face;
   return {
@@ -35,8 +35,8 @@ void makeFonts() {
     *f = nullptr;
   }
   Config c = getCfg();
-  std::vector<fontSpec> specs = fontSpecs(c.fontSize, c.fontFace, dpiScale);
-  for (int i = 0; i < 5; i++) *fonts[i] = createFont(specs[i].height, specs[i].weight, specs[i].face);
+  std::vector<fontRecipe> recipes = panelFonts(c.fontSize, c.fontFace, dpiScale);
+  for (int i = 0; i < 5; i++) *fonts[i] = createFont(recipes[i].height, recipes[i].weight, recipes[i].face);
   HDC screen = GetDC(nullptr);
   HDC mem = CreateCompatibleDC(screen);
   for (int i = 0; i < 5; i++) {

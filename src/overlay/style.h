@@ -20,13 +20,13 @@ extern HFONT fontTitle, fontBold, fontNormal, fontSmall, fontMono;
 extern int lineTitle, lineBold, lineNormal, lineSmall, lineMono;
 
 // Face, character height in pixels and weight of one panel font.
-struct fontSpec {
+struct fontRecipe {
   std::string face;
   int height;
   int weight;
 };
 // The five fonts (title, bold, normal, small, mono) for a font size, face and display scale.
-std::vector<fontSpec> fontSpecs(int fontSize, const std::string& face, double scale);
+std::vector<fontRecipe> panelFonts(int fontSize, const std::string& face, double scale);
 
 // Rebuilds the five fonts and their line heights from the configuration and dpiScale.
 void makeFonts();

@@ -9,7 +9,7 @@
 using namespace std::chrono;
 using paintkit::Canvas;
 
-TEST(FontSpecs, HeightsFollowSizeAndScale) {
+TEST(PanelFonts, HeightsFollowSizeAndScale) {
   const struct {
     int fs;
     double scale;
@@ -20,7 +20,7 @@ TEST(FontSpecs, HeightsFollowSizeAndScale) {
       {9, 1.25, 13, 11, 11, 9, 9},
   };
   for (const auto& c : cases) {
-    auto f = fontSpecs(c.fs, "", c.scale);
+    auto f = panelFonts(c.fs, "", c.scale);
     ASSERT_EQ(f.size(), 5u);
     EXPECT_EQ(f[0].height, c.title) << c.fs << "@" << c.scale;
     EXPECT_EQ(f[1].height, c.bold);
@@ -28,13 +28,13 @@ TEST(FontSpecs, HeightsFollowSizeAndScale) {
     EXPECT_EQ(f[3].height, c.small);
     EXPECT_EQ(f[4].height, c.mono);
   }
-  auto f = fontSpecs(13, "", 1.0);
+  auto f = panelFonts(13, "", 1.0);
   EXPECT_EQ(f[0].face, "Segoe UI");
   EXPECT_EQ(f[4].face, "Consolas");
   EXPECT_EQ(f[0].weight, 700);
   EXPECT_EQ(f[1].weight, 600);
   EXPECT_EQ(f[2].weight, 400);
-  EXPECT_EQ(fontSpecs(13, "Tahoma", 1.0)[2].face, "Tahoma");
+  EXPECT_EQ(panelFonts(13, "Tahoma", 1.0)[2].face, "Tahoma");
 }
 
 TEST(Blend, ChannelsMixAndTruncate) {
