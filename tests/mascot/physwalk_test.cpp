@@ -518,8 +518,8 @@ TEST(WalkPlanner, HomeFromEndsAtTheTarget) {
 
 namespace {
 
-// One scripted stroll step on a single monitor: k = 0 (four steps), visit at step 1 (which a single
-// monitor never makes), then `first` as the first step's choice; everything after that strolls.
+// A scripted stroll on a single monitor: k = 0 (four legs), the visit drawn before the second leg
+// (a single monitor never makes it), then `first` as the first leg's choice; later legs stroll.
 walkPlan strollWith(std::vector<surf> tops, pxPoint home, int64_t first, double scale = 1) {
   script s{{0, 0, first}};
   walkWorld w = world({fullHD}, std::move(tops), geom(scale), s);
@@ -643,9 +643,10 @@ TEST(WalkPlanner, StrollFromThePanelStartsAndEndsWithTheLadder) {
 }
 
 TEST(WalkPlanner, StrollDrawOrderOnAFloor) {
-  // k = 1 (five steps), visit at 1 + 2 = step 3; every step strolls with scripted spots and rests.
-  script s{{1, 2, /*step 0*/ 9, 100, 2, /*step 1*/ 8, 200, 9, /*step 2*/ 7, 300, 9,
-            /*step 3: a single monitor makes no visit*/ 6, 400, 9, /*step 4*/ 6, 500, 9}};
+  // k = 1 (five legs), the visit drawn (1 + 2) before the fourth leg; every leg strolls with
+  // scripted spots and rests.
+  script s{{1, 2, /*first leg*/ 9, 100, 2, /*second*/ 8, 200, 9, /*third*/ 7, 300, 9,
+            /*fourth: a single monitor makes no visit*/ 6, 400, 9, /*fifth*/ 6, 500, 9}};
   s.units = {0.25};
   walkWorld w = world({fullHD}, {}, geom(), s);
   walkPlan p = planStroll(w, 12, 974);
@@ -758,9 +759,10 @@ TEST(WalkPlanner, PlansHoldTheirInvariantsOnRandomDesktops) {
 }
 
 TEST(WalkPlanner, StrollVisitsAtItsDrawnStep) {
-  // k = 0 (four steps), visit at step 1; step 0 strolls, step 1 crosses to the right monitor
-  // (tx = 1920 + 40 + 200); the later steps stroll there; the way home crosses back.
-  script s{{0, 0, /*step 0*/ 9, 100, 9, /*step 1: the visit*/ 0, 200, 9}};
+  // k = 0 (four legs), the visit drawn before the second: the first leg strolls, the second crosses
+  // to the right monitor (tx = 1920 + 40 + 200), the later legs stroll there and the way home
+  // crosses back.
+  script s{{0, 0, /*first leg*/ 9, 100, 9, /*second: the visit*/ 0, 200, 9}};
   walkWorld w = world({fullHD, mon(1920, 0, 3840, 1080)}, {}, geom(), s);
   walkPlan p = planStroll(w, 500, 974);
   EXPECT_EQ(str(p.points), "(500,974)(112,974)(1845,974)(1924,974)(2160,974)(3752,974)(1920,974)(1841,974)(500,974)");

@@ -339,8 +339,8 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
       R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})";
   const struct {
     const char* row;   // the row clicked
-    int xPart;         // where in the row: 1 left third, 2 middle, 3 right third
-    const char* want;  // part of the reply
+    int xThird;        // where in the row: 1 left third, 2 middle, 3 right third
+    const char* want;  // what the reply holds
   } cases[] = {
       {"Erlauben", 2, allow.c_str()},
       {"Erlauben", 1, allow.c_str()},  // no Left action: the left third acts as Enter
@@ -363,7 +363,7 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
     ASSERT_GE(row, 0) << c.row;
     RECT r = menuState.rects[row];
     int third = (r.right - r.left) / 3;
-    int x = c.xPart == 1 ? r.left + 2 : c.xPart == 2 ? r.left + third + 5 : r.right - 3;
+    int x = c.xThird == 1 ? r.left + 2 : c.xThird == 2 ? r.left + third + 5 : r.right - 3;
     int y = (r.top + r.bottom) / 2;
 
     // Pointing selects; a press on a row starts no drag and answers nothing yet.
@@ -375,7 +375,7 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
     EXPECT_FALSE(p->resp.peek().has_value());
     onOverlayMouse(WM_LBUTTONUP, at(x, y));
     auto reply = p->resp.peek();  // an answer, which may be "no decision"
-    ASSERT_TRUE(reply.has_value() && reply->has_value()) << c.row << " " << c.xPart;
+    ASSERT_TRUE(reply.has_value() && reply->has_value()) << c.row << " " << c.xThird;
     EXPECT_NE((*reply)->find(c.want), std::string::npos) << **reply;
     paintkit::clearTable();
   }

@@ -67,7 +67,8 @@ TEST(Contrast, LuminanceAndReadableText) {
   EXPECT_NEAR(contrast(0x000000, 0xFFFFFF), 21.0, 1e-9);
   loadColors("dark", "orange");
   EXPECT_EQ(readableOn(colText, colCard), colText);
-  // The card colour on itself: steps 0.15 and 0.30 stay below 3.2, step 0.45 reaches it.
+  // The card colour on itself: 0.15 and 0.30 of the way to the text stay below 3.2; 0.45
+  // reaches it.
   // Dark theme: text 0xE4ECF6, card 0x20232A; 0.45 of the way, per byte and rounded:
   // F6/2A -> 0x86, EC/23 -> 0x7D, E4/20 -> 0x78.
   ASSERT_EQ(colText, 0xE4ECF6u);
