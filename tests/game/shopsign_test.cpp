@@ -3,6 +3,7 @@
 
 #include "app/msgwin.h"
 #include "game/playenv.h"
+#include "support/heldclock.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -118,14 +119,17 @@ TEST_F(ShopNews, OpeningTheShopRecordsWhatWasSeen) {
 }
 
 TEST_F(ShopNews, MenuRowOnlyWhileTheSignIsUp) {
+  testsupport::heldClock clock;
   shopSignUntil = {};
   EXPECT_TRUE(shopSignMenuItems().empty());
-  shopSignUntil = std::chrono::steady_clock::now() + 20s;
+  shopSignUntil = clock.steady() + 20s;
   auto rows = shopSignMenuItems();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].text, "🛍 Neu im Shop ansehen");
   EXPECT_EQ(rows[0].sub, "öffnet den Shop im Pemmi-Hub");
   EXPECT_EQ(rows[0].color, 0x50D2FAu);
+  clock.advance(20s);
+  EXPECT_TRUE(shopSignMenuItems().empty()) << "the sign's time is over";
   shopSignUntil = {};
 }
 

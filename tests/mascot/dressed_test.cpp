@@ -20,6 +20,7 @@
 #include "look.h"
 #include "pet/interact.h"
 #include "support/golden.h"
+#include "support/heldclock.h"
 #include "support/pngio.h"
 #include "support/support.h"
 #include "support/wintest.h"
@@ -27,6 +28,7 @@
 
 using looktest::cellAt;
 using paintkit::Canvas;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -35,12 +37,12 @@ constexpr COLORREF bgc = 0x203040;
 
 struct Dressed : looktest::LookTest {
   Config saved = getCfg();
+  testsupport::heldClock clock;
   void SetUp() override {
     LookTest::SetUp();
     at(0);
   }
   void TearDown() override {
-    setSteadyClock(nullptr);
     {
       std::lock_guard lk(cfgMu);
       cfg = saved;
@@ -48,9 +50,7 @@ struct Dressed : looktest::LookTest {
     dbFurItem = nullptr;
     LookTest::TearDown();
   }
-  static void at(int64_t ms) {
-    setSteadyClock([ms] { return steadyTime(std::chrono::milliseconds(ms)); });
-  }
+  void at(int64_t ms) { clock.setSteady(steadyTime(std::chrono::milliseconds(ms))); }
 };
 
 // Body origin at (10u, 10u) so that cells left of and above the body fit.
@@ -280,16 +280,18 @@ TEST_F(Dressed, BurstTime) {
   hopAt = {};
   happyUntil = {};
   EXPECT_EQ(dbBurst(), 99);
-  hopAt = std::chrono::steady_clock::now();
-  double b = dbBurst();
-  EXPECT_GE(b, 0.001);
-  EXPECT_LT(b, 5.0);
+  at(10'000);
+  const steadyTime t0 = clock.steady();
+  hopAt = t0 - 2s;
+  EXPECT_DOUBLE_EQ(dbBurst(), 2.0) << "seconds since the hop";
   // A happy look ending in 3 s counts from 1.5 s before its end, once that has passed.
-  happyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  EXPECT_LT(dbBurst(), 5.0) << "still the hop";
+  happyUntil = t0 + 3s;
+  EXPECT_DOUBLE_EQ(dbBurst(), 2.0) << "still the hop";
+  at(12'000);
+  EXPECT_DOUBLE_EQ(dbBurst(), 0.5) << "from the happy look's last 1.5 s";
   // Never 0: a hop stamped a moment ahead still gives the floor.
   happyUntil = {};
-  hopAt = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  hopAt = clock.steady() + 5s;
   EXPECT_EQ(dbBurst(), 0.001);
   hopAt = hop0;
   happyUntil = happy0;

@@ -12,6 +12,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
+#include "support/heldclock.h"
 
 using paintkit::Canvas;
 using namespace std::chrono_literals;
@@ -157,10 +158,9 @@ TEST(Emotion, EmotesWaveAndCheer) {
   emote("wave");
   emoteFx(fx);
   EXPECT_TRUE(fx.arm == 1 || fx.arm == 2) << fx.arm;
-  auto before = std::chrono::steady_clock::now();
+  testsupport::heldClock clock;
   emote("heart");
-  EXPECT_GE(happyUntil, before + 1900ms);
-  EXPECT_LE(happyUntil, std::chrono::steady_clock::now() + 2s);
+  EXPECT_EQ(happyUntil, clock.steady() + 2s);
 }
 
 // ---------------------------------------------------------------- seasons

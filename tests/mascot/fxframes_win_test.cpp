@@ -171,13 +171,13 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
        [&] {
          if (!fireworks.busy()) launchFireworks();
          updateFX();
-         renderFX(fxBuf.dc, fxBuf.view(), walkClock::now());
+         renderFX(fxBuf.dc, fxBuf.view(), steadyNow());
        }},
       {"plane", [this] { fly(); },
        [&] {
          if (!flight.flying) fly();
          updateFX();
-         renderFX(fxBuf.dc, fxBuf.view(), walkClock::now());
+         renderFX(fxBuf.dc, fxBuf.view(), steadyNow());
        }},
   };
   for (const path& p : paths) {

@@ -145,7 +145,7 @@ TEST_F(OwnLook, PlaneRiderWearsTheSendersLookAndTheOwnLookReturns) {
   // pemmi has fur at cell (0, 0) where classic has none; a drawn 'd' sits at cell (7, 3)
   flight.cur.look = teamLook{.fur = "mint", .head = "", .body = {"", "", "", ".......d"}, .species = "pemmi"};
   flight.flying = true;
-  walkClock::time_point now = walkClock::now();
+  const walkClock::time_point now = steadyTime{} + std::chrono::hours(1000);
   flight.start = now - std::chrono::milliseconds(3500);
 
   planeArea a;

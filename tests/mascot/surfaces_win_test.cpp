@@ -11,6 +11,7 @@
 #include "win/tables.h"
 #include "overlay/ui.h"
 #include "mascot/physwalk_win.h"
+#include "support/heldclock.h"
 #include "support/wintest.h"
 
 namespace {
@@ -143,12 +144,13 @@ TEST(WalkHomeLive, FollowsThePanelDragAndPetMode) {
       {"pet mode: left alone", true, true, homeWatchAct::none},
   };
   const walkGeom g = unit3();
+  testsupport::heldClock clock;
   for (const auto& c : cases) {
     walkPlan p({800, 974});
     p.add({200, 974}, 'w', 0.5);
     p.add({800, 974}, 'w', 0.5);
     walkRun run;
-    startPlanWalk(run, p, nullptr, 260, g, walkClock::now());
+    startPlanWalk(run, p, nullptr, 260, g, clock.steady());
     run.pos = {500, 974};
     homeWatchState st;
     bool savedDrag = panelState.dragging, savedPet;

@@ -23,6 +23,7 @@
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "support/canvas.h"
+#include "support/heldclock.h"
 #include "support/support.h"
 #include "support/walkerframe.h"
 
@@ -56,7 +57,7 @@ TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
   frameBuf fb;
   ASSERT_TRUE(fb.ensure(s.dc, 200, 150));
   fireworks = fireworksShow{};
-  walkClock::time_point now = walkClock::now();
+  const walkClock::time_point now = steadyTime{} + 1000h;
   fireworks.sparks.push_back(spark{.x = 100, .y = 50, .col = colorKey, .born = now, .life = 1});
   std::fill(fb.bits, fb.bits + 200 * 150, 0u);
   renderFX(fb.dc, fb.view(), now);
@@ -86,12 +87,13 @@ TEST(WalkerEnd, Branches) {
       {"a stroll without callback comes home", false, false, false, true},
       {"a walk broken off never runs its callback", true, true, false, false},
   };
+  testsupport::heldClock clock;
   for (const auto& c : cases) {
     noWalk();
     mascot.walkerW = 75;
     mascot.walkerH = 66;
     std::optional<pxPoint> got;
-    auto before = std::chrono::steady_clock::now() - 1h;
+    auto before = clock.steady() - 1h;
     hopAt = before;
     walkTo({a, b}, c.withCallback ? std::function<void(int32_t, int32_t)>([&](int32_t x, int32_t y) {
                                       got = pxPoint{x, y};
@@ -122,12 +124,11 @@ TEST(WalkerFrame, MovesAlongThePlainWalkOnTheSteadyClock) {
   noWalk();
   mascot.walkerW = 75;
   mascot.walkerH = 66;
-  steadyTime t = steadyTime{} + 1000h;
-  setSteadyClock([&t] { return t; });
+  testsupport::heldClock clock(steadyTime{} + 1000h);
   walkTo({{0, 400}, {2000, 400}}, nullptr);
   ASSERT_TRUE(mascot.activity == mascotActivity::walking);
   double move = mascot.walk.times[1] - mascot.walk.pauses[1];
-  t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(move / 2));
+  clock.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(move / 2)));
   updateWalker();
   EXPECT_NEAR(mascot.walk.pos.x, 1000, 1);
   EXPECT_FALSE(mascot.faceLeft);
@@ -137,14 +138,13 @@ TEST(WalkerFrame, MovesAlongThePlainWalkOnTheSteadyClock) {
     const char* why;
     std::chrono::hours shift;
   } jumps[] = {{"clock set an hour ahead", 1h}, {"clock set a day back", -24h}};
+  const wallTime wall = clock.wall();
   for (const auto& j : jumps) {
-    setWallClock([j] { return std::chrono::system_clock::now() + j.shift; });
+    clock.setWall(wall + j.shift);
     updateWalker();
     EXPECT_TRUE(mascot.activity == mascotActivity::walking) << j.why;
     EXPECT_EQ(mascot.walk.pos, half) << j.why;
   }
-  setWallClock(nullptr);
-  setSteadyClock(nullptr);
   stopWalkForGrab();
 }
 
@@ -226,15 +226,15 @@ TEST(LadderWindow, AClimbCountsOnceAndWakesNoSync) {
   mascot.walkerH = 66;
   updateCfg([](Config* c) { c->playPending.reset(); });
   playTrigger.take();
-  // on a held clock halfway up the climb, however slow the frames
-  steadyTime t = steadyTime{} + 1000h;
-  setSteadyClock([&t] { return t; });
-  walkTo({{100, 400}, {100, 200}}, nullptr);
-  mascot.walk.kinds = "wc";
-  double mid = (mascot.walk.times[1] - mascot.walk.pauses[1]) / 2;
-  t += std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(mid));
-  for (int frame = 0; frame < 3; frame++) updateWalker();
-  setSteadyClock(nullptr);
+  {
+    // on a held clock halfway up the climb, however slow the frames
+    testsupport::heldClock clock(steadyTime{} + 1000h);
+    walkTo({{100, 400}, {100, 200}}, nullptr);
+    mascot.walk.kinds = "wc";
+    double mid = (mascot.walk.times[1] - mascot.walk.pauses[1]) / 2;
+    clock.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(mid)));
+    for (int frame = 0; frame < 3; frame++) updateWalker();
+  }
   EXPECT_TRUE(ladderUp);
   Config c = getCfg();
   auto it = c.playPending->find("ladderClimbs");
@@ -256,11 +256,12 @@ TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
       {"the panel's mascot speaks, not the free pet", false, true, false},
   };
   bool petModeWas = getCfg().petMode;
+  testsupport::heldClock clock;
   for (const auto& tc : cases) {
     noWalk();
     updateCfg([&](Config* c) { c->petMode = tc.petMode; });
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    speechUntil = std::chrono::steady_clock::now() + 1h;
+    speechUntil = clock.steady() + 1h;
     bubbleShown = tc.bubble;
     EXPECT_EQ(importantPause(), tc.frozen) << tc.why;
     speechUntil = {};
@@ -280,25 +281,23 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
   } cases[] = {{"broken off by a grab", true}, {"replaced by a new walk", false}};
   bool petModeWas = getCfg().petMode;
   updateCfg([](Config* c) { c->petMode = true; });
-  steadyTime t = steadyTime{} + 1000h;
-  setSteadyClock([&t] { return t; });
+  testsupport::heldClock clock(steadyTime{} + 1000h);
   for (const auto& tc : cases) {
     noWalk();
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    speechUntil = t + 1h;
+    speechUntil = clock.steady() + 1h;
     bubbleShown = true;
     ASSERT_TRUE(importantPause()) << tc.why;
     if (tc.grabbed) stopWalkForGrab();
     speechUntil = {};
     bubbleShown = false;
-    t += 5s;
+    clock.advance(5s);
     walkTo({{0, 600}, {2000, 600}}, nullptr);
     auto start = mascot.walk.start;
     EXPECT_FALSE(importantPause()) << tc.why;
     EXPECT_EQ(mascot.walk.start, start) << tc.why << ": the old freeze's time is not added";
     stopWalkForGrab();
   }
-  setSteadyClock(nullptr);
   updateCfg([&](Config* c) { c->petMode = petModeWas; });
 }
 
