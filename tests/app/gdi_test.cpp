@@ -3,52 +3,10 @@
 #include <windows.h>
 
 #include "win/win32.h"
+#include "support/canvas.h"
 #include "support/wintest.h"
 
-namespace {
-
-// A 32-bit memory bitmap to draw into and read back.
-struct Canvas {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = nullptr;
-  uint32_t* px = nullptr;
-  int w, h;
-  Canvas(int w_, int h_) : w(w_), h(h_) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&px, nullptr, 0);
-    SelectObject(dc, bmp);
-    clear(0x000000);
-  }
-  ~Canvas() {
-    DeleteDC(dc);
-    DeleteObject(bmp);
-  }
-  void clear(COLORREF c) {
-    RECT r{0, 0, w, h};
-    fillRect(dc, r, c);
-    GdiFlush();
-  }
-  // COLORREF of a pixel (DIB pixels are 0x00RRGGBB).
-  COLORREF at(int x, int y) {
-    GdiFlush();
-    uint32_t v = px[y * w + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  int count(COLORREF c) {
-    GdiFlush();
-    int n = 0;
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++) n += at(x, y) == c;
-    return n;
-  }
-};
-
-}  // namespace
+using testsupport::Canvas;
 
 TEST(Gdi, RoundRectFillAndBorder) {
   const COLORREF fill = 0x204060, border = 0x80C0FF, none = 0xFFFFFFFF;
@@ -103,7 +61,7 @@ TEST(Gdi, DrawTextWithNulStillDraws) {
     RECT r{0, 0, 120, 30};
     drawText(cv.dc, text, &r, DT_LEFT | DT_TOP | DT_SINGLELINE);
     GdiFlush();
-    return std::vector<uint32_t>(cv.px, cv.px + cv.w * cv.h);
+    return std::vector<uint32_t>(cv.bits, cv.bits + cv.w * cv.h);
   };
   auto withNul = pixels(std::string("Hallo\0Welt", 10));
   EXPECT_GT(cv.count(0xFFFFFF), 0);

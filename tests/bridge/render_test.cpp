@@ -6,57 +6,11 @@
 #include "bridge/chats.h"
 #include "overlay/accountrows.h"
 #include "overlay/style.h"
+#include "support/canvas.h"
+
+using testsupport::Canvas;
 
 namespace {
-
-// A top-down 32-bit bitmap in its own memory DC.
-struct Canvas {
-  HDC dc = nullptr;
-  HBITMAP bmp = nullptr;
-  HGDIOBJ old = nullptr;
-  uint32_t* bits = nullptr;
-  int w, h;
-  Canvas(int w_, int h_) : w(w_), h(h_) {
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    dc = CreateCompatibleDC(nullptr);
-    void* p = nullptr;
-    bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
-    bits = (uint32_t*)p;
-    old = SelectObject(dc, bmp);
-    SetBkMode(dc, TRANSPARENT);
-  }
-  ~Canvas() {
-    SelectObject(dc, old);
-    DeleteObject(bmp);
-    DeleteDC(dc);
-  }
-  void clear(COLORREF c) {
-    uint32_t v = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-    for (int i = 0; i < w * h; i++) bits[i] = v;
-  }
-  COLORREF at(int x, int y) const {
-    uint32_t v = bits[y * w + x];
-    return RGB((v >> 16) & 255, (v >> 8) & 255, v & 255);
-  }
-  bool blank(COLORREF bg) const {
-    for (int y = 0; y < h; y++)
-      for (int x = 0; x < w; x++)
-        if (at(x, y) != bg) return false;
-    return true;
-  }
-  painter paint(bool draw) const {
-    painter p;
-    p.dc = dc;
-    p.draw = draw;
-    p.width = w;
-    return p;
-  }
-};
 
 const COLORREF bg = 0x00123456;
 
@@ -88,7 +42,7 @@ TEST_F(Render, LimitBarFill) {
   for (auto& c : cases) {
     Canvas cv(400, 40);
     cv.clear(bg);
-    painter p = cv.paint(true);
+    painter p = cv.drawing();
     int h = drawLimitRow(p, "5 Std.", c.pct, c.reset, 0, 0, 400, false, true);
     EXPECT_EQ(h, sc(3) + lineSmall);
     int mid = (lineSmall - sc(6)) / 2 + sc(6) / 2;
@@ -103,14 +57,14 @@ TEST_F(Render, LimitBarFill) {
     // The measuring pass draws nothing and gives the same height.
     Canvas m(400, 40);
     m.clear(bg);
-    EXPECT_EQ(drawLimitRow(m.paint(false), "5 Std.", c.pct, c.reset, 0, 0, 400, false, true), h);
-    EXPECT_TRUE(m.blank(bg));
+    EXPECT_EQ(drawLimitRow(m.measure(), "5 Std.", c.pct, c.reset, 0, 0, 400, false, true), h);
+    EXPECT_EQ(m.count(bg), m.w * m.h) << "nothing drawn";
   }
 }
 
 TEST_F(Render, UsageRowsFollowTheKnownWindows) {
   Canvas cv(300, 100);
-  painter p = cv.paint(false);
+  painter p = cv.measure();
   int row = sc(3) + lineSmall;
   EXPECT_EQ(renderUsage(p, 0, 0, 300), 0);  // nothing known yet
   struct {
@@ -158,12 +112,12 @@ TEST_F(Render, ChatRows) {
   Canvas cv(300, 200);
   for (auto& c : cases) {
     setChatState("x", c.list);
-    int h = renderChats(cv.paint(false), 0, 0, 300, c.onlyActive);
+    int h = renderChats(cv.measure(), 0, 0, 300, c.onlyActive);
     EXPECT_EQ(h, c.rows ? c.rows * (sc(3) + lineSmall) + sc(5) : 0) << c.list.size() << " " << c.onlyActive;
   }
   // Drawn rows carry the violet dot.
   setChatState("x", chats({1}));
   cv.clear(bg);
-  renderChats(cv.paint(true), 0, 0, 300, false);
+  renderChats(cv.drawing(), 0, 0, 300, false);
   EXPECT_EQ(cv.at(sc(2) + sc(4), lineSmall / 2), (COLORREF)0xFFB4C8);
 }

@@ -21,6 +21,9 @@
 #include <stb/stb_image_write.h>
 #pragma GCC diagnostic pop
 
+// This target builds without the program and its include folders.
+#include "../support/pixels.h"
+
 namespace sheet {
 
 namespace {
@@ -55,17 +58,6 @@ Box boxOf(const Tile& t) {
   return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
-struct Canvas {
-  Image& img;
-  void fill(int64_t x, int64_t y, int64_t w, int64_t h, uint32_t c) {
-    for (int64_t j = std::max<int64_t>(y, 0); j < std::min<int64_t>(y + h, img.h); j++)
-      for (int64_t i = std::max<int64_t>(x, 0); i < std::min<int64_t>(x + w, img.w); i++) {
-        uint8_t* d = &img.rgba[size_t(j * img.w + i) * 4];
-        d[0] = uint8_t(c >> 16), d[1] = uint8_t(c >> 8), d[2] = uint8_t(c), d[3] = 255;
-      }
-  }
-};
-
 std::vector<char> mutableText(const std::string& s) {
   std::vector<char> v(s.begin(), s.end());
   v.push_back(0);
@@ -78,7 +70,7 @@ int labelWidth(const std::string& s) {
 }
 
 // stb_easy_font gives axis-aligned quads of four vertices (x, y, z floats and four colour bytes).
-void drawLabel(Canvas& cv, int64_t x, int64_t y, const std::string& s) {
+void drawLabel(const testsupport::Pixels& cv, int64_t x, int64_t y, const std::string& s) {
   auto t = mutableText(s);
   std::vector<char> buf(s.size() * 400 + 400);
   int quads = stb_easy_font_print(0, 0, t.data(), nullptr, buf.data(), int(buf.size()));
@@ -154,8 +146,8 @@ Image render(const std::vector<Tile>& tiles, int scale) {
 
   Image img;
   img.w = int(cols * cellW), img.h = int(std::max<int64_t>(lines, 1) * cellH);
-  img.rgba.assign(size_t(img.w) * img.h * 4, 0);
-  Canvas cv{img};
+  std::vector<uint32_t> px(size_t(img.w) * img.h);
+  const testsupport::Pixels cv{px.data(), img.w, img.h};
   cv.fill(0, 0, img.w, img.h, paper);
   for (size_t i = 0; i < tiles.size(); i++) {
     const Box& b = boxes[i];
@@ -168,6 +160,7 @@ Image render(const std::vector<Tile>& tiles, int scale) {
       cv.fill(ax + (p.X - b.x0) * scale, ay + (p.Y - b.y0) * scale, scale, scale, p.C & 0xFFFFFF);
     drawLabel(cv, cx + (cellW - labelWidth(tiles[i].label)) / 2, cy + 2 * pad + artH * scale, tiles[i].label);
   }
+  img.rgba = cv.rgba();
   return img;
 }
 

@@ -27,7 +27,7 @@
 #include "team/team.h"
 
 using looktest::cellAt;
-using paintkit::Canvas;
+using testsupport::Canvas;
 using namespace std::chrono_literals;
 
 namespace {

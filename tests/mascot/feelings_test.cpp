@@ -14,7 +14,7 @@
 #include "pet/interact.h"
 #include "support/heldclock.h"
 
-using paintkit::Canvas;
+using testsupport::Canvas;
 using namespace std::chrono_literals;
 
 namespace {

@@ -8,7 +8,7 @@
 #include "mascot/pixeled.h"
 
 using namespace looktest;
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 namespace {
 

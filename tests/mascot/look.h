@@ -33,7 +33,7 @@ struct LookTest : ::testing::Test {
 };
 
 // The colour at the centre of body cell (col, row) of a figure whose top-left cell is at (x, y).
-inline COLORREF cellAt(const paintkit::Canvas& cv, int x, int y, int u, int col, int row) {
+inline COLORREF cellAt(const testsupport::Canvas& cv, int x, int y, int u, int col, int row) {
   return cv.at(x + u * col + u / 2, y + u * row + u / 2);
 }
 

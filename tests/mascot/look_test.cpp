@@ -17,7 +17,7 @@
 namespace {
 
 using looktest::cellAt;
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 constexpr COLORREF mintBody = 0xA0C86E, cherryBody = 0x5448DC, brelvoBody = 0xBFC13F;
 constexpr COLORREF paletteD = 0x463CE6;  // pixel grid letter 'd'

@@ -11,7 +11,7 @@
 #include "support/pngio.h"
 #include "support/support.h"
 
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "paintkit.h"
 
 using namespace std::chrono;
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 namespace {
 

@@ -194,7 +194,7 @@ TEST(Capture, CardTexts) {
   c.language = "en";
   paintkit::useConfig(c);
   uiEnglish = true;
-  paintkit::Canvas cv(380, 200);
+  testsupport::Canvas cv(380, 200);
   // The main key's card stays German in either language; the others are translated, and a
   // rejected key's message replaces the hint.
   const struct {
@@ -494,7 +494,7 @@ TEST(MouseMode, CardIconsAndCounters) {
   c.pets = 12;
   c.totalFed = 3;
   paintkit::useConfig(c, 1.0);
-  paintkit::Canvas cv(380, 400);
+  testsupport::Canvas cv(380, 400);
   int h = renderMouseCard(cv.measure(), 12, 100, 356);
   EXPECT_EQ(menuState.cookieRect.left, 338);
   EXPECT_EQ(menuState.cookieRect.top, 112);

@@ -483,7 +483,7 @@ TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
     paintkit::clearTable();
     auto p = permission(R"([{"type":"setMode","mode":"acceptEdits"}])");
     build();
-    paintkit::Canvas cv(340, 900);
+    testsupport::Canvas cv(340, 900);
     cv.clear(colBg);
     int measured = renderMenu(cv.measure(), 10, 20, 300);
     EXPECT_TRUE(menuState.rects.empty() || menuState.rects.size() == menuState.items.size());

@@ -5,19 +5,6 @@
 
 namespace paintkit {
 
-painter Canvas::measure() const {
-  painter p;
-  p.dc = dc;
-  p.width = w;
-  return p;
-}
-
-painter Canvas::drawing() const {
-  painter p = measure();
-  p.draw = true;
-  return p;
-}
-
 void useConfig(const Config& c, double scale) {
   {
     std::lock_guard<std::mutex> lk(cfgMu);

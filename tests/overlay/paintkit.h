@@ -1,5 +1,4 @@
-// Drawing into a 32-bit memory bitmap, and a fixed configuration and session table for the
-// panel's tests.
+// A fixed configuration and session table for the panel's tests, and the canvas they draw on.
 #pragma once
 #include <windows.h>
 
@@ -13,13 +12,6 @@
 #include "support/canvas.h"
 
 namespace paintkit {
-
-// The shared canvas, with painters that measure or draw on it.
-struct Canvas : testsupport::Canvas {
-  using testsupport::Canvas::Canvas;
-  painter measure() const;  // a painter that only measures on this canvas
-  painter drawing() const;
-};
 
 // Puts c into the live configuration without saving it, sets the scale and rebuilds the fonts.
 void useConfig(const Config& c, double scale = 1.0);

@@ -349,7 +349,7 @@ TEST_F(Play, MenuRowsAnswerToTheMouse) {
   };
   auto now = paintkit::fixedNow();
   setWallClock([&now] { return now; });
-  paintkit::Canvas canvas(320, 900);
+  testsupport::Canvas canvas(320, 900);
   for (const auto& c : cases) {
     restState();
     auto p = paintkit::addRequest("s1", "shop", "Bash", "Befehl: npm test", R"({"command":"npm test"})");
@@ -386,7 +386,7 @@ TEST_F(Play, MenuRightClickAndEmptySpace) {
   menuState.open = true;
   Snapshot snap = sessionState.snapshot();
   buildMenu(snap.sessions, snap.pending);
-  paintkit::Canvas canvas(320, 900);
+  testsupport::Canvas canvas(320, 900);
   renderMenu(canvas.drawing(), 12, 10, 296);
 
   // A press where no row is starts a panel drag.

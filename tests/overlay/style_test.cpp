@@ -7,7 +7,7 @@
 #include "paintkit.h"
 
 using namespace std::chrono;
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 TEST(PanelFonts, HeightsFollowSizeAndScale) {
   const struct {

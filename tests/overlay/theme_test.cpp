@@ -6,7 +6,7 @@
 #include "overlay/theme.h"
 #include "paintkit.h"
 
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 TEST(Theme, ColoursByKeyWithFallback) {
   const struct {

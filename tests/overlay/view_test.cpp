@@ -18,7 +18,7 @@
 #include "support/support.h"
 
 using namespace std::chrono;
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 namespace {
 

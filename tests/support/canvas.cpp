@@ -1,8 +1,12 @@
 #include "support/canvas.h"
 
+#include "overlay/style.h"
+
 namespace testsupport {
 
-Canvas::Canvas(int w_, int h_) : w(w_), h(h_) {
+Canvas::Canvas(int w_, int h_) {
+  w = w_;
+  h = h_;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   bi.bmiHeader.biWidth = w;
@@ -28,8 +32,16 @@ Canvas::~Canvas() {
 
 COLORREF Canvas::at(int x, int y) const {
   GdiFlush();
-  uint32_t v = bits[size_t(y) * w + x];
+  uint32_t v = rgb(x, y);
   return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+int Canvas::count(COLORREF c) const {
+  GdiFlush();
+  const uint32_t v = (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+  int n = 0;
+  for (size_t i = 0; i < size_t(w) * h; i++) n += (bits[i] & 0xFFFFFF) == v;
+  return n;
 }
 
 void Canvas::clear(COLORREF c) {
@@ -41,15 +53,20 @@ void Canvas::clear(COLORREF c) {
 
 std::vector<uint8_t> Canvas::rgba() const {
   GdiFlush();
-  std::vector<uint8_t> out(size_t(w) * h * 4);
-  for (size_t i = 0; i < size_t(w) * h; i++) {
-    uint32_t v = bits[i];
-    out[4 * i] = (v >> 16) & 0xFF;
-    out[4 * i + 1] = (v >> 8) & 0xFF;
-    out[4 * i + 2] = v & 0xFF;
-    out[4 * i + 3] = 255;
-  }
-  return out;
+  return Pixels::rgba();
+}
+
+painter Canvas::measure() const {
+  painter p;
+  p.dc = dc;
+  p.width = w;
+  return p;
+}
+
+painter Canvas::drawing() const {
+  painter p = measure();
+  p.draw = true;
+  return p;
 }
 
 }  // namespace testsupport

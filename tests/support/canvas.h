@@ -5,22 +5,28 @@
 #include <cstdint>
 #include <vector>
 
+#include "support/pixels.h"
+
+struct painter;
+
 namespace testsupport {
 
-struct Canvas {
+// bits holds 0x00RRGGBB per pixel; the readers below flush GDI first.
+struct Canvas : Pixels {
   Canvas(int w, int h);
   ~Canvas();
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
   HDC dc = nullptr;
-  int w = 0, h = 0;
-  uint32_t* bits = nullptr;  // 0x00RRGGBB per pixel
   HBITMAP bmp = nullptr;
   HGDIOBJ old = nullptr;
   COLORREF at(int x, int y) const;  // as COLORREF 0x00BBGGRR
+  int count(COLORREF c) const;      // pixels of that colour
   void clear(COLORREF c);
-  // RGBA rows for PNG files.
   std::vector<uint8_t> rgba() const;
+  // Painters on this canvas: one that only measures, one that draws.
+  painter measure() const;
+  painter drawing() const;
 };
 
 }  // namespace testsupport
