@@ -11,6 +11,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "app/msgwin.h"
+#include "support/cfgscope.h"
 #include "support/support.h"
 #include "web/update.h"
 #include "base/version.h"
@@ -22,11 +23,7 @@ namespace {
 // APPDATA in a temp folder, so setCfg writes there; the live record is restored afterwards.
 struct TempConfig {
   testsupport::TempAppData dir;
-  Config saved = getCfg();
-  ~TempConfig() {
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
-  }
+  testsupport::cfgScope keep;
 };
 
 std::vector<Toast> takeToasts() {

@@ -3,6 +3,7 @@
 #include "accountenv.h"
 #include "base/config.h"
 #include "win/secrets.h"
+#include "support/cfgscope.h"
 
 using nlohmann::json;
 using testsupport::readFile;
@@ -176,10 +177,11 @@ TEST_F(ClaudeSignIn, RefreshEndpointsAndLimits) {
   EXPECT_EQ(never.count(), 4u);
 
   // Switched off, or nothing to renew with: no request.
-  updateCfg([](Config* c) { c->noTokenRefresh = true; });
-  now += std::chrono::seconds(601);
-  EXPECT_FALSE(refreshClaudeToken());
-  updateCfg([](Config* c) { c->noTokenRefresh = false; });
+  {
+    testsupport::cfgScope off([](Config& c) { c.noTokenRefresh = true; });
+    now += std::chrono::seconds(601);
+    EXPECT_FALSE(refreshClaudeToken());
+  }
   writeCreds("old", "", nowMs() - 1);
   EXPECT_FALSE(refreshClaudeToken());
   EXPECT_EQ(never.count(), 4u);

@@ -7,6 +7,7 @@
 #include "overlay/accountrows.h"
 #include "overlay/style.h"
 #include "support/canvas.h"
+#include "support/cfgscope.h"
 
 using testsupport::Canvas;
 
@@ -83,9 +84,8 @@ TEST_F(Render, UsageRowsFollowTheKnownWindows) {
     loadUsageCache();
     EXPECT_EQ(renderUsage(p, 0, 0, 300), c.rows * row + sc(6)) << c.cache;
   }
-  updateCfg([](Config* c) { c->showUsage = false; });
+  testsupport::cfgScope usageOff([](Config& c) { c.showUsage = false; });
   EXPECT_EQ(renderUsage(p, 0, 0, 300), 0);
-  updateCfg([](Config* c) { c->showUsage = true; });
 }
 
 TEST_F(Render, ChatRows) {

@@ -16,6 +16,7 @@
 #include "pet/petbubble.h"
 #include "pet/ufofly.h"
 #include "support/canvas.h"
+#include "support/cfgscope.h"
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
@@ -27,17 +28,14 @@ namespace {
 std::atomic<int64_t> steadyMsNow{0};
 
 struct AdventureWin : ::testing::Test {
-  Config saved;
+  testsupport::cfgScope keep{[](Config& c) {
+    c.mascotName = "";
+    c.petMode = false;
+    c.language = "de";
+  }};
   void SetUp() override {
     steadyMsNow = int64_t(2000) * 3600 * 1000;
     setSteadyClock([] { return steadyTime{} + std::chrono::milliseconds(steadyMsNow.load()); });
-    {
-      std::lock_guard lk(cfgMu);
-      saved = cfg;
-      cfg.mascotName = "";
-      cfg.petMode = false;
-      cfg.language = "de";
-    }
     setUiLanguage("de");
     if (!fontNormal) makeFonts();
     if (!fxWnd) createFXWindow();
@@ -52,8 +50,6 @@ struct AdventureWin : ::testing::Test {
     updateUFOFly();
     updateFX();
     setSteadyClock(nullptr);
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
   }
   // Frames 33 ms apart for d.
   static void frames(std::chrono::milliseconds d) {

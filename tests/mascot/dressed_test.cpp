@@ -18,6 +18,7 @@
 #include "itemart/bodies.h"
 #include "itemart/db.h"
 #include "look.h"
+#include "support/cfgscope.h"
 #include "pet/interact.h"
 #include "support/golden.h"
 #include "support/heldclock.h"
@@ -36,17 +37,13 @@ COLORREF hex(uint32_t rrggbb) { return RGB(rrggbb >> 16, (rrggbb >> 8) & 0xFF, r
 constexpr COLORREF bgc = 0x203040;
 
 struct Dressed : looktest::LookTest {
-  Config saved = getCfg();
+  testsupport::cfgScope keep;
   testsupport::heldClock clock;
   void SetUp() override {
     LookTest::SetUp();
     at(0);
   }
   void TearDown() override {
-    {
-      std::lock_guard lk(cfgMu);
-      cfg = saved;
-    }
     dbFurItem = nullptr;
     LookTest::TearDown();
   }

@@ -9,16 +9,17 @@
 #include "game/play.h"
 #include "hub/hub.h"
 #include "look.h"
+#include "support/cfgscope.h"
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
 
-using paintkit::Canvas;
+using testsupport::Canvas;
 
 namespace {
 
 TEST(FurKinds, Sheet) {
-  Config saved = getCfg();
+  testsupport::cfgScope keep;
   std::string species0 = curSpecies;
   fur fur0 = curFur;
   nlohmann::json state = {
@@ -44,10 +45,6 @@ TEST(FurKinds, Sheet) {
   }
   GdiFlush();
   setSteadyClock(nullptr);
-  {
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
-  }
   curSpecies = species0;
   curFur = fur0;
   dbFurItem = nullptr;

@@ -23,6 +23,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "pet/interact.h"
+#include "support/cfgscope.h"
 #include "support/wintest.h"
 
 using namespace std::chrono_literals;
@@ -257,72 +258,71 @@ TEST_F(MovingWindows, AWalkerFrameCopiesTheConfigurationAtMostOnce) {
   frameBuf buf;
   ASSERT_TRUE(buf.ensure(screen, mascot.walkerW, mascot.walkerH));
   ReleaseDC(nullptr, screen);
-  Config saved = getCfg();
-  // A held clock keeps idle moves from starting while the copies are counted.
-  steadyTime held = steadyNow();
-  setSteadyClock([held] { return held; });
-  struct path {
-    const char* name;
-    bool petMode;
-    std::function<void()> start, frame;
-  } paths[] = {
-      // The whole animation tick: every update besides the walker's must find it has nothing to do.
-      {"stroll", false, [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
-       [] {
-         if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
-         onAnimTick();
-       }},
-      {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
-      {"free pet at rest holding the glasses of a session that reads", true,
-       [] {
-         std::lock_guard lk(sessionState.mu);
-         Session& s = sessionState.sessions["frames-read"];
-         s.ID = "frames-read";
-         s.Project = "frames";
-         s.Status = stTool;
-         s.Tool = "Read";
-         s.Updated = wallNow();
-       },
-       [] { updatePet(); }},
-  };
-  for (const path& p : paths) {
+  {
+    // The configuration comes back before the pet mode follows it.
+    testsupport::cfgScope keep;
+    // A held clock keeps idle moves from starting while the copies are counted.
+    steadyTime held = steadyNow();
+    setSteadyClock([held] { return held; });
+    struct path {
+      const char* name;
+      bool petMode;
+      std::function<void()> start, frame;
+    } paths[] = {
+        // The whole animation tick: every update besides the walker's must find it has nothing to do.
+        {"stroll", false, [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
+         [] {
+           if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+           onAnimTick();
+         }},
+        {"free pet at rest", true, [] { syncPetMode(); }, [] { updatePet(); }},
+        {"free pet at rest holding the glasses of a session that reads", true,
+         [] {
+           std::lock_guard lk(sessionState.mu);
+           Session& s = sessionState.sessions["frames-read"];
+           s.ID = "frames-read";
+           s.Project = "frames";
+           s.Status = stTool;
+           s.Tool = "Read";
+           s.Updated = wallNow();
+         },
+         [] { updatePet(); }},
+    };
+    for (const path& p : paths) {
+      stopWalkForGrab();
+      {
+        std::lock_guard lk(cfgMu);
+        cfg.petMode = p.petMode;
+        cfg.petStay = true;  // no random activity while counting
+      }
+      p.start();
+      for (int i = 0; i < 20; i++) p.frame();
+      const int frames = 50;
+      // Each frame paints the walker once: in its WM_PAINT, or ahead in the tick when the picture
+      // is compared with the one shown.
+      uint64_t copies = configCopies([&] {
+        for (int i = 0; i < frames; i++) {
+          p.frame();
+          UpdateWindow(walkerWnd);
+        }
+      });
+      renderWalker(buf.dc);
+      // Once per frame; a few more where something starts on its own (a line, an emotion) and
+      // copies it once for itself. Copies per frame would be twice the frames or more.
+      EXPECT_LE(copies, uint64_t(frames + frames / 5)) << p.name;
+      pixView v = buf.view();
+      int figure = 0;
+      for (int y = 0; y < v.h; y++)
+        for (int x = 0; x < v.w; x++) figure += v.at(x, y) != colorKey;
+      EXPECT_GT(figure, 0) << p.name << ": the frames drew the figure";
+    }
     stopWalkForGrab();
     {
-      std::lock_guard lk(cfgMu);
-      cfg.petMode = p.petMode;
-      cfg.petStay = true;  // no random activity while counting
+      std::lock_guard lk(sessionState.mu);
+      sessionState.sessions.erase("frames-read");
     }
-    p.start();
-    for (int i = 0; i < 20; i++) p.frame();
-    const int frames = 50;
-    // Each frame paints the walker once: in its WM_PAINT, or ahead in the tick when the picture
-    // is compared with the one shown.
-    uint64_t copies = configCopies([&] {
-      for (int i = 0; i < frames; i++) {
-        p.frame();
-        UpdateWindow(walkerWnd);
-      }
-    });
-    renderWalker(buf.dc);
-    // Once per frame; a few more where something starts on its own (a line, an emotion) and
-    // copies it once for itself. Copies per frame would be twice the frames or more.
-    EXPECT_LE(copies, uint64_t(frames + frames / 5)) << p.name;
-    pixView v = buf.view();
-    int figure = 0;
-    for (int y = 0; y < v.h; y++)
-      for (int x = 0; x < v.w; x++) figure += v.at(x, y) != colorKey;
-    EXPECT_GT(figure, 0) << p.name << ": the frames drew the figure";
+    setSteadyClock(nullptr);
   }
-  stopWalkForGrab();
-  {
-    std::lock_guard lk(sessionState.mu);
-    sessionState.sessions.erase("frames-read");
-  }
-  {
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
-  }
-  setSteadyClock(nullptr);
   syncPetMode();
 }
 

@@ -20,26 +20,13 @@
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/throw.h"
+#include "support/cfgscope.h"
 #include "support/walkerframe.h"
 #include "support/wintest.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Changes the live configuration for one test and puts it back.
-struct cfgPatch {
-  Config saved;
-  explicit cfgPatch(const std::function<void(Config&)>& change) {
-    std::lock_guard lk(cfgMu);
-    saved = cfg;
-    change(cfg);
-  }
-  ~cfgPatch() {
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
-  }
-};
 
 void setPetMode(bool on) {
   std::lock_guard lk(cfgMu);
@@ -75,7 +62,7 @@ HWND plainWindow(int x, int y, int w, int h, bool show) {
 }
 
 struct PetModeTest : ::testing::Test {
-  cfgPatch patch{[](Config& c) {
+  testsupport::cfgScope patch{[](Config& c) {
     c.petMode = false;
     c.walkSize = 4;
     c.petStay = true;  // no random activity during a test

@@ -11,6 +11,7 @@
 #include "win/tables.h"
 #include "overlay/ui.h"
 #include "mascot/physwalk_win.h"
+#include "support/cfgscope.h"
 #include "support/heldclock.h"
 #include "support/wintest.h"
 
@@ -153,18 +154,13 @@ TEST(WalkHomeLive, FollowsThePanelDragAndPetMode) {
     startPlanWalk(run, p, nullptr, 260, g, clock.steady());
     run.pos = {500, 974};
     homeWatchState st;
-    bool savedDrag = panelState.dragging, savedPet;
+    bool savedDrag = panelState.dragging;
+    homeWatchAct got;
     {
-      std::lock_guard lk(cfgMu);
-      savedPet = cfg.petMode;
-      cfg.petMode = c.petMode;
-    }
-    panelState.dragging = c.dragging;
-    homeWatchAct got = homeWatchLive(run, st, {1500, 700}, g);
-    panelState.dragging = savedDrag;
-    {
-      std::lock_guard lk(cfgMu);
-      cfg.petMode = savedPet;
+      testsupport::cfgScope petMode([&](Config& k) { k.petMode = c.petMode; });
+      panelState.dragging = c.dragging;
+      got = homeWatchLive(run, st, {1500, 700}, g);
+      panelState.dragging = savedDrag;
     }
     EXPECT_EQ(got, c.want) << c.name;
     homeState = st;

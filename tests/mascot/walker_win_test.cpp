@@ -23,6 +23,7 @@
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "support/canvas.h"
+#include "support/cfgscope.h"
 #include "support/heldclock.h"
 #include "support/support.h"
 #include "support/walkerframe.h"
@@ -255,7 +256,7 @@ TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
       {"no bubble is up", true, false, false},
       {"the panel's mascot speaks, not the free pet", false, true, false},
   };
-  bool petModeWas = getCfg().petMode;
+  testsupport::cfgScope keep;
   testsupport::heldClock clock;
   for (const auto& tc : cases) {
     noWalk();
@@ -269,7 +270,6 @@ TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
     EXPECT_FALSE(importantPause()) << tc.why << ": goes on once the line is over";
     stopWalkForGrab();
   }
-  updateCfg([&](Config* c) { c->petMode = petModeWas; });
 }
 
 // A walk broken off or replaced while it stood frozen leaves no freeze behind: the next walk starts
@@ -279,8 +279,7 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
     const char* why;
     bool grabbed;
   } cases[] = {{"broken off by a grab", true}, {"replaced by a new walk", false}};
-  bool petModeWas = getCfg().petMode;
-  updateCfg([](Config* c) { c->petMode = true; });
+  testsupport::cfgScope petMode([](Config& c) { c.petMode = true; });
   testsupport::heldClock clock(steadyTime{} + 1000h);
   for (const auto& tc : cases) {
     noWalk();
@@ -298,7 +297,6 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
     EXPECT_EQ(mascot.walk.start, start) << tc.why << ": the old freeze's time is not added";
     stopWalkForGrab();
   }
-  updateCfg([&](Config* c) { c->petMode = petModeWas; });
 }
 
 }  // namespace

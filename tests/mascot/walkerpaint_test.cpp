@@ -11,6 +11,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "support/cfgscope.h"
 #include "support/walkerframe.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
       {"held by the mouse, offline", true, true, true},
       {"walking, online", false, false, false},
   };
-  bool offline0 = getCfg().offline;
+  testsupport::cfgScope keep;
   for (const auto& c : cases) {
     mascot.activity = mascotActivity::home;
     mascot.winPlay = winPlayKind::none;
@@ -59,7 +60,6 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
     mascot.activity = mascotActivity::home;
     stopWalkForGrab();
   }
-  setOffline(offline0);
 }
 
 }  // namespace

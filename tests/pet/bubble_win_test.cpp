@@ -13,6 +13,7 @@
 #include "mascot/walker.h"
 #include "overlay/style.h"
 #include "pet/petbubble.h"
+#include "support/cfgscope.h"
 #include "support/pngio.h"
 #include "support/support.h"
 #include "support/wintest.h"
@@ -22,14 +23,11 @@ namespace {
 using namespace std::chrono_literals;
 
 struct BubbleWin : ::testing::Test {
-  Config saved;
+  testsupport::cfgScope keep{[](Config& c) {
+    c.petMode = true;
+    c.bubbleSize = "";
+  }};
   void SetUp() override {
-    {
-      std::lock_guard lk(cfgMu);
-      saved = cfg;
-      cfg.petMode = true;
-      cfg.bubbleSize = "";
-    }
     if (!fontNormal) makeFonts();
     if (!walkerWnd) createWalker();
     if (!bubbleWnd) createBubble();
@@ -44,8 +42,6 @@ struct BubbleWin : ::testing::Test {
     speechUntil = {};
     putSignAway();
     updateBubble();
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
   }
   void set(const std::function<void(Config&)>& f) {
     std::lock_guard lk(cfgMu);

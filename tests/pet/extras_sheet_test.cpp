@@ -11,6 +11,7 @@
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "support/canvas.h"
+#include "support/cfgscope.h"
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
@@ -22,21 +23,17 @@ COLORREF hex(uint32_t rrggbb) { return RGB(rrggbb >> 16, (rrggbb >> 8) & 0xFF, r
 struct Extras : ::testing::Test {
   std::string species0 = curSpecies;
   fur fur0 = curFur;
-  Config saved = getCfg();
+  testsupport::cfgScope keep{[](Config& c) { c = defaultConfig(); }};
   void SetUp() override {
     curSpecies = "pemmi";
     curFur = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
     furRainbow = false;
     pixelBodyOn = false;
-    std::lock_guard lk(cfgMu);
-    cfg = defaultConfig();
   }
   void TearDown() override {
     curSpecies = species0;
     curFur = fur0;
     setWallClock(nullptr);
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
   }
 };
 

@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "pet/fun.h"
 #include "pet/tunes.h"
+#include "support/cfgscope.h"
 
 namespace {
 
@@ -91,20 +92,10 @@ TEST(Tunes, EverySoundStaysInsideSixteenBits) {
 
 // The live configuration for one test, and a player that records instead of playing.
 struct SoundTest : ::testing::Test {
-  Config saved;
+  testsupport::cfgScope keep;
   std::vector<soundOut> played;
-  void SetUp() override {
-    {
-      std::lock_guard lk(cfgMu);
-      saved = cfg;
-    }
-    setSoundPlayer([this](const soundOut& s) { played.push_back(s); });
-  }
-  void TearDown() override {
-    setSoundPlayer(nullptr);
-    std::lock_guard lk(cfgMu);
-    cfg = saved;
-  }
+  void SetUp() override { setSoundPlayer([this](const soundOut& s) { played.push_back(s); }); }
+  void TearDown() override { setSoundPlayer(nullptr); }
   void set(const std::function<void(Config&)>& f) {
     std::lock_guard lk(cfgMu);
     f(cfg);
@@ -161,7 +152,7 @@ TEST_F(SoundTest, SwitchesAndVolumeSilence) {
   };
   for (const auto& c : cases) {
     set([&](Config& x) {
-      x = saved;
+      x = keep.saved;
       x.soundStyle = "cute";
       x.volume = 70;
       x.soundOnDone = false;

@@ -21,6 +21,7 @@
 #include "pet/petbubble.h"
 #include "pet/throw.h"
 #include "pet/trashbin.h"
+#include "support/cfgscope.h"
 #include "support/support.h"
 #include "support/wintest.h"
 
@@ -227,7 +228,7 @@ using namespace std::chrono_literals;
 struct BinGag : ::testing::Test {
   testsupport::TempAppData home{true};
   steadyTime now = steadyTime{} + 2000h;
-  Config saved = getCfg();
+  testsupport::cfgScope keep;
   void SetUp() override {
     setSteadyClock([this] { return now; });
     if (!walkerWnd) createWalker();
@@ -240,7 +241,6 @@ struct BinGag : ::testing::Test {
     mascot = mascotRecord{};
     binRect = RECT{};
     setSteadyClock(nullptr);
-    setCfg(saved);
   }
   bool saidOneOf(const std::vector<std::string>& lines) {
     return std::find(lines.begin(), lines.end(), speechText) != lines.end();

@@ -7,6 +7,7 @@
 #include "hub/hub.h"
 #include "hub/hubtricks.h"
 #include "pet/tricks.h"
+#include "support/cfgscope.h"
 #include "support/support.h"
 
 using nlohmann::json;
@@ -15,8 +16,7 @@ namespace {
 
 struct TrickMenu : ::testing::Test {
   testsupport::TempAppData home{true};
-  Config saved = getCfg();
-  void TearDown() override { setCfg(saved); }
+  testsupport::cfgScope keep;
   static void playState(const json& st, bool gameOff = false) {
     std::lock_guard lk(cfgMu);
     cfg.playState = rawJson(st);

@@ -10,6 +10,7 @@
 #include "overlay/theme.h"
 #include "pagerig.h"
 #include "settings/settingsui.h"
+#include "support/cfgscope.h"
 #include "support/support.h"
 
 using namespace setkit;
@@ -24,14 +25,13 @@ struct BoundWidgets : ::testing::Test {
   FakeEdits edits;
   testsupport::Canvas bm{700, 400};
   inputEnv env;
-  Config before = getCfg();
+  testsupport::cfgScope keep;
 
   void SetUp() override {
     setCfg(defaultConfig());
     prepare(c, &edits, bm.w, bm.h);
     env.save = [] { saveConfig(getCfg()); };  // what the settings window's release does
   }
-  void TearDown() override { setCfg(before); }
 
   // One row drawn from the live record, as a paint of the window would, its regions registered.
   void draw(const widgetFn& widget) {

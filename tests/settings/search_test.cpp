@@ -9,6 +9,7 @@
 #include "base/i18n.h"
 #include "kit.h"
 #include "settings/settings.h"
+#include "support/cfgscope.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ TEST_F(Search, AtMostEightyMatches) {
 
 TEST_F(Search, EnglishTextsAreFoundInEnglish) {
   uiEnglish = true;
-  updateCfg([](Config* c) { c->language = "en"; });
+  testsupport::cfgScope english([](Config& c) { c.language = "en"; });
   query("keyboard");
   auto m = searchMatches();
   ASSERT_FALSE(m.empty());
@@ -105,7 +106,6 @@ TEST_F(Search, EnglishTextsAreFoundInEnglish) {
   EXPECT_EQ(m[0].sec, "keys");
   EXPECT_EQ(m[0].label, "Keyboard shortcuts");
   EXPECT_NE(std::find_if(m.begin(), m.end(), [](const searchEntry& e) { return e.label == "Keys"; }), m.end());
-  updateCfg([](Config* c) { c->language = "de"; });
 }
 
 TEST_F(Search, AJumpOpensTheSectionWithItsRow96BelowTheTop) {
