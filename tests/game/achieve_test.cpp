@@ -43,11 +43,18 @@ struct Achievements : PlayEnv {
   }
 };
 
-TEST_F(Achievements, TableShape) {
-  ASSERT_EQ(achTable.size(), 23u);
-  EXPECT_EQ(achTable[8].id, "dancer");
-  EXPECT_EQ(achTable[20].id, "dancer");
-  EXPECT_EQ(achTitle("dancer"), "Tanzbär") << "the last row with the id";
+TEST_F(Achievements, EveryRowStoresAndNamesItsId) {
+  ASSERT_FALSE(achTable.empty());
+  for (const achievement& a : achTable) {
+    EXPECT_FALSE(a.id.empty());
+    EXPECT_FALSE(a.title.empty()) << a.id;
+    // Unlocked ids are kept comma-separated and trimmed.
+    EXPECT_EQ(a.id.find_first_of(", "), std::string::npos) << a.id;
+    std::string last;
+    for (const achievement& b : achTable)
+      if (b.id == a.id) last = b.title;
+    EXPECT_EQ(achTitle(a.id), last) << "the last row with the id";
+  }
   EXPECT_EQ(achTitle("nosuch"), "nosuch");
 }
 

@@ -23,6 +23,17 @@ inline std::vector<std::string> strayCells(const std::vector<std::string>& rows)
   return out;
 }
 
+// Whether a drawn cell lies within one cell of (x, y): an icon of three by three centred there
+// overlaps the drawing.
+inline bool touchesDrawing(const std::vector<std::string>& rows, int x, int y) {
+  for (int j = y - 1; j <= y + 1; j++)
+    for (int i = x - 1; i <= x + 1; i++)
+      if (j >= 0 && j < int(rows.size()) && i >= 0 && i < int(rows[size_t(j)].size()) &&
+          rows[size_t(j)][size_t(i)] != '.')
+        return true;
+  return false;
+}
+
 // The mouth cells every body draws (x, y); a neck piece painted over them hides the face.
 inline constexpr int kMouth[3][2] = {{6, 7}, {7, 8}, {8, 7}};
 

@@ -16,7 +16,12 @@
 
 #include "art_check.h"
 #include "itemart/catalog_data.h"
+#include "itemart/bodies.h"
 #include "itemart/db.h"
+#include "itemart/fx.h"
+#include "itemart/tpl_emote.h"
+#include "itemart/tpl_room.h"
+#include "itemart/tpl_wear.h"
 
 using namespace itemart;
 
@@ -35,95 +40,46 @@ const nlohmann::ordered_json& raw() {
   return j;
 }
 
-// Every template name the renderers know, by prefix: the wearable, emote and room tables, the
-// growing plants, the code-drawn aura, trail, frame and title styles and the five code-drawn backs,
-// the fur kinds and the species bodies.
+// Every template name the renderers know: the keys of the wearable, emote, room, title and body
+// tables, and by name what is drawn in code and has no table to read (the growing plants, the aura,
+// trail, frame and fur styles and the five code-drawn backs).
 const std::set<std::string>& knownTemplates() {
   static const std::set<std::string> all = [] {
+    std::set<std::string> s;
+    for (const tplTable* t : {&hatTpls(), &neckTpls(), &faceTpls(), &backTpls()})
+      for (const auto& [key, tpl] : *t) s.insert(key);
+    for (const auto& [name, rows] : emoteTpls()) s.insert(name);
+    for (const auto& [name, tpl] : roomTpls()) s.insert(name);
+    for (const auto& [name, rows] : titleTpls()) s.insert(name);
+    for (const auto& [key, rows] : bodyTpls()) s.insert("body_" + key);
     static const struct {
       const char* prefix;
       const char* names;
-    } tables[] = {
-    {"hat_",
-     "tophat cap beanie crown wizard cowboy helmet horns ears tiara tricorn kabuto toque beret bucket "
-     "headband hood antenna halo bandana mushroom party hardhat jester bunny bun witch phones sombrero "
-     "flowers astro fez laurel nemes valkyrie jackal kasa santa antlers grad nurse fire police pilot diver "
-     "mohawk pompadour turban ushanka earmuffs icecream fish nest cloud star propeller spartan bigbow "
-     "dinohood sailor pumpkin elf dome headlamp shark "
-    },
-    {"neck_",
-     "scarf bowtie tie pendant collar ruff kerchief lei medal bell jabot boa chain cape_clasp ankh torc "
-     "garland whistle stethoscope lanyard pearls camera key dogtag usekh spikes icicle "
-    },
-    {"face_",
-     "glasses shades visor domino monocle beard stache patch goggles paint ninja hearts nose cyber stars "
-     "round 3d vr snorkel whiskers freckles bandaid curlstache eyeblack bubblegum masquerade fangs "
-    },
-    {"back_",
-     "wings_feather wings_bat wings_fairy wings_bfly wings_dragon wings_mech backpack sword shield lute "
-     "quiver balloon flag tail board bindle tank wings_angel wings_bee wings_crystal wings_pixel "
-     "wings_flame tail_fox tail_mermaid trident hammer bow guitar skis umbrella staff sundisk lantern "
-     "broom racket fishrod roundshield plates cape cape_long cape_split shell jetpack "
-    },
-    {"emote_",
-     "heart star laugh note bang question zzz coffee coin thumb flower sun rain bolt crown pizza cookie "
-     "ghost drop sparkle fire rocket gg paw snowflake pumpkin egg tree gift candy icecream donut cake ball "
-     "trophy moon cloud umbrella skull bat catface fish leaf diamond planet alien robot dino sushi burger "
-     "controller firework clover rainbow anchor crystal eye letter dumbbell mic cool popper "
-    },
-    {"room_",
-     "chair table sofa bed bookshelf floorlamp desk armchair wardrobe tv aquarium fireplace beanbag trophy "
-     "arcade globe telescope lavalamp piano fridge stool cushion radio petbed candles gamepc jukebox "
-     "fishbowl grandclock tvretro computer watercooler coffeemachine officechair filecabinet printer stove "
-     "snowglobe xmastree jackolantern easterbasket rocketmodel robottoy dinoskeleton crystals volcano "
-     "totem column sarcophagus torii runestone chest tent campfire snowman drumkit speaker turntable mic "
-     "punchbag easel rocker cauldron crystalball hourglass fountain servers teleporter popcorn bathtub "
-     "vase shroomlamp igloo bookstack hologram poster window clock wallshelf neon pennant mirror discoball "
-     "window_sky whiteboard paperlantern shipwheel hoop dartboard spacewindow surfboard rug roundrug "
-     "wallpaper flooring plant_bamboo plant_bonsai plant_cactus plant_crystal plant_flower plant_flytrap "
-     "plant_lavender plant_leafy plant_monstera plant_palm plant_rose plant_shroom plant_sunflower "
-     "plant_tulip "
-    },
-    {"frame_",
-     "simple double dots gold rainbow wood ice neon hearts stars vines flames pixel circuit meander runes "
-     "hiero candy film brick bubbles lights waves scales sakura marble "
-    },
-    {"aura_",
-     "glow orbit flame sparkle ring bolt hearts snow bubbles matrix petals fx halo runes crystals wisps "
-    },
-    {"trail_",
-     "bolts bubbles candy coins confetti cookies crystals drops dust embers feathers flame ghosts hearts "
-     "leaves moons notes paws pixels rainbow runes snow sparkle stars "
-    },
-    {"fur_",
-     "belly checker circuit dots galaxy gradient hearts marble mask ombre pixel plaid rainbow scales socks "
-     "solid split spots sprinkles stars stripes swirl tiger zigzag "
-    },
-    {"title_",
-     "ribbon scroll badge star shield wings crown "
-    },
-    {"body_",
-     "classic pemmi cat bunny bear frog ghost robot slime owl penguin fox dino alien octopus chick pig "
-     "mushroom phoenix griffin polarbear mech emperor arcticfox snowowl yeti dog hamster mouse raccoon "
-     "koala axolotl hedgehog turtle snail bee ladybug crab whale shark jellyfish narwhal cloud star moon "
-     "sun cactus pumpkin snowman cupcake golem crystal unicorn kitsune wyvern trex triceratops mammoth bat "
-     "wisp lion reindeer sheep panda "
-    },
+    } drawn[] = {
+        {"back_", "cape cape_long cape_split shell jetpack"},
+        {"room_",
+          "plant_bamboo plant_bonsai plant_cactus plant_crystal plant_flower plant_flytrap plant_lavender plant_leafy "
+          "plant_monstera plant_palm plant_rose plant_shroom plant_sunflower plant_tulip"},
+        {"frame_",
+          "simple double dots gold rainbow wood ice neon hearts stars vines flames pixel circuit meander runes hiero "
+          "candy film brick bubbles lights waves scales sakura marble"},
+        {"aura_", "glow orbit flame sparkle ring bolt hearts snow bubbles matrix petals fx halo runes crystals wisps"},
+        {"trail_",
+          "bolts bubbles candy coins confetti cookies crystals drops dust embers feathers flame ghosts hearts leaves "
+          "moons notes paws pixels rainbow runes snow sparkle stars"},
+        {"fur_",
+          "belly checker circuit dots galaxy gradient hearts marble mask ombre pixel plaid rainbow scales socks solid "
+          "split spots sprinkles stars stripes swirl tiger zigzag"},
     };
-    std::set<std::string> s;
-    for (const auto& t : tables) {
-      std::istringstream in(t.names);
-      for (std::string w; in >> w;) s.insert(t.prefix + w);
+    for (const auto& d : drawn) {
+      std::istringstream in(d.names);
+      for (std::string w; in >> w;) s.insert(d.prefix + w);
     }
     return s;
   }();
   return all;
 }
 
-const std::set<std::string> kAccessories = {"star", "heart", "gem",  "skull", "feather", "flower", "bolt",
-                                            "moon", "leaf",  "clover", "flame", "snow",  "note",   "anchor",
-                                            "coin", "bow",   "badge", "eye",   "cog",   "bone",   "cherry",
-                                            "pixel", "logo", "cross", "pumpkin", "shell", "sun", "drop"};
 const std::set<std::string> kAnims = {
     "bob", "flutter", "glow", "sparkle", "rainbow", "hologram", "pixelstorm", "crown_jewels", "liquid", "daynight",
     "color_cycle", "wings_flap", "cape_wind", "flame", "lightning", "orbit", "butterflies", "snow", "rain", "leaves",
@@ -470,7 +426,7 @@ TEST(Catalog, DrawKeys) {
     }
     if (!i.Draw.Acc.empty()) {
       accUsed.insert(i.Draw.Acc);
-      if (!kAccessories.count(i.Draw.Acc) || !accSlots.count(i.Slot)) acc.add(i.ID);
+      if (!accTpls().count(i.Draw.Acc) || !accSlots.count(i.Slot)) acc.add(i.ID);
     }
   }
   EXPECT_NONE(pal, "palettes of 0 to 4 lower-case #rrggbb");

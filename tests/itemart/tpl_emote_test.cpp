@@ -21,46 +21,21 @@ using rows = std::vector<std::string>;
 
 }  // namespace
 
-TEST(EmoteTable, EveryPictureHasItsSizeAndLetters) {
-  const struct {
-    const char* name;
-    size_t h, w;
-  } sizes[] = {
-      {"emote_heart", 6, 7},      {"emote_star", 6, 7},       {"emote_laugh", 6, 7},      {"emote_note", 5, 7},
-      {"emote_bang", 6, 7},       {"emote_question", 6, 7},   {"emote_zzz", 7, 7},        {"emote_coffee", 6, 7},
-      {"emote_coin", 6, 7},       {"emote_thumb", 6, 7},      {"emote_flower", 6, 5},     {"emote_sun", 7, 7},
-      {"emote_rain", 5, 7},       {"emote_bolt", 6, 5},       {"emote_crown", 4, 5},      {"emote_pizza", 5, 7},
-      {"emote_cookie", 5, 6},     {"emote_ghost", 6, 6},      {"emote_drop", 5, 5},       {"emote_sparkle", 7, 7},
-      {"emote_fire", 6, 7},       {"emote_rocket", 6, 7},     {"emote_gg", 4, 7},         {"emote_paw", 5, 5},
-      {"emote_snowflake", 5, 5},  {"emote_pumpkin", 6, 5},    {"emote_egg", 6, 5},        {"emote_tree", 7, 7},
-      {"emote_gift", 6, 7},       {"emote_candy", 5, 7},      {"emote_icecream", 6, 5},   {"emote_donut", 5, 6},
-      {"emote_cake", 6, 7},       {"emote_ball", 5, 6},       {"emote_trophy", 6, 7},     {"emote_moon", 6, 5},
-      {"emote_cloud", 4, 7},      {"emote_umbrella", 7, 7},   {"emote_skull", 6, 7},      {"emote_bat", 6, 7},
-      {"emote_catface", 6, 7},    {"emote_fish", 5, 7},       {"emote_leaf", 6, 6},       {"emote_diamond", 5, 7},
-      {"emote_planet", 5, 7},     {"emote_alien", 7, 7},      {"emote_robot", 6, 7},      {"emote_dino", 6, 7},
-      {"emote_sushi", 5, 7},      {"emote_burger", 5, 7},     {"emote_controller", 5, 7}, {"emote_firework", 7, 7},
-      {"emote_clover", 7, 7},     {"emote_rainbow", 5, 7},    {"emote_anchor", 7, 5},     {"emote_crystal", 6, 5},
-      {"emote_eye", 5, 7},        {"emote_letter", 5, 7},     {"emote_dumbbell", 5, 7},   {"emote_mic", 6, 5},
-      {"emote_cool", 7, 7},       {"emote_popper", 6, 7},
-  };
-  std::set<std::string> want, got;
-  for (const auto& s : sizes) want.insert(s.name);
-  for (const auto& [name, r] : emoteTpls()) got.insert(name);
-  EXPECT_EQ(got, want);
-
-  for (const auto& s : sizes) {
-    SCOPED_TRACE(s.name);
-    auto it = emoteTpls().find(s.name);
-    ASSERT_NE(it, emoteTpls().end());
-    const rows& r = it->second;
-    ASSERT_EQ(r.size(), s.h);
+// The pictures themselves are on the contact sheet below.
+TEST(EmoteTable, EveryPictureFitsItsBubbleWithLettersThatHaveAColour) {
+  ASSERT_FALSE(emoteTpls().empty());
+  for (const auto& [name, r] : emoteTpls()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name.starts_with("emote_"));
+    ASSERT_FALSE(r.empty());
     // Equal rows: the bubble centres on the row length and reads every row that far.
     for (const auto& row : r) {
-      ASSERT_EQ(row.size(), s.w) << row;
+      ASSERT_EQ(row.size(), r[0].size()) << row;
       for (char ch : row) EXPECT_NE(std::string_view(".ABCDcKW").find(ch), std::string_view::npos) << row;
     }
     // The bubble's 7 x 7 inside.
-    EXPECT_TRUE(s.h >= 4 && s.h <= 7 && s.w >= 5 && s.w <= 7);
+    EXPECT_TRUE(r.size() >= 4 && r.size() <= 7 && r[0].size() >= 5 && r[0].size() <= 7)
+        << r.size() << "x" << r[0].size();
   }
 }
 

@@ -1,5 +1,6 @@
-// Room templates: every piece has its size, place and anchor, only letters with a colour, and the
-// cells that the room's animations draw over or recolour.
+// Room templates: every piece can be placed (a known place, a size that fits, its anchor on the
+// drawing), uses only letters with a colour, and has the cells that the room's animations draw
+// over or recolour.
 #include "itemart/tpl_room.h"
 
 #include <gtest/gtest.h>
@@ -17,63 +18,6 @@
 using namespace itemart;
 
 namespace {
-
-struct want {
-  const char* name;
-  const char* place;
-  int rows, cols, accX, accY;
-};
-
-const want roomTable_[] = {
-    {"room_chair", "floor", 9, 8, -1, 0},         {"room_table", "floor", 6, 12, -1, 0},
-    {"room_sofa", "floor", 8, 16, -1, 0},         {"room_bed", "floor", 8, 18, 11, 4},
-    {"room_bookshelf", "floor", 11, 10, -1, 0},   {"room_floorlamp", "floor", 12, 6, -1, 0},
-    {"room_desk", "floor", 10, 14, -1, 0},        {"room_armchair", "floor", 7, 10, -1, 0},
-    {"room_wardrobe", "floor", 14, 10, -1, 0},    {"room_tv", "floor", 9, 12, 5, 5},
-    {"room_aquarium", "floor", 8, 12, -1, 0},     {"room_fireplace", "floor", 9, 14, -1, 0},
-    {"room_beanbag", "floor", 6, 10, 5, 3},       {"room_trophy", "floor", 7, 7, 3, 2},
-    {"room_arcade", "floor", 13, 8, -1, 0},       {"room_globe", "floor", 8, 7, -1, 0},
-    {"room_telescope", "floor", 10, 10, -1, 0},   {"room_lavalamp", "floor", 9, 4, -1, 0},
-    {"room_piano", "floor", 8, 14, -1, 0},        {"room_fridge", "floor", 10, 8, 2, 6},
-    {"room_stool", "floor", 5, 6, -1, 0},         {"room_cushion", "floor", 4, 8, 4, 2},
-    {"room_radio", "floor", 7, 8, -1, 0},         {"room_petbed", "floor", 4, 12, 6, 2},
-    {"room_candles", "floor", 5, 11, -1, 0},      {"room_gamepc", "floor", 8, 12, -1, 0},
-    {"room_jukebox", "floor", 11, 10, -1, 0},     {"room_fishbowl", "floor", 7, 8, -1, 0},
-    {"room_grandclock", "floor", 13, 7, -1, 0},   {"room_tvretro", "floor", 9, 9, -1, 0},
-    {"room_computer", "floor", 11, 12, -1, 0},    {"room_watercooler", "floor", 10, 6, -1, 0},
-    {"room_coffeemachine", "floor", 8, 7, -1, 0}, {"room_officechair", "floor", 9, 8, -1, 0},
-    {"room_filecabinet", "floor", 8, 7, -1, 0},   {"room_printer", "floor", 7, 10, -1, 0},
-    {"room_stove", "floor", 10, 9, -1, 0},        {"room_snowglobe", "floor", 8, 8, -1, 0},
-    {"room_xmastree", "floor", 14, 13, -1, 0},    {"room_jackolantern", "floor", 9, 10, -1, 0},
-    {"room_easterbasket", "floor", 7, 12, -1, 0}, {"room_rocketmodel", "floor", 10, 7, -1, 0},
-    {"room_robottoy", "floor", 10, 7, -1, 0},     {"room_dinoskeleton", "floor", 9, 14, -1, 0},
-    {"room_crystals", "floor", 7, 10, -1, 0},     {"room_volcano", "floor", 9, 10, -1, 0},
-    {"room_totem", "floor", 13, 6, -1, 0},        {"room_column", "floor", 11, 7, -1, 0},
-    {"room_sarcophagus", "floor", 10, 10, -1, 0}, {"room_torii", "floor", 10, 14, -1, 0},
-    {"room_runestone", "floor", 9, 8, -1, 0},     {"room_chest", "floor", 7, 11, -1, 0},
-    {"room_tent", "floor", 8, 14, -1, 0},         {"room_campfire", "floor", 8, 10, -1, 0},
-    {"room_snowman", "floor", 11, 9, -1, 0},      {"room_drumkit", "floor", 8, 12, -1, 0},
-    {"room_speaker", "floor", 10, 6, -1, 0},      {"room_turntable", "floor", 7, 11, -1, 0},
-    {"room_mic", "floor", 11, 5, -1, 0},          {"room_punchbag", "floor", 11, 5, -1, 0},
-    {"room_easel", "floor", 10, 9, -1, 0},        {"room_rocker", "floor", 10, 9, -1, 0},
-    {"room_cauldron", "floor", 8, 10, -1, 0},     {"room_crystalball", "floor", 7, 8, -1, 0},
-    {"room_hourglass", "floor", 9, 7, -1, 0},     {"room_fountain", "floor", 8, 11, -1, 0},
-    {"room_servers", "floor", 13, 8, -1, 0},      {"room_teleporter", "floor", 7, 13, -1, 0},
-    {"room_popcorn", "floor", 9, 8, -1, 0},       {"room_bathtub", "floor", 8, 14, -1, 0},
-    {"room_vase", "floor", 8, 7, -1, 0},          {"room_shroomlamp", "floor", 8, 8, -1, 0},
-    {"room_igloo", "floor", 7, 14, -1, 0},        {"room_bookstack", "floor", 7, 9, -1, 0},
-    {"room_hologram", "floor", 9, 11, -1, 0},     {"room_poster", "wall", 9, 8, 4, 4},
-    {"room_window", "wall", 10, 12, -1, 0},       {"room_clock", "wall", 7, 7, -1, 0},
-    {"room_wallshelf", "wall", 5, 12, -1, 0},     {"room_neon", "wall", 6, 10, 5, 3},
-    {"room_pennant", "wall", 6, 12, 3, 2},        {"room_mirror", "wall", 8, 8, -1, 0},
-    {"room_discoball", "wall", 9, 9, -1, 0},      {"room_window_sky", "wall", 10, 14, -1, 0},
-    {"room_whiteboard", "wall", 8, 14, -1, 0},    {"room_paperlantern", "wall", 8, 5, -1, 0},
-    {"room_shipwheel", "wall", 9, 9, -1, 0},      {"room_hoop", "wall", 9, 10, -1, 0},
-    {"room_dartboard", "wall", 9, 9, -1, 0},      {"room_spacewindow", "wall", 9, 13, -1, 0},
-    {"room_surfboard", "wall", 11, 6, -1, 0},     {"room_rug", "rug", 5, 16, 8, 2},
-    {"room_roundrug", "rug", 5, 16, -1, 0},       {"room_wallpaper", "wallpaper", 0, 0, -1, 0},
-    {"room_flooring", "flooring", 0, 0, -1, 0},
-};
 
 const std::string roomLetters = ".ABCDEabcdFGKLMNPQRSTUWXYZ";
 
@@ -155,31 +99,30 @@ const cells animated[] = {
 
 }  // namespace
 
-TEST(RoomTemplates, TableHoldsExactlyTheListedNames) {
-  std::set<std::string> listed, held;
-  for (const auto& w : roomTable_) listed.insert(w.name);
-  for (const auto& [name, t] : roomTpls()) held.insert(name);
-  EXPECT_EQ(held, listed);
-}
-
-TEST(RoomTemplates, SizePlaceAndAnchorAsListed) {
-  for (const auto& w : roomTable_) {
-    SCOPED_TRACE(w.name);
-    auto f = roomTpls().find(w.name);
-    ASSERT_NE(f, roomTpls().end());
-    const roomTpl& t = f->second;
-    EXPECT_EQ(t.place, w.place);
-    ASSERT_EQ(int(t.rows.size()), w.rows);
-    for (const auto& r : t.rows) EXPECT_EQ(int(r.size()), w.cols) << r;
-    EXPECT_EQ(t.accX, w.accX);
-    EXPECT_EQ(t.accY, w.accY);
-    if (w.accX >= 0) {
-      EXPECT_LT(w.accX, w.cols);
-      EXPECT_LT(w.accY, w.rows);
+// What each piece looks like shows on the contact sheet below; here, what every entry must hold
+// for the room to place it.
+TEST(RoomTemplates, EveryPieceIsPlaceable) {
+  const std::set<std::string> places = {"floor", "wall", "rug", "wallpaper", "flooring"};
+  for (const auto& [name, t] : roomTpls()) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(name.starts_with("room_"));
+    EXPECT_TRUE(places.count(t.place)) << t.place;
+    // Tile patterns have no rows; every piece has.
+    EXPECT_EQ(t.rows.empty(), t.place == "wallpaper" || t.place == "flooring");
+    if (t.rows.empty()) {
+      EXPECT_LT(t.accX, 0) << "an anchor on nothing";
+      continue;
     }
+    for (const auto& r : t.rows) EXPECT_EQ(r.size(), t.rows[0].size()) << r;
     // Every piece fits the room's grid: two cells high, three across at most.
-    EXPECT_LE(w.rows, 14);
-    EXPECT_LE(w.cols, 18);
+    EXPECT_LE(t.rows.size(), 14u);
+    EXPECT_LE(t.rows[0].size(), 18u);
+    // An icon centred on the anchor (three cells square) must sit on the drawing.
+    if (t.accX >= 0) {
+      EXPECT_LT(t.accX, int(t.rows[0].size()));
+      EXPECT_LT(t.accY, int(t.rows.size()));
+      EXPECT_TRUE(artcheck::touchesDrawing(t.rows, t.accX, t.accY)) << "anchor " << t.accX << "," << t.accY;
+    }
   }
 }
 

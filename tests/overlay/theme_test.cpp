@@ -8,26 +8,31 @@
 
 using testsupport::Canvas;
 
+// The colours themselves show on the panel pictures (tests/golden/panel_*.png): here, that a key
+// picks its own row, an unknown key the first, and that every theme's text reads.
 TEST(Theme, ColoursByKeyWithFallback) {
-  const struct {
-    const char *theme, *accent;
-    COLORREF bg, text, border, accentColor;
-  } cases[] = {
-      {"midnight", "gold", 0x241410, 0xFAECE8, 0x643E34, 0x46BEEB},
-      {"light", "teal", 0xEEF2F6, 0x1C2028, 0xBAC3CD, 0xC3C346},
-      {"nosuch", "nosuch", 0x15171C, 0xE4ECF6, 0x383E4E, 0x5E80E2},
-      {"", "", 0x15171C, 0xE4ECF6, 0x383E4E, 0x5E80E2},
-      {"contrast", "red", 0x000000, 0xFFFFFF, 0xFFFFFF, 0x5A5AEB},
-  };
-  for (const auto& c : cases) {
-    loadColors(c.theme, c.accent);
-    EXPECT_EQ(colBg, c.bg) << c.theme;
-    EXPECT_EQ(colText, c.text) << c.theme;
-    EXPECT_EQ(colBorder, c.border) << c.theme;
-    EXPECT_EQ(colAccent, c.accentColor) << c.accent;
+  for (const themeRow& t : themeTable)
+    for (const accentRow& a : accentTable) {
+      loadColors(t.key, a.key);
+      EXPECT_EQ(colBg, t.bg) << t.key;
+      EXPECT_EQ(colCard, t.card) << t.key;
+      EXPECT_EQ(colText, t.text) << t.key;
+      EXPECT_EQ(colBorder, t.border) << t.key;
+      EXPECT_EQ(colAccent, a.color) << a.key;
+    }
+  for (const char* unknown : {"nosuch", ""}) {
+    loadColors(unknown, unknown);
+    EXPECT_EQ(colBg, themeTable.front().bg) << '"' << unknown << '"';
+    EXPECT_EQ(colText, themeTable.front().text) << '"' << unknown << '"';
+    EXPECT_EQ(colAccent, accentTable.front().color) << '"' << unknown << '"';
   }
-  EXPECT_EQ(blinkByKey("red"), 0x5A5AF0u);
-  EXPECT_EQ(blinkByKey("purple"), 0x5CCDF7u) << "unknown blink keys give yellow";
+  for (const themeRow& t : themeTable) {
+    EXPECT_GE(contrast(t.text, t.bg), 4.5) << t.key;
+    EXPECT_GE(contrast(t.text, t.card), 4.5) << t.key;
+  }
+  for (const accentRow& b : blinkTable) EXPECT_EQ(blinkByKey(b.key), b.color) << b.key;
+  EXPECT_STREQ(blinkTable.front().key, "yellow");
+  EXPECT_EQ(blinkByKey("purple"), blinkTable.front().color) << "unknown blink keys give yellow";
 }
 
 TEST(Style, KeyInForceAndRadius) {
