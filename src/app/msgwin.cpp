@@ -80,12 +80,12 @@ void dispatchEvent(int code, LPARAM arg) {
       updToast("5-Stunden-Limit bei " + std::to_string((long long)arg) + " %", colWarn);
       break;
     case msgNewsCheer:
-      hopAt = steadyNow();
+      mascot.hopAt = steadyNow();
       if (!getCfg().petMode) say("Ich hab was Neues gelernt!", 4s);
       spawnHearts(3);
       break;
     case msgItemBought:
-      hopAt = steadyNow();
+      mascot.hopAt = steadyNow();
       say("Juhu, was Neues zum Anziehen!", 3500ms);
       spawnHearts(5);
       break;

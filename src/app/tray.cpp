@@ -13,6 +13,7 @@
 #include "game/items.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
+#include "mascot/state.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
 #include "overlay/style.h"
@@ -58,7 +59,7 @@ void setNameFromClipboard() {
   }
   updateCfg([&](Config* c) { c->mascotName = name; });
   trayServices().say("Ich heiße jetzt " + name + "!", std::chrono::seconds(3));
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   kickAnim();
   refreshAfter();
 }

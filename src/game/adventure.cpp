@@ -79,7 +79,7 @@ void apply(advEvent e, steadyTime now) {
       hidePetForAdventure(false);
       say(pick({"Die waren echt nett! 👽", "Ich hab ein Raumschiff von innen gesehen!", "Zurück auf der Erde!"}),
           3500ms);
-      hopAt = now;
+      mascot.hopAt = now;
       unlockAch("ufo");
       playCount("ufo");
       playCountN("adventures", 1);
@@ -262,7 +262,7 @@ void ufoKeep() {
   if (!advKeep(mascot, now)) return;
   hidePetForAdventure(false);
   say(pick({"Puh, danke! Ich bleib lieber hier.", "Tschüss, Aliens!", "Festgehalten – gerettet!"}), 3s);
-  hopAt = now;
+  mascot.hopAt = now;
 }
 
 void ufoGo() {

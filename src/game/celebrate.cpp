@@ -137,8 +137,8 @@ void onCelebrate() {
   }
   if (!c.speech.empty()) say(c.speech, std::chrono::milliseconds(c.speechMs));
   if (!c.toast.empty()) updToast(c.toast, colOk);
-  if (c.hop) hopAt = now;
-  if (c.happyMs) happyUntil = now + std::chrono::milliseconds(c.happyMs);
+  if (c.hop) mascot.hopAt = now;
+  if (c.happyMs) mascot.happyUntil = now + std::chrono::milliseconds(c.happyMs);
   if (c.hearts) spawnHearts(c.hearts);
   if (c.confetti) confetti();
   if (c.sparkleMs) setEmotion("sparkle", std::chrono::milliseconds(c.sparkleMs));

@@ -22,6 +22,7 @@
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
+#include "mascot/state.h"
 #include "mascot/walkdrive.h"
 
 const itemart::Item* dbFurItem = nullptr;
@@ -146,10 +147,10 @@ void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px) {
 
 double dbBurst() {
   using clock = std::chrono::steady_clock;
-  clock::time_point base = hopAt;
+  clock::time_point base = mascot.hopAt;
   clock::time_point now = steadyNow();
-  clock::time_point happyEnd = happyUntil - std::chrono::milliseconds(1500);
-  if (happyEnd > hopAt && happyEnd <= now) base = happyEnd;
+  clock::time_point happyEnd = mascot.happyUntil - std::chrono::milliseconds(1500);
+  if (happyEnd > mascot.hopAt && happyEnd <= now) base = happyEnd;
   if (base == clock::time_point{}) return 99;
   return std::max(0.001, std::chrono::duration<double>(now - base).count());
 }

@@ -72,7 +72,7 @@ void claimed(const std::string& key, const std::string& body) {
   std::string name = id.empty() ? "" : itemDisplayName(id);
   confetti();
   setEmotion("sparkle", 3s);
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   playSoundOpt("achievement", false);
   say(L("Psst … ein Geheimnis gelüftet! 🔮"), 4s);
   hubCelebrate(std::string("🔮 ") + L("Geheimnis gelüftet!"), name, id, true);
@@ -117,7 +117,7 @@ void secretCountersTick(double dt) {
     napSeconds -= 60;
     playCountN("napMinutes", 1);
   }
-  auto since = std::max(lastPetted, startedAt);
+  auto since = std::max(mascot.lastPetted, startedAt);
   int64_t m = std::chrono::duration_cast<std::chrono::minutes>(steadyNow() - since).count();
   if (m > 0) playCountMax("aloneMinutes", m);
 }

@@ -113,7 +113,7 @@ void shopSignCheck() {
   f.held = mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying;
   f.withUfo = onUfoTrip(mascot);
   f.awayAtMate = !mascot.awayAt.empty();
-  f.speaking = now < speechUntil;
+  f.speaking = now < speech.until;
   f.panelShown = panelState.visible;
   f.petMode = c.petMode;
   f.idle = idleFor();
@@ -132,7 +132,7 @@ void shopSignCheck() {
   applyCfg([today](Config& x) { x.shopSignDay = today; });
   shopSignUntil = now + 20s;
   std::string title = L("Neu im Shop! 🛍️");
-  hopAt = now;
+  mascot.hopAt = now;
   if (c.petMode) {
     showSign(title, text + " · " + L("Klick mich!"), 20s);
     signClick = openShopFromSign;
@@ -213,8 +213,8 @@ void launchGiftThanks(const std::string& id, const std::string& name) {
         showSign(thanks, "🎁 " + oneLine(name, 34) + "\n" + L("Ein Geschenk nur für die ersten Pemmis"), 10s);
       else
         say(thanks, 6s);
-      hopAt = now;
-      happyUntil = now + 3s;
+      mascot.hopAt = now;
+      mascot.happyUntil = now + 3s;
       spawnHearts(6);
       launchFireworks();
       playSoundOpt("achievement", false);

@@ -82,7 +82,7 @@ void drawEvent(HDC dc, int w, int) {
     }
     if (!eventDone && std::fabs(x - cx) < sc(25)) {
       eventDone = true;
-      hopAt = now;
+      mascot.hopAt = now;
       if (eventCatch) {
         say("Ein Schmetterling! Hallo du!", 3s);
         spawnHearts(2);
@@ -96,8 +96,8 @@ void drawEvent(HDC dc, int w, int) {
     if (t > 1.4) {
       if (!eventDone) {
         eventDone = true;
-        hopAt = now;
-        happyUntil = now + 1500ms;
+        mascot.hopAt = now;
+        mascot.happyUntil = now + 1500ms;
         say("Eine Glücksmünze für mein Album!", 3s);
         bumpStat([](Config& c) { c.coins++; });
       }
@@ -117,7 +117,7 @@ void drawEvent(HDC dc, int w, int) {
     if (t > 0.3 && !eventDone) {
       eventDone = true;
       say("Eine Sternschnuppe! Wünsch dir was!", 3500ms);
-      happyUntil = now + 2s;
+      mascot.happyUntil = now + 2s;
     }
     if (t > 1.2) return;
     double p = t / 1.2;

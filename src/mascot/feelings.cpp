@@ -105,7 +105,7 @@ void emote(const std::string& name) {
   } else if (name == "dance") {
     dance();
   } else if (name == "heart") {
-    happyUntil = steadyNow() + std::chrono::seconds(2);
+    mascot.happyUntil = steadyNow() + std::chrono::seconds(2);
     spawnHearts(7);
     say(pick<std::string>({"♥", "Hab dich lieb!", "Du bist super!"}), std::chrono::seconds(2));
   }

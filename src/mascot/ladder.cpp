@@ -106,7 +106,7 @@ bool importantShowing() { return steadyNow() < importantUntil; }
 bool importantPause() {
   walkClock::time_point now = steadyNow();
   newsIn in;
-  in.talking = cfgValue(&Config::petMode) && steadyNow() < speechUntil && bubbleShown && !sitePartying();
+  in.talking = cfgValue(&Config::petMode) && steadyNow() < speech.until && bubbleShown && !sitePartying();
   in.news = now < importantUntil;
   in.signUp = signActive();
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

@@ -171,7 +171,7 @@ bool petRide() {
   if (out.count) playCountN("rides", 1);
   if (!out.say.empty()) {
     say(out.say, 2000ms);
-    hopAt = steadyNow();
+    mascot.hopAt = steadyNow();
   }
   if (out.place) placeWalkerAt(mascot.petPos);
   if (out.fall) {
@@ -190,7 +190,7 @@ void onPetCaptureLost() {
   if (mascot.activity == mascotActivity::grabbed)
     onPetMouse(WM_LBUTTONUP);
   else
-    dragArmed = false;  // only pressed: no poke
+    mascot.dragArmed = false;  // only pressed: no poke
 }
 
 void onPetMouse(UINT msg) {
@@ -217,9 +217,9 @@ void onPetMouse(UINT msg) {
   f.idle = petIdle();
   f.winPlay = mascot.winPlay != winPlayKind::none;
   f.away = !mascot.awayAt.empty();
-  mouse.dragArmed = dragArmed;
+  mouse.dragArmed = mascot.dragArmed;
   petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(mascot.walkerW, mascot.walkerH));
-  dragArmed = mouse.dragArmed;
+  mascot.dragArmed = mouse.dragArmed;
   switch (act) {
     case petMouseAct::none: break;
     case petMouseAct::grab: startGrab(); break;
@@ -257,7 +257,7 @@ POINT petOverlayPos(int w, int h) {
   in.signLeft = int32_t(signRect.left);
   in.signRight = int32_t(signRect.right);
   if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
-    in.pet = pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
+    in.pet = pxPoint{int32_t(thrown.x), int32_t(thrown.y)};
   else if (mascot.activity == mascotActivity::walking)
     in.pet = mascot.walk.pos;
   else

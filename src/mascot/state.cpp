@@ -1,6 +1,7 @@
 #include "mascot/state.h"
 
 mascotRecord mascot;
+flightRecord thrown;
 
 const char* winPlayName(winPlayKind k) {
   switch (k) {

@@ -1,8 +1,8 @@
 // The mascot's shared state in one record: what it is doing, its walk, the free pet's place, the
-// window play, the toy ball, a visit at a team mate's and the adventure. Every part of the
-// program reads the mascot from here, and "is it free, busy or away" has one answer
-// (mascotAvailability). GUI thread only; no Windows headers, so the rules that read it are tested
-// without a window.
+// window play, the toy ball, a visit at a team mate's, the adventure and the figure's moments;
+// beside it the held or thrown mascot's flight. Every part of the program reads the mascot from
+// here, and "is it free, busy or away" has one answer (mascotAvailability). GUI thread only; no
+// Windows headers, so the rules that read it are tested without a window.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -61,8 +61,26 @@ struct mascotRecord {
   pxPoint petPos;
   bool petPlaced = false;
   steadyTime petNextAct{};
+
+  // The figure's moments: its hop starts (0.45 s), it looks happy, sways in a dance and chews
+  // until then; the last poke, stroke or grab, and the last heart of a stroke.
+  steadyTime hopAt{}, happyUntil{}, danceUntil{}, chewUntil{}, lastPetted{}, lastPetHeart{};
+  // A press on the mascot, in the panel or on the walker, turns into a grab when held or moved.
+  bool dragArmed = false;
 };
 extern mascotRecord mascot;
+
+// The held or thrown mascot: the walker's top-left, kept in fractions between frames, and while it
+// flies its velocity (px/s), bounces, the x it was thrown from and the time of the last step. Once
+// it comes to rest it lies dizzy until restUntil, which is zero while it flies.
+struct flightRecord {
+  double x = 0, y = 0;
+  double vx = 0, vy = 0;
+  int bounces = 0;
+  double startX = 0;
+  steadyTime lastFrame{}, restUntil{};
+};
+extern flightRecord thrown;
 
 // The UFO adventure holds the mascot (kind "ufo", phases 1 to 5).
 bool onUfoTrip(const mascotRecord& m);

@@ -76,7 +76,7 @@ void endWalk() {
     placeWalker(last.x, last.y);
   } else {
     popupHide(walkerWnd);
-    hopAt = steadyNow();
+    mascot.hopAt = steadyNow();
     say(pick({"Bin wieder da!", "Das war schön!", "Frische Luft!"}), 2500ms);
   }
   applyClickThrough();
@@ -229,9 +229,9 @@ walkerIn walkerFrameIn() {
   in.siteRomp = siteRomping();
   in.important = importantShowing();
   in.angry = walkAngry();
-  in.throwRestUntil = throwRestUntil;
-  in.hopAt = hopAt;
-  in.happyUntil = happyUntil;
+  in.throwRestUntil = thrown.restUntil;
+  in.hopAt = mascot.hopAt;
+  in.happyUntil = mascot.happyUntil;
   in.napping = napping();
   in.tick = panelState.tickCount;
   in.dance = danceFx;

@@ -37,7 +37,7 @@ walkGeom liveGeom() { return liveWalkGeom(mascot.walkerW, mascot.walkerH); }
 void carryOut(const winPlayOut& o) {
   for (const winLine& l : o.lines) say(l.text, std::chrono::milliseconds(int64_t(l.secs * 1000)));
   if (o.land) playSoundOpt("land", false);
-  if (o.hop) hopAt = steadyNow();
+  if (o.hop) mascot.hopAt = steadyNow();
   if (o.kick) kickAnim();
   if (o.nextAct) mascot.petNextAct = *o.nextAct;
 }

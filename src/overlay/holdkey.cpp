@@ -138,7 +138,7 @@ void onHoldTimer() {
     stopHoldTimer();
     return;
   }
-  if (hotkeyHeld(holdKey) || dragArmed || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
+  if (hotkeyHeld(holdKey) || mascot.dragArmed || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
       mascot.ball == ballPhase::held || visitMode == "held")
     return;
   std::string target = holdTarget;

@@ -101,7 +101,8 @@ bool effectsAlive(bool isPanel) {
 bool mascotMoves(const dressedMotion& dressed) {
   auto now = steadyNow();
   return mascotFree() && (dressed.moves || waving(now) || trickActive() || musicDancing || reactionsActive() ||
-                           petGestureActive(now) || now - hopAt < std::chrono::milliseconds(500) || now < happyUntil);
+                           petGestureActive(now) || now - mascot.hopAt < std::chrono::milliseconds(500) ||
+                           now < mascot.happyUntil);
 }
 
 RECT clipTo(RECT r, int w, int h) {

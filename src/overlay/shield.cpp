@@ -44,7 +44,7 @@ clickState currentClick() {
                     cookieDragging,
                     mascot.ball == ballPhase::held,
                     visitMode == "held",
-                    dragArmed,
+                    mascot.dragArmed,
                     mascot.activity == mascotActivity::walking,
                     mascot.activity == mascotActivity::flying,
                     mascot.winPlay != winPlayKind::none,

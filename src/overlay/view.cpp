@@ -457,8 +457,8 @@ mascotState mascotNow() {
   m.walking = mascot.activity == mascotActivity::walking;
   m.flying = (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying);
   m.awayAt = mascot.awayAt;
-  if (steadyNow() < speechUntil) m.speech = speechText;
-  m.speaking = steadyNow() < speechUntil;
+  if (steadyNow() < speech.until) m.speech = speech.text;
+  m.speaking = steadyNow() < speech.until;
   return m;
 }
 

@@ -82,7 +82,7 @@ void toggleCollapsed() {
   collapseToggledAt = steadyNow();
   updToast(getCfg().collapsed ? L("Eingeklappt – nur noch die Kopfzeile.") : L("Ausgeklappt."), colDim);
   playSoundOpt("poke", false);
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   kickAnim();
   refresh();
 }

@@ -71,8 +71,8 @@ void fetchDone(int32_t x, int32_t y) {
     popupHide(walkerWnd);
   }
   steadyTime now = steadyNow();
-  hopAt = now;
-  happyUntil = now + 1500ms;
+  mascot.hopAt = now;
+  mascot.happyUntil = now + 1500ms;
   setEmotion("heart", 1500ms);
   say(pick({"Nochmal!", "Hab ihn!", "Gefangen!", "Noch mal werfen?"}), 2500ms);
   bumpStat([](Config& c) { c.ballCatches++; });

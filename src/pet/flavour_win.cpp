@@ -49,7 +49,7 @@ steadyClock::time_point cookieAt{};
 
 const std::vector<std::string> feedLines{"Mampf! Lecker!", "Nom nom nom …", "Kekse sind die Besten!", "Danke!"};
 
-bool lineShowing(steadyClock::time_point now) { return now < speechUntil; }
+bool lineShowing(steadyClock::time_point now) { return now < speech.until; }
 
 void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
   std::map<char, COLORREF> colors(s.colors.begin(), s.colors.end());
@@ -117,7 +117,7 @@ void idleFx(petFX& fx, int mood) {
     idleKind = pickLine(kinds);
     idleStart = now;
     nextIdleAt = now + std::chrono::seconds(12 + randBelow(22));
-    if (idleKind == "hop") hopAt = now;
+    if (idleKind == "hop") mascot.hopAt = now;
     if (idleKind == "spin") startSpin();
     if (c.talk != "quiet" && !lineShowing(now)) {
       if (idleKind == "yawn") {
@@ -163,7 +163,7 @@ void greetings() {
   std::string key = localDay(now) + g.slot;
   if (c.lastGreet == key) return;
   updateCfg([&](Config* live) { live->lastGreet = key; });
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   say(g.line, 4s);
   kickAnim();
 }
@@ -205,8 +205,8 @@ void confetti() {
   }
   say("Geschafft!", 3500ms);
   steadyClock::time_point now = steadyNow();
-  hopAt = now;
-  happyUntil = now + 3s;
+  mascot.hopAt = now;
+  mascot.happyUntil = now + 3s;
   kickAnim();
 }
 
@@ -240,9 +240,9 @@ bool cookieAvailable() { return steadyNow() >= cookieAt; }
 
 void feed() {
   steadyClock::time_point now = steadyNow();
-  chewUntil = now + 1400ms;
+  mascot.chewUntil = now + 1400ms;
   playSoundOpt("feed", false);
-  happyUntil = now + 2s;
+  mascot.happyUntil = now + 2s;
   cookieAt = now + 3s;
   say(pickLine(feedLines), 2500ms);
   crumbs();

@@ -39,8 +39,6 @@
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
 
-bool dragArmed = false;
-std::chrono::steady_clock::time_point hopAt{};
 bool cookieDragging = false;
 int cookieX = 0, cookieY = 0;
 bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
@@ -102,7 +100,8 @@ void startPanelDrag() {
 }
 
 bool gestureRunning() {
-  return dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || panelState.dragging || ballHeld();
+  return mascot.dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || panelState.dragging ||
+         ballHeld();
 }
 
 void saveLiveConfig() { saveConfig(getCfg()); }
@@ -116,7 +115,7 @@ HWND dragAnchor() {
 
 void mouseMove(int x, int y) {
   if (ballHeld()) return;
-  if (dragArmed && (std::abs(x - play.pressPos.x) > scaled(10) || std::abs(y - play.pressPos.y) > scaled(10))) {
+  if (mascot.dragArmed && (std::abs(x - play.pressPos.x) > scaled(10) || std::abs(y - play.pressPos.y) > scaled(10))) {
     startGrab();
     return;
   }
@@ -124,7 +123,7 @@ void mouseMove(int x, int y) {
   if (cookieDragging) {
     cookieX = x;
     cookieY = y;
-    if (onMascot(x, y)) happyUntil = steadyNow() + 300ms;
+    if (onMascot(x, y)) mascot.happyUntil = steadyNow() + 300ms;
   } else if (panelState.dragging) {
     POINT c{};
     GetCursorPos(&c);
@@ -170,7 +169,7 @@ void leftDown(int x, int y) {
     SetCapture(overlayHwnd);
     kickAnim();
   } else if (onMascot(x, y) && mascotFree() && !binGagActive()) {
-    dragArmed = true;
+    mascot.dragArmed = true;
     play.dragArmedAt = steadyNow();
     play.pressPos = POINT{x, y};
     kickAnim();
@@ -191,8 +190,8 @@ void leftUp(int x, int y) {
   if (ballHeld()) {
     ReleaseCapture();
     releaseBall();
-  } else if (dragArmed) {
-    dragArmed = false;
+  } else if (mascot.dragArmed) {
+    mascot.dragArmed = false;
     ReleaseCapture();
     poke(isBusy());
   } else if (mascot.activity == mascotActivity::grabbed) {
@@ -219,21 +218,19 @@ void leftUp(int x, int y) {
 bool petPanelMoved = false;
 POINT petPanelPos{};
 void armDrag() {
-  dragArmed = true;
+  mascot.dragArmed = true;
   play.dragArmedAt = steadyNow();
 }
 
-std::chrono::steady_clock::time_point happyUntil{};
-
 void resetPlay() {
   play = playRecord{};
-  dragArmed = false;
+  mascot.dragArmed = false;
   cookieDragging = false;
   cookieX = cookieY = 0;
   panelState.dragging = false;
   petPanelMoved = false;
   petPanelPos = POINT{};
-  happyUntil = {};
+  mascot.happyUntil = {};
 }
 
 bool isBusy() {
@@ -250,8 +247,8 @@ bool fxActive() {
          (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying) || guestVisiting() ||
          mascot.ball != ballPhase::inPanel || !mascot.awayAt.empty() || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || mascot.activity == mascotActivity::walking ||
-         cookieDragging || binGagActive() || !mascot.binGag.empty() || now < speechUntil || now - hopAt < 500ms ||
-         now < happyUntil || petGestureActive(now) || mouseMode;
+         cookieDragging || binGagActive() || !mascot.binGag.empty() || now < speech.until || now - mascot.hopAt < 500ms ||
+         now < mascot.happyUntil || petGestureActive(now) || mouseMode;
 }
 
 // The panel's mascot at home (its moves, a trick, a dance), the pet's effects, a dragged cookie, an
@@ -301,7 +298,7 @@ void onAnimTickWith(const animEnv& e) {
     play.lastShieldCheck = now;
     if (e.shieldCovered()) e.raiseOurWindows();
   }
-  if (dragArmed && now - play.dragArmedAt > 300ms && e.leftButtonDown()) e.startGrab();
+  if (mascot.dragArmed && now - play.dragArmedAt > 300ms && e.leftButtonDown()) e.startGrab();
 
   e.updateBinGag();
   e.updateBall();
@@ -360,7 +357,7 @@ void enterInteractive() {
 void exitInteractive() {
   if (!mouseMode) return;
   mouseMode = false;
-  if (mascot.activity == mascotActivity::grabbed || dragArmed) {
+  if (mascot.activity == mascotActivity::grabbed || mascot.dragArmed) {
     // The running drag keeps the capture and ends by itself on button up.
     applyClickThrough();
     refresh();
@@ -377,8 +374,8 @@ void exitInteractive() {
 
 void onOverlayCaptureLost() {
   if (endingGesture || !gestureRunning() || !overlayHwnd) return;
-  if (dragArmed && mascot.activity != mascotActivity::grabbed) {  // only pressed: no poke
-    dragArmed = false;
+  if (mascot.dragArmed && mascot.activity != mascotActivity::grabbed) {  // only pressed: no poke
+    mascot.dragArmed = false;
     return;
   }
   POINT c{};

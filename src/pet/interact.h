@@ -42,8 +42,8 @@ void petQueueNews(const std::string& tag, const std::vector<std::string>& lines)
 // Mouse mode on / off.
 void enterInteractive();
 void exitInteractive();
-extern bool dragArmed;
-// A press on the walker arms the same drag: held past 0.3 s it turns into a grab on the tick.
+// A press on the walker arms the same drag as one on the panel (mascot.dragArmed): held past
+// 0.3 s it turns into a grab on the tick.
 void armDrag();
 // A panel position chosen by dragging in pet mode with the menu open; openMenu clears the flag.
 extern bool petPanelMoved;
@@ -58,12 +58,6 @@ void onOverlayCaptureLost();
 // A mouse message routed to the open menu.
 void onMenuMouse(UINT msg, int x, int y);
 
-// Start of the mascot's hop; now = a hop of 0.45 s.
-extern std::chrono::steady_clock::time_point hopAt;
-// The mascot looks happy until then.
-extern std::chrono::steady_clock::time_point happyUntil;
-// The dance sway and chewing end then; the last poke, stroke or grab; the last heart of a stroke.
-extern std::chrono::steady_clock::time_point danceUntil, chewUntil, lastPetted, lastPetHeart;
 // A click on the mascot (busy: the sessions work), a double click, a cookie eaten.
 void poke(bool busy);
 void dance();

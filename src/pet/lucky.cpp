@@ -205,8 +205,8 @@ void catchLucky() {
         luckyCatch r = parseLuckyCatch(body);
         luckyGold = r.gold;
         steadyTime now = steadyNow();
-        hopAt = now;
-        happyUntil = now + 1500ms;
+        mascot.hopAt = now;
+        mascot.happyUntil = now + 1500ms;
         spawnHearts(3);
         if (r.gold) {
           confetti();

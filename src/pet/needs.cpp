@@ -104,7 +104,7 @@ void needsTick() {
 void needsSignal(const Config& c) {
   steadyClock::time_point now = steadyNow();
   if (signalledOnce && now - lastNeedsSignal < 720s) return;
-  if (now < speechUntil) return;
+  if (now < speech.until) return;
   if (mascotOccupied()) return;
   if (c.talk == "quiet" && randBelow(3) != 0) return;
   switch (lowNeed(needsOf(c))) {
@@ -206,7 +206,7 @@ bool worldIdleSay() {
 
 void startSpin() {
   steadyClock::time_point now = steadyNow();
-  spinAt = hopAt = now;
+  spinAt = mascot.hopAt = now;
   setEmotion("sparkle", 1500ms);
   kickAnim();
 }

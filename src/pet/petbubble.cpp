@@ -24,8 +24,6 @@
 
 using steadyClock = std::chrono::steady_clock;
 
-std::string speechText;
-steadyClock::time_point speechUntil{};
 bool newsSign = false;
 std::function<void()> signClick;
 bool bubbleShown = false;
@@ -92,7 +90,7 @@ int signTextW(const painter& p) {
 // The anchor: where the walker window's top-left is, or would be, for the mascot now.
 pxPoint anchor() {
   if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
-    return pxPoint{int32_t(throwPos.x), int32_t(throwPos.y)};
+    return pxPoint{int32_t(thrown.x), int32_t(thrown.y)};
   if (mascot.activity == mascotActivity::walking) return mascot.walk.pos;
   return mascot.petPos;
 }
@@ -240,8 +238,8 @@ bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
 
 void say(const std::string& text, std::chrono::milliseconds d) {
   if (sitePartying()) return;  // the twin party on the website has the stage
-  speechText = L(text);
-  speechUntil = steadyNow() + d;
+  speech.text = L(text);
+  speech.until = steadyNow() + d;
 }
 
 void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d) {
@@ -293,7 +291,7 @@ void updateBubble() {
   }
   signClickSync();
   std::string text;
-  if (petMode && !menuState.open && !away && steadyNow() < speechUntil) text = speechText;
+  if (petMode && !menuState.open && !away && steadyNow() < speech.until) text = speech.text;
   if (text.empty()) {
     if (bubbleShown) hideBubble();
     return;

@@ -7,9 +7,7 @@
 #include <functional>
 #include <string>
 
-// The current speech line and its end.
-extern std::string speechText;
-extern std::chrono::steady_clock::time_point speechUntil;
+#include "mascot/speech.h"
 
 // Speaks text (through L) for d; a newer line replaces it at once. GUI thread.
 void say(const std::string& text, std::chrono::milliseconds d);

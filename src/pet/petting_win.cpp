@@ -27,8 +27,6 @@
 
 using namespace std::chrono_literals;
 
-std::chrono::steady_clock::time_point danceUntil{}, chewUntil{}, lastPetted{}, lastPetHeart{};
-
 namespace {
 
 std::vector<heart> hearts;
@@ -83,30 +81,30 @@ void drawHearts(HDC dc) {
 
 void poke(bool busy) {
   petClock::time_point now = steadyNow();
-  lastPetted = now;
+  mascot.lastPetted = now;
   tourPetted();
   secretPoke();
   playSoundOpt("poke", false);
-  hopAt = now;
+  mascot.hopAt = now;
   say(pickLine(busy ? pokeBusyLines : pokeLines), 2500ms);
   spawnHearts(1);
 }
 
 void pet() {
   petClock::time_point now = steadyNow();
-  lastPetted = now;
+  mascot.lastPetted = now;
   tourPetted();
   secretPet();
   emoteShownByPet();
   setEmotion("heart", 1500ms);
-  happyUntil = now + 1500ms;
-  if (now - lastPetHeart > 280ms) {
-    if (now - lastPetHeart > 900ms) playSoundOpt("pet", false);
+  mascot.happyUntil = now + 1500ms;
+  if (now - mascot.lastPetHeart > 280ms) {
+    if (now - mascot.lastPetHeart > 900ms) playSoundOpt("pet", false);
     spawnHearts(1);
-    lastPetHeart = now;
+    mascot.lastPetHeart = now;
   }
   // Counted once per spoken line, so a long stroke is not a hundred pets.
-  if (now >= speechUntil) {
+  if (now >= speech.until) {
     say(pickLine(petLines), 2000ms);
     bumpStat([](Config& c) {
       c.pets++;
@@ -124,7 +122,7 @@ void dance() {
   playCount("dance");
   needsFun(6);
   petClock::time_point now = steadyNow();
-  danceUntil = happyUntil = now + 2200ms;
+  mascot.danceUntil = mascot.happyUntil = now + 2200ms;
   say(pickLine(danceLines), 2200ms);
   spawnHearts(4);
 }
@@ -133,10 +131,10 @@ petFX mascotFx() {
   poseIn in;
   in.now = steadyNow();
   in.unixMs = steadyMs(in.now);
-  in.hopAt = hopAt;
-  in.danceUntil = danceUntil;
-  in.happyUntil = happyUntil;
-  in.chewUntil = chewUntil;
+  in.hopAt = mascot.hopAt;
+  in.danceUntil = mascot.danceUntil;
+  in.happyUntil = mascot.happyUntil;
+  in.chewUntil = mascot.chewUntil;
   in.scale = dpiScale;
   in.eyesFollow = withCfg([](const Config& c) { return c.animEyes && !c.powerSave; });
   // Where the cursor was when the message being handled (the tick, a frame) came: no call to

@@ -36,7 +36,7 @@ const std::map<char, COLORREF> shadesColors{{'K', 0x231919}, {'w', 0xF5EBEB}};
 const std::vector<std::string> tiredSprite{"TT...TT"};  // (4, 6), (5, 6), (9, 6), (10, 6)
 const std::map<char, COLORREF> tiredColors{{'T', 0x605CAF}};
 
-bool lineShowing(reactTime now) { return now < speechUntil; }
+bool lineShowing(reactTime now) { return now < speech.until; }
 
 }  // namespace
 
@@ -55,14 +55,14 @@ void startle() {
   if (!c.animStartle || c.powerSave) return;
   reactTime now = steadyNow();
   startleUntil = now + 600ms;
-  hopAt = now;
+  mascot.hopAt = now;
   if (c.talk != "quiet") say(pickLine(startleLines), 1800ms);
   kickAnim();
 }
 
 void thanks() {
   setEmotion("heart", 1500ms);
-  happyUntil = steadyNow() + 1500ms;
+  mascot.happyUntil = steadyNow() + 1500ms;
   if (getCfg().talk != "quiet") say(pickLine(thanksLines), 2s);
   spawnHearts(2);
 }
@@ -91,7 +91,7 @@ void petAnnounce(const std::string& cue) {
   if (!a.text.empty()) {
     if (a.sign) {
       showSign(L("✔ Fertig!"), a.text, a.shown);
-      happyUntil = now + 2s;
+      mascot.happyUntil = now + 2s;
     } else {
       say(a.text, a.shown);
       setEmotion(a.emotion, 4s);
@@ -117,7 +117,7 @@ void petReminders(const std::vector<Session>& sessions) {
 void breakReminder(const std::vector<Session>& sessions) {
   reactTime now = steadyNow();
   if (!breakDue(breaks, sessions, getCfg().breakMinutes, now)) return;
-  hopAt = now;
+  mascot.hopAt = now;
   say(pickLine(breakLines), 5s);
   updToast(L("Du bist schon lange dran – Zeit für eine kleine Pause ♥"), colInfo);
   kickAnim();
@@ -133,7 +133,7 @@ void weeklyReview() {
   });
   if (!due) return;
   const Config& copy = *due;
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   say("Wochenrückblick!", 4s);
   {
     std::lock_guard lk(sessionState.mu);

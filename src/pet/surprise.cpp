@@ -6,6 +6,7 @@
 #include "win/tables.h"
 #include "bridge/state.h"
 #include "game/play.h"
+#include "mascot/state.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
@@ -52,7 +53,7 @@ void rollSurprise() {
   surpriseRoll r;
   updateCfg([&](Config* c) { r = takeSurprise(*c, today, draw, hat); });
   if (!r.hit) return;
-  hopAt = steadyNow();
+  mascot.hopAt = steadyNow();
   say("Überraschung!", 4s);
   std::string text = L("Überraschung! Heute trage ich: ") + L(r.name);
   if (r.isNew) text += L(" (neu im Sammelalbum!)");

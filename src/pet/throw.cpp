@@ -29,17 +29,11 @@
 using namespace std::chrono_literals;
 using steadyClock = std::chrono::steady_clock;
 
-throwPoint throwPos;
-steadyClock::time_point throwRestUntil{};
-
 namespace {
 
-vel2 throwVel;
 sampleRing grabSamples;
-steadyClock::time_point grabStart{}, grabAnimAt{}, lastFlightFrame{};
+steadyClock::time_point grabStart{}, grabAnimAt{};
 double swingPos = 0, swingVel = 0;
-int bounceCount = 0;
-double throwStartX = 0;
 std::vector<pxMon> flightMonitors;
 std::vector<pxRect> ledges;
 
@@ -65,7 +59,7 @@ flightRules mascotRules() {
 
 void placeThrown() {
   if (!walkerWnd) return;
-  popupMove(walkerWnd, int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
+  popupMove(walkerWnd, int(std::trunc(thrown.x)), int(std::trunc(thrown.y)));
   popupRepaint(walkerWnd);
 }
 
@@ -92,18 +86,18 @@ void followCursor() {
   POINT c{};
   GetCursorPos(&c);
   secretSpinTrack(int(c.x), int(c.y));
-  throwPos.x = double(c.x - mascot.walkerW / 2);
-  throwPos.y = double(c.y - 9 * walkUnit());
-  grabSamples.add(throwPos.x, throwPos.y, steadyNow());
+  thrown.x = double(c.x - mascot.walkerW / 2);
+  thrown.y = double(c.y - 9 * walkUnit());
+  grabSamples.add(thrown.x, thrown.y, steadyNow());
   placeThrown();
 }
 
 void startGrab() {
-  dragArmed = false;
+  mascot.dragArmed = false;
   if (mascot.activity == mascotActivity::walking || mascot.winPlay != winPlayKind::none) stopWalkForGrab();
   if (mascot.activity == mascotActivity::flying && mascot.awayAt.empty()) {
     mascot.activity = mascotActivity::home;
-    throwRestUntil = {};
+    thrown.restUntil = {};
   }
   if (!mascot.awayAt.empty()) {
     updToast(std::string(L("Dein Maskottchen ist gerade bei")) + " " + mascot.awayAt + " – " + L("es kommt gleich von allein zurück."),
@@ -112,7 +106,7 @@ void startGrab() {
   }
   mascot.activity = mascotActivity::grabbed;
   steadyClock::time_point now = steadyNow();
-  lastPetted = now;
+  mascot.lastPetted = now;
   grabStart = now;
   locateRecycleBin();
   putSignAway();
@@ -128,7 +122,7 @@ void startGrab() {
 void releaseGrab() {
   mascot.activity = mascotActivity::home;
   int u = walkUnit();
-  if (mascot.binGag.empty() && binCatches(pxFromRect(binRect), throwPos.x, throwPos.y, mascot.walkerW, u)) {
+  if (mascot.binGag.empty() && binCatches(pxFromRect(binRect), thrown.x, thrown.y, mascot.walkerW, u)) {
     startBinGag();
     letGoOfMouse();
     return;
@@ -142,19 +136,21 @@ void releaseGrab() {
                    cur.x <= panel.right && cur.y >= panel.top && cur.y <= panel.bottom;
   if (!getCfg().petMode && speedOf(v) < homeSpeed && overPanel) {
     popupHide(walkerWnd);
-    hopAt = now;
+    mascot.hopAt = now;
     say(pick({"Danke fürs Zurückbringen!", "Wieder daheim!", "Puh, zurück!"}), 2000ms);
     letGoOfMouse();
     return;
   }
-  throwVel = clampVel(v, throwLimit);
+  v = clampVel(v, throwLimit);
+  thrown.vx = v.x;
+  thrown.vy = v.y;
   mascot.activity = mascotActivity::flying;
-  throwRestUntil = {};
-  bounceCount = 0;
-  throwStartX = throwPos.x;
-  lastFlightFrame = now;
+  thrown.restUntil = {};
+  thrown.bounces = 0;
+  thrown.startX = thrown.x;
+  thrown.lastFrame = now;
   takeFlightWorld();
-  if (speedOf(throwVel) > homeSpeed) {
+  if (speedOf(v) > homeSpeed) {
     say("Huiiii!", 2000ms);
     playSoundOpt("throw", false);
     bumpStat([](Config& c) { c.throws++; });
@@ -178,13 +174,16 @@ void walkHomeFrom(int x, int y) {
 }
 
 void flyMascot(double x, double y, vel2 v) {
-  throwPos = throwPoint{x, y};
-  throwVel = clampVel(v, throwLimit);
+  v = clampVel(v, throwLimit);
+  thrown.x = x;
+  thrown.y = y;
+  thrown.vx = v.x;
+  thrown.vy = v.y;
   mascot.activity = mascotActivity::flying;
-  throwRestUntil = {};
-  bounceCount = 0;
-  throwStartX = x;
-  lastFlightFrame = steadyNow();
+  thrown.restUntil = {};
+  thrown.bounces = 0;
+  thrown.startX = x;
+  thrown.lastFrame = steadyNow();
   takeFlightWorld();
   if (walkerWnd) {
     popupShow(walkerWnd, RECT{LONG(x), LONG(y), LONG(x) + mascot.walkerW, LONG(y) + mascot.walkerH});
@@ -200,23 +199,23 @@ void updateThrow() {
   }
   if (mascot.activity != mascotActivity::flying) return;
   steadyClock::time_point now = steadyNow();
-  double dt = std::min(0.05, std::max(0.0, std::chrono::duration<double>(now - lastFlightFrame).count()));
-  lastFlightFrame = now;
-  if (throwRestUntil != steadyClock::time_point{}) {
-    if (now < throwRestUntil) {
+  double dt = std::min(0.05, std::max(0.0, std::chrono::duration<double>(now - thrown.lastFrame).count()));
+  thrown.lastFrame = now;
+  if (thrown.restUntil != steadyClock::time_point{}) {
+    if (now < thrown.restUntil) {
       popupRepaint(walkerWnd);
       return;
     }
-    throwRestUntil = {};
+    thrown.restUntil = {};
     mascot.activity = mascotActivity::home;
-    walkHomeFrom(int(std::trunc(throwPos.x)), int(std::trunc(throwPos.y)));
+    walkHomeFrom(int(std::trunc(thrown.x)), int(std::trunc(thrown.y)));
     return;
   }
   if (flightMonitors.empty()) flightMonitors = pxMonitors(worldMonitors());
 
   flightRules r = mascotRules();
   int u = walkUnit();
-  flyer f{throwPos.x, throwPos.y, throwVel.x, throwVel.y, bounceCount};
+  flyer f{thrown.x, thrown.y, thrown.vx, thrown.vy, thrown.bounces};
   flightHooks h;
   h.intoBin = [&](const flyer& at) {
     return mascot.binGag.empty() && binCatches(pxFromRect(binRect), at.x, at.y, mascot.walkerW, u);
@@ -225,9 +224,11 @@ void updateThrow() {
     return tryTeamThrowTraj(toLeft, trajText(at.y + mascot.walkerH / 2, at.vx, at.vy));
   };
   flightStep step = stepFlight(f, flightWorld{flightMonitors, ledges}, r, dt, h);
-  throwPos = throwPoint{f.x, f.y};
-  throwVel = vel2{f.vx, f.vy};
-  bounceCount = f.bounces;
+  thrown.x = f.x;
+  thrown.y = f.y;
+  thrown.vx = f.vx;
+  thrown.vy = f.vy;
+  thrown.bounces = f.bounces;
   if (step == flightStep::bin) {
     startBinGag();
     return;
@@ -237,12 +238,13 @@ void updateThrow() {
     // The monitors may have changed since the release: it rests where it can be seen.
     std::vector<pxMon> live = pxMonitors(worldMonitors());
     keepOnMonitors(f, live, r);
-    throwPos = throwPoint{f.x, f.y};
-    throwRestUntil = now + 1600ms;
+    thrown.x = f.x;
+    thrown.y = f.y;
+    thrown.restUntil = now + 1600ms;
     playSoundOpt("land", false);
     say(pick({"Nochmal!", "Uff … alles dreht sich!", "Das war toll!", "Huch, wo bin ich?"}), 2500ms);
     const pxMon& m = live[size_t(monIndexAt(live, int64_t(f.x) + r.w / 2, int64_t(f.y) + r.h / 2))];
-    if (throwAchieved(bounceCount, throwStartX, f.x, m)) unlockAch("throw");
+    if (throwAchieved(thrown.bounces, thrown.startX, f.x, m)) unlockAch("throw");
   }
   placeThrown();
 }

@@ -6,13 +6,6 @@
 #include "mascot/mascot.h"
 #include "pet/flight.h"
 
-// The held or thrown walker's top-left, kept in fractions between frames.
-struct throwPoint {
-  double x = 0, y = 0;
-};
-extern throwPoint throwPos;
-// A thrown mascot lies dizzy until then after it comes to rest; zero while it flies.
-extern std::chrono::steady_clock::time_point throwRestUntil;
 // The held mascot swings and dangles with the cursor's speed: sets the figure, pose and frame.
 void grabAnim(petFX& fx, int& pose, int& frame);
 // The velocity of the held mascot from its last positions (px/s).

@@ -167,7 +167,7 @@ bool locateRecycleBin() {
 
 void startBinGag() {
   mascot.activity = mascotActivity::home;
-  throwRestUntil = {};
+  thrown.restUntil = {};
   steadyTime now = steadyNow();
   gag.insideUntil = now + 1400ms + std::chrono::milliseconds(randBelow(800));
   mascot.binGag = "inside";

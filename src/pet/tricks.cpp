@@ -11,6 +11,7 @@
 #include "game/items.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
+#include "mascot/state.h"
 #include "mascot/walkdrive.h"
 #include "overlay/style.h"
 #include "pet/interact.h"
@@ -174,7 +175,7 @@ void startTrick(const std::string& name) {
   playCountN("tricksShown", 1);
   say(d.line, std::chrono::milliseconds(int64_t(d.dur * 1000 + 800)));
   if (name == "heart") spawnHearts(4);
-  happyUntil = trickStart + std::chrono::milliseconds(int64_t(d.dur * 1000));
+  mascot.happyUntil = trickStart + std::chrono::milliseconds(int64_t(d.dur * 1000));
   kickAnim();
 }
 

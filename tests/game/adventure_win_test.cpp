@@ -42,7 +42,7 @@ struct AdventureWin : ::testing::Test {
     if (!ufoWnd) createUFOWindow();
     ASSERT_NE(ufoWnd, nullptr);
     resetAdventure();
-    speechUntil = {};
+    speech.until = {};
   }
   void TearDown() override {
     setIdleForTests(nullptr);
@@ -64,21 +64,21 @@ struct AdventureWin : ::testing::Test {
     return out;
   }
   static bool saidOneOf(std::initializer_list<const char*> lines) {
-    return std::find(lines.begin(), lines.end(), speechText) != lines.end();
+    return std::find(lines.begin(), lines.end(), speech.text) != lines.end();
   }
 };
 
 TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
   startAdventure("ufo");
   frames(33ms);
-  EXPECT_EQ(speechText, "Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)");
+  EXPECT_EQ(speech.text, "Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)");
   EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Ein UFO ist da!", "Festhalten!", "Mitfliegen lassen"}));
   ufoRecall();  // not while the UFO waits
   ufoRadio();
   EXPECT_EQ(mascot.adventurePhase, 0);
 
   ufoGo();
-  EXPECT_EQ(speechText, "Juhu, ein Ausflug!");
+  EXPECT_EQ(speech.text, "Juhu, ein Ausflug!");
   frames(33ms);
   EXPECT_EQ(mascot.adventurePhase, 1);  // the invitation ended on the next frame
   EXPECT_TRUE(onUfoTrip(mascot));
@@ -106,7 +106,7 @@ TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
   EXPECT_EQ(mascot.adventurePhase, 6);
   EXPECT_FALSE(onUfoTrip(mascot));
   EXPECT_TRUE(saidOneOf({"Die waren echt nett! 👽", "Ich hab ein Raumschiff von innen gesehen!", "Zurück auf der Erde!"}))
-      << speechText;
+      << speech.text;
   EXPECT_TRUE(menuTexts().empty());
   frames(2300ms);
   EXPECT_TRUE(mascot.adventureKind.empty());
@@ -121,7 +121,7 @@ TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
   EXPECT_EQ(mascot.adventurePhase, 6);
   EXPECT_FALSE(onUfoTrip(mascot));
   EXPECT_TRUE(saidOneOf({"Puh, danke! Ich bleib lieber hier.", "Tschüss, Aliens!", "Festgehalten – gerettet!"}))
-      << speechText;
+      << speech.text;
   frames(2300ms);
   EXPECT_TRUE(mascot.adventureKind.empty());
   EXPECT_FALSE(popupShown(ufoWnd));

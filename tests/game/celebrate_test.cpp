@@ -150,7 +150,7 @@ TEST_F(Pacing, RewardsQueuedAtExitComeBackAfterARestart) {
 TEST_F(Pacing, AnItemAsASignInPetModeElseSpoken) {
   for (bool pet : {false, true}) {
     putSignAway();
-    speechText.clear();
+    speech.text.clear();
     {
       std::lock_guard lk(cfgMu);
       cfg.petMode = pet;
@@ -160,7 +160,7 @@ TEST_F(Pacing, AnItemAsASignInPetModeElseSpoken) {
     onCelebrate();
     release(pet ? 2 : 1);
     EXPECT_EQ(signActive(), pet);
-    EXPECT_EQ(speechText, pet ? "" : "🎁 Neu im Schrank: ★ Krone · Gewöhnlich");
+    EXPECT_EQ(speech.text, pet ? "" : "🎁 Neu im Schrank: ★ Krone · Gewöhnlich");
   }
   putSignAway();
 }

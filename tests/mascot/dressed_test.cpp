@@ -18,6 +18,7 @@
 #include "itemart/bodies.h"
 #include "itemart/db.h"
 #include "look.h"
+#include "mascot/state.h"
 #include "support/cfgscope.h"
 #include "pet/interact.h"
 #include "support/golden.h"
@@ -273,25 +274,25 @@ TEST_F(Dressed, WorldPatternHandlesOnlyItsOwn) {
 }
 
 TEST_F(Dressed, BurstTime) {
-  auto hop0 = hopAt, happy0 = happyUntil;
-  hopAt = {};
-  happyUntil = {};
+  auto hop0 = mascot.hopAt, happy0 = mascot.happyUntil;
+  mascot.hopAt = {};
+  mascot.happyUntil = {};
   EXPECT_EQ(dbBurst(), 99);
   at(10'000);
   const steadyTime t0 = clock.steady();
-  hopAt = t0 - 2s;
+  mascot.hopAt = t0 - 2s;
   EXPECT_DOUBLE_EQ(dbBurst(), 2.0) << "seconds since the hop";
   // A happy look ending in 3 s counts from 1.5 s before its end, once that has passed.
-  happyUntil = t0 + 3s;
+  mascot.happyUntil = t0 + 3s;
   EXPECT_DOUBLE_EQ(dbBurst(), 2.0) << "still the hop";
   at(12'000);
   EXPECT_DOUBLE_EQ(dbBurst(), 0.5) << "from the happy look's last 1.5 s";
   // Never 0: a hop stamped a moment ahead still gives the floor.
-  happyUntil = {};
-  hopAt = clock.steady() + 5s;
+  mascot.happyUntil = {};
+  mascot.hopAt = clock.steady() + 5s;
   EXPECT_EQ(dbBurst(), 0.001);
-  hopAt = hop0;
-  happyUntil = happy0;
+  mascot.hopAt = hop0;
+  mascot.happyUntil = happy0;
 }
 
 // A fully dressed mascot drawn a thousand times makes no GDI object beyond the kept brushes.

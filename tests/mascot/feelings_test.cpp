@@ -160,7 +160,7 @@ TEST(Emotion, EmotesWaveAndCheer) {
   EXPECT_TRUE(fx.arm == 1 || fx.arm == 2) << fx.arm;
   testsupport::heldClock clock;
   emote("heart");
-  EXPECT_EQ(happyUntil, clock.steady() + 2s);
+  EXPECT_EQ(mascot.happyUntil, clock.steady() + 2s);
 }
 
 // ---------------------------------------------------------------- seasons
@@ -361,9 +361,9 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   startAgo("butterfly", 1700ms, false);
   paintedPixels();
   EXPECT_TRUE(eventDone) << "a butterfly that is not caught still greets once";
-  auto hop = hopAt;
+  auto hop = mascot.hopAt;
   paintedPixels();
-  EXPECT_EQ(hopAt, hop) << "no second hop";
+  EXPECT_EQ(mascot.hopAt, hop) << "no second hop";
   startAgo("butterfly", 6100ms, true);
   EXPECT_EQ(paintedPixels(), 0);
   EXPECT_EQ(eventKind, "") << "over after 6 s";
@@ -375,11 +375,11 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   startAgo("coin", 1500ms, false);
   EXPECT_EQ(paintedPixels(), 0);
   EXPECT_TRUE(eventDone);
-  hop = hopAt;
-  auto happy = happyUntil;
+  hop = mascot.hopAt;
+  auto happy = mascot.happyUntil;
   for (int i = 0; i < 5; i++) paintedPixels();
-  EXPECT_EQ(hopAt, hop);
-  EXPECT_EQ(happyUntil, happy);
+  EXPECT_EQ(mascot.hopAt, hop);
+  EXPECT_EQ(mascot.happyUntil, happy);
   EXPECT_EQ(eventKind, "coin") << "still running until 2.4 s";
   startAgo("coin", 2500ms, false);
   paintedPixels();

@@ -37,8 +37,8 @@ void nothingOut() {
   mascot.activity = mascotActivity::home;
   mascot.winPlay = winPlayKind::none;
   mascot.walk = walkRun{};
-  dragArmed = false;
-  throwRestUntil = {};
+  mascot.dragArmed = false;
+  thrown.restUntil = {};
 }
 
 // The walker window of this process, created once.
@@ -125,7 +125,7 @@ TEST_F(PetModeTest, PressOnTheWalkerArmsTheDragAndReleasePokes) {
   syncPetMode();
   ASSERT_TRUE(petIdle());
   EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0), 0);
-  EXPECT_TRUE(dragArmed);
+  EXPECT_TRUE(mascot.dragArmed);
   EXPECT_EQ(GetCapture(), walkerWnd);
 
   // The animation tick turns the press into a grab only once it is held past 0.3 s.
@@ -151,13 +151,13 @@ TEST_F(PetModeTest, PressOnTheWalkerArmsTheDragAndReleasePokes) {
   EXPECT_EQ(grabs, 1);
 
   EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONUP, 0, 0), 0);
-  EXPECT_FALSE(dragArmed) << "the release of an armed press is a poke";
+  EXPECT_FALSE(mascot.dragArmed) << "the release of an armed press is a poke";
   EXPECT_NE(GetCapture(), walkerWnd);
 }
 
 TEST_F(PetModeTest, WalkerIgnoresTheMouseWhenNothingIsOut) {
   EXPECT_EQ(SendMessageW(walkerWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0), 0);
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
   EXPECT_NE(GetCapture(), walkerWnd);
 }
 
@@ -214,7 +214,7 @@ TEST_F(PetModeTest, WhatTheWalkerPaints) {
       {"lying dizzy after a throw: three circling stars", false,
        [] {
          mascot.activity = mascotActivity::flying;
-         throwRestUntil = steadyNow() + 10s;
+         thrown.restUntil = steadyNow() + 10s;
        },
        true, true},
   };
@@ -235,15 +235,15 @@ TEST_F(PetModeTest, TheRestingPetHops) {
   // On a held clock: a slow paint cannot carry the hop past its end.
   const steadyTime t = steadyNow();
   setSteadyClock([t] { return t; });
-  hopAt = t - 1h;
+  mascot.hopAt = t - 1h;
   auto still = testsupport::paintWalkerFrame();
   // Halfway through the hop the body is lifted by 3u.
-  hopAt = t - 225ms;
+  mascot.hopAt = t - 225ms;
   auto hop = testsupport::paintWalkerFrame();
   ASSERT_GE(still.topRow, 0);
   ASSERT_GE(hop.topRow, 0);
   EXPECT_NEAR(still.topRow - hop.topRow, 3 * walkUnit(), walkUnit() / 2 + 1);
-  hopAt = {};
+  mascot.hopAt = {};
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ TEST(WalkerEnd, Branches) {
     mascot.walkerH = 66;
     std::optional<pxPoint> got;
     auto before = clock.steady() - 1h;
-    hopAt = before;
+    mascot.hopAt = before;
     walkTo({a, b}, c.withCallback ? std::function<void(int32_t, int32_t)>([&](int32_t x, int32_t y) {
                                       got = pxPoint{x, y};
                                     })
@@ -106,7 +106,7 @@ TEST(WalkerEnd, Branches) {
     EXPECT_FALSE(mascot.activity == mascotActivity::walking) << c.name;
     EXPECT_EQ(got.has_value(), c.wantCalled) << c.name;
     if (c.wantCalled) EXPECT_EQ(*got, b) << c.name;
-    EXPECT_EQ(hopAt != before, c.wantHop) << c.name;
+    EXPECT_EQ(mascot.hopAt != before, c.wantHop) << c.name;
   }
 }
 
@@ -262,10 +262,10 @@ TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
     noWalk();
     updateCfg([&](Config* c) { c->petMode = tc.petMode; });
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    speechUntil = clock.steady() + 1h;
+    speech.until = clock.steady() + 1h;
     bubbleShown = tc.bubble;
     EXPECT_EQ(importantPause(), tc.frozen) << tc.why;
-    speechUntil = {};
+    speech.until = {};
     bubbleShown = false;
     EXPECT_FALSE(importantPause()) << tc.why << ": goes on once the line is over";
     stopWalkForGrab();
@@ -284,11 +284,11 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
   for (const auto& tc : cases) {
     noWalk();
     walkTo({{0, 400}, {2000, 400}}, nullptr);
-    speechUntil = clock.steady() + 1h;
+    speech.until = clock.steady() + 1h;
     bubbleShown = true;
     ASSERT_TRUE(importantPause()) << tc.why;
     if (tc.grabbed) stopWalkForGrab();
-    speechUntil = {};
+    speech.until = {};
     bubbleShown = false;
     clock.advance(5s);
     walkTo({{0, 600}, {2000, 600}}, nullptr);

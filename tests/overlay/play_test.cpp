@@ -51,9 +51,9 @@ void restState() {
   mascot.awayAt.clear();
   mascot.binGag.clear();
   musicDancing = false;
-  speechUntil = {};
-  hopAt = {};
-  danceUntil = {};
+  speech.until = {};
+  mascot.hopAt = {};
+  mascot.danceUntil = {};
   clearHearts();
   setEmotion("", std::chrono::milliseconds(0));
   animTimerOn = false;
@@ -217,7 +217,7 @@ TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
   // Button down on the mascot arms the drag; holding it still grabs from the frame after 0.3 s.
   mascotRect = RECT{20, 20, 60, 60};
   onOverlayMouse(WM_LBUTTONDOWN, at(40, 40));
-  ASSERT_TRUE(dragArmed);
+  ASSERT_TRUE(mascot.dragArmed);
   r.button = true;
   const struct {
     std::chrono::milliseconds step;
@@ -233,7 +233,7 @@ TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
     EXPECT_EQ(grabbed, h.grab) << h.step.count() << h.button;
   }
   onOverlayMouse(WM_LBUTTONUP, at(40, 40));
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
 }
 
 TEST_F(Play, AnythingMovingKeepsFullFrames) {
@@ -254,9 +254,9 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
       {"away", [] { mascot.awayAt = "Kim"; }},
       {"in the bin", [] { mascot.binGag = "inside"; }},
       {"music dance", [] { musicDancing = true; }},
-      {"speech", [now] { speechUntil = now + 2s; }},
-      {"hop", [now] { hopAt = now - 100ms; }},
-      {"happy", [now] { happyUntil = now + 1s; }},
+      {"speech", [now] { speech.until = now + 2s; }},
+      {"hop", [now] { mascot.hopAt = now - 100ms; }},
+      {"happy", [now] { mascot.happyUntil = now + 1s; }},
   };
   for (const auto& m : movers) {
     restState();
@@ -264,8 +264,8 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
     EXPECT_TRUE(fxActive()) << m.what;
   }
   restState();
-  hopAt = now - 600ms;  // a hop long over
-  speechUntil = now - 1s;
+  mascot.hopAt = now - 600ms;  // a hop long over
+  speech.until = now - 1s;
   EXPECT_FALSE(fxActive());
 }
 
@@ -275,9 +275,9 @@ TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
 
   // A click without moving pokes: the armed drag ends on button up.
   onOverlayMouse(WM_LBUTTONDOWN, at(14, 14));  // inside the 6 px margin
-  EXPECT_TRUE(dragArmed);
+  EXPECT_TRUE(mascot.dragArmed);
   onOverlayMouse(WM_LBUTTONUP, at(14, 14));
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
 
   // A press beside the mascot drags the panel; moving sets a custom position in the live
   // configuration, letting go ends the drag.
@@ -285,14 +285,14 @@ TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
   EXPECT_TRUE(panelState.dragging);
   onOverlayMouse(WM_MOUSEMOVE, at(210, 8));
   EXPECT_EQ(getCfg().position, "custom");
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
   panelState.dragging = false;  // letting go would save the file; the drag's end is covered end to end
 
   // Strokes: 40 px of travel over the mascot count once; leaving the mascot resets them.
   onOverlayMouse(WM_MOUSEMOVE, at(25, 30));
   for (int x = 26; x <= 55; x++) onOverlayMouse(WM_MOUSEMOVE, at(x, 30));
   onOverlayMouse(WM_MOUSEMOVE, at(300, 300));  // off the mascot: nothing breaks, nothing armed
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
   EXPECT_FALSE(panelState.dragging);
 
   // The offered cookie is picked up; dropped beside the mascot it is not eaten.
@@ -323,14 +323,14 @@ TEST_F(Play, StrayAndHostileMouseMessagesDoNothingHarmful) {
   };
   for (const auto& s : stray) {
     onOverlayMouse(s.msg, at(s.x, s.y));
-    EXPECT_FALSE(dragArmed) << s.msg;
+    EXPECT_FALSE(mascot.dragArmed) << s.msg;
     EXPECT_FALSE(panelState.dragging) << s.msg;
     EXPECT_FALSE(cookieDragging) << s.msg;
   }
   // Negative words are negative points: (-1, -1) lies outside an empty mascot rectangle.
   mascotRect = RECT{};
   onOverlayMouse(WM_LBUTTONDOWN, at(-1, -1));
-  EXPECT_FALSE(dragArmed);
+  EXPECT_FALSE(mascot.dragArmed);
   EXPECT_TRUE(panelState.dragging);
 }
 

@@ -34,12 +34,12 @@ struct BubbleWin : ::testing::Test {
     ASSERT_NE(bubbleWnd, nullptr);
     mascot.activity = mascotActivity::home;
     mascot.petPos = pxPoint{600, 500};
-    speechUntil = {};
+    speech.until = {};
     putSignAway();
     updateBubble();
   }
   void TearDown() override {
-    speechUntil = {};
+    speech.until = {};
     putSignAway();
     updateBubble();
   }
@@ -73,7 +73,7 @@ TEST_F(BubbleWin, ALineInPetModeShowsOverTheHeadAndGoes) {
   updateBubble();
   RECT again = testsupport::rectOf(bubbleWnd);
   EXPECT_TRUE(EqualRect(&r, &again));
-  speechUntil = steadyNow() - 1ms;
+  speech.until = steadyNow() - 1ms;
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd));
 }

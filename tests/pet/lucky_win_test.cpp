@@ -50,7 +50,7 @@ struct LuckyWin : PlayEnv {
       cfg.playState = rawJson(json{{"level", 2}, {"coins", 50}, {"events", {{"caught", 0}, {"max", 5}}}});
     }
     ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"events":{"perDay":2,"kinds":["clover"]}})"));
-    speechUntil = {};
+    speech.until = {};
   }
   void TearDown() override {
     EXPECT_TRUE(testsupport::waitFor([] { return !funIsBusy("event-catch"); }));
@@ -119,7 +119,7 @@ TEST_F(LuckyWin, TheCharmComesAtItsPlannedTimeAndARealClickCatchesIt) {
     return !funIsBusy("event-catch");
   }));
   runGUIQueue();
-  EXPECT_EQ(speechText, "Gefangen! +7 🪙");
+  EXPECT_EQ(speech.text, "Gefangen! +7 🪙");
   // The burst, then the window goes and nothing keeps the animation running.
   EXPECT_TRUE(luckyFlying());
   advanceSteady(1300ms);
@@ -205,7 +205,7 @@ TEST_F(LuckyWin, EveryAnswerToACatch) {
     catchLucky();  // a second click during the burst does nothing
     ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("event-catch"); })) << tc.why;
     runGUIQueue();
-    EXPECT_EQ(speechText, tc.said) << tc.why;
+    EXPECT_EQ(speech.text, tc.said) << tc.why;
     EXPECT_EQ(jsonInt(*getCfg().playState, "coins"), tc.coinsAfter) << tc.why;
     EXPECT_EQ(svc.calls("event-catch").size() - callsBefore, tc.offline ? 0u : 1u) << tc.why;
     finishFlight();

@@ -21,8 +21,8 @@ struct Talk : ::testing::Test {
     cfg = c;
   }
   void silence() {
-    speechText.clear();
-    speechUntil = {};
+    speech.text.clear();
+    speech.until = {};
   }
   void SetUp() override {
     silence();
@@ -39,7 +39,7 @@ TEST_F(Talk, QuietReactionsSaveTheirBreath) {
   for (auto react : {nod, startle, thanks}) {
     silence();
     react();
-    EXPECT_EQ(speechText, "");
+    EXPECT_EQ(speech.text, "");
   }
   EXPECT_TRUE(heartsAlive()) << "the thanks still sends hearts";
   EXPECT_TRUE(reactionsActive()) << "the nod and the startle still play";
@@ -50,11 +50,11 @@ TEST_F(Talk, ChattyNodsAlwaysSpeakButNeverOverALine) {
   for (int i = 0; i < 20; i++) {
     silence();
     nod();
-    EXPECT_NE(speechText, "") << i;
+    EXPECT_NE(speech.text, "") << i;
   }
   say("Etwas anderes", std::chrono::seconds(5));
   nod();
-  EXPECT_EQ(speechText, "Etwas anderes");
+  EXPECT_EQ(speech.text, "Etwas anderes");
 }
 
 TEST_F(Talk, SwitchedOffReactionsDoNothing) {
@@ -67,7 +67,7 @@ TEST_F(Talk, SwitchedOffReactionsDoNothing) {
   }
   nod();
   startle();
-  EXPECT_EQ(speechText, "");
+  EXPECT_EQ(speech.text, "");
 }
 
 // A cookie is eaten, counted and not offered again for three seconds.
@@ -77,7 +77,7 @@ TEST_F(Talk, FeedingCountsAndTakesTheCookieAway) {
   ASSERT_TRUE(cookieAvailable());
   feed();
   EXPECT_FALSE(cookieAvailable());
-  EXPECT_NE(speechText, "");
+  EXPECT_NE(speech.text, "");
   EXPECT_TRUE(particlesAlive()) << "crumbs fall";
   Config c = getCfg();
   EXPECT_EQ(std::tie(c.statFed, c.weekFed, c.totalFed), std::make_tuple(int64_t(1), int64_t(1), int64_t(1)));
@@ -106,14 +106,14 @@ TEST_F(Talk, GreetingsOncePerSlotAndDay) {
     now = s.at;
     silence();
     greetings();
-    EXPECT_EQ(speechText, s.said) << s.key;
+    EXPECT_EQ(speech.text, s.said) << s.key;
     EXPECT_EQ(getCfg().lastGreet, s.key);
   }
   use("quiet");
   now = testsupport::wallAt(2026, 12, 19, 9, 0);
   silence();
   greetings();
-  EXPECT_EQ(speechText, "");
+  EXPECT_EQ(speech.text, "");
   setWallClock(nullptr);
 }
 

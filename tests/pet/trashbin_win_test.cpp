@@ -243,7 +243,7 @@ struct BinGag : ::testing::Test {
     setSteadyClock(nullptr);
   }
   bool saidOneOf(const std::vector<std::string>& lines) {
-    return std::find(lines.begin(), lines.end(), speechText) != lines.end();
+    return std::find(lines.begin(), lines.end(), speech.text) != lines.end();
   }
 };
 
@@ -268,11 +268,11 @@ TEST_F(BinGag, InsideAWhileThenOutWithAPaperBallAndAGrumble) {
     ASSERT_EQ(mascot.binGag, "") << "gag " << n;
     // It jumps out above the bin's middle, flying, with the paper ball on its head.
     EXPECT_EQ(mascot.activity, mascotActivity::flying);
-    EXPECT_EQ(throwPos.x, double((500 + 560) / 2 - mascot.walkerW / 2));
-    EXPECT_EQ(throwPos.y, double(400 - 20 * walkUnit()));
+    EXPECT_EQ(thrown.x, double((500 + 560) / 2 - mascot.walkerW / 2));
+    EXPECT_EQ(thrown.y, double(400 - 20 * walkUnit()));
     EXPECT_TRUE(IsWindowVisible(walkerWnd));
     EXPECT_TRUE(binGagActive());
-    EXPECT_TRUE(saidOneOf(n < 3 ? first : again)) << "gag " << n << ": " << speechText;
+    EXPECT_TRUE(saidOneOf(n < 3 ? first : again)) << "gag " << n << ": " << speech.text;
     // The first gag is worth the achievement.
     EXPECT_TRUE(hasAch("throw", getCfg())) << "gag " << n;
     now += 10s;

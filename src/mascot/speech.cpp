@@ -1,0 +1,3 @@
+#include "mascot/speech.h"
+
+speechRecord speech;
