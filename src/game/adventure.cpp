@@ -108,13 +108,13 @@ void autoUfo(steadyTime now) {
   f.held = mascot.activity == mascotActivity::grabbed;
   f.flying = mascot.activity == mascotActivity::flying;
   f.awayAtMate = !mascot.awayAt.empty();
-  f.binGag = !mascot.binGag.empty();
+  f.binGag = mascot.binGag != binGagPhase::none;
   f.guestVisiting = guestVisiting();
   f.mascotOff = c.mascotPos == "off";
   f.fullscreen = autoUfoDue(f) && fullscreenBusy();  // the foreground is asked only when it matters
   if (!autoUfoDue(f)) return;
   nextUfoAt = now + std::chrono::minutes(90 + randBelow(150));
-  startAdventure("ufo");
+  startAdventure(adventureKind::ufo);
 }
 }  // namespace
 
@@ -203,7 +203,7 @@ int renderAwaySummary(const painter& p, int x, int y, int w) {
 
 // ---------------------------------------------------------------- the adventures
 
-void startAdventure(const std::string& kind) {
+void startAdventure(adventureKind kind) {
   advStart(mascot, kind, steadyNow(), randUnit(), randUnit());
   showFX();
   Config c = getCfg();
@@ -214,7 +214,7 @@ void startAdventure(const std::string& kind) {
   kickAnim();
 }
 
-bool adventureRunning() { return !mascot.adventureKind.empty() || awayCardShowing(); }
+bool adventureRunning() { return mascot.adventure != adventureKind::none || awayCardShowing(); }
 
 void hidePetForAdventure(bool hide) {
   if (freePetUp(getCfg()) && walkerWnd) {
@@ -232,14 +232,14 @@ void updateAdventure() {
   {
     // The postman does not walk over a full-screen program: the card shows at once then.
     bool postAllowed =
-        mascot.adventureKind.empty() && !cfgValue(&Config::noAdventures) && !cfgValue(&Config::powerSave);
+        mascot.adventure == adventureKind::none && !cfgValue(&Config::noAdventures) && !cfgValue(&Config::powerSave);
     auto idle = idleFor();
     std::lock_guard lk(awayMu);
     back = book.step(idle, postAllowed);
   }
   if (back == awayBook::back::post && fullscreenBusy()) back = awayBook::back::card;
   if (back == awayBook::back::post)
-    startAdventure("post");
+    startAdventure(adventureKind::post);
   else if (back == awayBook::back::card)
     showAwaySummary();
   // The panel drops the card when its time is up.
@@ -247,7 +247,7 @@ void updateAdventure() {
   bool showing = awayCardShowing();
   if (cardShown && !showing) sessionState.changed();
   cardShown = showing;
-  if (mascot.adventureKind.empty()) {
+  if (mascot.adventure == adventureKind::none) {
     autoUfo(now);
     return;
   }
@@ -283,7 +283,7 @@ void ufoRadio() {
 }
 
 std::vector<mItem> adventureMenuItems() {
-  if (mascot.adventureKind != "ufo") return {};
+  if (mascot.adventure != adventureKind::ufo) return {};
   auto header = [](const std::string& text) {
     mItem h;
     h.kind = rowHeader;
@@ -309,7 +309,7 @@ std::vector<mItem> adventureMenuItems() {
 }
 
 void resetAdventure() {
-  mascot.adventureKind.clear();
+  mascot.adventure = adventureKind::none;
   mascot.adventurePhase = 0;
   nextUfoAt = {};
   {
@@ -342,14 +342,14 @@ double smooth(double v) {
 }  // namespace
 
 pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
-  if (mascot.adventureKind.empty()) return pxRect{};
+  if (mascot.adventure == adventureKind::none) return pxRect{};
   RECT fx = popupRect(fxWnd);
   int W = fx.right - fx.left, H = fx.bottom - fx.top;
   if (v.px) W = v.w, H = v.h;
   double t = advSeconds(mascot, now);
   int64_t ms = steadyMs(now);
   int phase = mascot.adventurePhase;
-  if (mascot.adventureKind == "ufo") {
+  if (mascot.adventure == adventureKind::ufo) {
     int m = sc(4);
     double yh = std::max(double(sc(30)), targetY - sc(240));
     double x0 = targetX - 7.5 * m;

@@ -20,8 +20,8 @@ std::chrono::milliseconds idleFor();
 // Replaces the idle time (tests; an empty function restores the system's).
 void setIdleForTests(std::function<std::chrono::milliseconds()> fn);
 
-// Starts that adventure at once ("ufo" from the menus, "post" on the user's return).
-void startAdventure(const std::string& kind);
+// Starts that adventure at once (the UFO from the menus, the postman on the user's return).
+void startAdventure(adventureKind kind);
 // The UFO adventure's rows while it runs; otherwise none.
 std::vector<mItem> adventureMenuItems();
 // The UFO commands from the menu: hold the mascot back, let it go, call it back, radio it.

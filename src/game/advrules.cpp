@@ -6,8 +6,8 @@ double advSeconds(const mascotRecord& m, steadyTime now) {
   return std::chrono::duration<double>(now - m.adventurePhaseStart).count();
 }
 
-void advStart(mascotRecord& m, const std::string& kind, steadyTime now, double a, double b) {
-  m.adventureKind = kind;
+void advStart(mascotRecord& m, adventureKind kind, steadyTime now, double a, double b) {
+  m.adventure = kind;
   m.adventurePhase = 0;
   m.adventurePhaseStart = now;
   m.adventureFromLeft = a < 0.5;
@@ -23,9 +23,9 @@ std::vector<advEvent> advStep(mascotRecord& m, steadyTime now) {
     m.adventurePhaseStart = now;
   };
   auto over = [&] {
-    m.adventureKind.clear();
+    m.adventure = adventureKind::none;
   };
-  if (m.adventureKind == "ufo") {
+  if (m.adventure == adventureKind::ufo) {
     switch (m.adventurePhase) {
       case 0:
         if (x < 0.1 && !m.ufoInvited) {
@@ -58,7 +58,7 @@ std::vector<advEvent> advStep(mascotRecord& m, steadyTime now) {
         break;
       default: over();
     }
-  } else if (m.adventureKind == "post") {
+  } else if (m.adventure == adventureKind::post) {
     switch (m.adventurePhase) {
       case 0:
         if (x >= 3.2) next(1), out.push_back(advEvent::postArrived);
@@ -71,15 +71,13 @@ std::vector<advEvent> advStep(mascotRecord& m, steadyTime now) {
         break;
       default: over();
     }
-  } else if (!m.adventureKind.empty()) {
-    over();  // no adventure of that kind
   }
   return out;
 }
 
 namespace {
 bool ufoIn(const mascotRecord& m, int a, int b) {
-  return m.adventureKind == "ufo" && (m.adventurePhase == a || m.adventurePhase == b);
+  return m.adventure == adventureKind::ufo && (m.adventurePhase == a || m.adventurePhase == b);
 }
 }  // namespace
 

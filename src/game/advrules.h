@@ -24,7 +24,7 @@ enum class advEvent {
 // Seconds the current phase has run.
 double advSeconds(const mascotRecord& m, steadyTime now);
 // Starts kind at now; the two draws in [0, 1) give the direction and the UFO's time away.
-void advStart(mascotRecord& m, const std::string& kind, steadyTime now, double random01a, double random01b);
+void advStart(mascotRecord& m, adventureKind kind, steadyTime now, double random01a, double random01b);
 // One frame: at most one change of phase (the phase clock restarts with it). The events in order.
 std::vector<advEvent> advStep(mascotRecord& m, steadyTime now);
 

@@ -14,12 +14,21 @@ const char* winPlayName(winPlayKind k) {
   return "";
 }
 
+const char* adventureName(adventureKind k) {
+  switch (k) {
+    case adventureKind::ufo: return "ufo";
+    case adventureKind::post: return "post";
+    case adventureKind::none: break;
+  }
+  return "";
+}
+
 bool onUfoTrip(const mascotRecord& m) {
-  return m.adventureKind == "ufo" && m.adventurePhase >= 1 && m.adventurePhase <= 5;
+  return m.adventure == adventureKind::ufo && m.adventurePhase >= 1 && m.adventurePhase <= 5;
 }
 
 mascotAvail mascotAvailability(const mascotRecord& m) {
-  if (!m.awayAt.empty() || onUfoTrip(m) || !m.binGag.empty()) return mascotAvail::away;
+  if (!m.awayAt.empty() || onUfoTrip(m) || m.binGag != binGagPhase::none) return mascotAvail::away;
   if (m.activity != mascotActivity::home || m.winPlay != winPlayKind::none) return mascotAvail::busy;
   return mascotAvail::free;
 }

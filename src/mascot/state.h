@@ -23,6 +23,14 @@ enum class winPlayKind : uint8_t { none, climb, perch, hang, fall };
 // "climb", "perch", "hang", "fall"; "" for none.
 const char* winPlayName(winPlayKind k);
 
+// The running adventure (game/advrules.h).
+enum class adventureKind : uint8_t { none, ufo, post };
+// "ufo", "post"; "" for none.
+const char* adventureName(adventureKind k);
+
+// The Recycle Bin gag (pet/trashbin.h): the mascot sits inside.
+enum class binGagPhase : uint8_t { none, inside };
+
 // Where the toy ball is.
 enum class ballPhase : uint8_t {
   inPanel,  // lies in the panel
@@ -37,15 +45,15 @@ struct mascotRecord {
   winPlayKind winPlay = winPlayKind::none;
   ballPhase ball = ballPhase::inPanel;
   std::string awayAt;         // the team mate the mascot visits; "" at home
-  // The running adventure (game/advrules.h): "ufo", "post" or ""; its phase (1..5 of "ufo" while
-  // the mascot is away in the UFO) and when that phase began.
-  std::string adventureKind;
+  // The running adventure, its phase (1..5 of the UFO while the mascot is away in it) and when
+  // that phase began.
+  adventureKind adventure = adventureKind::none;
   int adventurePhase = 0;
   steadyTime adventurePhaseStart{};
   bool adventureFromLeft = false;  // the UFO and the postman come in from the left
   double ufoAwaySecs = 20;         // the UFO's fly-around
   bool ufoInvited = false;         // the invitation has been said
-  std::string binGag;         // "inside" while the mascot sits in the Recycle Bin, else ""
+  binGagPhase binGag = binGagPhase::none;
 
   // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or
   // break it off) with the walker's current position (walk.pos).
@@ -82,7 +90,7 @@ struct flightRecord {
 };
 extern flightRecord thrown;
 
-// The UFO adventure holds the mascot (kind "ufo", phases 1 to 5).
+// The UFO adventure holds the mascot (phases 1 to 5).
 bool onUfoTrip(const mascotRecord& m);
 
 enum class mascotAvail : uint8_t {

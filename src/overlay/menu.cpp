@@ -248,7 +248,7 @@ std::vector<mItem> mascotMenuItems() {
     rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
                           [] {
                             closeMenu();
-                            if (mascot.adventureKind.empty()) startAdventure("ufo");
+                            if (mascot.adventure == adventureKind::none) startAdventure(adventureKind::ufo);
                           },
                           L("kurzer Ausflug zu den Aliens")));
   rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" + std::to_string(achTable.size()),

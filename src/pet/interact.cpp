@@ -247,7 +247,7 @@ bool fxActive() {
          (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying) || guestVisiting() ||
          mascot.ball != ballPhase::inPanel || !mascot.awayAt.empty() || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || mascot.activity == mascotActivity::walking ||
-         cookieDragging || binGagActive() || !mascot.binGag.empty() || now < speech.until || now - mascot.hopAt < 500ms ||
+         cookieDragging || binGagActive() || mascot.binGag != binGagPhase::none || now < speech.until || now - mascot.hopAt < 500ms ||
          now < mascot.happyUntil || petGestureActive(now) || mouseMode;
 }
 

@@ -169,7 +169,7 @@ std::vector<mItem> petMenuItems() {
   rows.push_back(selRow(std::string("👽 ") + L("UFO rufen"), 0x8CDCA0,
                         [] {
                           closeMenu();
-                          if (mascot.adventureKind.empty()) startAdventure("ufo");
+                          if (mascot.adventure == adventureKind::none) startAdventure(adventureKind::ufo);
                         },
                         L("kurzer Ausflug zu den Aliens")));
   for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));

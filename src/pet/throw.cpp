@@ -122,7 +122,7 @@ void startGrab() {
 void releaseGrab() {
   mascot.activity = mascotActivity::home;
   int u = walkUnit();
-  if (mascot.binGag.empty() && binCatches(pxFromRect(binRect), thrown.x, thrown.y, mascot.walkerW, u)) {
+  if (mascot.binGag == binGagPhase::none && binCatches(pxFromRect(binRect), thrown.x, thrown.y, mascot.walkerW, u)) {
     startBinGag();
     letGoOfMouse();
     return;
@@ -218,7 +218,7 @@ void updateThrow() {
   flyer f{thrown.x, thrown.y, thrown.vx, thrown.vy, thrown.bounces};
   flightHooks h;
   h.intoBin = [&](const flyer& at) {
-    return mascot.binGag.empty() && binCatches(pxFromRect(binRect), at.x, at.y, mascot.walkerW, u);
+    return mascot.binGag == binGagPhase::none && binCatches(pxFromRect(binRect), at.x, at.y, mascot.walkerW, u);
   };
   h.handOff = [&](bool toLeft, const flyer& at) {
     return tryTeamThrowTraj(toLeft, trajText(at.y + mascot.walkerH / 2, at.vx, at.vy));

@@ -170,7 +170,7 @@ void startBinGag() {
   thrown.restUntil = {};
   steadyTime now = steadyNow();
   gag.insideUntil = now + 1400ms + std::chrono::milliseconds(randBelow(800));
-  mascot.binGag = "inside";
+  mascot.binGag = binGagPhase::inside;
   gag.count++;
   popupHide(walkerWnd);
   playSoundOpt("land", false);
@@ -179,8 +179,8 @@ void startBinGag() {
 
 void updateBinGag() {
   steadyTime now = steadyNow();
-  if (mascot.binGag != "inside" || now < gag.insideUntil) return;
-  mascot.binGag.clear();
+  if (mascot.binGag != binGagPhase::inside || now < gag.insideUntil) return;
+  mascot.binGag = binGagPhase::none;
   int u = walkUnit();
   double x = double((binRect.left + binRect.right) / 2 - mascot.walkerW / 2), y = double(binRect.top - 20 * u);
   gag.hatUntil = now + 10s;
@@ -201,7 +201,7 @@ void updateBinGag() {
   kickAnim();
 }
 
-bool binGagActive() { return !mascot.binGag.empty() || steadyNow() < gag.hatUntil; }
+bool binGagActive() { return mascot.binGag != binGagPhase::none || steadyNow() < gag.hatUntil; }
 
 void drawBinHat(HDC dc, POINT body, int u) {
   if (steadyNow() >= gag.hatUntil) return;

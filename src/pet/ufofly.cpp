@@ -77,7 +77,7 @@ void ufoRadioLine(const std::string& line) {
 
 void updateUFOFly() {
   if (!ufoWnd) return;
-  bool ufo = mascot.adventureKind == "ufo";
+  bool ufo = mascot.adventure == adventureKind::ufo;
   if (onUfoTrip(mascot)) {
     stopWalkForGrab();
     if (mascot.adventurePhase >= 2) popupHide(walkerWnd);

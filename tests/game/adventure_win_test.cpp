@@ -69,7 +69,7 @@ struct AdventureWin : ::testing::Test {
 };
 
 TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
-  startAdventure("ufo");
+  startAdventure(adventureKind::ufo);
   frames(33ms);
   EXPECT_EQ(speech.text, "Ein UFO! Darf ich mitfliegen? (Menü: Festhalten / Mitfliegen)");
   EXPECT_EQ(menuTexts(), (std::vector<std::string>{"👽 Ein UFO ist da!", "Festhalten!", "Mitfliegen lassen"}));
@@ -109,12 +109,12 @@ TEST_F(AdventureWin, TheUfoTripAndItsCommands) {
       << speech.text;
   EXPECT_TRUE(menuTexts().empty());
   frames(2300ms);
-  EXPECT_TRUE(mascot.adventureKind.empty());
+  EXPECT_EQ(mascot.adventure, adventureKind::none);
   EXPECT_FALSE(adventureRunning());
 }
 
 TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
-  startAdventure("ufo");
+  startAdventure(adventureKind::ufo);
   frames(7600ms);
   ASSERT_EQ(mascot.adventurePhase, 1);
   ufoKeep();
@@ -123,7 +123,7 @@ TEST_F(AdventureWin, HeldBackDuringTheBeamUp) {
   EXPECT_TRUE(saidOneOf({"Puh, danke! Ich bleib lieber hier.", "Tschüss, Aliens!", "Festgehalten – gerettet!"}))
       << speech.text;
   frames(2300ms);
-  EXPECT_TRUE(mascot.adventureKind.empty());
+  EXPECT_EQ(mascot.adventure, adventureKind::none);
   EXPECT_FALSE(popupShown(ufoWnd));
 }
 
@@ -155,10 +155,10 @@ TEST_F(AdventureWin, TheAwayCardAfterAnAbsence) {
     EXPECT_FALSE(awayCardShowing()) << tc.why;
     idleMs = 1000;  // back
     frames(33ms);
-    EXPECT_EQ(mascot.adventureKind, tc.postman ? "post" : "") << tc.why;
+    EXPECT_EQ(mascot.adventure, tc.postman ? adventureKind::post : adventureKind::none) << tc.why;
     EXPECT_EQ(awayCardShowing(), !tc.postman) << tc.why;
     frames(8500ms);  // the postman walks up, hands over the letter and walks back
-    EXPECT_TRUE(mascot.adventureKind.empty()) << tc.why;
+    EXPECT_EQ(mascot.adventure, adventureKind::none) << tc.why;
     ASSERT_TRUE(awayCardShowing()) << tc.why;
 
     testsupport::Canvas c(400, 1200);
@@ -184,14 +184,14 @@ TEST_F(AdventureWin, TheAwayCardAfterAnAbsence) {
 // effects window repaints only it.
 TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
   const struct {
-    const char* kind;
+    adventureKind kind;
     std::chrono::milliseconds after;
     int phase;
   } cases[] = {
-      {"ufo", 2500ms, 0},  // hovering over the mascot
-      {"ufo", 7600ms, 1},  // beaming up: saucer, beam and mascot
-      {"post", 1500ms, 0},  // the postman walks up
-      {"post", 4000ms, 1},  // the letter flies
+      {adventureKind::ufo, 2500ms, 0},   // hovering over the mascot
+      {adventureKind::ufo, 7600ms, 1},   // beaming up: saucer, beam and mascot
+      {adventureKind::post, 1500ms, 0},  // the postman walks up
+      {adventureKind::post, 4000ms, 1},  // the letter flies
   };
   // The free mascot stands in the middle of the screen.
   {
@@ -207,10 +207,11 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
     int W = fx.right - fx.left, H = fx.bottom - fx.top;
     ASSERT_GT(W, 0);
     frames(tc.after);
-    ASSERT_EQ(mascot.adventurePhase, tc.phase) << tc.kind;
+    ASSERT_EQ(mascot.adventurePhase, tc.phase) << adventureName(tc.kind);
     pxRect area = drawAdventure(nullptr, pixView{}, steadyNow());
-    EXPECT_GT(area.right, area.left) << tc.kind << tc.phase;
-    EXPECT_LT(int64_t(area.right - area.left) * (area.bottom - area.top), int64_t(W) * H / 4) << tc.kind << tc.phase;
+    EXPECT_GT(area.right, area.left) << adventureName(tc.kind) << tc.phase;
+    EXPECT_LT(int64_t(area.right - area.left) * (area.bottom - area.top), int64_t(W) * H / 4)
+        << adventureName(tc.kind) << tc.phase;
 
     testsupport::Canvas c(W, H);
     c.clear(colorKey);
@@ -223,12 +224,12 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
         bool in = x >= area.left && x < area.right && y >= area.top && y < area.bottom;
         (in ? inside : outside)++;
       }
-    EXPECT_GT(inside, 0) << tc.kind << tc.phase;
-    EXPECT_EQ(outside, 0) << tc.kind << tc.phase;
+    EXPECT_GT(inside, 0) << adventureName(tc.kind) << tc.phase;
+    EXPECT_EQ(outside, 0) << adventureName(tc.kind) << tc.phase;
   }
 
   resetAdventure();
-  startAdventure("ufo");
+  startAdventure(adventureKind::ufo);
   frames(11700ms);  // the fly-around: nothing on the effects window
   ASSERT_EQ(mascot.adventurePhase, 3);
   EXPECT_EQ(drawAdventure(nullptr, pixView{}, steadyNow()), pxRect{});
@@ -245,20 +246,20 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
     cfg.petMode = true;
   }
   // The free mascot stands near the floor, where the postman walks.
-  startAdventure("post");
+  startAdventure(adventureKind::post);
   RECT work = popupRect(fxWnd);
   mascot.petPlaced = true;
   mascot.petPos = pxPoint{work.left + 600, work.bottom - 30};
   const struct {
-    const char* kind;
+    adventureKind kind;
     bool fromLeft;
     std::chrono::milliseconds after;
   } cells[] = {
-      {"ufo", true, 3000ms},   // hovering
-      {"ufo", true, 8600ms},   // the beam-up, half way
-      {"post", true, 1500ms},  // walking up from the left
-      {"post", false, 1500ms}, // from the right: the cap turns
-      {"post", true, 4000ms},  // the letter flies
+      {adventureKind::ufo, true, 3000ms},    // hovering
+      {adventureKind::ufo, true, 8600ms},    // the beam-up, half way
+      {adventureKind::post, true, 1500ms},   // walking up from the left
+      {adventureKind::post, false, 1500ms},  // from the right: the cap turns
+      {adventureKind::post, true, 4000ms},   // the letter flies
   };
   const int cellW = 240, cellH = 300;
   testsupport::Canvas sheet(cellW * int(std::size(cells)), cellH);
@@ -279,7 +280,7 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
     // The drawn area, centred in its cell.
     int ox = int(i) * cellW + (cellW - (a.right - a.left)) / 2 - a.left;
     int oy = (cellH - (a.bottom - a.top)) / 2 - a.top;
-    if (std::string(cells[i].kind) == "post") oy = cellH - a.bottom;  // the postman on the cell's floor
+    if (cells[i].kind == adventureKind::post) oy = cellH - a.bottom;  // the postman on the cell's floor
     for (int y = std::max(0, int(a.top)); y < std::min(H, int(a.bottom)); y++)
       for (int x = std::max(0, int(a.left)); x < std::min(W, int(a.right)); x++) {
         int sx = x + ox, sy = y + oy;

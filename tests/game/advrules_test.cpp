@@ -17,10 +17,10 @@ struct advRun {
   mascotRecord m;
   steadyTime now = t0;
   std::vector<advEvent> events;
-  explicit advRun(const std::string& kind = "ufo", double away = 0.5) { advStart(m, kind, now, 0.2, away); }
+  explicit advRun(adventureKind kind = adventureKind::ufo, double away = 0.5) { advStart(m, kind, now, 0.2, away); }
   // Runs frames until `at` after the start (or the adventure is over).
   void until(steadyTime::duration at) {
-    while (now < t0 + at && !m.adventureKind.empty()) {
+    while (now < t0 + at && m.adventure != adventureKind::none) {
       auto e = advStep(m, now);
       events.insert(events.end(), e.begin(), e.end());
       now += 33ms;
@@ -30,7 +30,7 @@ struct advRun {
 };
 
 TEST(Adventure, UfoPhasesFromStartToEnd) {
-  advRun u("ufo", 0.5);  // 40 s away
+  advRun u(adventureKind::ufo, 0.5);  // 40 s away
   EXPECT_TRUE(u.m.adventureFromLeft);
   EXPECT_DOUBLE_EQ(u.m.ufoAwaySecs, 40);
   const struct {
@@ -46,7 +46,7 @@ TEST(Adventure, UfoPhasesFromStartToEnd) {
     EXPECT_EQ(u.m.adventurePhase, s.phase) << s.at.count();
     EXPECT_EQ(onUfoTrip(u.m), s.withUfo) << s.at.count();
   }
-  EXPECT_TRUE(u.m.adventureKind.empty());
+  EXPECT_EQ(u.m.adventure, adventureKind::none);
   EXPECT_EQ(u.events, (std::vector<advEvent>{advEvent::invite, advEvent::beamUp, advEvent::abducted,
                                              advEvent::ufoReturns, advEvent::beamedDown, advEvent::ufoGone}));
 }
@@ -70,13 +70,13 @@ TEST(Adventure, UfoCommandsOnlyInTheirPhases) {
   };
   for (auto& tc : cases) {
     mascotRecord m;
-    advStart(m, "ufo", t0, 0.7, 0);
+    advStart(m, adventureKind::ufo, t0, 0.7, 0);
     m.adventurePhase = tc.phase;
     EXPECT_EQ(tc.cmd(m, t0 + 3s), tc.acts) << tc.why;
     EXPECT_EQ(m.adventurePhase, tc.phaseAfter) << tc.why;
   }
   mascotRecord post;
-  advStart(post, "post", t0, 0.7, 0);
+  advStart(post, adventureKind::post, t0, 0.7, 0);
   EXPECT_FALSE(advKeep(post, t0));  // the postman takes no UFO commands
   EXPECT_FALSE(advGo(post, t0));
 }
@@ -95,12 +95,12 @@ TEST(Adventure, GoEndsTheInvitationAndKeepSendsTheUfoAway) {
   ASSERT_TRUE(advKeep(k.m, k.now));
   EXPECT_FALSE(onUfoTrip(k.m));
   k.forward(3s);
-  EXPECT_TRUE(k.m.adventureKind.empty());
+  EXPECT_EQ(k.m.adventure, adventureKind::none);
   EXPECT_EQ(k.events, (std::vector<advEvent>{advEvent::invite, advEvent::beamUp, advEvent::ufoGone}));
 }
 
 TEST(Adventure, RecallBringsTheUfoBackAtOnce) {
-  advRun r("ufo", 1.0);  // 60 s away
+  advRun r(adventureKind::ufo, 1.0);  // 60 s away
   r.until(15s);
   ASSERT_EQ(r.m.adventurePhase, 3);
   ASSERT_TRUE(advRecall(r.m, r.now));
@@ -110,7 +110,7 @@ TEST(Adventure, RecallBringsTheUfoBackAtOnce) {
 }
 
 TEST(Adventure, RadioTwiceLengthensTheFlyAroundByTenSeconds) {
-  advRun u("ufo", 0);  // 20 s away
+  advRun u(adventureKind::ufo, 0);  // 20 s away
   u.until(11700ms);
   ASSERT_EQ(u.m.adventurePhase, 3);
   steadyTime flyStart = u.m.adventurePhaseStart;
@@ -124,14 +124,14 @@ TEST(Adventure, RadioTwiceLengthensTheFlyAroundByTenSeconds) {
 }
 
 TEST(Adventure, ThePostman) {
-  advRun p("post");
+  advRun p(adventureKind::post);
   p.until(3100ms);
   EXPECT_EQ(p.m.adventurePhase, 0);
   p.until(3300ms);
   EXPECT_EQ(p.m.adventurePhase, 1);
   EXPECT_FALSE(onUfoTrip(p.m));
   p.until(15s);
-  EXPECT_TRUE(p.m.adventureKind.empty());
+  EXPECT_EQ(p.m.adventure, adventureKind::none);
   EXPECT_EQ(p.events, (std::vector<advEvent>{advEvent::postArrived, advEvent::letter, advEvent::postGone}));
 }
 

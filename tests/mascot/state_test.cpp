@@ -17,10 +17,13 @@ TEST(MascotAvailability, OneAnswerFromTheRecord) {
       {"flying", [](mascotRecord& m) { m.activity = mascotActivity::flying; }, mascotAvail::busy},
       {"perched on a window", [](mascotRecord& m) { m.winPlay = winPlayKind::perch; }, mascotAvail::busy},
       {"at a team mate's", [](mascotRecord& m) { m.awayAt = "Kim"; }, mascotAvail::away},
-      {"in the recycle bin", [](mascotRecord& m) { m.binGag = "inside"; }, mascotAvail::away},
-      {"aboard the UFO", [](mascotRecord& m) { m.adventureKind = "ufo", m.adventurePhase = 3; }, mascotAvail::away},
-      {"UFO not yet landed", [](mascotRecord& m) { m.adventureKind = "ufo", m.adventurePhase = 0; }, mascotAvail::free},
-      {"UFO gone again", [](mascotRecord& m) { m.adventureKind = "ufo", m.adventurePhase = 6; }, mascotAvail::free},
+      {"in the recycle bin", [](mascotRecord& m) { m.binGag = binGagPhase::inside; }, mascotAvail::away},
+      {"aboard the UFO", [](mascotRecord& m) { m.adventure = adventureKind::ufo, m.adventurePhase = 3; },
+       mascotAvail::away},
+      {"UFO not yet landed", [](mascotRecord& m) { m.adventure = adventureKind::ufo, m.adventurePhase = 0; },
+       mascotAvail::free},
+      {"UFO gone again", [](mascotRecord& m) { m.adventure = adventureKind::ufo, m.adventurePhase = 6; },
+       mascotAvail::free},
       {"away wins over busy",
        [](mascotRecord& m) {
          m.awayAt = "Kim";

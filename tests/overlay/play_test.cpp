@@ -49,7 +49,7 @@ void restState() {
   mascot.ball = ballPhase::inPanel;
   mascot.winPlay = winPlayKind::none;
   mascot.awayAt.clear();
-  mascot.binGag.clear();
+  mascot.binGag = binGagPhase::none;
   musicDancing = false;
   speech.until = {};
   mascot.hopAt = {};
@@ -252,7 +252,7 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
       {"ball not at rest", [] { mascot.ball = ballPhase::flying; }},
       {"window play", [] { mascot.winPlay = winPlayKind::climb; }},
       {"away", [] { mascot.awayAt = "Kim"; }},
-      {"in the bin", [] { mascot.binGag = "inside"; }},
+      {"in the bin", [] { mascot.binGag = binGagPhase::inside; }},
       {"music dance", [] { musicDancing = true; }},
       {"speech", [now] { speech.until = now + 2s; }},
       {"hop", [now] { mascot.hopAt = now - 100ms; }},

@@ -79,7 +79,7 @@ TEST_F(BallWin, WithoutAMascotToFetchItTheBallGoesBack) {
     std::function<void()> state;  // what the mascot does when the ball comes to rest
   } rows[] = {
       {"away at a team mate's", [] { mascot.awayAt = "Ana"; }},
-      {"in the Recycle Bin", [] { mascot.binGag = "inside"; }},
+      {"in the Recycle Bin", [] { mascot.binGag = binGagPhase::inside; }},
       {"playing on a window", [] { mascot.winPlay = winPlayKind::perch; }},
       {"thrown and flying", [] { mascot.activity = mascotActivity::flying; }},
   };

@@ -257,15 +257,15 @@ TEST_F(BinGag, InsideAWhileThenOutWithAPaperBallAndAGrumble) {
     mascot.activity = mascotActivity::flying;
     startBinGag();
     // In the bin the mascot is away and out of sight.
-    EXPECT_EQ(mascot.binGag, "inside");
+    EXPECT_EQ(mascot.binGag, binGagPhase::inside);
     EXPECT_EQ(mascotAvailability(mascot), mascotAvail::away);
     EXPECT_FALSE(IsWindowVisible(walkerWnd));
     now += 1300ms;
     updateBinGag();
-    EXPECT_EQ(mascot.binGag, "inside") << "out before 1.4 s";
+    EXPECT_EQ(mascot.binGag, binGagPhase::inside) << "out before 1.4 s";
     now += 1000ms;  // past the longest stay of 2.2 s
     updateBinGag();
-    ASSERT_EQ(mascot.binGag, "") << "gag " << n;
+    ASSERT_EQ(mascot.binGag, binGagPhase::none) << "gag " << n;
     // It jumps out above the bin's middle, flying, with the paper ball on its head.
     EXPECT_EQ(mascot.activity, mascotActivity::flying);
     EXPECT_EQ(thrown.x, double((500 + 560) / 2 - mascot.walkerW / 2));
