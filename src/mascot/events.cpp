@@ -22,7 +22,7 @@
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 
-std::string eventKind;
+miniEvent eventKind = miniEvent::none;
 steadyTime eventStart{};
 bool eventCatch = false;
 bool eventDone = false;
@@ -35,18 +35,28 @@ const std::vector<std::string> butterflyOpen = {"P.P", ".K.", "P.P"};
 const std::vector<std::string> butterflyClosed = {".P.", "PKP", ".P."};
 const std::map<char, COLORREF> butterflyColours = {{'P', 0xFFBE96}, {'K', 0x3C2828}};
 
-void endEvent() { eventKind.clear(); }
+void endEvent() { eventKind = miniEvent::none; }
 
 }  // namespace
 
-std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
-                         const std::function<int64_t(int64_t)>& randBelow) {
-  if (!g.randomEvents || g.powerSave || !eventKind.empty() || !g.overlayVisible || g.menuOpen || g.walking ||
-      now < nextEventAt)
-    return "";
+const char* miniEventName(miniEvent e) {
+  switch (e) {
+    case miniEvent::butterfly: return "butterfly";
+    case miniEvent::coin: return "coin";
+    case miniEvent::star: return "star";
+    case miniEvent::none: break;
+  }
+  return "";
+}
+
+miniEvent startEventAt(const eventGate& g, steadyTime now, int localHour,
+                       const std::function<int64_t(int64_t)>& randBelow) {
+  if (!g.randomEvents || g.powerSave || eventKind != miniEvent::none || !g.overlayVisible || g.menuOpen ||
+      g.walking || now < nextEventAt)
+    return miniEvent::none;
   nextEventAt = now + std::chrono::minutes(10 + randBelow(20));
-  std::vector<std::string> kinds = {"butterfly", "butterfly", "coin"};
-  if (localHour >= 21 || localHour < 6) kinds.insert(kinds.end(), {"star", "star"});
+  std::vector<miniEvent> kinds = {miniEvent::butterfly, miniEvent::butterfly, miniEvent::coin};
+  if (localHour >= 21 || localHour < 6) kinds.insert(kinds.end(), {miniEvent::star, miniEvent::star});
   eventKind = kinds[size_t(randBelow(int64_t(kinds.size())))];
   eventStart = now;
   eventCatch = randBelow(2) == 1;
@@ -57,21 +67,21 @@ std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
 void maybeEvent() {
   // An event plays only while the panel paints it; one whose panel went away would never reach
   // its end and keep the animation timer running.
-  if (!eventKind.empty() && !panelState.visible) endEvent();
+  if (eventKind != miniEvent::none && !panelState.visible) endEvent();
   Config c = getCfg();
   eventGate g{c.randomEvents, c.powerSave, panelState.visible, menuState.open, mascot.activity == mascotActivity::walking};
-  if (!startEventAt(g, steadyNow(), localTm(wallNow()).tm_hour, randBelow).empty()) kickAnim();
+  if (startEventAt(g, steadyNow(), localTm(wallNow()).tm_hour, randBelow) != miniEvent::none) kickAnim();
 }
 
 void drawEvent(HDC dc, int w, int) {
-  if (eventKind.empty()) return;
+  if (eventKind == miniEvent::none) return;
   steadyTime now = steadyNow();
   double t = std::chrono::duration<double>(now - eventStart).count();
   int r = sc(3);
   double cx = (mascotRect.left + mascotRect.right) / 2.0;
   int top = mascotRect.top;
 
-  if (eventKind == "butterfly") {
+  if (eventKind == miniEvent::butterfly) {
     if (t > 6) return endEvent();
     double p = t / 6;
     double x = (w + sc(40)) * p - sc(20);
@@ -91,7 +101,7 @@ void drawEvent(HDC dc, int w, int) {
       }
     }
     sprite(dc, int(x), int(y), r, 0, 0, int(8 * t) % 2 == 1 ? butterflyOpen : butterflyClosed, butterflyColours);
-  } else if (eventKind == "coin") {
+  } else if (eventKind == miniEvent::coin) {
     if (t > 2.4) return endEvent();
     if (t > 1.4) {
       if (!eventDone) {
@@ -112,7 +122,7 @@ void drawEvent(HDC dc, int w, int) {
     bb.add(c - v / 2, iy, c + v / 2, iy + 3 * r, 0x46D2FA);
     bb.add(c - v / 4, iy + r, c + v / 4, iy + 2 * r, 0x28A0CD);
     bb.flush(dc);
-  } else if (eventKind == "star") {
+  } else if (eventKind == miniEvent::star) {
     if (t > 3.2) return endEvent();
     if (t > 0.3 && !eventDone) {
       eventDone = true;
@@ -129,9 +139,7 @@ void drawEvent(HDC dc, int w, int) {
       bb.add(x, y, x + s, y + s, blend(0xC8F5FF, colBg, 1 - 0.125 * i));
     }
     bb.flush(dc);
-  } else {
-    endEvent();
   }
 }
 
-bool eventShown() { return !eventKind.empty(); }
+bool eventShown() { return eventKind != miniEvent::none; }

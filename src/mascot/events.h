@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "win/tables.h"
 
-// The running event: "butterfly", "coin", "star" or "" for none.
-extern std::string eventKind;
+enum class miniEvent : uint8_t { none, butterfly, coin, star };
+// "butterfly", "coin", "star"; "" for none.
+const char* miniEventName(miniEvent e);
+
+// The running event.
+extern miniEvent eventKind;
 extern steadyTime eventStart;
 extern bool eventCatch;  // the butterfly is caught
 extern bool eventDone;   // the event's one reaction happened
@@ -20,8 +23,8 @@ struct eventGate {
 };
 // Starts an event when the gate allows it and nextEventAt has come: the next one 10..29 minutes
 // later, the kind by the local hour (stars from 21:00 to 05:59), caught or not. randBelow(n) gives
-// [0, n). Returns the kind started, "" when none.
-std::string startEventAt(const eventGate& g, steadyTime now, int localHour,
+// [0, n). Returns the kind started, none when none.
+miniEvent startEventAt(const eventGate& g, steadyTime now, int localHour,
                          const std::function<int64_t(int64_t)>& randBelow);
 
 // Advances and paints the running event over a panel w x h.

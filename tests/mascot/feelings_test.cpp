@@ -246,9 +246,9 @@ TEST(Season, PreviewStarsAlternatePlusAndSquare) {
 
 struct EventTest : ::testing::Test {
   steadyTime next0 = nextEventAt;
-  void SetUp() override { eventKind.clear(); }
+  void SetUp() override { eventKind = miniEvent::none; }
   void TearDown() override {
-    eventKind.clear();
+    eventKind = miniEvent::none;
     nextEventAt = next0;
   }
 };
@@ -279,24 +279,24 @@ TEST_F(EventTest, GateAndSpacing) {
   };
   for (const auto& s : shut) {
     nextEventAt = t;
-    EXPECT_EQ(startEventAt(s.g, t, 12, script({0})), "") << s.what;
+    EXPECT_EQ(startEventAt(s.g, t, 12, script({0})), miniEvent::none) << s.what;
     EXPECT_EQ(nextEventAt, t) << s.what << ": a refused start does not push the next time";
   }
   nextEventAt = t + 1s;
-  EXPECT_EQ(startEventAt(open, t, 12, script({0})), "") << "not yet due";
+  EXPECT_EQ(startEventAt(open, t, 12, script({0})), miniEvent::none) << "not yet due";
 
   nextEventAt = t;
   std::vector<int64_t> asked;
-  EXPECT_EQ(startEventAt(open, t, 12, script({19, 2, 1}, &asked)), "coin");
+  EXPECT_EQ(startEventAt(open, t, 12, script({19, 2, 1}, &asked)), miniEvent::coin);
   EXPECT_EQ(asked, (std::vector<int64_t>{20, 3, 2})) << "minutes, kind, catch: in that order";
   EXPECT_EQ(nextEventAt, t + 29min);
   EXPECT_EQ(eventStart, t);
   EXPECT_TRUE(eventCatch);
   EXPECT_FALSE(eventDone);
-  EXPECT_EQ(startEventAt(open, t + 1h, 12, script({0})), "") << "one event at a time";
-  eventKind.clear();
-  EXPECT_EQ(startEventAt(open, t + 29min - 1s, 12, script({0})), "") << "at least ten minutes apart";
-  EXPECT_EQ(startEventAt(open, t + 29min, 12, script({0, 0, 0})), "butterfly");
+  EXPECT_EQ(startEventAt(open, t + 1h, 12, script({0})), miniEvent::none) << "one event at a time";
+  eventKind = miniEvent::none;
+  EXPECT_EQ(startEventAt(open, t + 29min - 1s, 12, script({0})), miniEvent::none) << "at least ten minutes apart";
+  EXPECT_EQ(startEventAt(open, t + 29min, 12, script({0, 0, 0})), miniEvent::butterfly);
   EXPECT_EQ(nextEventAt, t + 39min);
   EXPECT_FALSE(eventCatch);
 }
@@ -307,28 +307,28 @@ TEST_F(EventTest, StarsOnlyAtNight) {
     int64_t candidates;
   } cases[] = {{20, 3}, {21, 5}, {23, 5}, {0, 5}, {5, 5}, {6, 3}, {12, 3}};
   for (const auto& c : cases) {
-    eventKind.clear();
+    eventKind = miniEvent::none;
     nextEventAt = steadyTime{};
     std::vector<int64_t> asked;
-    std::string kind = startEventAt(eventGate{}, steadyTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
+    miniEvent kind = startEventAt(eventGate{}, steadyTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
     ASSERT_EQ(asked.size(), 3u);
     EXPECT_EQ(asked[1], c.candidates) << c.hour << ":00";
-    EXPECT_EQ(kind, c.candidates == 5 ? "star" : "coin") << c.hour << ":00";
+    EXPECT_EQ(kind, c.candidates == 5 ? miniEvent::star : miniEvent::coin) << c.hour << ":00";
   }
 }
 
 // An event whose panel is hidden can never be painted to its end: it ends with the panel.
 TEST_F(EventTest, HidingThePanelEndsTheEvent) {
   bool wasVisible = panelState.visible;
-  for (const char* kind : {"butterfly", "coin", "star"}) {
+  for (miniEvent kind : {miniEvent::butterfly, miniEvent::coin, miniEvent::star}) {
     panelState.visible = true;
     eventKind = kind;
     eventStart = steadyNow();
     maybeEvent();
-    EXPECT_TRUE(eventShown()) << kind << ": runs on while the panel shows";
+    EXPECT_TRUE(eventShown()) << miniEventName(kind) << ": runs on while the panel shows";
     panelState.visible = false;
     maybeEvent();
-    EXPECT_FALSE(eventShown()) << kind << ": no longer keeps the animation timer going";
+    EXPECT_FALSE(eventShown()) << miniEventName(kind) << ": no longer keeps the animation timer going";
   }
   panelState.visible = wasVisible;
 }
@@ -338,7 +338,7 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   dpiScale = 1.0;
   mascotRect = RECT{80, 40, 120, 76};  // centre x 100
   const int w = 380, h = 200;
-  auto startAgo = [](const char* kind, std::chrono::milliseconds ago, bool caught) {
+  auto startAgo = [](miniEvent kind, std::chrono::milliseconds ago, bool caught) {
     eventKind = kind;
     eventStart = steadyNow() - ago;
     eventCatch = caught;
@@ -355,24 +355,24 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   };
 
   // A missed butterfly far left of the mascot has not reacted yet; passing the mascot it does, once.
-  startAgo("butterfly", 300ms, false);
+  startAgo(miniEvent::butterfly, 300ms, false);
   EXPECT_GT(paintedPixels(), 0);
   EXPECT_FALSE(eventDone);
-  startAgo("butterfly", 1700ms, false);
+  startAgo(miniEvent::butterfly, 1700ms, false);
   paintedPixels();
   EXPECT_TRUE(eventDone) << "a butterfly that is not caught still greets once";
   auto hop = mascot.hopAt;
   paintedPixels();
   EXPECT_EQ(mascot.hopAt, hop) << "no second hop";
-  startAgo("butterfly", 6100ms, true);
+  startAgo(miniEvent::butterfly, 6100ms, true);
   EXPECT_EQ(paintedPixels(), 0);
-  EXPECT_EQ(eventKind, "") << "over after 6 s";
+  EXPECT_EQ(eventKind, miniEvent::none) << "over after 6 s";
 
   // The coin spins above the head, then is gone with one reaction however often the panel repaints.
-  startAgo("coin", 500ms, false);
+  startAgo(miniEvent::coin, 500ms, false);
   EXPECT_GT(paintedPixels(), 0);
   EXPECT_FALSE(eventDone);
-  startAgo("coin", 1500ms, false);
+  startAgo(miniEvent::coin, 1500ms, false);
   EXPECT_EQ(paintedPixels(), 0);
   EXPECT_TRUE(eventDone);
   hop = mascot.hopAt;
@@ -380,22 +380,22 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   for (int i = 0; i < 5; i++) paintedPixels();
   EXPECT_EQ(mascot.hopAt, hop);
   EXPECT_EQ(mascot.happyUntil, happy);
-  EXPECT_EQ(eventKind, "coin") << "still running until 2.4 s";
-  startAgo("coin", 2500ms, false);
+  EXPECT_EQ(eventKind, miniEvent::coin) << "still running until 2.4 s";
+  startAgo(miniEvent::coin, 2500ms, false);
   paintedPixels();
-  EXPECT_EQ(eventKind, "");
+  EXPECT_EQ(eventKind, miniEvent::none);
 
   // The shooting star shows for 1.2 s and the event lasts 3.2 s.
-  startAgo("star", 200ms, false);
+  startAgo(miniEvent::star, 200ms, false);
   EXPECT_GT(paintedPixels(), 0);
   EXPECT_FALSE(eventDone);
-  startAgo("star", 2000ms, false);
+  startAgo(miniEvent::star, 2000ms, false);
   EXPECT_EQ(paintedPixels(), 0);
   EXPECT_TRUE(eventDone);
-  EXPECT_EQ(eventKind, "star");
-  startAgo("star", 3300ms, false);
+  EXPECT_EQ(eventKind, miniEvent::star);
+  startAgo(miniEvent::star, 3300ms, false);
   paintedPixels();
-  EXPECT_EQ(eventKind, "");
+  EXPECT_EQ(eventKind, miniEvent::none);
 }
 
 }  // namespace
