@@ -239,16 +239,14 @@ bool isBusy() {
 }
 
 bool fxActive() {
-  // The pet's own stamps (hop, speech, happiness) are steady-clock times.
+  // The pet's own stamps (hop, speech, happiness) are steady-clock times. A mascot that is not free
+  // walks, is held, flies, plays on a window or is away (the UFO trip is a running adventure too).
   auto now = steadyNow();
-  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || mascot.winPlay != winPlayKind::none ||
-         adventureRunning() || musicDancing || prankRunning() || fxBusy() || promptItem().has_value() ||
-         reactionsActive() || eventShown() ||
-         (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying) || guestVisiting() ||
-         mascot.ball != ballPhase::inPanel || !mascot.awayAt.empty() || emotionShowing(now) || heartsAlive() ||
-         particlesAlive() || coinPopsAlive() || napping() || mascot.activity == mascotActivity::walking ||
-         cookieDragging || binGagActive() || mascot.binGag != binGagPhase::none || now < speech.until || now - mascot.hopAt < 500ms ||
-         now < mascot.happyUntil || petGestureActive(now) || mouseMode;
+  return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !mascotFree() || adventureRunning() ||
+         musicDancing || prankRunning() || fxBusy() || promptItem().has_value() || reactionsActive() || eventShown() ||
+         guestVisiting() || mascot.ball != ballPhase::inPanel || emotionShowing(now) || heartsAlive() ||
+         particlesAlive() || coinPopsAlive() || napping() || cookieDragging || binGagActive() || now < speech.until ||
+         now - mascot.hopAt < 500ms || now < mascot.happyUntil || petGestureActive(now) || mouseMode;
 }
 
 // The panel's mascot at home (its moves, a trick, a dance), the pet's effects, a dragged cookie, an
