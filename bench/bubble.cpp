@@ -8,11 +8,11 @@
 #include "timing.h"
 
 #include "base/config.h"
+#include "win/tunes.h"
 #include "win/win32.h"
 #include "mascot/walker.h"
 #include "overlay/style.h"
 #include "pet/petbubble.h"
-#include "pet/tunes.h"
 
 using namespace std::chrono;
 

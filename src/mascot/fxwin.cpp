@@ -7,12 +7,12 @@
 #include "base/config.h"
 #include "win/guard.h"
 #include "win/mailbox.h"
+#include "win/sound.h"
 #include "win/win32.h"
 #include "game/adventure.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"
 #include "mascot/popup.h"
-#include "pet/fun.h"
 #include "pet/petbubble.h"
 
 using namespace std::chrono_literals;

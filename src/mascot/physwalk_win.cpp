@@ -5,11 +5,11 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/i18n.h"
+#include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/walker.h"
 #include "overlay/ui.h"
-#include "pet/fun.h"
 #include "pet/petbubble.h"
 
 perchLists walkWindows;

@@ -13,12 +13,12 @@
 #include "base/i18n.h"
 #include "win/mailbox.h"
 #include "base/clock.h"
+#include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/away.h"
 #include "game/play.h"
-#include "pet/fun.h"
 #include "pet/petbubble.h"
 #include "web/update.h"
 

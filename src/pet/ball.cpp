@@ -6,6 +6,7 @@
 
 #include "base/config.h"
 #include "win/mailbox.h"
+#include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/play.h"
@@ -16,7 +17,6 @@
 #include "mascot/walker.h"
 #include "overlay/menu.h"
 #include "pet/ballrules.h"
-#include "pet/fun.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"

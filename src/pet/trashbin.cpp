@@ -8,6 +8,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "win/mailbox.h"
+#include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/achieve.h"
@@ -16,7 +17,6 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "pet/fun.h"
 #include "pet/petbubble.h"
 #include "pet/throw.h"
 

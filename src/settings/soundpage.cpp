@@ -3,10 +3,10 @@
 #include "base/config.h"
 #include "win/guard.h"
 #include "base/i18n.h"
+#include "win/sound.h"
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"
-#include "pet/fun.h"
 #include "settings/pages.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/config.h"
-#include "pet/fun.h"
-#include "pet/tunes.h"
 #include "support/cfgscope.h"
+#include "win/sound.h"
+#include "win/tunes.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "base/config.h"
 #include "app/tray.h"
+#include "win/sound.h"
 #include "win/win32.h"
 #include "pagerig.h"
-#include "pet/fun.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
 #include "support/support.h"

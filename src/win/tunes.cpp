@@ -1,4 +1,4 @@
-#include "pet/tunes.h"
+#include "win/tunes.h"
 
 #include <algorithm>
 #include <cmath>

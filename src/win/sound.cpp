@@ -1,4 +1,4 @@
-#include "pet/fun.h"
+#include "win/sound.h"
 
 #include <windows.h>
 #include <mmsystem.h>
@@ -11,7 +11,7 @@
 
 #include "base/config.h"
 #include "win/guard.h"
-#include "pet/tunes.h"
+#include "win/tunes.h"
 
 namespace {
 
