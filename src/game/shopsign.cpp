@@ -135,7 +135,7 @@ void shopSignCheck() {
   mascot.hopAt = now;
   if (c.petMode) {
     showSign(title, text + " · " + L("Klick mich!"), 20s);
-    signClick = openShopFromSign;
+    speech.signClick = openShopFromSign;
   } else {
     showNews(title, {text, L("Im Menü: „🛍 Neu im Shop ansehen“")}, 20s);
     say(L("Psst … neue Sachen im Shop!"), 3s);
@@ -162,7 +162,7 @@ void shopMarkSeen() {
   }
   if (signUp()) {
     shopSignUntil = {};
-    if (signClick) putSignAway();
+    if (speech.signClick) putSignAway();
   }
 }
 
@@ -185,7 +185,7 @@ std::vector<mItem> shopSignMenuItems() {
 }
 
 void signClickSync() {
-  bool want = signShown && signClick != nullptr;
+  bool want = speech.signShown && speech.signClick != nullptr;
   if (want == signClickable || !bubbleWnd) return;
   signClickable = want;
   setClickThrough(bubbleWnd, !want);

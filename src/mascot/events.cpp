@@ -12,6 +12,7 @@
 #include "win/win32.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
+#include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
@@ -20,7 +21,6 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
-#include "pet/petbubble.h"
 
 miniEvent eventKind = miniEvent::none;
 steadyTime eventStart{};

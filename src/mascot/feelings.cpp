@@ -10,9 +10,9 @@
 #include "game/itemsdb.h"
 #include "itemart/db.h"
 #include "game/play.h"
+#include "mascot/speech.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
-#include "pet/petbubble.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"
 #include "mascot/popup.h"
-#include "pet/petbubble.h"
+#include "mascot/speech.h"
 
 using namespace std::chrono_literals;
 

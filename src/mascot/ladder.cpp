@@ -8,6 +8,7 @@
 #include "bridge/state.h"
 #include "game/play.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walkdrive.h"
@@ -15,7 +16,6 @@
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
 #include "pet/ball.h"
-#include "pet/petbubble.h"
 #include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
@@ -106,7 +106,7 @@ bool importantShowing() { return steadyNow() < importantUntil; }
 bool importantPause() {
   walkClock::time_point now = steadyNow();
   newsIn in;
-  in.talking = cfgValue(&Config::petMode) && steadyNow() < speech.until && bubbleShown && !sitePartying();
+  in.talking = cfgValue(&Config::petMode) && steadyNow() < speech.until && speech.bubbleShown && !sitePartying();
   in.news = now < importantUntil;
   in.signUp = signActive();
   in.unixMs = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();

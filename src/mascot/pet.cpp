@@ -17,6 +17,7 @@
 #include "hub/hub.h"
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
@@ -26,7 +27,6 @@
 #include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
-#include "pet/petbubble.h"
 #include "pet/throw.h"
 #include "pet/trashbin.h"
 #include "team/teamthrow.h"
@@ -253,9 +253,9 @@ POINT petOverlayPos(int w, int h) {
   in.menuDragged = petPanelMoved;
   in.menuDragPos = pxPoint{int32_t(petPanelPos.x), int32_t(petPanelPos.y)};
   in.menuAnchor = pxPoint{int32_t(menuState.anchor.x), int32_t(menuState.anchor.y)};
-  in.signShown = signShown;
-  in.signLeft = int32_t(signRect.left);
-  in.signRight = int32_t(signRect.right);
+  in.signShown = speech.signShown;
+  in.signLeft = int32_t(speech.signRect.left);
+  in.signRight = int32_t(speech.signRect.right);
   if (mascot.activity == mascotActivity::grabbed || mascot.activity == mascotActivity::flying)
     in.pet = pxPoint{int32_t(thrown.x), int32_t(thrown.y)};
   else if (mascot.activity == mascotActivity::walking)

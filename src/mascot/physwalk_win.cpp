@@ -8,9 +8,9 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "mascot/speech.h"
 #include "mascot/walker.h"
 #include "overlay/ui.h"
-#include "pet/petbubble.h"
 
 perchLists walkWindows;
 homeWatchState homeState;

@@ -11,11 +11,11 @@
 #include "win/win32.h"
 #include "mascot/fxwin.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "pet/interact.h"
-#include "pet/petbubble.h"
 
 winPlayState winPlay;
 std::vector<const void*> climbCandidates;

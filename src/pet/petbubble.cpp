@@ -4,8 +4,6 @@
 
 #include "base/clock.h"
 #include "base/config.h"
-#include "win/mailbox.h"
-#include "base/i18n.h"
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"
@@ -20,21 +18,12 @@
 #include "pet/interact.h"
 #include "pet/throw.h"
 #include "team/teamthrow.h"
-#include "web/sitevisit.h"
 
 using steadyClock = std::chrono::steady_clock;
 
-bool newsSign = false;
-std::function<void()> signClick;
-bool bubbleShown = false;
-bool signShown = false;
-RECT signRect{};
 HWND bubbleWnd = nullptr;
 
 namespace {
-
-std::string signTitle, signText;
-steadyClock::time_point signUntil{};
 
 // What the window shows; GUI thread.
 bool signMode = false;
@@ -68,7 +57,7 @@ bubbleFontPick bubbleFont(const std::string& size) {
   return {fontNormal, sc(260)};
 }
 
-int signMaxW() { return signLines(signText).size() >= 2 ? sc(320) : sc(240); }
+int signMaxW() { return signLines(speech.signText).size() >= 2 ? sc(320) : sc(240); }
 
 // A memory DC of the screen for measuring, freed with the scope.
 struct measureDC {
@@ -82,8 +71,8 @@ struct measureDC {
 };
 
 int signTextW(const painter& p) {
-  int w = p.measureW(signTitle, fontBold);
-  for (const std::string& l : signLines(signText)) w = std::max(w, p.measureW(l, fontSmall));
+  int w = p.measureW(speech.signTitle, fontBold);
+  for (const std::string& l : signLines(speech.signText)) w = std::max(w, p.measureW(l, fontSmall));
   return w;
 }
 
@@ -101,13 +90,13 @@ pxRect areaAt(pxPoint a) {
 }
 
 void noteSign() {
-  signShown = signMode && bubbleShown;
-  signRect = bubbleRect;
+  speech.signShown = signMode && speech.bubbleShown;
+  speech.signRect = bubbleRect;
 }
 
 void hideBubble() {
   popupHide(bubbleWnd);
-  bubbleShown = false;
+  speech.bubbleShown = false;
   noteSign();
 }
 
@@ -117,7 +106,7 @@ void updateSign() {
   p.dc = m.dc;
   int tw = signTextW(p) + sc(30);
   int32_t boardW = signBoardW(tw, sc(100), signMaxW());
-  signBoardH = sc(18) + lineBold + int32_t(signLines(signText).size()) * lineSmall;
+  signBoardH = sc(18) + lineBold + int32_t(signLines(speech.signText).size()) * lineSmall;
   signIn in;
   in.boardW = boardW;
   in.boardH = signBoardH;
@@ -128,15 +117,15 @@ void updateSign() {
   in.topMargin = sc(2);
   pxRect pr = placeSign(in);
   RECT r{pr.left, pr.top, pr.right, pr.bottom};
-  std::string key = signTitle + "|" + signText;
+  std::string key = speech.signTitle + "|" + speech.signText;
   if (!(signMode && EqualRect(&r, &bubbleRect) && key == bubbleKey)) {
     bool redraw = r.right - r.left != bubbleRect.right - bubbleRect.left ||
                   r.bottom - r.top != bubbleRect.bottom - bubbleRect.top || key != bubbleKey || !signMode ||
-                  !bubbleShown;
+                  !speech.bubbleShown;
     bubbleRect = r;
     bubbleKey = key;
     signMode = true;
-    bubbleShown = true;
+    speech.bubbleShown = true;
     if (redraw)
       popupShowPainted(bubbleWnd, r);
     else
@@ -193,10 +182,10 @@ void paintSign(HDC dc, const pixView& v) {
   int bx = (W - boardW) / 2, pp = sc(5);
   roundRect(dc, bx, 0, bx + boardW, signBoardH, sc(7), 0x4678AA, 0x2D5078, sc(2));
   roundRect(dc, bx + pp, pp, bx + boardW - pp, signBoardH - pp, sc(4), 0xE1F8FF, 0xFFFFFFFF, 0);
-  std::string title = plainText(signTitle);
+  std::string title = plainText(speech.signTitle);
   int tt = p.measureW(title, fontBold);
   p.text(title, fontBold, 0x466E1E, bx + (boardW - tt) / 2, sc(9), tt + sc(2));
-  std::vector<std::string> lines = signLines(signText);
+  std::vector<std::string> lines = signLines(speech.signText);
   for (size_t i = 0; i < lines.size(); i++) {
     std::string line = plainText(lines[i]);
     int lw = std::min(p.measureW(line, fontSmall), boardW - sc(20));
@@ -218,14 +207,14 @@ void paintBubble(HDC dc, const pixView& v) {
 bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
   switch (m) {
     case WM_SETCURSOR:
-      if (!signClick) return false;
+      if (!speech.signClick) return false;
       SetCursor(LoadCursorW(nullptr, (LPCWSTR)IDC_HAND));
       r = 1;
       return true;
     case WM_LBUTTONUP:
-      if (signMode && signClick) {
-        auto fn = std::move(signClick);
-        signClick = nullptr;
+      if (signMode && speech.signClick) {
+        auto fn = std::move(speech.signClick);
+        speech.signClick = nullptr;
         fn();
       }
       r = 0;
@@ -236,27 +225,10 @@ bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
 
 }  // namespace
 
-void say(const std::string& text, std::chrono::milliseconds d) {
-  if (sitePartying()) return;  // the twin party on the website has the stage
-  speech.text = L(text);
-  speech.until = steadyNow() + d;
-}
-
-void showSign(const std::string& title, const std::string& text, std::chrono::milliseconds d) {
-  signTitle = title;
-  signText = text;
-  signUntil = steadyNow() + d;
-  newsSign = false;
-  signClick = nullptr;
-  kickAnim();
-}
-
-bool signActive() { return steadyNow() < signUntil; }
-
 void putSignAway() {
-  signUntil = {};
-  newsSign = false;
-  signClick = nullptr;
+  speech.signUntil = {};
+  speech.newsSign = false;
+  speech.signClick = nullptr;
   if (signMode) {
     signMode = false;
     bubbleKey.clear();
@@ -293,7 +265,7 @@ void updateBubble() {
   std::string text;
   if (petMode && !menuState.open && !away && steadyNow() < speech.until) text = speech.text;
   if (text.empty()) {
-    if (bubbleShown) hideBubble();
+    if (speech.bubbleShown) hideBubble();
     return;
   }
   bubbleFontPick f = bubbleFont(cfgValue(&Config::bubbleSize));
@@ -306,11 +278,11 @@ void updateBubble() {
   in.u = walkUnit();
   in.area = areaAt(in.anchor);
   in.margin = sc(4);
-  pxPoint at = placeSpeech(glide, bubbleShown, text, in);
+  pxPoint at = placeSpeech(glide, speech.bubbleShown, text, in);
   RECT r{at.x, at.y, at.x + in.w, at.y + in.h};
-  if (text == bubbleKey && EqualRect(&r, &bubbleRect) && bubbleShown) return;
+  if (text == bubbleKey && EqualRect(&r, &bubbleRect) && speech.bubbleShown) return;
   bool redraw = text != bubbleKey || in.w != bubbleRect.right - bubbleRect.left ||
-                in.h != bubbleRect.bottom - bubbleRect.top || !bubbleShown;
+                in.h != bubbleRect.bottom - bubbleRect.top || !speech.bubbleShown;
   bubbleKey = text;
   bubbleRect = r;
   shownLine = measured.fitted;
@@ -318,6 +290,6 @@ void updateBubble() {
     popupShowPainted(bubbleWnd, r);
   else
     popupMove(bubbleWnd, r.left, r.top);
-  bubbleShown = true;
+  speech.bubbleShown = true;
   noteSign();
 }

@@ -69,11 +69,11 @@ void petQueueNews(const std::string& title, const std::vector<std::string>& line
   std::string text;
   for (const std::string& l : kept) text += (text.empty() ? "" : "\n") + l;
   showSign("📜 " + title, text, 30s);
-  newsSign = true;
+  speech.newsSign = true;
 }
 
 std::vector<mItem> newsSignMenuItems() {
-  if (!getCfg().petMode || !signActive() || !newsSign) return {};
+  if (!getCfg().petMode || !signActive() || !speech.newsSign) return {};
   return {selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
                  [] {
                    putSignAway();

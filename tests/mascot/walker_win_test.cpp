@@ -263,10 +263,10 @@ TEST(WalkerNews, FrozenWhileTheFreePetsLineShows) {
     updateCfg([&](Config* c) { c->petMode = tc.petMode; });
     walkTo({{0, 400}, {2000, 400}}, nullptr);
     speech.until = clock.steady() + 1h;
-    bubbleShown = tc.bubble;
+    speech.bubbleShown = tc.bubble;
     EXPECT_EQ(importantPause(), tc.frozen) << tc.why;
     speech.until = {};
-    bubbleShown = false;
+    speech.bubbleShown = false;
     EXPECT_FALSE(importantPause()) << tc.why << ": goes on once the line is over";
     stopWalkForGrab();
   }
@@ -285,11 +285,11 @@ TEST(WalkerNews, ANewWalkStartsUnfrozen) {
     noWalk();
     walkTo({{0, 400}, {2000, 400}}, nullptr);
     speech.until = clock.steady() + 1h;
-    bubbleShown = true;
+    speech.bubbleShown = true;
     ASSERT_TRUE(importantPause()) << tc.why;
     if (tc.grabbed) stopWalkForGrab();
     speech.until = {};
-    bubbleShown = false;
+    speech.bubbleShown = false;
     clock.advance(5s);
     walkTo({{0, 600}, {2000, 600}}, nullptr);
     auto start = mascot.walk.start;

@@ -118,18 +118,18 @@ TEST_F(BubbleWin, OnlyInPetModeWithTheMenuClosed) {
   showSign("✔ Fertig!", "Projekt", 4000ms);
   updateBubble();
   EXPECT_TRUE(IsWindowVisible(bubbleWnd));
-  EXPECT_TRUE(signShown);
+  EXPECT_TRUE(speech.signShown);
   mascot.activity = mascotActivity::home;
   updateBubble();
   EXPECT_FALSE(IsWindowVisible(bubbleWnd)) << "back home the sign is not held";
-  EXPECT_FALSE(signShown);
+  EXPECT_FALSE(speech.signShown);
 }
 
 TEST_F(BubbleWin, ASignBeatsTheLineAndItsClickRunsOnce) {
   say("Hallo", 5000ms);
   showSign("Neu im Shop!", "3 neue Teile\nKlick mich!", 5000ms);
   int clicks = 0;
-  signClick = [&] { clicks++; };
+  speech.signClick = [&] { clicks++; };
   updateBubble();
   ASSERT_TRUE(IsWindowVisible(bubbleWnd));
   RECT r = testsupport::rectOf(bubbleWnd);
@@ -148,7 +148,7 @@ TEST_F(BubbleWin, ASignBeatsTheLineAndItsClickRunsOnce) {
   EXPECT_FALSE(signActive());
   updateBubble();
   EXPECT_TRUE(IsWindowVisible(bubbleWnd)) << "the line shows again";
-  EXPECT_FALSE(signShown);
+  EXPECT_FALSE(speech.signShown);
 }
 
 }  // namespace
