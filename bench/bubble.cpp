@@ -13,6 +13,7 @@
 #include "mascot/walker.h"
 #include "overlay/style.h"
 #include "pet/petbubble.h"
+#include "pet/wire.h"
 
 using namespace std::chrono;
 
@@ -23,6 +24,7 @@ int main() {
     std::lock_guard lk(cfgMu);
     cfg.petMode = true;
   }
+  wireMascotHooks();  // the walker as the program draws it
   createWalker();
   createBubble();
   if (!bubbleWnd) {

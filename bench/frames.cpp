@@ -29,6 +29,7 @@
 #include "overlay/panelpaint.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
+#include "pet/wire.h"
 
 using namespace std::chrono;
 
@@ -88,6 +89,7 @@ int main() {
   registerClass("OrviskFramesPanel", testsupport::panelPaintProc);
   overlayHwnd = CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_LAYERED, L"OrviskFramesPanel", L"panel", WS_POPUP, 0, 0, 10,
                                 10, nullptr, nullptr, hInstance, nullptr);
+  wireMascotHooks();  // the walker as the program draws it
   createWalker();
   createLadder();
   createFXWindow();

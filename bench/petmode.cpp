@@ -11,11 +11,13 @@
 #include "win/win32.h"
 #include "mascot/pet.h"
 #include "mascot/walker.h"
+#include "pet/wire.h"
 
 using namespace std::chrono;
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);
+  wireMascotHooks();  // the walker as the program draws it
   createWalker();
   if (!walkerWnd) {
     std::printf("walker not created\n");

@@ -11,11 +11,13 @@
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
+#include "pet/wire.h"
 
 using namespace std::chrono;
 
 int main() {
   hInstance = GetModuleHandleW(nullptr);
+  wireMascotHooks();  // the walker as the program draws it
   createWalker();
   createLadder();
   createFXWindow();

@@ -45,6 +45,7 @@
 #include "pet/lucky.h"
 #include "pet/petbubble.h"
 #include "pet/ufofly.h"
+#include "pet/wire.h"
 #include "settings/settings.h"
 #include "team/prank.h"
 #include "team/team.h"
@@ -231,6 +232,7 @@ int child(const std::vector<std::string>& args) {
   sessionState.onCue = onCue;
   wireSessionNews(sessionState);
   trayServices() = realTrayEnv();
+  wireMascotHooks();
   setRefreshHook(refreshTrayIcon);
   setCfgAppliedHook([] { onGUI(refresh); });  // the drained queue repaints the settings window too
   migrateAutostart(exePath);

@@ -11,16 +11,15 @@
 #include "win/mailbox.h"
 #include "win/win32.h"
 #include "mascot/mascot.h"
+#include "mascot/petcalls.h"
 #include "mascot/pixeled.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
-#include "pet/stats.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
-#include "pet/interact.h"
 
 miniEvent eventKind = miniEvent::none;
 steadyTime eventStart{};
@@ -95,7 +94,7 @@ void drawEvent(HDC dc, int w, int) {
       mascot.hopAt = now;
       if (eventCatch) {
         say("Ein Schmetterling! Hallo du!", 3s);
-        spawnHearts(2);
+        petCalls().spawnHearts(2);
       } else {
         say("Fast hätte ich ihn gehabt!", 2500ms);
       }
@@ -109,7 +108,7 @@ void drawEvent(HDC dc, int w, int) {
         mascot.hopAt = now;
         mascot.happyUntil = now + 1500ms;
         say("Eine Glücksmünze für mein Album!", 3s);
-        bumpStat([](Config& c) { c.coins++; });
+        petCalls().bumpStat([](Config& c) { c.coins++; });
       }
       return;
     }

@@ -10,9 +10,9 @@
 #include "game/itemsdb.h"
 #include "itemart/db.h"
 #include "game/play.h"
+#include "mascot/petcalls.h"
 #include "mascot/speech.h"
 #include "overlay/theme.h"
-#include "pet/interact.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ std::string currentEmotionAt(const Config& c, int mood, const std::vector<Sessio
 }
 
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending) {
-  return currentEmotionAt(getCfg(), mood, sessions, pending, isTired(sessions), wallNow());
+  return currentEmotionAt(getCfg(), mood, sessions, pending, petCalls().tired(sessions), wallNow());
 }
 
 void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick) {
@@ -103,10 +103,10 @@ void emote(const std::string& name) {
     waveUntil = steadyNow() + std::chrono::seconds(2);
     say(pick<std::string>({"Hallo!", "Huhu!", "Hey!"}), std::chrono::seconds(2));
   } else if (name == "dance") {
-    dance();
+    petCalls().dance();
   } else if (name == "heart") {
     mascot.happyUntil = steadyNow() + std::chrono::seconds(2);
-    spawnHearts(7);
+    petCalls().spawnHearts(7);
     say(pick<std::string>({"♥", "Hab dich lieb!", "Du bist super!"}), std::chrono::seconds(2));
   }
   kickAnim();

@@ -8,6 +8,7 @@
 #include "bridge/state.h"
 #include "game/play.h"
 #include "mascot/physwalk_win.h"
+#include "mascot/petcalls.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"
@@ -15,7 +16,6 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
-#include "pet/ball.h"
 #include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
@@ -86,7 +86,7 @@ void stopWalkForGrab() {
   hideLadder();
   if (mascot.ball != ballPhase::inPanel && mascot.ball != ballPhase::held) {
     mascot.ball = ballPhase::inPanel;
-    if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
+    petCalls().hideBall();
   }
   mascot.winPlay = winPlayKind::none;
 }

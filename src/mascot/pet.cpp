@@ -15,6 +15,7 @@
 #include "game/adventure.h"
 #include "game/play.h"
 #include "hub/hub.h"
+#include "mascot/petcalls.h"
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/speech.h"
@@ -26,14 +27,13 @@
 #include "overlay/menu.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
-#include "pet/interact.h"
-#include "pet/throw.h"
-#include "pet/trashbin.h"
 #include "team/teamthrow.h"
 
 using namespace std::chrono_literals;
 
 HWND rideWnd = nullptr;
+bool petPanelMoved = false;
+POINT petPanelPos{};
 
 namespace {
 
@@ -220,28 +220,29 @@ void onPetMouse(UINT msg) {
   mouse.dragArmed = mascot.dragArmed;
   petMouseAct act = petMouseStep(mouse, m, pxPoint{int32_t(c.x), int32_t(c.y)}, f, liveWalkGeom(mascot.walkerW, mascot.walkerH));
   mascot.dragArmed = mouse.dragArmed;
+  const petHooks& pet = petCalls();
   switch (act) {
     case petMouseAct::none: break;
-    case petMouseAct::grab: startGrab(); break;
-    case petMouseAct::pet: pet(); break;
+    case petMouseAct::grab: pet.startGrab(); break;
+    case petMouseAct::pet: pet.stroke(); break;
     case petMouseAct::arm:
-      armDrag();
+      pet.armDrag();
       kickAnim();
       if (walkerWnd) SetCapture(walkerWnd);
       break;
     case petMouseAct::catchThrown:
       if (walkerWnd) SetCapture(walkerWnd);
-      startGrab();
+      pet.startGrab();
       break;
     case petMouseAct::poke:
       ReleaseCapture();
-      poke(isBusy());
+      pet.poke();
       break;
     case petMouseAct::throwIt:
       ReleaseCapture();
-      releaseGrab();
+      pet.releaseGrab();
       break;
-    case petMouseAct::dance: dance(); break;
+    case petMouseAct::dance: pet.dance(); break;
     case petMouseAct::openWardrobe: openHub("wardrobe"); break;
   }
 }

@@ -19,6 +19,7 @@
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
+#include "mascot/petcalls.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
@@ -31,15 +32,6 @@
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
-#include "pet/ball.h"
-#include "pet/flavour.h"
-#include "pet/interact.h"
-#include "pet/needs.h"
-#include "pet/reactions.h"
-#include "pet/sleep.h"
-#include "pet/throw.h"
-#include "pet/trashbin.h"
-#include "pet/tricks.h"
 #include "team/courier.h"
 #include "team/teamthrow.h"
 #include "web/sitevisit.h"
@@ -222,8 +214,9 @@ walkerIn walkerFrameIn() {
     animTools = c.animTools;
     animFeelings = c.animFeelings;
   });
+  const petHooks& pet = petCalls();
   bool idle = walkerIdle(mascot, in.petMode);
-  in.trick = idle && trickActive();
+  in.trick = idle && pet.trickActive();
   if (walkerShows(mascot, in.petMode, in.trick) != walkerLook::kind::figure) return in;
 
   in.siteRomp = siteRomping();
@@ -232,25 +225,25 @@ walkerIn walkerFrameIn() {
   in.throwRestUntil = thrown.restUntil;
   in.hopAt = mascot.hopAt;
   in.happyUntil = mascot.happyUntil;
-  in.napping = napping();
+  in.napping = pet.napping();
   in.tick = panelState.tickCount;
   in.dance = danceFx;
   if (mascot.activity == mascotActivity::grabbed) {
     in.grab.fx.still = true;
-    grabAnim(in.grab.fx, in.grab.pose, in.grab.frame);
+    pet.grabAnim(in.grab.fx, in.grab.pose, in.grab.frame);
   }
   bool home = mascot.activity == mascotActivity::home;
   if (!idle && !home && !animTired) return in;
   Snapshot snap = sessionState.snapshot();
   wallTime wall = wallNow();
-  in.tired = animTired && workedLong(snap.sessions, wall);
-  if (home && animTools) in.tool = accessoryFor(snap.sessions);
+  in.tired = animTired && pet.workedLong(snap.sessions, wall);
+  if (home && animTools) in.tool = pet.toolFor(snap.sessions);
   if (idle) {
     in.mood = currentMoodAt(snap.sessions, snap.pending.size(), wall);
-    idleFx(in.idleLayer, in.mood);
-    reactionFx(in.idleLayer);
+    pet.idleFx(in.idleLayer, in.mood);
+    pet.reactionFx(in.idleLayer);
     emoteFx(in.idleLayer);
-    spinFx(in.idleLayer);
+    pet.spinFx(in.idleLayer);
     in.feelings = emotionFactsAt(animFeelings, snap.sessions, snap.pending, in.tired, wall);
   }
   return in;
@@ -265,8 +258,9 @@ const std::vector<std::string> ballRows{".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RR
 
 void paintWalker(HDC dc, const walkerLook& look, int u) {
   fillRect(dc, RECT{0, 0, mascot.walkerW, mascot.walkerH}, colorKey);
+  const petHooks& pet = petCalls();
   if (look.what == walkerLook::kind::trick) {
-    drawTrickFrame(dc, 4 * u, 8 * u, u);
+    pet.drawTrick(dc, 4 * u, 8 * u, u);
     return;
   }
   if (look.what != walkerLook::kind::figure) return;
@@ -287,14 +281,14 @@ void paintWalker(HDC dc, const walkerLook& look, int u) {
     drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
     if (look.nightcap) {
       sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
-      drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+      petCalls().zzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
     }
-    drawFaceExtras(dc, body, u, look.tired, look.tool);
+    petCalls().faceExtras(dc, body, u, look.tired, look.tool);
   };
   POINT body = drawDressed(dc, 4 * u, 8 * u, u, look.pose, look.frame, look.fx, d);
-  drawBinHat(dc, body, u);
-  if (look.napZzz) drawZzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
-  drawCoinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
+  pet.binHat(dc, body, u);
+  if (look.napZzz) pet.zzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);
+  pet.coinPops(dc, body.x + 7 * u, body.y - 2 * u, u);
   if (look.ball) sprite(dc, body.x, body.y, u / 2 + 1, 18, 16, ballRows, ballColors);
 
   int eu = std::max(1, u / 2);

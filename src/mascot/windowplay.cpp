@@ -15,7 +15,6 @@
 #include "mascot/state.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "pet/interact.h"
 
 winPlayState winPlay;
 std::vector<const void*> climbCandidates;

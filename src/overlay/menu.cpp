@@ -21,6 +21,7 @@
 #include "hub/hubtricks.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
+#include "mascot/pet.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/extras.h"

@@ -215,8 +215,6 @@ void leftUp(int x, int y) {
 
 }  // namespace
 
-bool petPanelMoved = false;
-POINT petPanelPos{};
 void armDrag() {
   mascot.dragArmed = true;
   play.dragArmedAt = steadyNow();

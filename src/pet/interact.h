@@ -45,9 +45,6 @@ void exitInteractive();
 // A press on the walker arms the same drag as one on the panel (mascot.dragArmed): held past
 // 0.3 s it turns into a grab on the tick.
 void armDrag();
-// A panel position chosen by dragging in pet mode with the menu open; openMenu clears the flag.
-extern bool petPanelMoved;
-extern POINT petPanelPos;
 // WM_SETCURSOR over the panel; true when it set a cursor.
 bool onOverlaySetCursor(LPARAM lp);
 // Mouse messages of the panel while it takes the mouse (point in panel client coordinates).

@@ -12,6 +12,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
+#include "pet/wire.h"
 #include "support/heldclock.h"
 
 using testsupport::Canvas;
@@ -147,6 +148,7 @@ TEST(Emotion, WaveArm) {
 }
 
 TEST(Emotion, EmotesWaveAndCheer) {
+  wireMascotHooks();  // the heart sends the pet's hearts
   animTimerOn = false;
   animInterval = 0;
   petFX fx;
@@ -246,7 +248,10 @@ TEST(Season, PreviewStarsAlternatePlusAndSquare) {
 
 struct EventTest : ::testing::Test {
   steadyTime next0 = nextEventAt;
-  void SetUp() override { eventKind = miniEvent::none; }
+  void SetUp() override {
+    wireMascotHooks();  // an event's hearts and coin count reach the pet
+    eventKind = miniEvent::none;
+  }
   void TearDown() override {
     eventKind = miniEvent::none;
     nextEventAt = next0;

@@ -23,6 +23,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "pet/interact.h"
+#include "pet/wire.h"
 #include "support/cfgscope.h"
 #include "support/wintest.h"
 
@@ -55,6 +56,7 @@ void frameFX() {
 struct MovingWindows : ::testing::Test {
   static void SetUpTestSuite() {
     hInstance = GetModuleHandleW(nullptr);
+    wireMascotHooks();  // the walker's frames carry the pet's extras, as in the program
     if (!walkerWnd) createWalker();
     if (!fxWnd) createFXWindow();
     itemsDB();  // the catalogue is parsed once, before frames are counted

@@ -20,6 +20,7 @@
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/throw.h"
+#include "pet/wire.h"
 #include "support/cfgscope.h"
 #include "support/walkerframe.h"
 #include "support/wintest.h"
@@ -68,6 +69,7 @@ struct PetModeTest : ::testing::Test {
     c.petStay = true;  // no random activity during a test
   }};
   void SetUp() override {
+    wireMascotHooks();  // the walker's clicks poke, stroke and grab as in the program
     nothingOut();
     ASSERT_NE(walker(), nullptr);
     mascot.petPlaced = false;

@@ -11,6 +11,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "pet/wire.h"
 #include "support/cfgscope.h"
 #include "support/walkerframe.h"
 
@@ -34,6 +35,7 @@ TEST(WalkerPaint, NightCapWhileOfflineWhateverTheMascotDoes) {
       {"walking, online", false, false, false},
   };
   testsupport::cfgScope keep;
+  wireMascotHooks();  // the cap's Zzz and the pet's extras are painted as in the program
   for (const auto& c : cases) {
     mascot.activity = mascotActivity::home;
     mascot.winPlay = winPlayKind::none;

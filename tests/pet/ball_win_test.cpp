@@ -17,6 +17,7 @@
 #include "mascot/walker.h"
 #include "pet/ball.h"
 #include "pet/interact.h"
+#include "pet/wire.h"
 #include "support/support.h"
 #include "support/wintest.h"
 
@@ -29,6 +30,7 @@ struct BallWin : ::testing::Test {
   steadyTime now = steadyTime{} + 1000h;
   void SetUp() override {
     setSteadyClock([this] { return now; });
+    wireMascotHooks();  // a grab's end of the walk takes the ball window down
     if (!walkerWnd) createWalker();
     if (!ballWnd) createBallWindow();
     ASSERT_TRUE(walkerWnd && ballWnd);

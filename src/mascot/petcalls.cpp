@@ -1,0 +1,6 @@
+#include "mascot/petcalls.h"
+
+petHooks& petCalls() {
+  static petHooks hooks;
+  return hooks;
+}
