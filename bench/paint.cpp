@@ -29,7 +29,7 @@ Time benchNow() { return Time(seconds(1772618400)); }
 
 // A settings page of 60 rows in 6 cards: toggles, sliders, steppers and swatches.
 int growBy = 0;  // > 0: every pass grows the first card, so the paint runs all four passes
-void sixtyRows(sp& p, placedKeys&, const Config& c) {
+void sixtyRows(pagePainter& p, placedKeys&, const Config& c) {
   for (int k = 0; k < 6; k++) {
     p.card("⚙", "Karte " + std::to_string(k), "Eine Beschreibung der Karte, die auch umbrechen darf.");
     if (k == 0 && growBy) p.y += growBy++ % 2 ? 10 : 0;
@@ -214,7 +214,7 @@ int main() {
   {
     makeSettingsFonts();
     sectionPages()["look"] = sixtyRows;
-    settingsSection = "look";
+    settingsCtx().section = "look";
     int sw = sc(940), sh = sc(660);
     HBITMAP sbmp = CreateCompatibleBitmap(screen, sw, sh);
     HGDIOBJ sold = SelectObject(mem, sbmp);
@@ -231,7 +231,7 @@ int main() {
     probe.prevCardHeights.clear();
     growBy = 1;
     passes = runPasses(probe, [&](placedKeys& placed) {
-      sp p;
+      pagePainter p;
       p.ctx = &probe;
       p.hdc = mem;
       p.x = sc(256);
