@@ -165,7 +165,8 @@ int main() {
       Config c = getCfg();
       (void)c;
     }
-    applyFur(getCfg());
+    mascotLook look = lookOf(getCfg());
+    (void)look;
     if (monitors) worldMonitors();
   };
   auto [strollBefore, strollAfter] = inTurn(n, [&] {

@@ -11,6 +11,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
+#include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
@@ -134,13 +135,14 @@ int main() {
   // The figure alone at the panel's unit: one batched frame, against one solid fill per block.
   {
     int u = sc(3), frame = 0;
-    double figureUs = perCall<std::micro>(2000, [&] { drawMascot(mem, 20, 20, u, 1, frame++, petFX{}); });
-    auto rows = speciesRows(curSpecies);
+    const mascotLook look = lookOf(getCfg());
+    double figureUs = perCall<std::micro>(2000, [&] { drawMascot(mem, look, 20, 20, u, 1, frame++, petFX{}); });
+    auto rows = speciesRows(look.species);
     double perBlockUs = perCall<std::micro>(2000, [&] {
       for (int i = 0; i < int(rows.size()); i++)
         for (int j = 0; j < int(rows[size_t(i)].size()); j++)
           if (rows[size_t(i)][size_t(j)] != '.')
-            fillRect(mem, RECT{20 + u * j, 20 + u * i, 20 + u * (j + 1), 20 + u * (i + 1)}, curFur.body);
+            fillRect(mem, RECT{20 + u * j, 20 + u * i, 20 + u * (j + 1), 20 + u * (i + 1)}, look.colours.body);
     });
     std::printf("mascot figure, one frame (batched):  %.1f us\n", figureUs);
     std::printf("same blocks, one fill each:          %.1f us\n", perBlockUs);

@@ -388,7 +388,6 @@ pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
         v.rect(cx - half, barTop, cx + half, barTop + m, beamColor);
       }
       if (dc) {
-        applyFur(getCfg());
         petFX pose;
         pose.mouthOpen = true;
         pose.still = true;
@@ -416,19 +415,17 @@ pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
     area.top = std::min(area.top, ly - m);
   }
   if (!v.px || !dc) return area;
-  std::string species = curSpecies;
-  applyFurKey("blue");
-  curSpecies = "classic";
+  mascotLook postman;
+  applyFurKey(postman, "blue");
+  postman.species = "classic";
   petFX pose;
   pose.arm = phase == 1 ? 1 : 0;
   pose.still = true;
   GdiFlush();
-  POINT o = drawMascot(dc, int(x), int(yp - h), m, 3, int(ms / 140), pose);
+  POINT o = drawMascot(dc, postman, int(x), int(yp - h), m, 3, int(ms / 140), pose);
   GdiFlush();
   drawRows(v, o.x, o.y - 3 * m, m, capRows, capColors, !mascot.adventureFromLeft);
   drawRows(v, o.x + 11 * m, o.y + 7 * m, m, bagRows, bagColors, false);
-  curSpecies = species;
-  applyFur(getCfg());
   if (phase == 1) drawRows(v, lx, ly, m, letterRows, letterColors, false);
   return area;
 }

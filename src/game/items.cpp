@@ -460,15 +460,15 @@ std::string wornIn(const std::string& slot, const Config& c) {
 // putting the fur on
 // =====================================================================================
 
-void applyFurKey(const std::string& key) {
-  dbFurItem = nullptr;
+void applyFurKey(mascotLook& look, const std::string& key) {
+  look.dbFur = nullptr;
   if (key == "custom") {
     Config c = getCfg();
-    applyCustomFur(c.playState->is_object() && customFurAllowed() ? customFurOf(c) : std::nullopt);
+    applyCustomFur(look, c.playState->is_object() && customFurAllowed() ? customFurOf(c) : std::nullopt);
     return;
   }
   if (const itemart::Item* it = dbItemKey("fur", key)) {
-    applyDBFur(it);
+    applyDBFur(look, it);
     return;
   }
   const auto& list = furList();
@@ -478,20 +478,21 @@ void applyFurKey(const std::string& key) {
       f = &r;
       break;
     }
-  curFur = fur{f->body, f->shade, f->high, f->cheek, f->eye ? f->eye : defaultEyeColor, f->pattern, f->pat};
-  furRainbow = f->pattern == "rainbow";
-  pixelBodyOn = false;
+  look.colours = fur{f->body, f->shade, f->high, f->cheek, f->eye ? f->eye : defaultEyeColor, f->pattern, f->pat};
+  look.rainbow = f->pattern == "rainbow";
+  look.body.reset();
 }
 
-void applyFur(const Config& c) {
-  applyFurKey(lookLocked("fur", c.fur, c) ? "brelvo" : c.fur);
-  curSpecies = lookLocked("species", c.species, c) ? "pemmi" : c.species;
+mascotLook lookOf(const Config& c) {
+  mascotLook look;
+  applyFurKey(look, lookLocked("fur", c.fur, c) ? "brelvo" : c.fur);
+  look.species = lookLocked("species", c.species, c) ? "pemmi" : c.species;
   // A species with colours of its own keeps them under the default furs.
   if (c.fur.empty() || c.fur == "orange" || c.fur == "brelvo")
-    if (const itemart::Item* sp = dbItemKey("species", curSpecies); sp && !sp->Draw.Pal.empty()) applyDBFur(sp);
-  lookOverrideHat.reset();
-  pixelBodyOn = c.pixelBodyOn;
-  if (pixelBodyOn) pixelBodyRows = normGrid(*c.pixelBody, 12, 15);
+    if (const itemart::Item* sp = dbItemKey("species", look.species); sp && !sp->Draw.Pal.empty())
+      applyDBFur(look, sp);
+  if (c.pixelBodyOn) look.body = normGrid(*c.pixelBody, 12, 15);
+  return look;
 }
 
 // =====================================================================================
@@ -517,9 +518,9 @@ int mod(int a, int m) { return ((a % m) + m) % m; }
 
 }  // namespace
 
-std::pair<unsigned long, bool> worldPattern(int cx, int cy, unsigned long base) {
-  const std::string& p = curFur.pattern;
-  COLORREF pat = curFur.pat;
+std::pair<unsigned long, bool> worldPattern(const fur& f, int cx, int cy, unsigned long base) {
+  const std::string& p = f.pattern;
+  COLORREF pat = f.pat;
   if (p == "camo") {
     if (mod(cx + 2 * cy, 7) == 0 || mod(cy + 2 * cx, 9) == 1) return {pat, true};
     return {mod(cy + 3 * cx, 11) == 4 ? rgbOfRef(0x96825A) : base, true};
@@ -772,7 +773,7 @@ bool worldHead(HDC dc, POINT b, int u, const std::string& key) {
   return true;
 }
 
-bool worldNeck(HDC dc, POINT b, int u, const std::string& key) {
+bool worldNeck(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   if (key == "flamescarf") {
     static const worldGrid g{"flamescarf", 0, 8, {".RRRRRRRRRRRRR.", "..ROYORYOROYR..", "..........RO...", "..........OY..."}, {}};
     bool on = blinkOn(150);
@@ -797,12 +798,12 @@ bool worldNeck(HDC dc, POINT b, int u, const std::string& key) {
     drawGrid(dc, b, u, *g, g->colours);
     return true;
   }
-  return drawDBSlotKey(dc, b, u, "neck", key);
+  return drawDBSlotKey(dc, look, b, u, "neck", key);
 }
 
-bool worldFace(HDC dc, POINT b, int u, const std::string& key) {
+bool worldFace(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   const worldGrid* g = gridOf(faceGrids(), key);
-  if (!g) return drawDBSlotKey(dc, b, u, "face", key);
+  if (!g) return drawDBSlotKey(dc, look, b, u, "face", key);
   drawGrid(dc, b, u, *g, g->colours);
   if (key == "plus_feb" && blinkOn(600)) {
     blockBatch bb;
@@ -812,7 +813,7 @@ bool worldFace(HDC dc, POINT b, int u, const std::string& key) {
   return true;
 }
 
-bool worldBack(HDC dc, POINT b, int u, const std::string& key) {
+bool worldBack(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   if (worldCape(dc, b, u, key)) return true;
   static const std::vector<worldGrid> grids = {
       {"guitar", 12, 1, {".......KK", "......KK.", ".....B...", "....B....", ".OOB.....", "OOKOO....", "OKKKO....",
@@ -872,35 +873,35 @@ bool worldBack(HDC dc, POINT b, int u, const std::string& key) {
       pxBox(bb, b, u, c0, 11, c0 + 1, 12, on ? hex(0xFAFAFF) : hex(0x78C8FF));
     }
   } else {
-    return drawDBBackKey(dc, b, u, key);
+    return drawDBBackKey(dc, look, b, u, key);
   }
   bb.flush(dc);
   return true;
 }
 
-void worldBackFront(HDC dc, POINT b, int u, const std::string& key) {
+void worldBackFront(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   blockBatch bb;
   if (key == "sled" || key == "hikerpack" || key == "jetpack_space") {
     for (int c : {3, 11}) pxBox(bb, b, u, c, 6, c, 9, hex(0x5A5F6E));
   } else if (key == "guitar") {
     for (int i = 3; i <= 9; i++) pxBox(bb, b, u, 14 - i, i, 14 - i, i, hex(0x784628));
   } else if (key == "company") {
-    drawCompanyShirt(dc, b, u);
+    drawCompanyShirt(dc, look, b, u);
   } else if (key == "plus_mar" || key == "royalcape" || key == "cometcape" || key == "frostcape" || key == "legendcape") {
     pxBox(bb, b, u, 7, 8, 7, 8, hex(0xFACD3C));
   } else if (key == "santacoat") {
-    const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
+    const std::vector<std::string>& rows = speciesRowsOf(look.species);
     if (rows.size() > 9)
       for (int c = 0; c < 15 && c < int(rows[9].size()); c++)
         if (rows[9][c] != '.') pxBox(bb, b, u, c, 9, c, 9, hex(0x1E1C20));
     pxBox(bb, b, u, 6, 9, 8, 9, hex(0xFACD3C));
   } else if (key != "balloon" && key != "presents" && key != "snowwings" && key != "surfboard" && key != "wings_bat") {
-    drawDBBackFrontKey(dc, b, u, key);
+    drawDBBackFrontKey(dc, look, b, u, key);
   }
   bb.flush(dc);
 }
 
-void drawCompanyShirt(HDC dc, POINT b, int u) {
+void drawCompanyShirt(HDC dc, const mascotLook& look, POINT b, int u) {
   Config c = getCfg();
   COLORREF main = hexCol(c.shirtColor, hex(0x3FC1BF)), accent = hexCol(c.shirtAccent, hex(0xFFFFFF));
   std::string text = trimSpace(c.shirtText);
@@ -910,7 +911,7 @@ void drawCompanyShirt(HDC dc, POINT b, int u) {
   for (uint32_t& ch : chars)
     if ((ch >= 'a' && ch <= 'z') || ch == 0xE4 || ch == 0xF6 || ch == 0xFC) ch -= 0x20;
   blockBatch bb;
-  const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
+  const std::vector<std::string>& rows = speciesRowsOf(look.species);
   for (int r = 7; r <= 9 && r < int(rows.size()); r++)
     for (int c = 0; c < 15 && c < int(rows[r].size()); c++) {
       if (rows[r][c] == '.') continue;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "mascot/mascot.h"
+
 struct Config;
 namespace itemart {
 struct Item;
@@ -94,16 +96,16 @@ std::string furName(const std::string& key);
 // Key of the item worn in "neck", "face" or "back", "" when none (or locked, or of another slot).
 std::string wornIn(const std::string& slot, const Config& c);
 
-// Applies fur, species and pixel body of the configuration to the mascot (the default fur and
-// species where the configured one is locked) and drops a team mate's hat. GUI thread.
-void applyFur(const Config& c);
-// Applies the fur of that key alone: "custom", a catalogue fur, or a built-in one (the first for
-// an unknown key); turns the pixel body off. GUI thread.
-void applyFurKey(const std::string& key);
+// The own mascot's look: fur, species and pixel body of the configuration (the default fur and
+// species where the configured one is locked), no mate's hat. GUI thread.
+mascotLook lookOf(const Config& c);
+// Puts the fur of that key alone on the look: "custom", a catalogue fur, or a built-in one (the
+// first for an unknown key); turns the pixel body off. GUI thread.
+void applyFurKey(mascotLook& look, const std::string& key);
 
-// Colour of body cell (col, row) under a code-drawn world pattern of the current fur, and true;
-// base and false when the pattern is none of them.
-std::pair<unsigned long, bool> worldPattern(int col, int row, unsigned long base);
+// Colour of body cell (col, row) under a code-drawn world pattern of the fur, and true; base and
+// false when the pattern is none of them.
+std::pair<unsigned long, bool> worldPattern(const fur& f, int col, int row, unsigned long base);
 
 // ---- world items on the mascot (GUI thread; body origin b, cell size px) ----
 
@@ -112,14 +114,15 @@ int64_t animMs();
 // A world head item; false (nothing drawn) for any other key.
 bool worldHead(HDC dc, POINT b, int px, const std::string& key);
 // A world neck or face item, else the catalogue item of that slot; false when neither knows the key.
-bool worldNeck(HDC dc, POINT b, int px, const std::string& key);
-bool worldFace(HDC dc, POINT b, int px, const std::string& key);
+// Items that follow the body take its outline from the look's species.
+bool worldNeck(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
+bool worldFace(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
 // A world back item's part behind the body, else the catalogue back item's.
-bool worldBack(HDC dc, POINT b, int px, const std::string& key);
+bool worldBack(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
 // A world back item's part in front of the body (straps, clasps, the shirt), else the catalogue's.
-void worldBackFront(HDC dc, POINT b, int px, const std::string& key);
+void worldBackFront(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
 // The front of the company shirt, with its letters.
-void drawCompanyShirt(HDC dc, POINT b, int px);
+void drawCompanyShirt(HDC dc, const mascotLook& look, POINT b, int px);
 // A 7 x 5 grid as the left wing (columns -5..-1) and its mirror (15..19), from body row 2.
 void mirrorWings(HDC dc, POINT b, int px, const std::vector<std::string>& rows, const std::map<char, COLORREF>& colours);
 

@@ -25,8 +25,6 @@
 #include "mascot/state.h"
 #include "mascot/walkdrive.h"
 
-const itemart::Item* dbFurItem = nullptr;
-
 namespace {
 
 // Day and night of the item effects follow the local clock from the first use of the database on.
@@ -78,17 +76,17 @@ double dbT() { return std::chrono::duration<double>(steadyNow() - animStart).cou
 
 // ---------------------------------------------------------------- catalogue furs and species
 
-void applyDBFur(const itemart::Item* item) {
+void applyDBFur(mascotLook& look, const itemart::Item* item) {
   itemart::bodyColors b = itemart::FurColors(item);
-  curFur = fur{rgbOfRef(b.fur), rgbOfRef(b.shade), rgbOfRef(b.light), rgbOfRef(b.pink), rgbOfRef(b.ink), "db", 0};
-  pixelBodyOn = false;
-  furRainbow = false;
-  dbFurItem = item;
+  look.colours = fur{rgbOfRef(b.fur), rgbOfRef(b.shade), rgbOfRef(b.light), rgbOfRef(b.pink), rgbOfRef(b.ink), "db", 0};
+  look.body.reset();
+  look.rainbow = false;
+  look.dbFur = item;
 }
 
-std::pair<COLORREF, bool> dbPatternPixel(int x, int y) {
-  if (!dbFurItem || curFur.pattern != "db") return {0, false};
-  return {rgbOfRef(itemart::FurPixel(*dbFurItem, x, y, dbT())), true};
+std::pair<COLORREF, bool> dbPatternPixel(const mascotLook& look, int x, int y) {
+  if (!look.dbFur || look.colours.pattern != "db") return {0, false};
+  return {rgbOfRef(itemart::FurPixel(*look.dbFur, x, y, dbT())), true};
 }
 
 std::vector<std::string> dbSpeciesRows(const std::string& key) {
@@ -122,8 +120,8 @@ bool fxWalking = false, fxLeft = false;
 // The renderers' arguments; the species' kept rows, not a copy per item and frame.
 struct dbEnv {
   itemart::Env env;
-  explicit dbEnv(double t, bool walking = fxWalking, bool left = fxLeft) {
-    env.Body = &speciesRowsOf(curSpecies);
+  dbEnv(const mascotLook& look, double t, bool walking = fxWalking, bool left = fxLeft) {
+    env.Body = &speciesRowsOf(look.species);
     env.T = t;
     env.Moving = walking;
     env.Left = left;
@@ -155,29 +153,31 @@ double dbBurst() {
   return std::max(0.001, std::chrono::duration<double>(now - base).count());
 }
 
-void drawDBBack(HDC dc, const itemart::Item* it, POINT b, int u, double t) {
-  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(t).env).back);
+void drawDBBack(HDC dc, const mascotLook& look, const itemart::Item* it, POINT b, int u, double t) {
+  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(look, t).env).back);
 }
 
-void drawDBFront(HDC dc, const itemart::Item* it, POINT b, int u, double t) {
-  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(t).env).front);
+void drawDBFront(HDC dc, const mascotLook& look, const itemart::Item* it, POINT b, int u, double t) {
+  if (it) paintPx(dc, b, u, itemart::Render(it, dbEnv(look, t).env).front);
 }
 
-bool drawDBSlotKey(HDC dc, POINT b, int u, const std::string& slot, const std::string& key) {
+bool drawDBSlotKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& slot, const std::string& key) {
   const itemart::Item* it = dbItemKey(slot, key);
   if (!it) return false;
-  drawDBFront(dc, it, b, u, dbT());
+  drawDBFront(dc, look, it, b, u, dbT());
   return true;
 }
 
-bool drawDBBackKey(HDC dc, POINT b, int u, const std::string& key) {
+bool drawDBBackKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   const itemart::Item* it = dbItemKey("back", key);
   if (!it) return false;
-  drawDBBack(dc, it, b, u, dbT());
+  drawDBBack(dc, look, it, b, u, dbT());
   return true;
 }
 
-void drawDBBackFrontKey(HDC dc, POINT b, int u, const std::string& key) { drawDBSlotKey(dc, b, u, "back", key); }
+void drawDBBackFrontKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
+  drawDBSlotKey(dc, look, b, u, "back", key);
+}
 
 void drawDBEmote(HDC dc, const itemart::Item* item, int x, int y, int u, double t) {
   if (item) paintPx(dc, POINT{x, y}, u, itemart::RenderEmote(*item, 0, 0, t));
@@ -187,26 +187,30 @@ void drawDBFrame(HDC dc, const itemart::Item* frame, int x, int y, int w, int h,
   if (frame) paintPx(dc, POINT{x, y}, u, itemart::RenderFrame(*frame, w, h, t));
 }
 
-std::vector<itemart::P> itemTrailParticles(const itemart::Item* item, bool walking, bool left, double t) {
+std::vector<itemart::P> itemTrailParticles(const mascotLook& look, const itemart::Item* item, bool walking, bool left,
+                                           double t) {
   if (!item) return {};
-  return itemart::TrailParticles(item, dbEnv(t, walking, left).env);
+  return itemart::TrailParticles(item, dbEnv(look, t, walking, left).env);
 }
 
-void drawMyEffectsBehind(HDC dc, POINT b, int u, bool walking, bool left, const Config& c) {
+void drawMyEffectsBehind(HDC dc, const mascotLook& look, POINT b, int u, bool walking, bool left, const Config& c) {
   fxWalking = walking;
   fxLeft = left;
   double t = dbT();
   for (const char* slot : {"species", "fur"})
-    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it)) paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(t).env).back);
-  drawDBBack(dc, wornDB("aura", c), b, u, t);
-  if (const itemart::Item* trail = wornDB("trail", c)) paintPx(dc, b, u, itemTrailParticles(trail, walking, left, t));
+    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it))
+      paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(look, t).env).back);
+  drawDBBack(dc, look, wornDB("aura", c), b, u, t);
+  if (const itemart::Item* trail = wornDB("trail", c))
+    paintPx(dc, b, u, itemTrailParticles(look, trail, walking, left, t));
 }
 
-void drawMyEffectsFront(HDC dc, POINT b, int u, const Config& c) {
+void drawMyEffectsFront(HDC dc, const mascotLook& look, POINT b, int u, const Config& c) {
   double t = dbT();
   for (const char* slot : {"species", "fur"})
-    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it)) paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(t).env).front);
-  drawDBFront(dc, wornDB("aura", c), b, u, t);
+    if (const itemart::Item* it = wornDB(slot, c); hasBodyFX(it))
+      paintPx(dc, b, u, itemart::BodyFX(it, dbEnv(look, t).env).front);
+  drawDBFront(dc, look, wornDB("aura", c), b, u, t);
 }
 
 dbReach dbItemReach(const itemart::Item* it) {

@@ -12,6 +12,7 @@ struct Item;
 }  // namespace itemart
 
 struct Config;
+struct mascotLook;
 
 // The items database, parsed on the first call (any thread; concurrent callers wait for it). An
 // embedded catalogue that does not parse is logged and read as an empty one; never null after that.
@@ -23,13 +24,11 @@ const itemart::Item* wornDB(const std::string& slot, const Config& c);
 // Seconds since start, the animation clock of catalogue items.
 double dbT();
 
-// The catalogue fur or species item whose fur pattern the body shows, or nullptr. GUI thread.
-extern const itemart::Item* dbFurItem;
-// Puts a catalogue fur or species item's colours and pattern on the mascot. GUI thread.
-void applyDBFur(const itemart::Item* item);
-// Colour of fur cell (x, y) under the catalogue fur pattern, and true; 0 and false when the active
+// Puts a catalogue fur or species item's colours and pattern on the look; turns the pixel body off.
+void applyDBFur(mascotLook& look, const itemart::Item* item);
+// Colour of fur cell (x, y) under the look's catalogue fur pattern, and true; 0 and false when its
 // pattern is not the catalogue's.
-std::pair<COLORREF, bool> dbPatternPixel(int x, int y);
+std::pair<COLORREF, bool> dbPatternPixel(const mascotLook& look, int x, int y);
 // Rows of the catalogue's species item of that key; none when the catalogue has no such item.
 std::vector<std::string> dbSpeciesRows(const std::string& key);
 // A species item's body: its own rows when it has 12, else the body template its "body_" template
@@ -38,7 +37,8 @@ std::vector<std::string> dbBodyRows(const itemart::Item& it);
 // The catalogue species item's German and English names; false when there is no such item.
 bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en);
 
-// ---- catalogue items on the mascot (GUI thread; b is the body origin, u the cell size) ----
+// ---- catalogue items on the mascot (GUI thread; b is the body origin, u the cell size, look the
+// mascot's, whose species gives the body the items follow) ----
 
 namespace itemart {
 struct P;
@@ -49,23 +49,24 @@ void paintPx(HDC dc, POINT b, int u, const std::vector<itemart::P>& px);
 // 0.001; 99 when there was none.
 double dbBurst();
 // The item's layer behind or in front of the body at animation time t.
-void drawDBBack(HDC dc, const itemart::Item* it, POINT b, int u, double t);
-void drawDBFront(HDC dc, const itemart::Item* it, POINT b, int u, double t);
+void drawDBBack(HDC dc, const mascotLook& look, const itemart::Item* it, POINT b, int u, double t);
+void drawDBFront(HDC dc, const mascotLook& look, const itemart::Item* it, POINT b, int u, double t);
 // The front of the catalogue item slot:key; false (nothing drawn) when the catalogue lacks it.
-bool drawDBSlotKey(HDC dc, POINT b, int u, const std::string& slot, const std::string& key);
+bool drawDBSlotKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& slot, const std::string& key);
 // The back layer of "back:" + key, false when the catalogue lacks it; and its front layer.
-bool drawDBBackKey(HDC dc, POINT b, int u, const std::string& key);
-void drawDBBackFrontKey(HDC dc, POINT b, int u, const std::string& key);
-// The trail's particles for the current species.
-std::vector<itemart::P> itemTrailParticles(const itemart::Item* item, bool walking, bool left, double t);
+bool drawDBBackKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key);
+void drawDBBackFrontKey(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key);
+// The trail's particles for the look's species.
+std::vector<itemart::P> itemTrailParticles(const mascotLook& look, const itemart::Item* item, bool walking, bool left,
+                                           double t);
 // Paints the emote item's bubble with its top-left at (x, y).
 void drawDBEmote(HDC dc, const itemart::Item* item, int x, int y, int u, double t);
 // The picture frame around w x h cells from (x, y).
 void drawDBFrame(HDC dc, const itemart::Item* frame, int x, int y, int w, int h, int u, double t);
 // The worn species and fur effects, aura and trail behind the body (walking and left: the walker's
 // flags, kept for every later item of this drawing), and the effects and aura in front of it.
-void drawMyEffectsBehind(HDC dc, POINT b, int u, bool walking, bool left, const Config& c);
-void drawMyEffectsFront(HDC dc, POINT b, int u, const Config& c);
+void drawMyEffectsBehind(HDC dc, const mascotLook& look, POINT b, int u, bool walking, bool left, const Config& c);
+void drawMyEffectsFront(HDC dc, const mascotLook& look, POINT b, int u, const Config& c);
 
 // How a catalogue item on the mascot changes with time, bursts and walking, and the body cells
 // its pixels (effects, trail, fur pattern included) reach; cells is empty when it paints nothing.

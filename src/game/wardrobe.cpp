@@ -101,25 +101,25 @@ void box(blockBatch& bb, POINT b, int u, int c0, int r0, int c1, int r1, COLORRE
 
 }  // namespace
 
-void drawNeck(HDC dc, POINT b, int u, const std::string& key) {
+void drawNeck(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   if (const sprited* s = find(neckItems(), key))
     sprite(dc, b.x, b.y, u, s->col, s->row, s->rows, s->colors);
   else
-    worldNeck(dc, b, u, key);
+    worldNeck(dc, look, b, u, key);
 }
 
-void drawFace(HDC dc, POINT b, int u, const std::string& key) {
+void drawFace(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   if (const sprited* s = find(faceItems(), key))
     sprite(dc, b.x, b.y, u, s->col, s->row, s->rows, s->colors);
   else
-    worldFace(dc, b, u, key);
+    worldFace(dc, look, b, u, key);
 }
 
-bool drawHeadItem(HDC dc, POINT b, int u, const std::string& key) {
-  return !key.empty() && (worldHead(dc, b, u, key) || drawDBSlotKey(dc, b, u, "head", key));
+bool drawHeadItem(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
+  return !key.empty() && (worldHead(dc, b, u, key) || drawDBSlotKey(dc, look, b, u, "head", key));
 }
 
-void drawCape(HDC dc, POINT b, int u, const std::string& key) {
+void drawCape(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
   if (const sprited* w = find(wingItems(), key)) {
     mirrorWings(dc, b, u, w->rows, w->colors);
     return;
@@ -153,14 +153,14 @@ void drawCape(HDC dc, POINT b, int u, const std::string& key) {
       box(bb, b, u, c0, 4, c0 + 1, 4, rgb(0x784E2D));
     }
   } else {
-    worldBack(dc, b, u, key);
+    worldBack(dc, look, b, u, key);
     return;
   }
   bb.flush(dc);
 }
 
-void drawBackFront(HDC dc, POINT b, int u, const std::string& key) {
-  worldBackFront(dc, b, u, key);
+void drawBackFront(HDC dc, const mascotLook& look, POINT b, int u, const std::string& key) {
+  worldBackFront(dc, look, b, u, key);
   if (key != "backpack" && key != "jetpack") return;
   blockBatch bb;
   bool pack = key == "backpack";
@@ -168,10 +168,11 @@ void drawBackFront(HDC dc, POINT b, int u, const std::string& key) {
   bb.flush(dc);
 }
 
-void drawOutfit(HDC dc, POINT b, int u, const std::string& neck, const std::string& back, const std::string& face) {
-  drawBackFront(dc, b, u, back);
-  drawNeck(dc, b, u, neck);
-  drawFace(dc, b, u, face);
+void drawOutfit(HDC dc, const mascotLook& look, POINT b, int u, const std::string& neck, const std::string& back,
+                const std::string& face) {
+  drawBackFront(dc, look, b, u, back);
+  drawNeck(dc, look, b, u, neck);
+  drawFace(dc, look, b, u, face);
 }
 
 namespace {
@@ -225,44 +226,19 @@ dressedMotion dressedMotionOf(const Config& c) {
   return m;
 }
 
-namespace {
-
-// Everything applyLook and applyFur change of the drawing state.
-struct lookState {
-  std::string species = curSpecies;
-  fur colours = curFur;
-  bool rainbow = furRainbow, pixelOn = pixelBodyOn;
-  std::vector<std::string> pixelRows = pixelBodyRows;
-  std::optional<std::vector<std::string>> hat = lookOverrideHat;
-  const itemart::Item* dbFur = dbFurItem;
-  void restore() const {
-    curSpecies = species;
-    curFur = colours;
-    furRainbow = rainbow;
-    pixelBodyOn = pixelOn;
-    pixelBodyRows = pixelRows;
-    lookOverrideHat = hat;
-    dbFurItem = dbFur;
-  }
-};
-
-}  // namespace
-
 POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const petFX& pose, const dressing& d) {
   if (d.look) {
     // A mate's look: its own fur, species and items, drawn without the own effects.
-    lookState own;
     const teamLook& l = *d.look;
-    applyLook(l);
-    POINT b = drawMascot(dc, x, y, u, legPose, frame, pose, [&](POINT o) { drawCape(dc, o, u, l.back); });
-    drawOutfit(dc, b, u, l.neck, l.back, "");
+    const mascotLook look = mateLook(l);
+    POINT b = drawMascot(dc, look, x, y, u, legPose, frame, pose, [&](POINT o) { drawCape(dc, look, o, u, l.back); });
+    drawOutfit(dc, look, b, u, l.neck, l.back, "");
     if (d.overOutfit) d.overOutfit(b);
-    drawExtras(dc, b, u, d.head.value_or(l.head), d.accessory, frame);
-    own.restore();
+    drawExtras(dc, look, b, u, d.head.value_or(l.head), d.accessory, frame);
     return b;
   }
   Config c = getCfg();
-  applyFur(c);
+  const mascotLook look = lookOf(c);
   std::string back = wornIn("back", c);
   // One pointer in the closure: std::function keeps it without allocating, per frame.
   struct behindArgs {
@@ -270,15 +246,16 @@ POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const pet
     int u;
     const dressing& d;
     const Config& c;
+    const mascotLook& look;
     const std::string& back;
-  } args{dc, u, d, c, back};
-  POINT b = drawMascot(dc, x, y, u, legPose, frame, pose, [a = &args](POINT o) {
-    drawMyEffectsBehind(a->dc, o, a->u, a->d.walking, a->d.left, a->c);
-    drawCape(a->dc, o, a->u, a->back);
+  } args{dc, u, d, c, look, back};
+  POINT b = drawMascot(dc, look, x, y, u, legPose, frame, pose, [a = &args](POINT o) {
+    drawMyEffectsBehind(a->dc, a->look, o, a->u, a->d.walking, a->d.left, a->c);
+    drawCape(a->dc, a->look, o, a->u, a->back);
   });
-  drawOutfit(dc, b, u, wornIn("neck", c), back, wornIn("face", c));
+  drawOutfit(dc, look, b, u, wornIn("neck", c), back, wornIn("face", c));
   if (d.overOutfit) d.overOutfit(b);
-  drawExtras(dc, b, u, d.head ? *d.head : headItem(c), d.accessory, frame, &c);
-  drawMyEffectsFront(dc, b, u, c);
+  drawExtras(dc, look, b, u, d.head ? *d.head : headItem(c), d.accessory, frame, &c);
+  drawMyEffectsFront(dc, look, b, u, c);
   return b;
 }

@@ -12,19 +12,19 @@
 struct Config;
 struct teamLook;
 
-// Items by key at the body origin with cell size px; an unknown key goes on to the world items and
-// then to the catalogue. GUI thread, inside a paint.
-void drawNeck(HDC dc, POINT body, int px, const std::string& key);
-void drawFace(HDC dc, POINT body, int px, const std::string& key);
+// Items by key at the body origin with cell size px on a mascot of that look; an unknown key goes
+// on to the world items and then to the catalogue. GUI thread, inside a paint.
+void drawNeck(HDC dc, const mascotLook& look, POINT body, int px, const std::string& key);
+void drawFace(HDC dc, const mascotLook& look, POINT body, int px, const std::string& key);
 // A head item other than the built-in hats: the world item of that key, else the catalogue's
 // "head:" + key; false (nothing drawn) when neither knows it.
-bool drawHeadItem(HDC dc, POINT body, int px, const std::string& key);
+bool drawHeadItem(HDC dc, const mascotLook& look, POINT body, int px, const std::string& key);
 // The back item's part behind the body (capes, wings, tanks): before the body.
-void drawCape(HDC dc, POINT body, int px, const std::string& back);
+void drawCape(HDC dc, const mascotLook& look, POINT body, int px, const std::string& back);
 // The back item's part in front of the body (straps): after the body.
-void drawBackFront(HDC dc, POINT body, int px, const std::string& back);
+void drawBackFront(HDC dc, const mascotLook& look, POINT body, int px, const std::string& back);
 // The back item's front part, the neck item and the face item, in this order.
-void drawOutfit(HDC dc, POINT body, int px, const std::string& neck, const std::string& back,
+void drawOutfit(HDC dc, const mascotLook& look, POINT body, int px, const std::string& neck, const std::string& back,
                 const std::string& face);
 
 // What the own dressed mascot wears that changes from frame to frame (flames, blinking lights,
@@ -46,7 +46,6 @@ struct dressing {
 };
 
 // The mascot dressed, layer by layer: effects behind, back item behind, body, back item in front,
-// neck, face, the view's extras, head item, effects in front. Draws the own look from the
-// configuration, or the mate's look of d.look, which it puts away again (the own look is never
-// changed by it). Returns the body origin. GUI thread.
+// neck, face, the view's extras, head item, effects in front. Draws the own look and items from the
+// configuration (lookOf), or the mate's of d.look (mateLook). Returns the body origin. GUI thread.
 POINT drawDressed(HDC dc, int x, int y, int px, int legPose, int frame, const petFX& pose, const dressing& d = {});

@@ -60,11 +60,6 @@ void showPlayReports() {
 
 // ---------------------------------------------------------------- custom fur
 
-namespace {
-COLORREF customC1 = 0xBFC13F, customC2 = 0xBFC13F, customC3 = 0xBFC13F;
-std::string customPat;
-}  // namespace
-
 std::optional<furCustom> customFurOf(const Config& c) {
   const nlohmann::json& st = *c.playState;
   if (!st.is_object()) return std::nullopt;
@@ -95,35 +90,36 @@ bool customFurAllowed() {
   return ok;
 }
 
-void applyCustomFur(const std::optional<furCustom>& f) {
+void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f) {
   if (!f) {
-    applyFurKey("brelvo");
+    applyFurKey(look, "brelvo");
     return;
   }
-  customC1 = hexCol(f->c1, 0xBFC13F);
-  customC2 = hexCol(f->c2, customC1);
-  customC3 = hexCol(f->c3, customC1);
-  customPat = f->pat;
-  int r = GetRValue(customC1), g = GetGValue(customC1), b = GetBValue(customC1);
-  dbFurItem = nullptr;
-  curFur = fur{customC1, blend(customC1, 0, 0.68), blend(customC1, 0xFFFFFF, 0.45), 0xA096F6,
-               3 * r + 6 * g + b < 500 ? COLORREF(0xFAF0F0) : defaultEyeColor, "custom", customC3};
-  pixelBodyOn = false;
-  furRainbow = false;
+  customFur& k = look.custom;
+  k.main = hexCol(f->c1, 0xBFC13F);
+  k.belly = hexCol(f->c2, k.main);
+  k.mark = hexCol(f->c3, k.main);
+  k.pattern = f->pat;
+  int r = GetRValue(k.main), g = GetGValue(k.main), b = GetBValue(k.main);
+  look.dbFur = nullptr;
+  look.colours = fur{k.main, blend(k.main, 0, 0.68), blend(k.main, 0xFFFFFF, 0.45), 0xA096F6,
+                     3 * r + 6 * g + b < 500 ? COLORREF(0xFAF0F0) : defaultEyeColor, "custom", k.mark};
+  look.body.reset();
+  look.rainbow = false;
 }
 
-unsigned long customFurPixel(int x, int y, unsigned long c) {
+unsigned long customFurPixel(const customFur& f, int x, int y, unsigned long c) {
   bool centre = x >= 3 && x <= 11 && y >= 3 && y <= 8;
   bool belly = y >= 7 && y <= 9 && x >= 4 && x <= 10 && !(y == 9 && (x == 4 || x == 10));
-  const std::string& p = customPat;
+  const std::string& p = f.pattern;
   bool mark = (p == "dots" && !centre && y % 2 == 0 && (x + y / 2) % 3 == 0) || (p == "belly" && belly) ||
               (p == "stars" && (7 * x + 5 * y) % 13 == 0) || (p == "checker" && !centre && (x / 2 + y / 2) % 2 == 0) ||
               (p == "patches" && ((x >= 1 && x <= 3 && y >= 7 && y <= 8) || (x >= 10 && x <= 12 && y >= 1 && y <= 3) ||
                                   (x >= 6 && x <= 7 && y == 10) || (x == 13 && y == 6))) ||
               (p == "stripes" && ((y <= 2 && (x == 5 || x == 7 || x == 9)) ||
                                   ((x <= 1 || x >= 13) && (y == 3 || y == 4 || y == 7 || y == 8))));
-  if (mark) return customC3;
-  if (p == "gradient") c = blend(customC3, customC1, y / 11.0);
-  if (belly && customC2 != customC1 && p != "belly") return customC2;
+  if (mark) return f.mark;
+  if (p == "gradient") c = blend(f.mark, f.main, y / 11.0);
+  if (belly && f.belly != f.main && p != "belly") return f.belly;
   return c;
 }

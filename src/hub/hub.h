@@ -10,6 +10,8 @@
 #include "overlay/menu.h"
 
 struct Config;
+struct customFur;
+struct mascotLook;
 
 // Opens the hub at that page ("wardrobe", ...).
 void openHub(const std::string& page);
@@ -27,10 +29,10 @@ std::optional<furCustom> customFurOf(const Config& c);
 bool customFurAllowed();
 // Asks afresh on the next call (tests).
 void forgetCustomFurCheck();
-// Puts the custom fur on the mascot, or the default fur for none. GUI thread.
-void applyCustomFur(const std::optional<furCustom>& f);
+// Puts the custom fur on the look, or the default fur for none; turns the pixel body off.
+void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f);
 // Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
-unsigned long customFurPixel(int col, int row, unsigned long base);
+unsigned long customFurPixel(const customFur& f, int col, int row, unsigned long base);
 // The worn title badge's name, "" when none.
 std::string myTitleText(const Config& c);
 

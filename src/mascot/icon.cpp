@@ -35,11 +35,10 @@ void fillAll(HDC dc, COLORREF c) {
 
 HICON makeIcon() {
   Config c = getCfg();
-  applyFur(c);
-  return makeIconFrom(speciesRows(c.species));
+  return makeIconFrom(lookOf(c), speciesRows(c.species));
 }
 
-HICON makeIconFrom(const std::vector<std::string>& rows) {
+HICON makeIconFrom(const mascotLook& look, const std::vector<std::string>& rows) {
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP color = CreateCompatibleBitmap(screen, 32, 32);
@@ -48,7 +47,7 @@ HICON makeIconFrom(const std::vector<std::string>& rows) {
   HGDIOBJ old = SelectObject(dc, color);
   fillAll(dc, 0x000000);
   fillSilhouette(dc, rows, kOutline);
-  drawMascot(dc, 1, 4, 2, 3, 0, petFX{});
+  drawMascot(dc, look, 1, 4, 2, 3, 0, petFX{});
 
   SelectObject(dc, mask);
   fillAll(dc, 0xFFFFFF);

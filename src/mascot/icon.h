@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+struct mascotLook;
+
 // A new 32 x 32 icon of the mascot; the caller owns it.
 HICON makeIcon();
-// The same from the given body rows (outline and mask follow them).
-HICON makeIconFrom(const std::vector<std::string>& rows);
+// The mascot in that look with the given body rows' outline and mask.
+HICON makeIconFrom(const mascotLook& look, const std::vector<std::string>& rows);

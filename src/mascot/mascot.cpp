@@ -7,13 +7,6 @@
 #include "mascot/pixeled.h"
 #include "mascot/breeds.h"
 
-std::string curSpecies = "classic";
-fur curFur = {0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E, "", 0};
-bool furRainbow = false;
-bool pixelBodyOn = false;
-std::vector<std::string> pixelBodyRows;
-std::optional<std::vector<std::string>> lookOverrideHat;
-
 namespace {
 
 struct cell {
@@ -45,7 +38,7 @@ struct poseLook {
   bool eyesAreOpen;
 };
 
-poseLook lookOf(int pose, int frame) {
+poseLook poseLookOf(int pose, int frame) {
   bool odd = frame % 2 == 1;  // a negative frame never counts as odd
   switch (pose) {
     case poseRest: return {0, 0, &eyesClosed, &mouthFlat, false};
@@ -59,13 +52,14 @@ poseLook lookOf(int pose, int frame) {
   }
 }
 
-bool letterColour(char ch, int col, int row, COLORREF& out) {
+bool letterColour(const mascotLook& look, char ch, int col, int row, COLORREF& out) {
+  const fur& f = look.colours;
   switch (ch) {
-    case '#': out = patternPixel(col, row, furRainbow ? rainbowRows[row % 7] : curFur.body); return true;
-    case 'D': out = curFur.shade; return true;
-    case 'w': out = curFur.high; return true;
-    case 'p': out = curFur.cheek; return true;
-    case 'k': out = curFur.eye; return true;
+    case '#': out = patternPixel(look, col, row, look.rainbow ? rainbowRows[row % 7] : f.body); return true;
+    case 'D': out = f.shade; return true;
+    case 'w': out = f.high; return true;
+    case 'p': out = f.cheek; return true;
+    case 'k': out = f.eye; return true;
     case 'o': out = 0xFAFAFA; return true;
     case 'r': out = 0x5A50E6; return true;
     case 'y': out = 0x46CDFA; return true;
@@ -79,10 +73,10 @@ bool inBelly(int col, int row) { return col >= 3 && col <= 11 && row >= 3 && row
 
 // ---------------------------------------------------------------- figure
 
-POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const petFX& fx,
+POINT drawMascot(HDC dc, const mascotLook& look, int left, int top, int px, int mood, int tick, const petFX& fx,
                  const std::function<void(POINT)>& behind) {
   int pose = fx.happy ? int(poseHappy) : mood;
-  poseLook pl = lookOf(pose, tick);
+  poseLook pl = poseLookOf(pose, tick);
   int lift = fx.still ? 0 : pl.lift * px;
   const cells* eyes = pl.eyes;
   bool eyesOpenNow = pl.eyesAreOpen;
@@ -105,19 +99,20 @@ POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const pe
     return row == 11 && ((pl.dropLeftFoot == 1 && col < 7) || (pl.dropLeftFoot == -1 && col > 7));
   };
 
-  const std::vector<std::string>& rows = speciesRowsOf(curSpecies);
+  const std::vector<std::string>& rows = speciesRowsOf(look.species);
   for (int i = 0; i < int(rows.size()); i++) {
     const std::string& r = rows[size_t(i)];
     for (int j = 0; j < int(r.size()); j++) {
       COLORREF c;
-      if (footGone(j, i) || !letterColour(r[size_t(j)], j, i, c)) continue;
+      if (footGone(j, i) || !letterColour(look, r[size_t(j)], j, i, c)) continue;
       put(j, i, c);
     }
   }
   // The user's pixel body only ever covers cells the figure painted itself.
-  if (pixelBodyOn) {
-    for (int i = 0; i < int(pixelBodyRows.size()) && i < int(rows.size()); i++) {
-      const std::string& pr = pixelBodyRows[size_t(i)];
+  if (look.body) {
+    const std::vector<std::string>& body = *look.body;
+    for (int i = 0; i < int(body.size()) && i < int(rows.size()); i++) {
+      const std::string& pr = body[size_t(i)];
       const std::string& r = rows[size_t(i)];
       for (int j = 0; j < int(pr.size()) && j < int(r.size()); j++) {
         COLORREF c;
@@ -127,12 +122,12 @@ POINT drawMascot(HDC dc, int left, int top, int px, int mood, int tick, const pe
     }
   }
   if (fx.arm > 0)
-    for (const cell& k : fx.arm == 2 ? armLowered : armRaised) put(k.col, k.row, curFur.body);
+    for (const cell& k : fx.arm == 2 ? armLowered : armRaised) put(k.col, k.row, look.colours.body);
   for (const cell& k : *eyes) {
     int dx = eyesOpenNow ? fx.lookX : 0, dy = eyesOpenNow ? fx.lookY : 0;
-    put(k.col + dx, k.row + dy, curFur.eye);
+    put(k.col + dx, k.row + dy, look.colours.eye);
   }
-  for (const cell& k : *mouth) put(k.col, k.row, curFur.eye);
+  for (const cell& k : *mouth) put(k.col, k.row, look.colours.eye);
   bb.flush(dc);
   return POINT{X, Y + lift};
 }
@@ -165,12 +160,12 @@ void drawCloudIcon(HDC dc, int x, int cy) {
 
 // ---------------------------------------------------------------- fur patterns
 
-COLORREF patternPixel(int col, int row, COLORREF base) {
-  const std::string& p = curFur.pattern;
-  if (p == "custom") return customFurPixel(col, row, base);
-  if (auto [c, ok] = dbPatternPixel(col, row); ok) return c;
-  if (auto [c, ok] = worldPattern(col, row, base); ok) return c;
-  COLORREF pat = curFur.pat;
+COLORREF patternPixel(const mascotLook& look, int col, int row, COLORREF base) {
+  const std::string& p = look.colours.pattern;
+  if (p == "custom") return customFurPixel(look.custom, col, row, base);
+  if (auto [c, ok] = dbPatternPixel(look, col, row); ok) return c;
+  if (auto [c, ok] = worldPattern(look.colours, col, row, base); ok) return c;
+  COLORREF pat = look.colours.pat;
   auto any = [](int v, std::initializer_list<int> set) {
     for (int s : set)
       if (v == s) return true;

@@ -4,8 +4,6 @@
 #include <climits>
 
 #include "win/win32.h"
-#include "mascot/mascot.h"
-#include "mascot/breeds.h"
 
 // ---------------------------------------------------------------- grids
 
@@ -30,15 +28,14 @@ std::vector<std::string> normGrid(const std::vector<std::string>& rows, int h, i
   return out;
 }
 
-void drawPixelGrid(HDC dc, int x, int y, int scale, const std::vector<std::string>& rows, int row0, bool clip) {
-  static const std::vector<std::string> none;
-  const std::vector<std::string>& body = clip ? speciesRowsOf(curSpecies) : none;
+void drawPixelGrid(HDC dc, int x, int y, int scale, const std::vector<std::string>& rows, int row0,
+                   const std::vector<std::string>* clip) {
   blockBatch bb;
   for (size_t i = 0; i < rows.size(); i++) {
     for (size_t j = 0; j < rows[i].size(); j++) {
       COLORREF c;
       if (!pixelPalette(rows[i][j], c)) continue;
-      if (clip && (i >= body.size() || j >= body[i].size() || body[i][j] == '.')) continue;
+      if (clip && (i >= clip->size() || j >= (*clip)[i].size() || (*clip)[i][j] == '.')) continue;
       int cx = x + scale * int(j), cy = y + scale * (row0 + int(i));
       bb.add(cx, cy, cx + scale, cy + scale, c);
     }

@@ -14,8 +14,9 @@ bool pixelPalette(char letter, COLORREF& out);
 std::vector<std::string> normGrid(const std::vector<std::string>& rows, int h, int w);
 
 // Paints the palette letters of rows as scale-sized squares, row i at y + scale * (row0 + i).
-// With clip a cell is painted only over a non-'.' cell of the current species' body.
-void drawPixelGrid(HDC dc, int x, int y, int scale, const std::vector<std::string>& rows, int row0, bool clip);
+// With clip (a species' body rows) a cell is painted only over a non-'.' cell of that body.
+void drawPixelGrid(HDC dc, int x, int y, int scale, const std::vector<std::string>& rows, int row0,
+                   const std::vector<std::string>* clip);
 
 // Solid rectangles gathered and painted together: on flush the covered area is read from the DC
 // into a 32-bit bitmap, the rectangles are written there in order (a later one over an earlier

@@ -98,7 +98,7 @@ void prepareFlight(const planeArea& a) {
   rv.fill(colorKey);
   petFX still;
   still.still = true;
-  // The sender in its own look; the own look stays as it was.
+  // The sender in its own look.
   dressing d;
   d.look = &flight.cur.look;
   drawDressed(riderLook.rider.dc, 0, 0, t, poseHappy, 0, still, d);

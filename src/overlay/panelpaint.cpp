@@ -10,7 +10,6 @@
 #include "overlay/mirrors.h"
 #include "win/mailbox.h"
 #include "win/win32.h"
-#include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
@@ -159,7 +158,6 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
   std::string st = curStyle();
   if ((c.showBorder || raised) && st != "neon" && st != "pixel")
     roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
-  applyFur(c);
   // The mouse handlers read the panel's rectangles: a mirror's layout must not leave its own.
   RECT panelMascot = mascotRect, panelCollapse = collapseRect, panelMinis = minisRect;
   painter pt;

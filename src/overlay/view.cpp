@@ -603,9 +603,12 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
     p.mix(uint64_t(kk) << 40);
     mv.mix(uint64_t(panelState.tickCount));
     minisRect = RECT{tx + tw - mr, y + sc(4) + mh - 12 * v, tx + tw, y + sc(4) + mh};
-    if (p.draw)
+    if (p.draw) {
+      const mascotLook look = lookOf(c);
       for (int i = 0; i < kk; i++)
-        drawMascot(p.dc, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking, int(panelState.tickCount) + i, petFX{});
+        drawMascot(p.dc, look, tx + tw + i * step - mr, y + sc(4) + mh - 12 * v, v, moodWorking,
+                   int(panelState.tickCount) + i, petFX{});
+    }
     if (n > 4)
       p.text(fmtInt("+%lld", n - 4), fontSmall, colDim, tx, y + sc(4) + mh - lineSmall, tw - mr - sc(4), false, 0,
              true);

@@ -81,8 +81,8 @@ std::string headItem(const Config& c) {
   return k;
 }
 
-void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::string& accessory, int frame,
-                const Config* cfgNow) {
+void drawExtras(HDC dc, const mascotLook& look, POINT body, int u, const std::string& head,
+                const std::string& accessory, int frame, const Config* cfgNow) {
   std::optional<Config> fresh;
   auto conf = [&]() -> const Config& {
     if (cfgNow) return *cfgNow;
@@ -90,12 +90,12 @@ void drawExtras(HDC dc, POINT body, int u, const std::string& head, const std::s
     return *fresh;
   };
   if (head == "custom") {
-    std::vector<std::string> rows = lookOverrideHat ? *lookOverrideHat : *conf().pixelHat;
-    drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, false);
+    std::vector<std::string> rows = look.hat ? *look.hat : *conf().pixelHat;
+    drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, nullptr);
   } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
     drawPetSprite(dc, body, u, *s);
   } else {
-    drawHeadItem(dc, body, u, head);
+    drawHeadItem(dc, look, body, u, head);
   }
   if (const petSprite* s = toolSprite(accessory, frame)) {
     if (accessory != "glasses" || wornIn("face", conf()).empty()) drawPetSprite(dc, body, u, *s);

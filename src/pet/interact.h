@@ -87,10 +87,11 @@ bool isTired(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
 // The worn head item key: "" when none is set, "auto", "none" or the item is locked.
 std::string headItem(const Config& c);
-// The head item, the held tool and the season's extra; cfg is the caller's copy of the
-// configuration for this frame (none: a fresh one where a worn item must be looked up).
-void drawExtras(HDC dc, POINT body, int px, const std::string& head, const std::string& accessory, int tick,
-                const Config* cfg = nullptr);
+// The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
+// hat stands in for the own one); cfg is the caller's copy of the configuration for this frame
+// (none: a fresh one where a worn item must be looked up).
+void drawExtras(HDC dc, const mascotLook& look, POINT body, int px, const std::string& head,
+                const std::string& accessory, int tick, const Config* cfg = nullptr);
 
 struct hat {
   std::string key, name;

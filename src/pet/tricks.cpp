@@ -8,7 +8,6 @@
 #include "base/i18n.h"
 #include "win/mailbox.h"
 #include "win/win32.h"
-#include "game/items.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
 #include "mascot/state.h"
@@ -202,8 +201,6 @@ bool drawRotated(HDC dc, int x, int y, int u, int legPose, int frame, double ang
 }
 
 void drawTrickFrame(HDC dc, int x, int y, int u) {
-  Config c = getCfg();
-  applyFur(c);
   double t = std::chrono::duration<double>(steadyNow() - trickStart).count();
   double p = std::min(1.0, t / std::max(0.1, trickDur));
   trickFrame f = trickFrameAt(trickName, t, trickDur, u);
@@ -221,5 +218,4 @@ void drawTrickFrame(HDC dc, int x, int y, int u) {
   if (f.angle != 0 || f.xScale != 1) drawn = drawRotated(dc, x, y, u, f.legPose, f.frame, f.angle, f.xScale, pose);
   if (!drawn) drawDressed(dc, x, y, u, f.legPose, f.frame, pose);
   trickProps(dc, x, y, u, true, t, p);
-  applyFur(c);
 }

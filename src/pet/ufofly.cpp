@@ -116,12 +116,12 @@ void updateUFOFly() {
 
 void paintFlyingUFO(HDC dc, const pixView& v) {
   v.fill(colorKey);
-  applyFur(getCfg());
+  const fur own = lookOf(getCfg()).colours;
   int u = sc(4);
   steadyTime now = steadyNow();
   bool odd = (steadyMs(now) / 200) % 2 != 0;
   std::vector<std::pair<char, uint32_t>> colours = {
-      {'N', curFur.body}, {'e', curFur.eye}, {'G', 0xF0DC96}, {'S', 0xBEAFAA},
+      {'N', own.body}, {'e', own.eye}, {'G', 0xF0DC96}, {'S', 0xBEAFAA},
       {'y', odd ? 0x96E678u : 0x5ADCFAu}, {'c', odd ? 0x5ADCFAu : 0x96E678u}};
   drawRows(v, (ufoW - 15 * u) / 2, ufoH - 8 * u, u, saucerRows, colours, ufoFacing < 0);
   if (!speaking(now) || !dc) return;

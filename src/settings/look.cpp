@@ -18,22 +18,25 @@
 #include "pet/petbubble.h"
 #include "settings/pages.h"
 
-void drawLook(HDC dc, int x, int y, int scale, const std::string& fur, const std::string& head, int mood,
-              const std::string& neck, const std::string& back, const std::string& face) {
-  std::string species = curSpecies;
-  applyFurKey(fur);
-  Config c = getCfg();
+mascotLook previewLook(const std::string& fur, const std::string& species, const Config& c) {
+  mascotLook look;
   if (fur == c.fur) {
     // User-made and catalogue furs come only with the configured look.
-    applyFur(c);
-    curSpecies = species;
+    look = lookOf(c);
+  } else {
+    applyFurKey(look, fur);
   }
-  POINT body = drawMascot(dc, x, y, scale, mood, 0, petFX{}, [&](POINT at) {
-    if (!back.empty()) drawCape(dc, at, scale, back);
+  look.species = species;
+  return look;
+}
+
+void drawLook(HDC dc, const mascotLook& look, int x, int y, int scale, const std::string& head, int mood,
+              const std::string& neck, const std::string& back, const std::string& face) {
+  POINT body = drawMascot(dc, look, x, y, scale, mood, 0, petFX{}, [&](POINT at) {
+    if (!back.empty()) drawCape(dc, look, at, scale, back);
   });
-  drawOutfit(dc, body, scale, neck, back, face);
-  drawExtras(dc, body, scale, head, "", 0);
-  applyFur(getCfg());
+  drawOutfit(dc, look, body, scale, neck, back, face);
+  drawExtras(dc, look, body, scale, head, "", 0);
 }
 
 std::string designKey(const Config& c) {
@@ -65,12 +68,9 @@ void designTile(HDC dc, const RECT& r, const std::string& key) {
   const themeRow& th = themeByKey(d.theme);
   roundRect(dc, r.left, r.top, r.right, r.bottom, sc(8), th.bg, noColor, 0);
   int scale = sc(3);
-  std::string species = curSpecies;
-  curSpecies = brelvo ? "pemmi" : "classic";
-  drawLook(dc, r.left + sc(10), r.top + (r.bottom - r.top - 12 * scale) / 2 + sc(4), scale, brelvo ? "brelvo" : "orange",
-           "", poseHappy, "", "", "");
-  curSpecies = species;
-  applyFur(getCfg());
+  mascotLook look = previewLook(brelvo ? "brelvo" : "orange", brelvo ? "pemmi" : "classic", getCfg());
+  drawLook(dc, look, r.left + sc(10), r.top + (r.bottom - r.top - 12 * scale) / 2 + sc(4), scale, "", poseHappy, "",
+           "", "");
   drawStyleMini(dc, r.left + 15 * scale + sc(20), r.top + sc(8), r.right - sc(8), r.bottom - sc(8), "classic", th.card,
                 th.cardHi, th.text, th.dim, accentByKey(d.accent));
 }

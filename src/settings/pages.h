@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 
 struct Config;
+struct mascotLook;
 
 void secGeneral(pagePainter& p, placedKeys& placed, const Config& c);
 void secAccount(pagePainter& p, placedKeys& placed, const Config& c);
@@ -106,10 +107,12 @@ void teamRealtimePick(Config& k, const std::string& key);
 
 // Pet mode on or off, remembering the display mode to restore (nothing when already so).
 void setPetMode(Config& c, bool on);
-// The mascot in fur with the worn items (keys, "" for none), top-left at (x, y), scale device pixels
-// per cell, in mood; the configured look is in force again afterwards. The caller may set
-// curSpecies just before: it holds for this drawing.
-void drawLook(HDC dc, int x, int y, int scale, const std::string& fur, const std::string& head, int mood,
+// A preview's look: the fur of that key on that species; the configured look (its pixel body and
+// user-made or catalogue fur included) on that species when fur is the configured one.
+mascotLook previewLook(const std::string& fur, const std::string& species, const Config& c);
+// The mascot in that look with the worn items (keys, "" for none), top-left at (x, y), scale device
+// pixels per cell, in mood.
+void drawLook(HDC dc, const mascotLook& look, int x, int y, int scale, const std::string& head, int mood,
               const std::string& neck, const std::string& back, const std::string& face);
 // "brelvo" or "classic" when theme, accent and species make that design, else "custom".
 std::string designKey(const Config& c);

@@ -106,9 +106,9 @@ void secPixel(pagePainter& p, placedKeys&, const Config& c) {
   int gx = p.x, gy = p.y;
   roundRect(dc, gx - sc(6), gy - sc(6), gx + gridW * cell + sc(6), gy + shown * cell + sc(6), sc(10), setInset,
             setLine, sc(1));
-  applyFur(c);
-  const std::vector<std::string>& body = speciesRows(curSpecies);
-  COLORREF bodyCol = curFur.body;
+  const mascotLook look = lookOf(c);
+  const std::vector<std::string>& body = speciesRows(look.species);
+  COLORREF bodyCol = look.colours.body;
   auto fillCell = [&](int row, int k, COLORREF col) {
     fillRect(dc, RECT{gx + cell * k + 1, gy + cell * row + 1, gx + cell * (k + 1) - 1, gy + cell * (row + 1) - 1}, col);
   };
@@ -137,7 +137,7 @@ void secPixel(pagePainter& p, placedKeys&, const Config& c) {
 
   int px = gx + gridW * cell + sc(40), u = sc(5);
   if (!ctx->indexMode)
-    drawLook(dc, px, gy + sc(40), u, c.fur, headItem(c), poseHappy, wornIn("neck", c), wornIn("back", c),
+    drawLook(dc, look, px, gy + sc(40), u, headItem(c), poseHappy, wornIn("neck", c), wornIn("back", c),
              wornIn("face", c));
   button(p, RECT{px, gy + sc(40) + 12 * u + sc(20), px + 15 * u, gy + sc(40) + 12 * u + sc(52)}, "Alles löschen",
          btnNormal, [target = ed.target] {

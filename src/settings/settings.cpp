@@ -386,9 +386,7 @@ void paintSidebar(HDC dc, int sidebarW) {
   panelCtx& c = ctx();
   fillRect(dc, RECT{0, 0, sidebarW, c.clientH}, setSidebar);
   fillRect(dc, RECT{sidebarW - 1, 0, sidebarW, c.clientH}, setLine);
-  Config cfgCopy = getCfg();
-  applyFur(cfgCopy);
-  drawMascot(dc, sc(20), sc(18), sc(2), moodDone, 0, petFX{});
+  drawMascot(dc, lookOf(getCfg()), sc(20), sc(18), sc(2), moodDone, 0, petFX{});
   stext(dc, "Brelvo", setFontBold, colAccent, sc(62), sc(12), sidebarW, sc(32), tmLine);
   stext(dc, "Desktop Overlay", setFontSmall, setText, sc(62), sc(31), sidebarW, sc(47), tmLine);
   stext(dc, appVersion, setFontSmall, setMuted, sc(62), sc(46), sidebarW, sc(62), tmLine);

@@ -112,17 +112,17 @@ void memberRow(pagePainter& p, const Config& c, const teamView& v, const teamMem
   roundRect(dc, L0, T, R, T + H, sc(12), setInset, noColor, 0);
   int u = std::max(1, int(3 * dpiScale + 0.5));
   int x = L0 + sc(12), y = T + (H - 12 * u) / 2;
-  applyLook(m.look);
-  POINT b = drawMascot(dc, x, y, u, row.mood, 0, petFX{}, [&](POINT at) { drawCape(dc, at, u, m.look.back); });
-  drawOutfit(dc, b, u, m.look.neck, m.look.back, "");
+  const mascotLook look = mateLook(m.look);
+  POINT b = drawMascot(dc, look, x, y, u, row.mood, 0, petFX{},
+                       [&](POINT at) { drawCape(dc, look, at, u, m.look.back); });
+  drawOutfit(dc, look, b, u, m.look.neck, m.look.back, "");
   if (row.asleep) {
     sprite(dc, b.x, b.y, u, 0, -5, nightcap, nightcapColors);
     drawZzz(dc, x + 14 * u, y + 2 * u, sc(2));
   } else {
-    drawExtras(dc, b, u, m.look.head, "", 0);
+    drawExtras(dc, look, b, u, m.look.head, "", 0);
     if (row.online) drawOnlineAnim(dc, x + 15 * u, y + 2 * u, sc(2), c.claudeOff ? "" : m.status);
   }
-  applyFur(c);
   int tl = x + 15 * u + sc(16), tr = row.removable ? R - sc(124) : R - sc(12);
   stext(dc, row.first, setFontBold, setText, tl, T + sc(9), tr, T + sc(30), tmLine);
   stext(dc, row.second, setFontText, readable(teamStatusColor(m)), tl, T + sc(31), tr, T + sc(51), tmLine);

@@ -5,13 +5,12 @@
 #include "mascot/pixeled.h"
 #include "team/team.h"
 
-void applyLook(const teamLook& look) {
-  applyFurKey(look.fur);
-  curSpecies = look.species;
+mascotLook mateLook(const teamLook& look) {
+  mascotLook m;
+  applyFurKey(m, look.fur);
+  m.species = look.species;
   // A mate whose head is "custom" without a drawn hat shows no hat, never the user's own.
-  lookOverrideHat = look.hat;
-  if (!look.body.empty()) {
-    pixelBodyOn = true;
-    pixelBodyRows = normGrid(look.body, 12, 15);
-  }
+  m.hat = look.hat;
+  if (!look.body.empty()) m.body = normGrid(look.body, 12, 15);
+  return m;
 }

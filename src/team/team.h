@@ -17,10 +17,10 @@ struct teamLook {
   std::string species, title;
 };
 
-// Makes a team mate's look the drawing state of the next mascot drawn: fur, species, the hat grid
-// of the head item "custom" and the drawn body. GUI thread; the caller puts the own look back with
-// applyFur afterwards.
-void applyLook(const teamLook& look);
+struct mascotLook;
+// A team mate's mascot look: fur, species, the hat grid of the head item "custom" and the drawn
+// body. GUI thread.
+mascotLook mateLook(const teamLook& look);
 
 // Lock of the team state and of the queues of visits, planes, pranks and pet commands.
 extern std::mutex teamMu;

@@ -16,14 +16,6 @@ using nlohmann::json;
 namespace {
 
 struct Wardrobe : PlayEnv {
-  std::string species0 = curSpecies;
-  fur fur0 = curFur;
-  void TearDown() override {
-    curSpecies = species0;
-    curFur = fur0;
-    dbFurItem = nullptr;
-    PlayEnv::TearDown();
-  }
   void set(const std::function<void(Config&)>& fn) {
     std::lock_guard lk(cfgMu);
     fn(cfg);
@@ -167,22 +159,23 @@ TEST_F(Wardrobe, LockedLooksFallBack) {
       c.species = t.species;
       c.achievements = t.achievements;
     });
-    applyFur(getCfg());
-    if (t.body) EXPECT_EQ(curFur.body, t.body) << t.why;
-    EXPECT_EQ(curFur.pattern, t.pattern) << t.why;
-    EXPECT_EQ(curSpecies, t.drawnSpecies) << t.why;
-    EXPECT_EQ(dbFurItem != nullptr, std::string(t.pattern) == "db") << t.why;
+    mascotLook look = lookOf(getCfg());
+    if (t.body) EXPECT_EQ(look.colours.body, t.body) << t.why;
+    EXPECT_EQ(look.colours.pattern, t.pattern) << t.why;
+    EXPECT_EQ(look.species, t.drawnSpecies) << t.why;
+    EXPECT_EQ(look.dbFur != nullptr, std::string(t.pattern) == "db") << t.why;
   }
   // A catalogue fur's cells come from the item's own pattern (this one does not animate).
+  mascotLook look = lookOf(getCfg());
   const itemart::Item* hearts = itemsDB()->Item("fur:valentine_hearts");
   for (int y : {0, 5, 11}) {
-    auto [cell, handled] = dbPatternPixel(2, y);
+    auto [cell, handled] = dbPatternPixel(look, 2, y);
     EXPECT_TRUE(handled);
     uint32_t rgb = itemart::FurPixel(*hearts, 2, y, 0);
     EXPECT_EQ(cell, RGB(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)) << y;
   }
-  applyFurKey("mint");
-  EXPECT_FALSE(dbPatternPixel(3, 11).second) << "another fur clears the catalogue fur";
+  applyFurKey(look, "mint");
+  EXPECT_FALSE(dbPatternPixel(look, 3, 11).second) << "another fur clears the catalogue fur";
 }
 
 TEST_F(Wardrobe, ASpeciesKeepsItsOwnColoursUnderTheDefaultFurs) {
@@ -195,14 +188,14 @@ TEST_F(Wardrobe, ASpeciesKeepsItsOwnColoursUnderTheDefaultFurs) {
       c.fur = f;
       c.species = "dog";
     });
-    applyFur(getCfg());
-    EXPECT_EQ(dbFurItem, dog) << "fur '" << f << "'";
-    EXPECT_EQ(curSpecies, "dog");
+    mascotLook look = lookOf(getCfg());
+    EXPECT_EQ(look.dbFur, dog) << "fur '" << f << "'";
+    EXPECT_EQ(look.species, "dog");
   }
   set([](Config& c) { c.fur = "mint"; });
-  applyFur(getCfg());
-  EXPECT_EQ(dbFurItem, nullptr);
-  EXPECT_EQ(curFur.body, RGB(0x6E, 0xC8, 0xA0));
+  mascotLook look = lookOf(getCfg());
+  EXPECT_EQ(look.dbFur, nullptr);
+  EXPECT_EQ(look.colours.body, RGB(0x6E, 0xC8, 0xA0));
 }
 
 TEST_F(Wardrobe, CustomFurWhenOwnedAndStored) {
@@ -220,19 +213,20 @@ TEST_F(Wardrobe, CustomFurWhenOwnedAndStored) {
       // dark main colour: light eyes; a pattern colour that is no colour takes the main colour
       {"owned and stored", {"fur:custom"}, custom, "custom", dark, 0xFAF0F0, dark},
   };
+  mascotLook look;
   for (const auto& t : cases) {
     forgetCustomFurCheck();
     own(t.owned, t.state);
     set([](Config& c) { c.fur = "custom"; });
-    applyFur(getCfg());
-    EXPECT_EQ(curFur.pattern, t.pattern) << t.why;
-    EXPECT_EQ(curFur.body, t.body) << t.why;
-    EXPECT_EQ(curFur.eye, t.eye) << t.why;
-    if (*t.pattern) EXPECT_EQ(curFur.pat, t.pat) << t.why;
+    look = lookOf(getCfg());
+    EXPECT_EQ(look.colours.pattern, t.pattern) << t.why;
+    EXPECT_EQ(look.colours.body, t.body) << t.why;
+    EXPECT_EQ(look.colours.eye, t.eye) << t.why;
+    if (*t.pattern) EXPECT_EQ(look.colours.pat, t.pat) << t.why;
   }
   // The belly keeps its own colour under the stars.
-  EXPECT_EQ(customFurPixel(7, 8, 0), RGB(0xFF, 0xFF, 0xFF));
-  EXPECT_EQ(customFurPixel(1, 0, 0x123456), 0x123456u);
+  EXPECT_EQ(customFurPixel(look.custom, 7, 8, 0), RGB(0xFF, 0xFF, 0xFF));
+  EXPECT_EQ(customFurPixel(look.custom, 1, 0, 0x123456), 0x123456u);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ struct Dressed : looktest::LookTest {
     at(0);
   }
   void TearDown() override {
-    dbFurItem = nullptr;
     LookTest::TearDown();
   }
   void at(int64_t ms) { clock.setSteady(steadyTime(std::chrono::milliseconds(ms))); }
@@ -58,7 +57,7 @@ TEST_F(Dressed, RainbowCapeRows) {
   const int u = 2;
   Canvas cv(40 * u, 30 * u);
   cv.clear(bgc);
-  drawCape(cv.dc, POINT{ox * u, oy * u}, u, "rainbowcape");
+  drawCape(cv.dc, look, POINT{ox * u, oy * u}, u, "rainbowcape");
   GdiFlush();
   const struct {
     int col, row;
@@ -74,7 +73,7 @@ TEST_F(Dressed, JetpackFlamesFlicker) {
     at(ms);
     Canvas cv(40 * u, 30 * u);
     cv.clear(bgc);
-    drawCape(cv.dc, POINT{ox * u, oy * u}, u, "jetpack");
+    drawCape(cv.dc, look, POINT{ox * u, oy * u}, u, "jetpack");
     GdiFlush();
     EXPECT_EQ(cellAt(cv, ox * u, oy * u, u, -2, 10), hex(want)) << ms;
     EXPECT_EQ(cellAt(cv, ox * u, oy * u, u, 16, 11), hex(want)) << ms;
@@ -86,7 +85,7 @@ TEST_F(Dressed, WingsMirror) {
   for (const char* key : {"bat", "wings_bat"}) {
     Canvas cv(40 * u, 30 * u);
     cv.clear(bgc);
-    drawCape(cv.dc, POINT{ox * u, oy * u}, u, key);
+    drawCape(cv.dc, look, POINT{ox * u, oy * u}, u, key);
     GdiFlush();
     COLORREF tip = cellAt(cv, ox * u, oy * u, u, -5, 2);
     EXPECT_NE(tip, bgc) << key;
@@ -102,7 +101,7 @@ TEST_F(Dressed, BalloonBobsNearTheSinePeaks) {
     at(ms);
     Canvas cv(40 * u, 30 * u);
     cv.clear(bgc);
-    drawCape(cv.dc, POINT{ox * u, oy * u}, u, "balloon");
+    drawCape(cv.dc, look, POINT{ox * u, oy * u}, u, "balloon");
     GdiFlush();
     EXPECT_EQ(cellAt(cv, ox * u, oy * u, u, 16, top), hex(0xF0465A)) << ms;
     EXPECT_EQ(cellAt(cv, ox * u, oy * u, u, 16, top - 1), bgc) << ms;
@@ -110,10 +109,10 @@ TEST_F(Dressed, BalloonBobsNearTheSinePeaks) {
 }
 
 TEST_F(Dressed, ShirtLettersAtUnitOne) {
-  curSpecies = "pemmi";
+  look.species = "pemmi";
   Canvas cv(40, 30);
   cv.clear(bgc);
-  drawCompanyShirt(cv.dc, POINT{ox, oy}, 1);
+  drawCompanyShirt(cv.dc, look, POINT{ox, oy}, 1);
   GdiFlush();
   // "PEMM" at s = 1: x from (15 + 1 - 16) / 2 = 0, y from 7 + (3 - 5) / 2 = 6.
   EXPECT_EQ(cv.at(ox + 0, oy + 6), hex(0xFFFFFF)) << "P's top left";
@@ -138,7 +137,7 @@ TEST_F(Dressed, ShirtTextAndColours) {
       {"?Z", "", "", "_Z"},
       {"", "", "", ""},
   };
-  curSpecies = "pemmi";
+  look.species = "pemmi";
   POINT b{ox * u, oy * u};
   auto shirt = [&](const char* text, const char* colour, const char* accent) {
     {
@@ -149,7 +148,7 @@ TEST_F(Dressed, ShirtTextAndColours) {
     }
     auto cv = std::make_unique<Canvas>(40 * u, 30 * u);
     cv->clear(bgc);
-    drawCompanyShirt(cv->dc, b, u);
+    drawCompanyShirt(cv->dc, look, b, u);
     GdiFlush();
     return cv;
   };
@@ -207,9 +206,9 @@ TEST_F(Dressed, ClockItemsMoveInStep) {
     Canvas cv(40 * u, 30 * u);
     cv.clear(bgc);
     POINT b{ox * u, oy * u};
-    if (slot == "back") drawCape(cv.dc, b, u, key);
-    if (slot == "neck") drawNeck(cv.dc, b, u, key);
-    if (slot == "head") drawHeadItem(cv.dc, b, u, key);
+    if (slot == "back") drawCape(cv.dc, look, b, u, key);
+    if (slot == "neck") drawNeck(cv.dc, look, b, u, key);
+    if (slot == "head") drawHeadItem(cv.dc, look, b, u, key);
     GdiFlush();
     return cv.rgba();
   };
@@ -239,7 +238,7 @@ TEST_F(Dressed, HeadItems) {
     Canvas cv(40 * u, 30 * u);
     cv.clear(bgc);
     POINT b{ox * u, oy * u};
-    EXPECT_EQ(drawHeadItem(cv.dc, b, u, c.key), c.drawn) << c.key;
+    EXPECT_EQ(drawHeadItem(cv.dc, look, b, u, c.key), c.drawn) << c.key;
     GdiFlush();
     if (c.drawn)
       EXPECT_NE(cellAt(cv, b.x, b.y, u, c.col, c.row), bgc) << c.key;
@@ -263,14 +262,15 @@ TEST_F(Dressed, HeadItems) {
 }
 
 TEST_F(Dressed, WorldPatternHandlesOnlyItsOwn) {
+  fur f = look.colours;
   for (const char* p : {"stripes", "db", "custom", ""}) {
-    curFur.pattern = p;
-    auto [c, handled] = worldPattern(3, 4, 0x123456);
+    f.pattern = p;
+    auto [c, handled] = worldPattern(f, 3, 4, 0x123456);
     EXPECT_FALSE(handled) << p;
     EXPECT_EQ(c, 0x123456u) << p;
   }
-  curFur.pattern = "rstreak";
-  EXPECT_EQ(worldPattern(2, 0, 0).first, hex(0xF58C46)) << "entry (0 + 2/2) mod 7";
+  f.pattern = "rstreak";
+  EXPECT_EQ(worldPattern(f, 2, 0, 0).first, hex(0xF58C46)) << "entry (0 + 2/2) mod 7";
 }
 
 TEST_F(Dressed, BurstTime) {
@@ -361,14 +361,14 @@ TEST_F(Dressed, UnknownKeysDrawNothing) {
   cv.clear(bgc);
   POINT b{ox * u, oy * u};
   EXPECT_FALSE(worldHead(cv.dc, b, u, "pirate_tricorn")) << "a catalogue key is no world head";
-  EXPECT_FALSE(drawDBSlotKey(cv.dc, b, u, "neck", "no_such_thing"));
-  drawFace(cv.dc, b, u, "none");
-  drawFace(cv.dc, b, u, "");
-  drawDBBackFrontKey(cv.dc, b, u, "no_such_thing");
+  EXPECT_FALSE(drawDBSlotKey(cv.dc, look, b, u, "neck", "no_such_thing"));
+  drawFace(cv.dc, look, b, u, "none");
+  drawFace(cv.dc, look, b, u, "");
+  drawDBBackFrontKey(cv.dc, look, b, u, "no_such_thing");
   GdiFlush();
   for (int y = 0; y < cv.h; y++)
     for (int x = 0; x < cv.w; x++) ASSERT_EQ(cv.at(x, y), bgc) << x << "," << y;
-  EXPECT_TRUE(worldNeck(cv.dc, b, u, "fire_scarf")) << "a catalogue neck item is drawn";
+  EXPECT_TRUE(worldNeck(cv.dc, look, b, u, "fire_scarf")) << "a catalogue neck item is drawn";
 }
 
 // A mate's look drawn between two own frames leaves the own frame as it was.
@@ -405,8 +405,8 @@ TEST_F(Dressed, AMatesLookDoesNotLeak) {
 // Every world item of the four drawn slots on Pemmi, and one catalogue item of each slot worn on
 // the body.
 TEST_F(Dressed, SheetOfWorldItems) {
-  curSpecies = "pemmi";
-  curFur = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
+  look.species = "pemmi";
+  look.colours = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
   constexpr int U = 3, cellW = 26 * U, cellH = 24 * U, cols = 8;
   std::vector<std::pair<std::string, std::string>> items;  // slot, key
   for (const wItem& w : worldItems)
@@ -422,22 +422,20 @@ TEST_F(Dressed, SheetOfWorldItems) {
     int x = int(i % cols) * cellW + 6 * U, y = int(i / cols) * cellH + 9 * U;
     const itemart::Item* it = slot == "db" ? itemsDB()->Item(key) : nullptr;
     if (slot == "db") ASSERT_TRUE(it) << key;
-    fur sheetFur = curFur;
-    if (it && (it->Slot == "fur" || it->Slot == "species")) applyDBFur(it);
-    if (it && it->Slot == "species") curSpecies = it->Key;
-    POINT b = drawMascot(cv.dc, x, y, U, poseRest, 0, petFX{}, [&](POINT o) {
-      if (slot == "back") drawCape(cv.dc, o, U, key);
-      if (it) drawDBBack(cv.dc, it, o, U, 0);
-      if (it && it->Slot == "trail") paintPx(cv.dc, o, U, itemTrailParticles(it, false, false, 0));
+    // A catalogue fur or species is worn by the body and what is drawn behind it.
+    mascotLook worn = look;
+    if (it && (it->Slot == "fur" || it->Slot == "species")) applyDBFur(worn, it);
+    if (it && it->Slot == "species") worn.species = it->Key;
+    POINT b = drawMascot(cv.dc, worn, x, y, U, poseRest, 0, petFX{}, [&](POINT o) {
+      if (slot == "back") drawCape(cv.dc, worn, o, U, key);
+      if (it) drawDBBack(cv.dc, worn, it, o, U, 0);
+      if (it && it->Slot == "trail") paintPx(cv.dc, o, U, itemTrailParticles(worn, it, false, false, 0));
     });
-    curFur = sheetFur;
-    curSpecies = "pemmi";
-    dbFurItem = nullptr;
-    if (slot == "back") drawBackFront(cv.dc, b, U, key);
-    if (slot == "neck") drawNeck(cv.dc, b, U, key);
-    if (slot == "face") drawFace(cv.dc, b, U, key);
+    if (slot == "back") drawBackFront(cv.dc, look, b, U, key);
+    if (slot == "neck") drawNeck(cv.dc, look, b, U, key);
+    if (slot == "face") drawFace(cv.dc, look, b, U, key);
     if (slot == "head") worldHead(cv.dc, b, U, key);
-    if (it) drawDBFront(cv.dc, it, b, U, 0);
+    if (it) drawDBFront(cv.dc, look, it, b, U, 0);
   }
   GdiFlush();
   pngio::write(testsupport::buildPath("world_items.png"), cv.w, cv.h, cv.rgba());

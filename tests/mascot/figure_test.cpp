@@ -76,7 +76,7 @@ TEST_F(FigureTest, PosesLiftLegsEyesAndMouth) {
   for (const auto& c : cases) {
     Canvas cv(100, 80);
     cv.clear(bg);
-    POINT at = drawMascot(cv.dc, X, Y, U, c.pose, c.frame, c.fx);
+    POINT at = drawMascot(cv.dc, look, X, Y, U, c.pose, c.frame, c.fx);
     EXPECT_EQ(at.x, X) << c.what;
     EXPECT_EQ(at.y, Y + c.lift * U) << c.what;
     for (const check& k : c.checks) {
@@ -94,7 +94,7 @@ TEST_F(FigureTest, OffsetsAndBehindCallback) {
   fx.dx = 5;
   fx.dy = -3;
   POINT seen{-1, -1};
-  POINT at = drawMascot(cv.dc, X, Y + 10, U, 2, 1, fx, [&](POINT p) {
+  POINT at = drawMascot(cv.dc, look, X, Y + 10, U, 2, 1, fx, [&](POINT p) {
     seen = p;
     fillRect(cv.dc, RECT{0, 0, 120, 100}, 0x111111);  // covered by the body, kept where it is empty
   });
@@ -107,19 +107,19 @@ TEST_F(FigureTest, OffsetsAndBehindCallback) {
 }
 
 TEST_F(FigureTest, FurLettersRainbowAndFixedColours) {
-  curSpecies = "pemmi";
+  look.species = "pemmi";
   Canvas cv(100, 80);
   cv.clear(bg);
-  drawMascot(cv.dc, X, Y, U, 4, 0, petFX{});
+  drawMascot(cv.dc, look, X, Y, U, 4, 0, petFX{});
   EXPECT_EQ(cellAt(cv, X, Y, U, 1, 2), high) << "w";
   EXPECT_EQ(cellAt(cv, X, Y, U, 1, 6), cheek) << "p";
   EXPECT_EQ(cellAt(cv, X, Y, U, 2, 11), shade) << "D";
   EXPECT_EQ(cellAt(cv, X, Y, U, 5, 0), bg) << ".";
 
-  furRainbow = true;
+  look.rainbow = true;
   Canvas rb(100, 80);
   rb.clear(bg);
-  drawMascot(rb.dc, X, Y, U, 4, 0, petFX{});
+  drawMascot(rb.dc, look, X, Y, U, 4, 0, petFX{});
   EXPECT_EQ(cellAt(rb, X, Y, U, 0, 0), COLORREF(0x5A5AF0)) << "row 0 takes the first rainbow colour";
   EXPECT_EQ(cellAt(rb, X, Y, U, 0, 7), COLORREF(0x5A5AF0)) << "row 7 wraps to the first again";
   EXPECT_EQ(cellAt(rb, X, Y, U, 0, 3), COLORREF(0x6ED282));
@@ -127,12 +127,11 @@ TEST_F(FigureTest, FurLettersRainbowAndFixedColours) {
 }
 
 TEST_F(FigureTest, PixelBodyOnlyOverTheFigure) {
-  pixelBodyOn = true;
-  pixelBodyRows = normGrid({"aaaaaaaaaaaaaaa", "", "", "obA#d"}, 12, 15);
-  pixelBodyRows[11] = "aaaaaaaaaaaaaaa";
+  look.body = normGrid({"aaaaaaaaaaaaaaa", "", "", "obA#d"}, 12, 15);
+  (*look.body)[11] = "aaaaaaaaaaaaaaa";
   Canvas cv(100, 80);
   cv.clear(bg);
-  drawMascot(cv.dc, X, Y, U, 1, 13, petFX{});
+  drawMascot(cv.dc, look, X, Y, U, 1, 13, petFX{});
   COLORREF a, b, d;
   ASSERT_TRUE(pixelPalette('a', a) && pixelPalette('b', b) && pixelPalette('d', d));
   int lifted = Y - U;
@@ -166,19 +165,19 @@ TEST_F(FigureTest, PatternPixels) {
       {"holo", 0, 3, RGB(0xAA, 0xE6, 0xFF)},  // a world pattern
   };
   for (const auto& c : cases) {
-    curFur.pattern = c.pattern;
-    EXPECT_EQ(patternPixel(c.col, c.row, base), c.want)
+    look.colours.pattern = c.pattern;
+    EXPECT_EQ(patternPixel(look, c.col, c.row, base), c.want)
         << "'" << c.pattern << "' at (" << c.col << "," << c.row << ")";
   }
 }
 
 TEST_F(FigureTest, ArmIgnoresThePattern) {
-  curFur.pattern = "stars";
+  look.colours.pattern = "stars";
   Canvas cv(100, 80);
   cv.clear(bg);
   petFX fx;
   fx.arm = 2;
-  drawMascot(cv.dc, X, Y, U, 4, 0, fx);
+  drawMascot(cv.dc, look, X, Y, U, 4, 0, fx);
   EXPECT_EQ(cellAt(cv, X, Y, U, 2, 5), pat) << "the pattern is on";
   EXPECT_EQ(cellAt(cv, X, Y, U, 15, 6), body);
   EXPECT_EQ(cellAt(cv, X, Y, U, 16, 7), body);
@@ -221,7 +220,7 @@ TEST_F(FigureTest, BatchKeepsWhatIsUnderEmptyCellsAndClipsAtTheEdge) {
   for (int y = 0; y < 40; y++)
     for (int x = 0; x < 50; x++) cv.bits[size_t(y) * 50 + x] = uint32_t(x * 5) << 8 | uint32_t(y * 6);
   auto before = cv.rgba();
-  drawMascot(cv.dc, -20, -12, 4, 4, 0, petFX{});  // the figure hangs over the top-left corner
+  drawMascot(cv.dc, look, -20, -12, 4, 4, 0, petFX{});  // the figure hangs over the top-left corner
   auto after = cv.rgba();
   // classic cell (14, 11) is '.', so the pixel at its centre keeps the gradient.
   int px = -20 + 4 * 14 + 2, py = -12 + 4 * 11 + 2;

@@ -20,8 +20,6 @@ namespace {
 
 TEST(FurKinds, Sheet) {
   testsupport::cfgScope keep;
-  std::string species0 = curSpecies;
-  fur fur0 = curFur;
   nlohmann::json state = {
       {"owned", {"fur:holo", "fur:plus_may", "fur:dragon_scales", "fur:valentine_hearts", "fur:custom"}},
       {"custom", {{"c1", "#5A3C8C"}, {"c2", "#F0E6FF"}, {"pat", "stripes"}, {"c3", "#FFD246"}}}};
@@ -40,14 +38,10 @@ TEST(FurKinds, Sheet) {
       cfg.species = "pemmi";
       cfg.pixelBodyOn = false;
     }
-    applyFur(getCfg());
-    drawMascot(cv.dc, int(i) * cellW + U, U, U, poseRest, 0, petFX{});
+    drawMascot(cv.dc, lookOf(getCfg()), int(i) * cellW + U, U, U, poseRest, 0, petFX{});
   }
   GdiFlush();
   setSteadyClock(nullptr);
-  curSpecies = species0;
-  curFur = fur0;
-  dbFurItem = nullptr;
 
   pngio::write(testsupport::buildPath("fur_kinds.png"), cv.w, cv.h, cv.rgba());
   golden::expectImage("mascot/fur_kinds.png", cv.w, cv.h, cv.rgba());

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "look.h"
+#include "mascot/breeds.h"
 #include "mascot/pixeled.h"
 
 using namespace looktest;
@@ -44,10 +45,11 @@ TEST_F(GridDraw, PaintsPaletteLettersAndClipsToTheBody) {
   std::vector<std::string> hat = {"aoA.b", "", "", "", "", "", "", "", "", "", "", "", "ccccccccccccccc"};
   COLORREF a, b, cc;
   ASSERT_TRUE(pixelPalette('a', a) && pixelPalette('b', b) && pixelPalette('c', cc));
+  const std::vector<std::string> classic = speciesRows("classic");
   for (bool clip : {false, true}) {
     Canvas cv(60, 80);
     cv.clear(bg);
-    drawPixelGrid(cv.dc, x, y, s, hat, -6, clip);
+    drawPixelGrid(cv.dc, x, y, s, hat, -6, clip ? &classic : nullptr);
     int top = y + s * -6;
     auto at = [&](int col, int row) { return cv.at(x + s * col + 1, top + s * row + 1); };
     // Row 0, column 0 is an empty corner of the classic body.
@@ -59,7 +61,7 @@ TEST_F(GridDraw, PaintsPaletteLettersAndClipsToTheBody) {
   }
   Canvas cv(60, 80);
   cv.clear(bg);
-  drawPixelGrid(cv.dc, x, y, s, {"....a"}, 0, true);
+  drawPixelGrid(cv.dc, x, y, s, {"....a"}, 0, &classic);
   EXPECT_EQ(cv.at(x + s * 4 + 1, y + 1), a) << "over a body cell the clipped grid paints";
 }
 

@@ -1,4 +1,4 @@
-// A known look for the figure tests: distinct colours per letter, restored afterwards.
+// A known look for the figure tests: distinct colours per letter on the classic body.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,24 +12,11 @@ constexpr COLORREF body = 0x0000C0, shade = 0x00C000, high = 0xC00000, cheek = 0
                    pat = 0xC000C0;
 
 struct LookTest : ::testing::Test {
-  std::string species0 = curSpecies;
-  fur fur0 = curFur;
-  bool rainbow0 = furRainbow, pixel0 = pixelBodyOn;
-  std::vector<std::string> pixelRows0 = pixelBodyRows;
-  void SetUp() override {
-    curSpecies = "classic";
-    curFur = fur{body, shade, high, cheek, eye, "", pat};
-    furRainbow = false;
-    pixelBodyOn = false;
-    pixelBodyRows.clear();
-  }
-  void TearDown() override {
-    curSpecies = species0;
-    curFur = fur0;
-    furRainbow = rainbow0;
-    pixelBodyOn = pixel0;
-    pixelBodyRows = pixelRows0;
-  }
+  mascotLook look = [] {
+    mascotLook l;
+    l.colours = fur{body, shade, high, cheek, eye, "", pat};
+    return l;
+  }();
 };
 
 // The colour at the centre of body cell (col, row) of a figure whose top-left cell is at (x, y).

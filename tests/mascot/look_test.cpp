@@ -1,5 +1,5 @@
-// The mascot's drawing state: the own fur from the configuration, a team mate's look, and the
-// sender riding a paper plane, after which the own mascot must wear its own colours again.
+// The mascot's look: the own one from the configuration, a team mate's, and the sender riding a
+// paper plane, after which the own mascot is drawn in its own look.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -32,13 +32,9 @@ void setConfig(const std::string& furKey, const std::string& species, bool pixel
   paintkit::useConfig(c, 1.0);
 }
 
-struct OwnLook : looktest::LookTest {
+struct OwnLook : ::testing::Test {
   Config saved = getCfg();
-  void TearDown() override {
-    paintkit::useConfig(saved, 1.0);
-    lookOverrideHat.reset();
-    LookTest::TearDown();
-  }
+  void TearDown() override { paintkit::useConfig(saved, 1.0); }
 };
 
 TEST_F(OwnLook, FurKeysGiveTheirColoursPatternAndEyes) {
@@ -60,15 +56,16 @@ TEST_F(OwnLook, FurKeysGiveTheirColoursPatternAndEyes) {
       {"", brelvoBody, 0x343212, "", 0, false},
   };
   for (const auto& t : cases) {
-    furRainbow = !t.rainbow;
-    pixelBodyOn = true;
-    applyFurKey(t.key);
-    EXPECT_EQ(curFur.body, t.body) << t.key;
-    EXPECT_EQ(curFur.eye, t.eye) << t.key;
-    EXPECT_EQ(curFur.pattern, t.pattern) << t.key;
-    EXPECT_EQ(curFur.pat, t.pat) << t.key;
-    EXPECT_EQ(furRainbow, t.rainbow) << t.key;
-    EXPECT_FALSE(pixelBodyOn) << t.key << ": a fur key alone turns the drawn body off";
+    mascotLook look;
+    look.rainbow = !t.rainbow;
+    look.body = std::vector<std::string>(12, std::string(15, 'd'));
+    applyFurKey(look, t.key);
+    EXPECT_EQ(look.colours.body, t.body) << t.key;
+    EXPECT_EQ(look.colours.eye, t.eye) << t.key;
+    EXPECT_EQ(look.colours.pattern, t.pattern) << t.key;
+    EXPECT_EQ(look.colours.pat, t.pat) << t.key;
+    EXPECT_EQ(look.rainbow, t.rainbow) << t.key;
+    EXPECT_FALSE(look.body) << t.key << ": a fur key alone turns the drawn body off";
   }
 }
 
@@ -81,23 +78,22 @@ TEST(FurNames, OwnCustomBuiltInAndUnknown) {
   for (const auto& c : cases) EXPECT_EQ(furName(c.key), c.name) << c.key;
 }
 
-TEST_F(OwnLook, ApplyFurTakesFurSpeciesAndDrawnBodyAndDropsAMatesHat) {
-  lookOverrideHat = std::vector<std::string>{"aaa"};
+TEST_F(OwnLook, TakesFurSpeciesAndDrawnBodyAndNoMatesHat) {
   setConfig("cherry", "ghost", true, {"d", std::string(20, 'b')});
-  applyFur(getCfg());
-  EXPECT_EQ(curFur.body, cherryBody);
-  EXPECT_EQ(curSpecies, "ghost");
-  EXPECT_FALSE(lookOverrideHat.has_value());
-  EXPECT_TRUE(pixelBodyOn);
-  ASSERT_EQ(pixelBodyRows.size(), 12u);
-  EXPECT_EQ(pixelBodyRows[0], "d..............");
-  EXPECT_EQ(pixelBodyRows[1], std::string(15, 'b')) << "a long row is cut to 15";
-  EXPECT_EQ(pixelBodyRows[11], std::string(15, '.'));
+  mascotLook look = lookOf(getCfg());
+  EXPECT_EQ(look.colours.body, cherryBody);
+  EXPECT_EQ(look.species, "ghost");
+  EXPECT_FALSE(look.hat.has_value());
+  ASSERT_TRUE(look.body.has_value());
+  ASSERT_EQ(look.body->size(), 12u);
+  EXPECT_EQ((*look.body)[0], "d..............");
+  EXPECT_EQ((*look.body)[1], std::string(15, 'b')) << "a long row is cut to 15";
+  EXPECT_EQ((*look.body)[11], std::string(15, '.'));
 
   setConfig("mint", "classic", false, {"d"});
-  applyFur(getCfg());
-  EXPECT_FALSE(pixelBodyOn);
-  EXPECT_EQ(curSpecies, "classic");
+  look = lookOf(getCfg());
+  EXPECT_FALSE(look.body.has_value());
+  EXPECT_EQ(look.species, "classic");
 }
 
 TEST_F(OwnLook, AMatesLookSetsFurSpeciesHatAndBody) {
@@ -116,29 +112,25 @@ TEST_F(OwnLook, AMatesLookSetsFurSpeciesHatAndBody) {
       {"no species", {.fur = "mint"}, false, std::vector<std::string>{}},
   };
   for (const auto& t : cases) {
-    lookOverrideHat.reset();
-    pixelBodyOn = false;
-    applyLook(t.look);
-    EXPECT_EQ(curFur.body, mintBody) << t.what;
-    EXPECT_EQ(curSpecies, t.look.species) << t.what;
-    EXPECT_EQ(lookOverrideHat, t.hat) << t.what;
-    EXPECT_EQ(pixelBodyOn, t.bodyOn) << t.what;
+    mascotLook look = mateLook(t.look);
+    EXPECT_EQ(look.colours.body, mintBody) << t.what;
+    EXPECT_EQ(look.species, t.look.species) << t.what;
+    EXPECT_EQ(look.hat, t.hat) << t.what;
+    EXPECT_EQ(look.body.has_value(), t.bodyOn) << t.what;
     if (t.bodyOn) {
-      ASSERT_EQ(pixelBodyRows.size(), 12u);
-      EXPECT_EQ(pixelBodyRows[3], ".......d.......") << t.what;
+      ASSERT_EQ(look.body->size(), 12u);
+      EXPECT_EQ((*look.body)[3], ".......d.......") << t.what;
     }
   }
   // An own drawn body does not leak into a mate who has none.
   setConfig("cherry", "classic", true, {"ddddddddddddddd"});
-  applyFur(getCfg());
-  applyLook({.fur = "mint", .species = "cat"});
-  EXPECT_FALSE(pixelBodyOn);
+  EXPECT_FALSE(mateLook({.fur = "mint", .species = "cat"}).body.has_value());
 }
 
 // The sender rides the plane in its own look; the user's mascot drawn right after is the user's.
 TEST_F(OwnLook, PlaneRiderWearsTheSendersLookAndTheOwnLookReturns) {
   setConfig("cherry", "classic");
-  applyFur(getCfg());
+  const mascotLook own0 = lookOf(getCfg());
   planeFlight saved = flight;
   flight = planeFlight{};
   flight.cur.from = "Mia";
@@ -166,14 +158,16 @@ TEST_F(OwnLook, PlaneRiderWearsTheSendersLookAndTheOwnLookReturns) {
   EXPECT_EQ(cellAt(cv, mx, my, t, 7, 3), paletteD) << "the sender's drawn body";
   EXPECT_EQ(cellAt(cv, mx, my, t, 1, 4), mintBody);
 
-  // The own look is back at once, and the own mascot paints in it.
-  EXPECT_EQ(curFur.body, cherryBody);
-  EXPECT_EQ(curSpecies, "classic");
-  EXPECT_FALSE(pixelBodyOn);
-  EXPECT_FALSE(lookOverrideHat.has_value());
+  // The own look is untouched, and the own mascot paints in it.
+  const mascotLook ownLook = lookOf(getCfg());
+  EXPECT_EQ(ownLook, own0);
+  EXPECT_EQ(ownLook.colours.body, cherryBody);
+  EXPECT_EQ(ownLook.species, "classic");
+  EXPECT_FALSE(ownLook.body.has_value());
+  EXPECT_FALSE(ownLook.hat.has_value());
   Canvas own(15 * 4, 12 * 4);
   own.clear(colorKey);
-  drawMascot(own.dc, 0, 0, 4, poseRest, 0, petFX{});
+  drawMascot(own.dc, ownLook, 0, 0, 4, poseRest, 0, petFX{});
   GdiFlush();
   EXPECT_EQ(cellAt(own, 0, 0, 4, 0, 0), colorKey) << "classic has no fur at (0, 0)";
   EXPECT_EQ(cellAt(own, 0, 0, 4, 1, 4), cherryBody);

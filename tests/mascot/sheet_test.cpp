@@ -19,25 +19,11 @@ constexpr int U = 4, cellW = 18 * U + 8, cellH = 14 * U + 8, poses = 4;
 constexpr COLORREF sheetBg = 0x3A2E2A;
 
 // One species in poses 0 to 3, each on an odd frame so the lifts show.
-void drawRow(HDC dc, int y) {
-  for (int p = 0; p < poses; p++) drawMascot(dc, p * cellW + 4, y + 2 * U + 4, U, p, 1, petFX{});
+void drawRow(HDC dc, const mascotLook& look, int y) {
+  for (int p = 0; p < poses; p++) drawMascot(dc, look, p * cellW + 4, y + 2 * U + 4, U, p, 1, petFX{});
 }
 
-struct Sheet : ::testing::Test {
-  std::string species0 = curSpecies;
-  fur fur0 = curFur;
-  void SetUp() override {
-    curFur = fur{0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E, "", 0};
-    furRainbow = false;
-    pixelBodyOn = false;
-  }
-  void TearDown() override {
-    curSpecies = species0;
-    curFur = fur0;
-  }
-};
-
-TEST_F(Sheet, EverySpeciesInEveryPose) {
+TEST(Sheet, EverySpeciesInEveryPose) {
   bool update = std::getenv("ORVISK_UPDATE_GOLDEN") && std::string(std::getenv("ORVISK_UPDATE_GOLDEN")) == "1";
   const auto& pets = builtinPets();
   Canvas all(poses * cellW, cellH * int(pets.size()));
@@ -45,8 +31,9 @@ TEST_F(Sheet, EverySpeciesInEveryPose) {
   std::vector<std::string> undrawn;
   for (size_t i = 0; i < pets.size(); i++) {
     const std::string& key = pets[i].Key;
-    curSpecies = key;
-    drawRow(all.dc, int(i) * cellH);
+    mascotLook look;  // the orange fur
+    look.species = key;
+    drawRow(all.dc, look, int(i) * cellH);
     // A species whose body the art table does not hold yet shows the classic body; it gets its
     // reference once the body is drawn.
     if (!itemart::bodyTpls().count(key)) {
@@ -55,7 +42,7 @@ TEST_F(Sheet, EverySpeciesInEveryPose) {
     }
     Canvas cv(poses * cellW, cellH);
     cv.clear(sheetBg);
-    drawRow(cv.dc, 0);
+    drawRow(cv.dc, look, 0);
     std::string file = testsupport::sourcePath("tests/golden/mascot/" + key + ".png");
     if (update) {
       EXPECT_TRUE(pngio::write(file, cv.w, cv.h, cv.rgba())) << file;

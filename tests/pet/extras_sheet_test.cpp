@@ -21,18 +21,13 @@ namespace {
 COLORREF hex(uint32_t rrggbb) { return RGB(rrggbb >> 16, (rrggbb >> 8) & 0xFF, rrggbb & 0xFF); }
 
 struct Extras : ::testing::Test {
-  std::string species0 = curSpecies;
-  fur fur0 = curFur;
   testsupport::cfgScope keep{[](Config& c) { c = defaultConfig(); }};
+  mascotLook look;
   void SetUp() override {
-    curSpecies = "pemmi";
-    curFur = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
-    furRainbow = false;
-    pixelBodyOn = false;
+    look.species = "pemmi";
+    look.colours = fur{hex(0x3FC1BF), hex(0x248280), hex(0xBEF0EE), hex(0xF696A0), hex(0x123234), "", 0};
   }
   void TearDown() override {
-    curSpecies = species0;
-    curFur = fur0;
     setWallClock(nullptr);
   }
 };
@@ -64,9 +59,9 @@ TEST_F(Extras, SheetOfHatsAccessoriesAndFaces) {
     Time at = c.at;
     setWallClock([at] { return at; });
     int x = int(i % cols) * cellW + 2 * U, y = int(i / cols) * cellH + 8 * U;
-    POINT b = drawMascot(cv.dc, x, y, U, poseRest, 0, petFX{});
+    POINT b = drawMascot(cv.dc, look, x, y, U, poseRest, 0, petFX{});
     drawFaceExtras(cv.dc, b, U, c.tired, c.tool);
-    drawExtras(cv.dc, b, U, c.head, c.tool, 0);
+    drawExtras(cv.dc, look, b, U, c.head, c.tool, 0);
   }
   GdiFlush();
   pngio::write(testsupport::buildPath("pet_extras.png"), cv.w, cv.h, cv.rgba());

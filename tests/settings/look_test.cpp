@@ -1,14 +1,16 @@
-// The Look page driven through its labels, the design a configuration makes, and drawLook leaving
-// the configured look in force.
+// The Look page driven through its labels, the design a configuration makes, and the looks of
+// previews and team mates, which leave the desktop mascot's look alone.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "base/config.h"
 #include "game/items.h"
+#include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "pagerig.h"
 #include "settings/pages.h"
+#include "team/team.h"
 
 using namespace setkit;
 
@@ -99,19 +101,44 @@ TEST(LookPage, ClickingTheMarkedTileChangesNothing) {
   rig.png("settings_look.png");
 }
 
-TEST(LookPage, DrawLookLeavesTheConfiguredLookInForce) {
+// The design tiles, a fur preview and a team mate each draw in a look of their own: the desktop
+// mascot's look and its pixels are the same before and after them.
+TEST(LookPage, PreviewsAndMatesLeaveTheOwnLookAlone) {
   PageRig rig("look");
   updateCfg([](Config* c) {
     c->species = "pemmi";
-    c->fur = "brelvo";
+    c->fur = "cherry";
+    c->pixelBodyOn = true;
+    c->pixelBody = std::vector<std::string>{"", "", "", ".......d"};
+    c->headItem = "custom";
+    c->pixelHat = std::vector<std::string>{"", "", "", "", "", ".......a"};
   });
-  applyFur(getCfg());
-  fur before = curFur;
-  std::string species = curSpecies;
-  curSpecies = "classic";
-  drawLook(rig.canvas.dc, 10, 10, 3, "orange", "", poseHappy, "", "", "");
-  EXPECT_EQ(curFur.body, before.body);
-  EXPECT_EQ(curSpecies, species);
+  const int u = 3;
+  auto ownPixels = [&] {
+    testsupport::Canvas cv(30 * u, 26 * u);
+    cv.clear(0x203040);
+    drawDressed(cv.dc, 7 * u, 8 * u, u, poseRest, 0, petFX{});
+    GdiFlush();
+    return cv.rgba();
+  };
+  const mascotLook own = lookOf(getCfg());
+  const std::vector<uint8_t> before = ownPixels();
+  // The own picture shows the drawn body: its 'd' at cell (7, 3).
+  size_t at = (size_t((8 + 3) * u + u / 2) * (30 * u) + size_t((7 + 7) * u + u / 2)) * 4;
+  ASSERT_EQ(std::vector<uint8_t>(before.begin() + long(at), before.begin() + long(at) + 3),
+            (std::vector<uint8_t>{0xE6, 0x3C, 0x46}));
+
+  rig.paint();  // the design tiles: classic in orange, pemmi in brelvo
+  testsupport::Canvas cv(30 * u, 26 * u);
+  drawLook(cv.dc, previewLook("mint", "classic", getCfg()), 7 * u, 8 * u, u, "", poseHappy, "", "cape", "");
+  teamLook mate{.fur = "mint", .head = "custom", .hat = {".....bbbbb"}, .body = {"bbbbbbbbbbbbbbb"}, .species = "cat"};
+  dressing d;
+  d.look = &mate;
+  drawDressed(cv.dc, 7 * u, 8 * u, u, poseRest, 0, petFX{}, d);
+  GdiFlush();
+
+  EXPECT_EQ(lookOf(getCfg()), own);
+  EXPECT_EQ(ownPixels(), before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/tray.h"
 #include "win/win32.h"
 #include "mascot/breeds.h"
+#include "mascot/mascot.h"
 #include "overlay/ui.h"
 #include "support/support.h"
 #include "support/wintest.h"
@@ -422,7 +423,7 @@ TEST(TrayIcon, ColourAndMaskFollowTheBodyRows) {
   rows[0] = "....###........";
   rows[1] = ".....#.........";
   rows[11] = "..............#";
-  HICON icon = makeIconFrom(rows);
+  HICON icon = makeIconFrom(mascotLook{}, rows);
   checkIcon(icon, rows);
   IconBits b = bitsOf(icon);
   struct {
@@ -435,7 +436,7 @@ TEST(TrayIcon, ColourAndMaskFollowTheBodyRows) {
 
   // Rows past the twelfth are not drawn.
   std::vector<std::string> tall(14, "#..............");
-  icon = makeIconFrom(tall);
+  icon = makeIconFrom(mascotLook{}, tall);
   b = bitsOf(icon);
   EXPECT_TRUE(b.opaque(0, 26));
   EXPECT_FALSE(b.opaque(0, 30));
