@@ -101,6 +101,30 @@ TEST(LookPage, ClickingTheMarkedTileChangesNothing) {
   rig.png("settings_look.png");
 }
 
+// A preview in the configured fur shows the whole configured look (drawn body, catalogue or own
+// fur), another fur comes alone; either on the species the preview names.
+TEST(LookPage, PreviewLooks) {
+  PageRig rig("look");
+  updateCfg([](Config* c) {
+    c->species = "classic";
+    c->fur = "cherry";
+    c->pixelBodyOn = true;
+    c->pixelBody = std::vector<std::string>{"", "", "", ".......d"};
+  });
+  const Config c = getCfg();
+  mascotLook same = previewLook("cherry", "pemmi", c);
+  EXPECT_EQ(same.species, "pemmi");
+  EXPECT_TRUE(same.body.has_value()) << "the configured fur brings the drawn body";
+  same.species = "classic";
+  EXPECT_EQ(same, lookOf(c));
+
+  mascotLook mint;
+  applyFurKey(mint, "mint");
+  mint.species = "pemmi";
+  EXPECT_EQ(previewLook("mint", "pemmi", c), mint);
+  EXPECT_FALSE(mint.body.has_value());
+}
+
 // The design tiles, a fur preview and a team mate each draw in a look of their own: the desktop
 // mascot's look and its pixels are the same before and after them.
 TEST(LookPage, PreviewsAndMatesLeaveTheOwnLookAlone) {
