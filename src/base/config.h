@@ -91,10 +91,16 @@ using rawJson = cow<nlohmann::json>;
 inline constexpr const char* kUpdateRepo = "brelvo/desktop-overlay";
 inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
 
+// Bounds of numbers that have no smaller natural range: counters, screen places, Unix seconds.
+inline constexpr int64_t kCountMax = 1'000'000'000'000;
+inline constexpr int64_t kScreenMax = 100'000;
+inline constexpr int64_t kUnixMax = 4'102'444'800;  // 2100-01-01
+
 // Every key of "config.json" in file order:
-//   X(type, name, default, omitWhenEmpty, clampLo, clampHi)   (clamped on load when clampHi > clampLo)
+//   X(type, name, default, omitWhenEmpty, clampLo, clampHi)   (clamped on load when clampHi > clampLo;
+//   every number has bounds, so no value read from a file overflows what is computed from it)
 #define ORVISK_CONFIG_FIELDS(X) \
-  X(int64_t,        port,                     47821,              0, 0,   0)                    \
+  X(int64_t,        port,                     47821,              0, 1,   65535)                \
   X(std::string,    hotkey,                   "Ctrl+Shift+Space", 0, 0,   0)                    \
   X(int64_t,        opacity,                  200,                0, 40,  255)                  \
   X(std::string,    position,                 "top-right",        0, 0,   0)                    \
@@ -104,20 +110,20 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(int64_t,        permissionTimeoutSeconds, 300,                0, 10,  3000)                 \
   X(bool,           soundOnPermission,        true,               0, 0,   0)                    \
   X(bool,           soundOnDone,              false,              0, 0,   0)                    \
-  X(int64_t,        maxSessions,              5,                  0, 0,   0)                    \
-  X(int64_t,        marginX,                  18,                 0, 0,   0)                    \
-  X(int64_t,        marginY,                  18,                 0, 0,   0)                    \
-  X(int64_t,        x,                        0,                  0, 0,   0)                    \
-  X(int64_t,        y,                        0,                  0, 0,   0)                    \
+  X(int64_t,        maxSessions,              5,                  0, 0,   10)                   \
+  X(int64_t,        marginX,                  18,                 0, 0,   400)                  \
+  X(int64_t,        marginY,                  18,                 0, 0,   400)                  \
+  X(int64_t,        x,                        0,                  0, -kScreenMax, kScreenMax)    \
+  X(int64_t,        y,                        0,                  0, -kScreenMax, kScreenMax)    \
   X(bool,           autoUpdate,               true,               0, 0,   0)                    \
   X(std::string,    updateRepo,               kUpdateRepo,        0, 0,   0)                    \
   X(strList,        extraUpdateRepos,         {},                 1, 0,   0)                    \
   X(std::string,    githubTokenProtected,     "",                 1, 0,   0)                    \
-  X(int64_t,        pets,                     0,                  0, 0,   0)                    \
+  X(int64_t,        pets,                     0,                  0, 0,   kCountMax)            \
   X(bool,           cloudSessions,            true,               0, 0,   0)                    \
-  X(int64_t,        cloudPollSeconds,         10,                 0, 0,   0)                    \
+  X(int64_t,        cloudPollSeconds,         10,                 0, 5,   120)                  \
   X(bool,           walks,                    true,               0, 0,   0)                    \
-  X(int64_t,        walkMinutes,              30,                 0, 0,   0)                    \
+  X(int64_t,        walkMinutes,              30,                 0, 0,   1440)                 \
   X(std::string,    mascotName,               "",                 0, 0,   0)                    \
   X(std::string,    headItem,                 "none",             0, 0,   0)                    \
   X(std::string,    trailItem,                "",                 1, 0,   0)                    \
@@ -130,29 +136,29 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    shirtText,                "PEMMI",            0, 0,   0)                    \
   X(std::string,    lastGreet,                "",                 0, 0,   0)                    \
   X(std::string,    statsDate,                "",                 0, 0,   0)                    \
-  X(int64_t,        statDone,                 0,                  0, 0,   0)                    \
-  X(int64_t,        statAnswers,              0,                  0, 0,   0)                    \
-  X(int64_t,        statPrompts,              0,                  0, 0,   0)                    \
-  X(int64_t,        statPets,                 0,                  0, 0,   0)                    \
-  X(int64_t,        statFed,                  0,                  0, 0,   0)                    \
-  X(int64_t,        totalDone,                0,                  0, 0,   0)                    \
-  X(int64_t,        totalFed,                 0,                  0, 0,   0)                    \
+  X(int64_t,        statDone,                 0,                  0, 0,   kCountMax)            \
+  X(int64_t,        statAnswers,              0,                  0, 0,   kCountMax)            \
+  X(int64_t,        statPrompts,              0,                  0, 0,   kCountMax)            \
+  X(int64_t,        statPets,                 0,                  0, 0,   kCountMax)            \
+  X(int64_t,        statFed,                  0,                  0, 0,   kCountMax)            \
+  X(int64_t,        totalDone,                0,                  0, 0,   kCountMax)            \
+  X(int64_t,        totalFed,                 0,                  0, 0,   kCountMax)            \
   X(std::string,    soundStyle,               "cute",             0, 0,   0)                    \
   X(std::string,    weekKey,                  "",                 0, 0,   0)                    \
-  X(int64_t,        weekDone,                 0,                  0, 0,   0)                    \
-  X(int64_t,        weekAnswers,              0,                  0, 0,   0)                    \
-  X(int64_t,        weekPets,                 0,                  0, 0,   0)                    \
-  X(int64_t,        weekFed,                  0,                  0, 0,   0)                    \
+  X(int64_t,        weekDone,                 0,                  0, 0,   kCountMax)            \
+  X(int64_t,        weekAnswers,              0,                  0, 0,   kCountMax)            \
+  X(int64_t,        weekPets,                 0,                  0, 0,   kCountMax)            \
+  X(int64_t,        weekFed,                  0,                  0, 0,   kCountMax)            \
   X(std::string,    lastWeekKey,              "",                 0, 0,   0)                    \
-  X(int64_t,        lastWeekDone,             0,                  0, 0,   0)                    \
-  X(int64_t,        lastWeekAnswers,          0,                  0, 0,   0)                    \
-  X(int64_t,        lastWeekPets,             0,                  0, 0,   0)                    \
-  X(int64_t,        lastWeekFed,              0,                  0, 0,   0)                    \
+  X(int64_t,        lastWeekDone,             0,                  0, 0,   kCountMax)            \
+  X(int64_t,        lastWeekAnswers,          0,                  0, 0,   kCountMax)            \
+  X(int64_t,        lastWeekPets,             0,                  0, 0,   kCountMax)            \
+  X(int64_t,        lastWeekFed,              0,                  0, 0,   kCountMax)            \
   X(std::string,    lastWeekShown,            "",                 0, 0,   0)                    \
   X(bool,           showUsage,                true,               0, 0,   0)                    \
   X(bool,           pranksOff,                false,              1, 0,   0)                    \
   X(std::string,    prankMonth,               "",                 1, 0,   0)                    \
-  X(int64_t,        prankCount,               0,                  1, 0,   0)                    \
+  X(int64_t,        prankCount,               0,                  1, 0,   kCountMax)            \
   X(bool,           showInCapture,            false,              1, 0,   0)                    \
   X(bool,           collapsed,                false,              1, 0,   0)                    \
   X(bool,           hideSessions,             false,              1, 0,   0)                    \
@@ -171,15 +177,15 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    neckItem,                 "none",             0, 0,   0)                    \
   X(std::string,    backItem,                 "none",             0, 0,   0)                    \
   X(bool,           randomEvents,             true,               0, 0,   0)                    \
-  X(int64_t,        coins,                    0,                  0, 0,   0)                    \
+  X(int64_t,        coins,                    0,                  0, 0,   kCountMax)            \
   X(bool,           hooksAsked,               false,              0, 0,   0)                    \
   X(std::string,    updatedFrom,              "",                 0, 0,   0)                    \
   X(std::string,    relChannel,               "",                 1, 0,   0)                    \
   X(std::string,    achievements,             "",                 0, 0,   0)                    \
-  X(int64_t,        dances,                   0,                  0, 0,   0)                    \
-  X(int64_t,        daysUsed,                 0,                  0, 0,   0)                    \
+  X(int64_t,        dances,                   0,                  0, 0,   kCountMax)            \
+  X(int64_t,        daysUsed,                 0,                  0, 0,   kCountMax)            \
   X(std::string,    lastUsedDay,              "",                 0, 0,   0)                    \
-  X(int64_t,        totalAnswers,             0,                  0, 0,   0)                    \
+  X(int64_t,        totalAnswers,             0,                  0, 0,   kCountMax)            \
   X(std::string,    fur,                      "brelvo",           0, 0,   0)                    \
   X(std::string,    faceItem,                 "",                 0, 0,   0)                    \
   X(std::string,    theme,                    "brelvo",           0, 0,   0)                    \
@@ -200,10 +206,10 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(bool,           soundVisit,               true,               0, 0,   0)                    \
   X(bool,           soundHello,               false,              0, 0,   0)                    \
   X(bool,           soundMascot,              true,               0, 0,   0)                    \
-  X(int64_t,        remindMinutes,            0,                  0, 0,   0)                    \
-  X(int64_t,        remindRepeatMinutes,      0,                  0, 0,   0)                    \
+  X(int64_t,        remindMinutes,            0,                  0, 0,   1440)                 \
+  X(int64_t,        remindRepeatMinutes,      0,                  0, 0,   1440)                 \
   X(int64_t,        usageWarn1,               80,                 0, 10,  99)                   \
-  X(int64_t,        usageWarn2,               95,                 0, 0,   0)                    \
+  X(int64_t,        usageWarn2,               95,                 0, 0,   100)                  \
   X(int64_t,        usagePollSeconds,         60,                 0, 30,  900)                  \
   X(std::string,    talk,                     "normal",           0, 0,   0)                    \
   X(std::string,    customLines,              "",                 0, 0,   0)                    \
@@ -223,20 +229,20 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(bool,           petMode,                  false,              0, 0,   0)                    \
   X(std::string,    displayBeforePet,         "",                 1, 0,   0)                    \
   X(bool,           teamThrow,                true,               0, 0,   0)                    \
-  X(int64_t,        teamPollSeconds,          2,                  0, 0,   0)                    \
+  X(int64_t,        teamPollSeconds,          2,                  0, 0,   3600)                 \
   X(bool,           noTeamPush,               false,              1, 0,   0)                    \
   X(int64_t,        teamPollMs,               0,                  1, 500, 60000)                \
   X(std::string,    mouseKey,                 "",                 0, 0,   0)                    \
   X(bool,           captureMouse,             true,               0, 0,   0)                    \
   X(std::string,    keyMode,                  "toggle",           0, 0,   0)                    \
-  X(int64_t,        ballCatches,              0,                  0, 0,   0)                    \
+  X(int64_t,        ballCatches,              0,                  0, 0,   kCountMax)            \
   X(std::string,    walkArea,                 "screen",           0, 0,   0)                    \
   X(std::string,    walkSpeed,                "normal",           0, 0,   0)                    \
   X(int64_t,        walkSize,                 4,                  0, 2,   6)                    \
   X(std::string,    gravity,                  "normal",           0, 0,   0)                    \
   X(std::string,    bounce,                   "normal",           0, 0,   0)                    \
   X(bool,           greetings,                true,               0, 0,   0)                    \
-  X(int64_t,        breakMinutes,             120,                0, 0,   0)                    \
+  X(int64_t,        breakMinutes,             120,                0, 0,   1440)                 \
   X(bool,           weeklyReview,             true,               0, 0,   0)                    \
   X(bool,           powerSave,                false,              0, 0,   0)                    \
   X(std::string,    allowKey,                 "Ctrl+Shift+F9",    0, 0,   0)                    \
@@ -268,13 +274,13 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    mediaLook,                "",                 1, 0,   0)                    \
   X(std::string,    mediaTheme,               "",                 1, 0,   0)                    \
   X(std::string,    mediaAccent,              "",                 1, 0,   0)                    \
-  X(int64_t,        mediaOpacity,             0,                  1, 0,   0)                    \
-  X(int64_t,        mediaWidth,               0,                  1, 0,   0)                    \
+  X(int64_t,        mediaOpacity,             0,                  1, 0,   255)                  \
+  X(int64_t,        mediaWidth,               0,                  1, 0,   900)                  \
   X(bool,           mediaPosSet,              false,              1, 0,   0)                    \
-  X(int32_t,        mediaX,                   0,                  1, 0,   0)                    \
-  X(int32_t,        mediaY,                   0,                  1, 0,   0)                    \
+  X(int32_t,        mediaX,                   0,                  1, -kScreenMax, kScreenMax)    \
+  X(int32_t,        mediaY,                   0,                  1, -kScreenMax, kScreenMax)    \
   X(bool,           noNetWatch,               false,              1, 0,   0)                    \
-  X(int64_t,        netSlowMs,                0,                  1, 0,   0)                    \
+  X(int64_t,        netSlowMs,                0,                  1, 50,  10000)                \
   X(std::string,    teamDisplayName,          "",                 0, 0,   0)                    \
   X(bool,           teamShareStatus,          true,               0, 0,   0)                    \
   X(bool,           teamShareProject,         true,               0, 0,   0)                    \
@@ -282,35 +288,35 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(bool,           teamHideUsage,            false,              1, 0,   0)                    \
   X(bool,           teamVisits,               true,               0, 0,   0)                    \
   X(bool,           teamShowBar,              true,               0, 0,   0)                    \
-  X(int64_t,        throws,                   0,                  1, 0,   0)                    \
+  X(int64_t,        throws,                   0,                  1, 0,   kCountMax)            \
   X(bool,           crashReports,             false,              1, 0,   0)                    \
   X(bool,           mobileOn,                 false,              1, 0,   0)                    \
   X(std::string,    mobileCode,               "",                 1, 0,   0)                    \
   X(std::string,    acct,                     "",                 1, 0,   0)                    \
   X(std::string,    sec,                      "",                 1, 0,   0)                    \
-  X(int64_t,        playSeq,                  0,                  1, 0,   0)                    \
+  X(int64_t,        playSeq,                  0,                  1, 0,   kCountMax)            \
   X(countMap,       playPending,              {},                 1, 0,   0)                    \
   X(cow<playBatch>, playOutbox,               {},                 1, 0,   0)                    \
   X(rawJson,        playState,                {},                 1, 0,   0)                    \
   X(rawJson,        rewardsWaiting,           {},                 1, 0,   0)                    \
   X(bool,           playMigrated,             false,              1, 0,   0)                    \
   X(bool,           gameLinked,               false,              1, 0,   0)                    \
-  X(int64_t,        playAchSent,              0,                  1, 0,   0)                    \
+  X(int64_t,        playAchSent,              0,                  1, 0,   kCountMax)            \
   X(bool,           gameOff,                  false,              1, 0,   0)                    \
   X(bool,           needsOff,                 false,              1, 0,   0)                    \
-  X(int64_t,        hunger,                   0,                  1, 0,   0)                    \
-  X(int64_t,        energy,                   0,                  1, 0,   0)                    \
-  X(int64_t,        fun,                      0,                  1, 0,   0)                    \
-  X(int64_t,        needsAt,                  0,                  1, 0,   0)                    \
+  X(int64_t,        hunger,                   0,                  1, 0,   100)                  \
+  X(int64_t,        energy,                   0,                  1, 0,   100)                  \
+  X(int64_t,        fun,                      0,                  1, 0,   100)                  \
+  X(int64_t,        needsAt,                  0,                  1, 0,   kUnixMax)             \
   X(std::string,    moments,                  "",                 1, 0,   0)                    \
   X(outfitList,     outfits,                  {},                 1, 0,   0)                    \
-  X(int64_t,        hubSeenOwned,             0,                  1, 0,   0)                    \
+  X(int64_t,        hubSeenOwned,             0,                  1, 0,   kCountMax)            \
   X(bool,           hubSeenInit,              false,              1, 0,   0)                    \
-  X(int64_t,        secretSpins,              0,                  1, 0,   0)                    \
+  X(int64_t,        secretSpins,              0,                  1, 0,   kCountMax)            \
   X(std::string,    secretClaims,             "",                 1, 0,   0)                    \
   X(std::string,    luckyDay,                 "",                 1, 0,   0)                    \
-  X(int64_t,        luckyPlan,                0,                  1, 0,   0)                    \
-  X(int64_t,        luckyShown,               0,                  1, 0,   0)                    \
+  X(int64_t,        luckyPlan,                0,                  1, 0,   100)                  \
+  X(int64_t,        luckyShown,               0,                  1, 0,   100)                  \
   X(std::string,    tourKind,                 "",                 1, 0,   0)                    \
   X(std::string,    tourState,                "",                 1, 0,   0)                    \
   X(bool,           shopSignOff,              false,              1, 0,   0)                    \
@@ -319,7 +325,7 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(strList,        shopSeenNew,              {},                 1, 0,   0)                    \
   X(std::string,    shopDailyKey,             "",                 1, 0,   0)                    \
   X(std::string,    recapShown,               "",                 1, 0,   0)                    \
-  X(int64_t,        feedbackAt,               0,                  1, 0,   0)                    \
+  X(int64_t,        feedbackAt,               0,                  1, 0,   kUnixMax)             \
   X(std::string,    acctSessionProtected,     "",                 1, 0,   0)                    \
   X(std::string,    acctUid,                  "",                 1, 0,   0)                    \
   X(std::string,    acctEmail,                "",                 1, 0,   0)                    \
@@ -327,6 +333,11 @@ inline constexpr const char* kFormerUpdateRepo = "brelvo/orvisk";
   X(std::string,    acctRole,                 "",                 1, 0,   0)                    \
   X(rawJson,        acctMe,                   {},                 1, 0,   0)                    \
   /* end of fields */
+
+// Every key of config.json, in file order.
+std::vector<std::string> configKeys();
+// The bounds a number is pulled into on load; none for a key that is no number.
+std::optional<std::pair<int64_t, int64_t>> configKeyBounds(const std::string& key);
 
 // Stamps every copy of a record with a fresh, increasing number, so that of two overlapping
 // saves the one copied later from the live record is the one that ends up in the file.

@@ -118,7 +118,13 @@ TEST_F(ConfigTest, LoadRules) {
       {R"({"permissionTimeoutSeconds": 1})", "permissionTimeoutSeconds", "10"},
       {R"({"permissionTimeoutSeconds": 5000})", "permissionTimeoutSeconds", "3000"},
       {R"({"mouseKey": "Ctrl+Shift+F7"})", "mouseKey", "\"\""},
-      {R"({"mouseKey": "nonsense"})", "mouseKey", "\"nonsense\""},
+      {R"({"mouseKey": "nonsense"})", "mouseKey", "\"\""},
+      {R"({"allowKey": "Ctrl+Foo"})", "allowKey", "\"Ctrl+Shift+F9\""},
+      {R"({"emoteWave": ""})", "emoteWave", "\"\""},
+      {R"({"toggleKey": "alt+f8"})", "toggleKey", "\"alt+f8\""},
+      {R"({"hotkey": "Ctrl+Ctrl+"})", "hotkey", "\"Ctrl+Shift+Space\""},
+      {R"({"denyKey": "Strg+Control+X"})", "denyKey", "\"Ctrl+Shift+F10\""},
+      {R"({"emoteHeart": "Ctrl++"})", "emoteHeart", "\"Ctrl++\""},
       {R"({"mouseKey": "Ctrl+Shift+F6"})", "mouseKey", "\"Ctrl+Shift+F6\""},
       {R"({"seasonDeco": false})", "seasonMode", "\"off\""},
       {R"({"seasonDeco": true})", "seasonMode", "\"auto\""},
@@ -149,7 +155,11 @@ TEST_F(ConfigTest, LoadRules) {
       {R"({"hotkey": ""})", "hotkey", "\"Ctrl+Shift+Space\""},
       {R"({"hotkey": "Ctrl+Foo"})", "hotkey", "\"Ctrl+Shift+Space\""},
       {R"({"hotkey": "strg+umschalt+k"})", "hotkey", "\"strg+umschalt+k\""},
-      {R"({"marginX": -40})", "marginX", "-40"},  // keys without a rule are taken as given
+      {R"({"marginX": -40})", "marginX", "0"},
+      {R"({"maxSessions": 9223372036854775807})", "maxSessions", "10"},
+      {R"({"breakMinutes": 200000000})", "breakMinutes", "1440"},
+      {R"({"needsAt": 9223372036854775807})", "needsAt", "4102444800"},
+      {R"({"mediaX": -2147483648})", "mediaX", "-100000"},
   };
   for (const auto& c : cases) {
     Config got = loadText(c.file);
