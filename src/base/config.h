@@ -334,6 +334,10 @@ inline constexpr int64_t kUnixMax = 4'102'444'800;  // 2100-01-01
   X(rawJson,        acctMe,                   {},                 1, 0,   0)                    \
   /* end of fields */
 
+// Whether a key travels with an exported settings file to another PC: look and behaviour do;
+// counters, progress, identities and this PC's own facts do not. Each key of the table above is
+// named in exactly one of two lists beside it (configcodec.cpp); none for a key in neither.
+std::optional<bool> configKeyPortable(const std::string& key);
 // Every key of config.json, in file order.
 std::vector<std::string> configKeys();
 // The bounds a number is pulled into on load; none for a key that is no number.

@@ -315,6 +315,62 @@ const fieldDesc* findField(const std::string& key) {
   return jt == maps.second.end() ? nullptr : jt->second;
 }
 
+// Which keys an exported settings file carries. A key added to the table above belongs in one
+// of these two lists; a test checks that each key is in exactly one.
+const char* const portableKeys[] = {
+    // the panel's look and place on any screen
+    "opacity", "position", "width", "fontSize", "displayMode", "maxSessions", "marginX", "marginY", "theme", "accent",
+    "radius", "showBorder", "fontFace", "blink", "blinkColor", "style", "bubbleSize", "otherMonitors", "collapsed",
+    "hideSessions", "showChats", "showUsage", "showDiff", "liveView", "useSessionTitle", "projects", "language",
+    "showInCapture",
+    // the mascot's look
+    "mascotName", "headItem", "trailItem", "auraItem", "emoteItem", "frameItem", "titleItem", "shirtColor",
+    "shirtAccent", "shirtText", "neckItem", "backItem", "fur", "faceItem", "species", "mascotScale", "mascotPos",
+    "pixelHat", "pixelBody", "pixelBodyOn", "outfits", "seasonDeco", "seasonMode",
+    // behaviour
+    "permissionTimeoutSeconds", "autoUpdate", "relChannel", "cloudSessions", "cloudPollSeconds", "walks",
+    "walkMinutes", "pranksOff", "offline", "noTokenRefresh", "randomEvents", "talk", "customLines", "animIdle",
+    "animNod", "animStartle", "animEyes", "animTired", "animTools", "animPerch", "animFeelings", "petMode",
+    "displayBeforePet", "petStay", "walkArea", "walkSpeed", "walkSize", "gravity", "bounce", "greetings",
+    "breakMinutes", "weeklyReview", "powerSave", "claudeOff", "noSiteVisit", "noWindowPlay", "noAdventures",
+    "noMusicDance", "gameOff", "needsOff", "shopSignOff", "usageWarn1", "usageWarn2", "usagePollSeconds",
+    "noNetWatch", "netSlowMs",
+    // sounds and reminders
+    "soundOnPermission", "soundOnDone", "soundStyle", "volume", "soundQuestion", "soundError", "soundAchievement",
+    "soundVisit", "soundHello", "soundMascot", "remindMinutes", "remindRepeatMinutes",
+    // keys
+    "hotkey", "emoteWave", "emoteDance", "emoteHeart", "allowKey", "denyKey", "toggleKey", "mouseKey",
+    "captureMouse", "keyMode",
+    // the media overlay's look
+    "mediaOverlay", "hideWinMediaOsd", "mediaAlways", "mediaArt", "mediaStyle", "mediaLook", "mediaTheme",
+    "mediaAccent", "mediaOpacity", "mediaWidth",
+    // what the team sees
+    "teamThrow", "teamPollSeconds", "noTeamPush", "teamPollMs", "teamDisplayName", "teamShareStatus",
+    "teamShareProject", "teamShareAchievements", "teamHideUsage", "teamVisits", "teamShowBar",
+};
+const char* const localKeys[] = {
+    // this PC: its port, window places, machine ids, consent asked here
+    "port", "x", "y", "mediaPosSet", "mediaX", "mediaY", "localMachineIds", "hooksAsked", "crashReports",
+    "updatedFrom", "noticeSeen",
+    // service addresses and tokens
+    "updateRepo", "extraUpdateRepos", "githubTokenProtected", "teamServer", "teamId", "teamMemberId",
+    "teamTokenProtected", "teamName", "teams", "mobileOn", "mobileCode",
+    // counters
+    "pets", "statsDate", "statDone", "statAnswers", "statPrompts", "statPets", "statFed", "totalDone", "totalFed",
+    "weekKey", "weekDone", "weekAnswers", "weekPets", "weekFed", "lastWeekKey", "lastWeekDone", "lastWeekAnswers",
+    "lastWeekPets", "lastWeekFed", "lastWeekShown", "coins", "dances", "daysUsed", "lastUsedDay", "totalAnswers",
+    "throws", "ballCatches", "prankMonth", "prankCount",
+    // progress and what was already shown
+    "lastGreet", "surpriseDate", "surpriseItem", "collected", "achievements", "moments", "hubSeenOwned",
+    "hubSeenInit", "secretSpins", "secretClaims", "luckyDay", "luckyPlan", "luckyShown", "tourKind", "tourState",
+    "shopSignDay", "shopOpenDay", "shopSeenNew", "shopDailyKey", "recapShown", "feedbackAt",
+    // the pet's needs
+    "hunger", "energy", "fun", "needsAt",
+    // the game identity and state, the account
+    "acct", "sec", "playSeq", "playPending", "playOutbox", "playState", "rewardsWaiting", "playMigrated",
+    "gameLinked", "playAchSent", "acctSessionProtected", "acctUid", "acctEmail", "acctName", "acctRole", "acctMe",
+};
+
 // ---------------------------------------------------------------------------------------------
 // Text helpers.
 
@@ -451,6 +507,14 @@ bool mergeConfigMembers(const std::string& text, Config& c, const std::function<
   }
   c = std::move(out);
   return true;
+}
+
+std::optional<bool> configKeyPortable(const std::string& key) {
+  for (const char* k : portableKeys)
+    if (key == k) return true;
+  for (const char* k : localKeys)
+    if (key == k) return false;
+  return std::nullopt;
 }
 
 std::optional<std::pair<int64_t, int64_t>> configKeyBounds(const std::string& key) {

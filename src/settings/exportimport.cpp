@@ -25,30 +25,6 @@ namespace {
 
 fileDialogFn dialogHook;
 
-const std::set<std::string> excludedKeys = {
-    // team identity
-    "teamId", "teamMemberId", "teamTokenProtected", "teamName", "teamServer", "teams",
-    // update; the extra release repositories are service addresses too
-    "githubTokenProtected", "updatedFrom", "updateRepo", "extraUpdateRepos",
-    // first-run flags
-    "hooksAsked",
-    // daily and total counters
-    "statsDate", "statDone", "statAnswers", "statPrompts", "statPets", "statFed", "totalDone", "totalFed", "pets",
-    "coins", "throws", "dances", "totalAnswers",
-    // weekly counters
-    "weekKey", "weekDone", "weekAnswers", "weekPets", "weekFed", "lastWeekKey", "lastWeekDone", "lastWeekAnswers",
-    "lastWeekPets", "lastWeekFed", "lastWeekShown",
-    // progress
-    "achievements", "daysUsed", "lastUsedDay", "lastGreet", "surpriseDate", "surpriseItem", "collected",
-    // this PC
-    "x", "y", "port",
-    // phone link
-    "mobileOn", "mobileCode",
-    // play identity and state
-    "acct", "sec", "playSeq", "playPending", "playOutbox", "playState", "rewardsWaiting", "playMigrated", "playAchSent", "gameLinked",
-    // account
-    "acctSessionProtected", "acctUid", "acctEmail", "acctName", "acctRole", "acctMe",
-};
 
 using keyCopy = void (*)(Config& c, const Config& d);
 #define K(name) {#name, [](Config& c, const Config& d) { c.name = d.name; }}
@@ -124,7 +100,8 @@ std::string fileDialog(bool save, const std::string& title, const std::string& d
   return realFileDialog(save, title, defaultName);
 }
 
-bool exportExcluded(const std::string& key) { return excludedKeys.count(key) > 0; }
+// A key the table does not classify stays here too.
+bool exportExcluded(const std::string& key) { return !configKeyPortable(key).value_or(false); }
 
 std::string exportText(const Config& c, const std::string& stamp) {
   // Secrets stay unsealed here: they are excluded before anything is written.

@@ -260,6 +260,15 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
   EXPECT_EQ(takeConfigKeptAside(), "");
 }
 
+// Every key says whether it travels with an export, so a new key cannot slip into one unasked.
+TEST_F(ConfigTest, EveryKeyIsClassifiedForExport) {
+  std::vector<std::string> keys = configKeys();
+  ASSERT_GT(keys.size(), 100u);
+  for (const std::string& k : keys) EXPECT_TRUE(configKeyPortable(k).has_value()) << k;
+  EXPECT_FALSE(configKeyPortable("noSuchKey").has_value());
+  EXPECT_FALSE(configKeyPortable("Port").has_value());  // the lists name keys as the file spells them
+}
+
 // A backup, sync or virus scanner holding config.json without sharing at start-up: the program
 // runs on defaults but never saves them over the user's file, and says so once.
 TEST_F(ConfigTest, LockedFileAtStartUpKeepsItsBytes) {

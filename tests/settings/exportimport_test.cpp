@@ -125,6 +125,21 @@ TEST_F(ExportImport, ImportIsAllOrNothing) {
   }
 }
 
+// What belongs to this PC or to the game's progress never comes in with a file from elsewhere.
+TEST_F(ExportImport, ImportTakesNoCountersProgressOrMachineFacts) {
+  const char* text = R"({"theme": "light", "localMachineIds": ["{other-pc}"], "ballCatches": 10,
+      "secretClaims": "a,b", "secretSpins": 3, "luckyDay": "2026-12-01", "luckyPlan": 4, "luckyShown": 4,
+      "hunger": 5, "energy": 5, "fun": 5, "needsAt": 9, "moments": "ufo", "prankMonth": "2026-12",
+      "prankCount": 3, "hubSeenOwned": 7, "feedbackAt": 5, "shopSignDay": "x", "shopOpenDay": "x",
+      "shopSeenNew": ["a"], "shopDailyKey": "k", "recapShown": "2026", "tourState": "done",
+      "noticeSeen": "n1", "crashReports": true, "mediaX": 5, "mediaY": 6, "mediaPosSet": true})";
+  Config c = privateConfig();
+  ASSERT_TRUE(importOver(text, c));
+  Config want = privateConfig();
+  want.theme = "light";
+  EXPECT_EQ(configJSON(c, false), configJSON(want, false));
+}
+
 TEST_F(ExportImport, AnImportedFileIsClampedSavedAndKeepsBackgroundChanges) {
   picked = appData.file("in.json");
   ASSERT_TRUE(writeFile(picked, R"({"width": 2000, "opacity": 10, "theme": "light"})"));
