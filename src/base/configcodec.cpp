@@ -496,7 +496,7 @@ bool decodeConfig(const std::string& text, Config& c) {
 }
 
 bool mergeConfigMembers(const std::string& text, Config& c, const std::function<bool(const std::string&)>& skip) {
-  ojson doc = ojson::parse(fixUTF8(text), nullptr, false);
+  ojson doc = parseJsonIn<ojson>(fixUTF8(text), "settings import");
   if (doc.is_discarded() || !doc.is_object()) return false;
   Config out = c;
   for (auto it = doc.begin(); it != doc.end(); ++it) {

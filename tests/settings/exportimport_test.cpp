@@ -140,6 +140,15 @@ TEST_F(ExportImport, ImportTakesNoCountersProgressOrMachineFacts) {
   EXPECT_EQ(configJSON(c, false), configJSON(want, false));
 }
 
+// The import reader keeps to the nesting bound: a file of brackets is no settings file.
+TEST_F(ExportImport, ADeepFileIsRefusedQuickly) {
+  const size_t depth = 200000;
+  std::string text = R"({"theme": "light", "pixelHat": )" + std::string(depth, '[') + std::string(depth, ']') + "}";
+  Config c = privateConfig();
+  EXPECT_FALSE(importOver(text, c));
+  EXPECT_EQ(configJSON(c, false), configJSON(privateConfig(), false));
+}
+
 TEST_F(ExportImport, AnImportedFileIsClampedSavedAndKeepsBackgroundChanges) {
   picked = appData.file("in.json");
   ASSERT_TRUE(writeFile(picked, R"({"width": 2000, "opacity": 10, "theme": "light"})"));
