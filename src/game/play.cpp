@@ -24,6 +24,7 @@
 #include "bridge/state.h"
 #include "game/achieve.h"
 #include "game/items.h"
+#include "game/playrec.h"
 #include "hub/hub.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
@@ -345,7 +346,8 @@ bool ownedSigned(const std::string& id) { return ownedSignedC(id, getCfg()); }
 void takeState(std::optional<playState> st) {
   if (!st) return;
   std::vector<playReward> rewards = std::move(st->rewards);
-  json raw = std::move(st->raw);
+  // Stored as the program's own record: whatever else the reply held never reaches config.json.
+  json raw = playStateRecord(st->raw);
   raw.erase("rewards");  // rewards are shown once, never stored
   Config copy = updateCfg([&](Config* c) { c->playState = rawJson(std::move(raw)); });
   refreshOwned(copy);

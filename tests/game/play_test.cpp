@@ -2,6 +2,8 @@
 #include <regex>
 
 #include "game/playenv.h"
+#include "game/playrec.h"
+#include "base/jsonin.h"
 #include "base/version.h"
 
 using nlohmann::json;
@@ -177,6 +179,80 @@ TEST_F(PlayClient, TakeStateStoresWithoutRewardsAndQueuesThemInOrder) {
   EXPECT_EQ((*restart().playState)["level"], 5);
   takeState(std::nullopt);
   EXPECT_EQ(playLevel(), 5);
+}
+
+// Hostile replies the reader accepts: whatever takeState stores, the next start loads it again,
+// with the port and the identity the user had.
+TEST_F(PlayClient, StoredStateAlwaysLoadsAgain) {
+  // Lists nested n deep; with the levels around them each reply is exactly as deep as the reader takes.
+  auto nest = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+  json manyOwned = json::array(), manyKeys = {{"level", 2}};
+  for (int i = 0; i < 5000; i++) manyOwned.push_back("head:" + std::to_string(i));
+  for (int i = 0; i < 100; i++) manyKeys["k" + std::to_string(i)] = i;
+  const struct {
+    const char* why;
+    std::string body;
+  } cases[] = {
+      {"bare state with a deep pad", R"({"level":1,"pad":)" + nest(kJsonMaxDepth - 1) + "}"},
+      {"deep pad inside a known object",
+       R"({"state":{"level":2,"today":{"xp":1,"pad":)" + nest(kJsonMaxDepth - 3) + "}}}"},
+      {"deep pad inside a list element",
+       R"({"state":{"level":2,"quests":[{"id":"q","pad":)" + nest(kJsonMaxDepth - 4) + "}]}}"},
+      {"thousands of owned items", json{{"level", 2}, {"owned", manyOwned}}.dump()},
+      {"a text of 200,000 letters", json{{"level", 2}, {"custom", {{"c1", std::string(200000, 'a')}}}}.dump()},
+      {"a hundred unknown keys", manyKeys.dump()},
+  };
+  const std::string acct(32, 'a');
+  for (auto& tc : cases) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg = defaultConfig();
+      cfg.port = 47999;
+      cfg.acct = acct;
+      cfg.sec = std::string(64, 'b');
+    }
+    auto [st, err] = parseStateResp(tc.body);
+    ASSERT_TRUE(st) << tc.why;
+    takeState(st);
+    takeQueuedRewards();
+    std::string text = testsupport::readFile(cfgFile());
+    ASSERT_FALSE(text.empty()) << tc.why;
+    EXPECT_EQ(jsonOutOfBounds(text, size_t(1) << 20), "") << tc.why;
+    Config c = restart();
+    EXPECT_EQ(takeConfigKeptAside(), "") << tc.why;
+    EXPECT_EQ(c.port, 47999) << tc.why;
+    EXPECT_EQ(c.acct, acct) << tc.why;
+    ASSERT_TRUE(c.playState->is_object()) << tc.why;
+    EXPECT_GE(jsonInt(*c.playState, "level"), 1) << tc.why;
+    EXPECT_FALSE(c.playState->contains("pad")) << tc.why;
+    EXPECT_LE(c.playState->size(), 40u) << tc.why;
+  }
+}
+
+TEST_F(PlayClient, StoredStateKeepsWhatTheProgramReads) {
+  json in = {{"level", 7},
+             {"coins", 12},
+             {"owned", {"head:crown", 5, "neck:scarf"}},
+             {"quests", {{{"id", "q1"}, {"goal", 3}, {"extra", {1, 2}}}}},
+             {"secrets", {{"found", 1}, {"how", {{"head:crown", "Fang den Ball"}, {"x", 3}}}}},
+             {"custom", {{"c1", "#ff0000"}, {"pat", "dots"}}},
+             {"tricks", {{{"id", "roll"}, {"learned", true}}}},
+             {"events", {{"caught", 2}, {"max", 5}}},
+             {"daily", {{"items", {{{"id", "head:cap"}, {"price", 40}}}}}},
+             {"newFlag", true},
+             {"newList", {1, 2}}};
+  json want = {{"level", 7},
+               {"coins", 12},
+               {"owned", {"head:crown", "neck:scarf"}},
+               {"quests", {{{"id", "q1"}, {"goal", 3}}}},
+               {"secrets", {{"found", 1}, {"how", {{"head:crown", "Fang den Ball"}}}}},
+               {"custom", {{"c1", "#ff0000"}, {"pat", "dots"}}},
+               {"tricks", {{{"id", "roll"}, {"learned", true}}}},
+               {"events", {{"caught", 2}, {"max", 5}}},
+               {"daily", {{"items", {{{"id", "head:cap"}, {"price", 40}}}}}},
+               {"newFlag", true}};
+  EXPECT_EQ(playStateRecord(in), want);
+  EXPECT_EQ(playStateRecord(json::array()), json());
 }
 
 TEST_F(PlayClient, PlayLevelIsAtLeastOne) {
