@@ -1,4 +1,5 @@
 #include "base/config.h"
+#include "base/configcodec.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -134,7 +135,12 @@ Config loadConfig() {
     std::string readable = asUTF8(*text, &why);
     if (!decodeConfig(readable, c)) {
       c = defaultConfig();
-      if (!blank(*text)) keepAside(path, false, "could not be read as JSON, defaults in use");
+      if (!blank(*text)) {
+        // The installed hooks point at the port and the game progress belongs to the identity:
+        // both outlive the rest of a file that did not load.
+        keepPortAndIdentity(readable, c);
+        keepAside(path, false, "could not be read as JSON, defaults in use");
+      }
     } else if (why && !keepAside(path, true, why).empty()) {
       // The original stays aside; from here on the file is UTF-8.
       replaceFileOK(path, readable);

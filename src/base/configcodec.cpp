@@ -1,6 +1,7 @@
 // The text of config.json and the record: reading, writing, bounds and load rules. Nothing here
 // touches a file or Windows, so the host build runs it under the sanitizers.
 #include "base/config.h"
+#include "base/configcodec.h"
 
 #include <algorithm>
 #include <cstring>
@@ -418,6 +419,53 @@ void openSecret(const char* key, std::string& value, std::string& sealed) {
   value.clear();
 }
 
+// The plain members (texts and whole numbers) at the top level of a text that did not load, as
+// their JSON text by key: a file nested too deep or cut short still names its port and identity.
+std::map<std::string, std::string> plainTopMembers(std::string_view t) {
+  std::map<std::string, std::string> out;
+  auto stringEnd = [&](size_t i) {  // i at the opening quote; the index after the closing one
+    for (i++; i < t.size() && t[i] != '"'; i += t[i] == '\\' ? 2 : 1) {
+    }
+    return std::min(i + 1, t.size());
+  };
+  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  auto skipBlank = [&](size_t i) {
+    while (i < t.size() && isBlank(t[i])) i++;
+    return i;
+  };
+  int depth = 0;
+  bool keyNext = false;
+  for (size_t i = 0; i < t.size();) {
+    char c = t[i];
+    if (c == '"') {
+      size_t end = stringEnd(i);
+      if (depth == 1 && keyNext) {
+        std::string k(t.substr(i + 1, end - i - 2));
+        size_t v = skipBlank(end);
+        if (v < t.size() && t[v] == ':') {
+          v = skipBlank(v + 1);
+          size_t ve = v;
+          if (v < t.size() && t[v] == '"') {
+            ve = stringEnd(v);
+          } else {
+            while (ve < t.size() && (isdigit((unsigned char)t[ve]) || t[ve] == '-')) ve++;
+          }
+          if (ve > v) out.emplace(k, std::string(t.substr(v, ve - v)));
+          end = std::max(end, ve);
+        }
+      }
+      keyNext = false;
+      i = end;
+      continue;
+    }
+    if (c == '{' || c == '[') depth++;
+    if (c == '}' || c == ']') depth--;
+    if (!isBlank(c)) keyNext = depth == 1 && (c == '{' || c == ',');
+    i++;
+  }
+  return out;
+}
+
 // A key text as a file may hold it: one the key reader takes, short, and with no modifier named
 // twice ("Ctrl+Ctrl+" reads as Ctrl and the plus key, but nobody chose that).
 bool keyTextOK(const std::string& text) {
@@ -560,4 +608,15 @@ void applyLoadRules(Config& c) {
   for (std::string Config::*k : {&Config::emoteWave, &Config::emoteDance, &Config::emoteHeart, &Config::allowKey,
                                  &Config::denyKey, &Config::toggleKey, &Config::mouseKey})
     if (!(c.*k).empty() && !keyTextOK(c.*k)) c.*k = def.*k;
+}
+
+void keepPortAndIdentity(const std::string& text, Config& c) {
+  auto kept = plainTopMembers(text);
+  for (const char* k : {"port", "acct", "sec"}) {
+    auto it = kept.find(k);
+    if (it == kept.end()) continue;
+    ojson v = ojson::parse(it->second, nullptr, false);
+    if (!v.is_discarded()) findField(k)->read(c, v);
+  }
+  openSecret("sec", c.sec, c.secSealed);
 }

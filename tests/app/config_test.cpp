@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/jsonin.h"
 #include "win/secrets.h"
 #include "support/golden.h"
 #include "support/support.h"
@@ -228,11 +229,12 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
   static const struct {
     std::string text;
     bool keptAside;
+    int64_t port = 47821;  // the port of a file that did not load is kept
   } cases[] = {
       {"", false},
       {"  \r\n", false},
       {"null", false},
-      {R"({"port": 5000, "opacity": 1)", true},                   // truncated
+      {R"({"port": 5000, "opacity": 1)", true, 5000},             // truncated
       {std::string("\x00\x01\xff\xfe{binary\x00", 10), true},  // binary
       {"[1, 2, 3]", true},
       {"\"text\"", true},
@@ -240,7 +242,7 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
   for (const auto& c : cases) {
     writeConfig(c.text);
     Config got = loadConfig();
-    EXPECT_EQ(got.port, 47821) << c.text;
+    EXPECT_EQ(got.port, c.port) << c.text;
     EXPECT_EQ(got.opacity, 200) << c.text;
     std::string kept = takeConfigKeptAside();
     if (c.keptAside) {
@@ -258,6 +260,25 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
     }
   }
   EXPECT_EQ(takeConfigKeptAside(), "");
+}
+
+// A file nested deeper than the reader takes is kept aside, but the port the hooks point at and
+// the game identity come along; only plain members at the top level count.
+TEST_F(ConfigTest, RefusedFileKeepsPortAndIdentity) {
+  const std::string deep = std::string(kJsonMaxDepth + 1, '[') + std::string(kJsonMaxDepth + 1, ']');
+  const std::string acct(32, 'a'), sec(64, 'b');
+  Config got = loadText(R"({"port": 48001, "opacity": 90, "playState": {"pad": )" + deep + R"(, "port": 5},)" +
+                        "\n  \"acct\": \"" + acct + "\", \"sec\": \"" + sec + "\", \"teams\": [{\"port\": 6}]}");
+  EXPECT_NE(takeConfigKeptAside(), "");
+  EXPECT_EQ(got.port, 48001);
+  EXPECT_EQ(got.acct, acct);
+  EXPECT_EQ(got.sec, sec);
+  EXPECT_EQ(got.opacity, 200);
+  saveConfig(got);
+  Config again = loadConfig();
+  EXPECT_EQ(again.port, 48001);
+  EXPECT_EQ(again.acct, acct);
+  EXPECT_EQ(again.sec, sec);
 }
 
 // Every key says whether it travels with an export, so a new key cannot slip into one unasked.
