@@ -36,7 +36,8 @@ void celebrate(const std::vector<playReward>& rewards) {
   {
     std::lock_guard lk(rewardMu);
     start = rewardQueue.empty();
-    rewardQueue.insert(rewardQueue.end(), rewards.begin(), rewards.end());
+    size_t room = kRewardsQueued - std::min(rewardQueue.size(), kRewardsQueued);
+    rewardQueue.insert(rewardQueue.end(), rewards.begin(), rewards.begin() + std::min(room, rewards.size()));
   }
   if (!start) return;  // the running task shows these too
   goSafe("celebrate", [] {
@@ -157,7 +158,10 @@ void keepQueuedRewards() {
   if (left.empty()) return;
   updateCfg([&](Config* c) {
     json list = c->rewardsWaiting->is_array() ? *c->rewardsWaiting : json::array();
-    for (auto& r : left) list.push_back({{"kind", r.kind}, {"n", r.n}, {"id", r.id}, {"text", r.text}});
+    for (auto& r : left) {
+      if (list.size() >= kRewardsKept) break;  // the next start shows no more than that anyway
+      list.push_back({{"kind", r.kind}, {"n", r.n}, {"id", r.id}, {"text", r.text}});
+    }
     c->rewardsWaiting = rawJson(std::move(list));
   });
 }
@@ -177,7 +181,7 @@ void celebrateKeptRewards() {
     };
     if (!e.is_object() || text("kind").empty()) continue;
     rewards.push_back({text("kind"), jsonInt(e, "n"), text("id"), text("text")});
-    if (rewards.size() >= 50) break;  // a hand-edited file cannot queue an endless show
+    if (rewards.size() >= kRewardsKept) break;  // a hand-edited file cannot queue an endless show
   }
   celebrate(rewards);
 }

@@ -183,7 +183,9 @@ playState readState(const json& j) {
   }
   rdList(j, "rewards", [&](const json& r) {
     needObj(r);
-    st.rewards.push_back({rdStr(r, "kind"), rdInt(r, "n"), rdStr(r, "id"), rdStr(r, "text")});
+    // Every reward is checked; only the first ones of a reply are celebrated.
+    playReward got{rdStr(r, "kind"), rdInt(r, "n"), rdStr(r, "id"), rdStr(r, "text")};
+    if (st.rewards.size() < kRewardsPerReply) st.rewards.push_back(std::move(got));
   });
   st.raw = j;
   return st;

@@ -83,7 +83,12 @@ bool gameOn(const Config& c);
 
 // ---- rewards ----
 
-// Queues rewards for the celebration task.
+// Bounds of the celebrations: rewards taken from one reply, queued in memory, kept at exit (one
+// celebration takes 3.5 s, so 100 are six minutes of them).
+inline constexpr size_t kRewardsPerReply = 50;
+inline constexpr size_t kRewardsQueued = 100;
+inline constexpr size_t kRewardsKept = 50;
+// Queues rewards for the celebration task; beyond kRewardsQueued the newest are dropped.
 void celebrate(const std::vector<playReward>& rewards);
 // Takes every queued reward out (tests, shutdown).
 std::vector<playReward> takeQueuedRewards();

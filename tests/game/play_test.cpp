@@ -3,6 +3,7 @@
 
 #include "game/playenv.h"
 #include "game/playrec.h"
+#include "game/celebrate.h"
 #include "base/jsonin.h"
 #include "base/version.h"
 
@@ -253,6 +254,28 @@ TEST_F(PlayClient, StoredStateKeepsWhatTheProgramReads) {
                {"newFlag", true}};
   EXPECT_EQ(playStateRecord(in), want);
   EXPECT_EQ(playStateRecord(json::array()), json());
+}
+
+// A flood of rewards: a few from each reply, a bounded queue, and a bounded list kept at exit.
+TEST_F(PlayClient, RewardFloodsAreBounded) {
+  json flood = {{"level", 2}, {"rewards", json::array()}};
+  for (int i = 0; i < 5000; i++) flood["rewards"].push_back({{"kind", "x"}});
+  for (int sync = 0; sync < 3; sync++) {
+    auto [st, err] = parseStateResp(flood.dump());
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->rewards.size(), kRewardsPerReply);
+    takeState(st);
+  }
+  EXPECT_EQ(takeQueuedRewards().size(), std::min(3 * kRewardsPerReply, kRewardsQueued));
+  celebrate(std::vector<playReward>(3 * kRewardsQueued, {"x", 0, "", ""}));
+  keepQueuedRewards();
+  EXPECT_TRUE(takeQueuedRewards().empty());
+  keepQueuedRewards();  // a second exit save adds nothing past the bound either
+  celebrate(std::vector<playReward>(3 * kRewardsQueued, {"x", 0, "", ""}));
+  keepQueuedRewards();
+  Config c = restart();
+  ASSERT_TRUE(c.rewardsWaiting->is_array());
+  EXPECT_EQ(c.rewardsWaiting->size(), kRewardsKept);
 }
 
 TEST_F(PlayClient, PlayLevelIsAtLeastOne) {
