@@ -204,6 +204,9 @@ void shutdown() {
   saveConfig(getCfg());
   for (auto& p : sessionState.snapshot().pending) sessionState.respond(p, std::nullopt, "");
   stopServer();  // waits until those empty replies are written
+  // What the hook threads changed last is handed to the saver thread; it reaches the file here.
+  flushConfigSaves();
+  saveConfig(getCfg());
   saveSessionsAtExit();
 }
 

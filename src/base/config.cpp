@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <thread>
 #include <ctime>
 
 #include "base/files.h"
@@ -165,7 +167,14 @@ std::string takeConfigKeptAside() {
   return std::exchange(keptAsideName, std::string());
 }
 
+namespace {
+std::function<void()> writeHook;
+}  // namespace
+
+void setConfigWriteHook(std::function<void()> fn) { writeHook = std::move(fn); }
+
 void saveConfig(const Config& c) {
+  if (writeHook) writeHook();
   std::lock_guard lk(saveMu);
   std::string dir = configDir();
   std::string path = dir + "\\config.json";
@@ -186,6 +195,56 @@ void saveConfig(const Config& c) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Saves handed to the saver thread: only the newest record waits, since it holds every change.
+
+namespace {
+thread_local bool savesInBackground = false;
+std::mutex saverMu;
+std::condition_variable saverCv;
+std::optional<Config> saverNext;
+bool saverBusy = false, saverStarted = false;
+
+void saveSoon(const Config& c) {
+  std::lock_guard lk(saverMu);
+  if (!saverNext || saverNext->stamp.v < c.stamp.v) saverNext = c;
+  if (!saverStarted) {
+    saverStarted = true;
+    std::thread([] {
+      std::unique_lock lk(saverMu);
+      for (;;) {
+        saverCv.wait(lk, [] { return saverNext.has_value(); });
+        Config c = std::move(*saverNext);
+        saverNext.reset();
+        saverBusy = true;
+        lk.unlock();
+        saveConfig(c);
+        lk.lock();
+        saverBusy = false;
+        saverCv.notify_all();
+      }
+    }).detach();
+  }
+  saverCv.notify_all();
+}
+
+// Written here, or by the saver thread when this thread must not wait for a disk.
+void store(const Config& c) {
+  if (savesInBackground) {
+    saveSoon(c);
+  } else {
+    saveConfig(c);
+  }
+}
+}  // namespace
+
+void saveConfigsInBackground(bool on) { savesInBackground = on; }
+
+bool flushConfigSaves(std::chrono::milliseconds limit) {
+  std::unique_lock lk(saverMu);
+  return saverCv.wait_for(lk, limit, [] { return !saverNext && !saverBusy; });
+}
+
+// ---------------------------------------------------------------------------------------------
 // Accessors.
 
 Config getCfg() {
@@ -200,7 +259,7 @@ void setCfg(const Config& c) {
     cfg = c;
     copy = cfg;
   }
-  saveConfig(copy);
+  store(copy);
 }
 
 Config updateCfg(const std::function<void(Config*)>& fn, cfgSave when) {
@@ -210,7 +269,7 @@ Config updateCfg(const std::function<void(Config*)>& fn, cfgSave when) {
     if (fn) fn(&cfg);
     copy = cfg;
   }
-  if (when == cfgSave::now) saveConfig(copy);
+  if (when == cfgSave::now) store(copy);
   return copy;
 }
 
@@ -228,7 +287,7 @@ std::optional<Config> updateCfgIf(const std::function<bool(Config*)>& fn) {
     if (!fn(&cfg)) return std::nullopt;
     copy = cfg;
   }
-  saveConfig(copy);
+  store(copy);
   return copy;
 }
 

@@ -5,6 +5,7 @@
 // Lists, maps and sub-records are shared copy-on-write: reading them is free, and .edit() on a
 // copy clones first, so changing a copy never touches the live record.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -384,6 +385,14 @@ std::string configPath();          // configDir() + "\config.json"
 // defaults run in memory and saveConfig writes nothing until a later load reads the file.
 Config loadConfig();
 void saveConfig(const Config& c);  // ".tmp" then atomic replace, never in place; logged on failure
+// On this thread, saves of setCfg / updateCfg / updateCfgIf go to a saver thread that writes the
+// newest record, so the thread never waits for a disk: for the hook server, whose replies are timed.
+void saveConfigsInBackground(bool on);
+// Waits, at most limit, until the saver thread has written everything handed to it; false when
+// it is still writing (at exit, before the last save).
+bool flushConfigSaves(std::chrono::milliseconds limit = std::chrono::seconds(10));
+// Tests: runs at the start of every saveConfig, on the saving thread (a slow disk).
+void setConfigWriteHook(std::function<void()> fn);
 // True once after a load that could not read config.json (the start toast says so).
 bool takeConfigUnreadable();
 // True while the last load could not read an existing config.json.

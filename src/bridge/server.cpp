@@ -401,6 +401,7 @@ std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverL
   accept(*s);
   for (int i = 0; i < ioThreads; i++)
     s->threads.emplace_back([s] {
+      saveConfigsInBackground(true);  // a hook reply never waits for config.json
       for (;;) {
         try {
           s->ioc.run();

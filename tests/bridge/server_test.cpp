@@ -1,6 +1,8 @@
 // The hook server over real HTTP on an ephemeral port.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "bridge/events.h"
@@ -255,6 +257,43 @@ TEST_F(serverTest, twoRequestsOfOneSession) {
   EXPECT_EQ(snap.pending[0], second);
   EXPECT_EQ(get("two").Status, stWorking);
   EXPECT_EQ(get("two").Label, "Erlaubt – arbeitet…");
+}
+
+// A hook that changes the configuration is answered while config.json is still being written:
+// the save runs on the saver thread, and what it saves reaches the file afterwards.
+TEST_F(serverTest, hookRepliesNeverWaitForAConfigSave) {
+  std::mutex mu;
+  std::condition_variable cv;
+  bool writing = false, release = false;
+  setConfigWriteHook([&] {
+    std::unique_lock lk(mu);
+    writing = true;
+    cv.notify_all();
+    cv.wait_for(lk, 20s, [&] { return release; });
+  });
+  {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.onPrompt = [] { updateCfg([](Config* c) { c->statPrompts++; }); };
+  }
+  int64_t before = getCfg().statPrompts;
+  rawConn c(port);
+  ASSERT_TRUE(c.send(post(R"({"session_id":"slow-disk","hook_event_name":"UserPromptSubmit","prompt":"x"})")));
+  auto reply = c.read(10s);
+  {
+    std::unique_lock lk(mu);
+    EXPECT_TRUE(cv.wait_for(lk, 10s, [&] { return writing; }));  // the save had started
+    release = true;
+    cv.notify_all();
+  }
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->status, 200);
+  EXPECT_TRUE(flushConfigSaves());
+  setConfigWriteHook(nullptr);
+  {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.onPrompt = nullptr;
+  }
+  EXPECT_EQ(loadConfig().statPrompts, before + 1);
 }
 
 TEST_F(serverTest, deadlineGivesEmptyJsonAndLateAnswerIsNotCheered) {
