@@ -168,17 +168,6 @@ void createMainWindows() {
   if (overlayHwnd) DragAcceptFiles(overlayHwnd, TRUE);
 }
 
-// The hook server on the configured port; false (after saying so) when the port is taken.
-bool startHookServer() {
-  Config c = getCfg();
-  if (auto err = startServer((int)c.port, getCfg)) {
-    messageBox("Port " + std::to_string(c.port) + " ist belegt – läuft das Overlay schon?\n\n" + err->message(),
-               kCaption, MB_ICONERROR);
-    return false;
-  }
-  return true;
-}
-
 // On the first start, asks once whether to enter the hooks into Claude Code. An unreadable
 // config.json is no first start: its answer is in the file that could not be read.
 void askFirstStart() {
@@ -252,7 +241,7 @@ int child(const std::vector<std::string>& args) {
   siteWatchLoop();
   siteBridge();
 
-  if (!startHookServer()) return 0;
+  if (!startHookServer(crashed)) return crashed ? kExitPortTaken : 0;
 
   makeFonts();
   setSoundPlayer(audioOutput());
@@ -310,6 +299,20 @@ int child(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+bool startHookServer(bool afterCrash, const std::function<void(std::chrono::milliseconds)>& wait) {
+  Config c = getCfg();
+  auto patience = afterCrash ? std::chrono::seconds(60) : std::chrono::seconds(0);
+  auto err = startServerPatiently((int)c.port, getCfg, patience, wait);
+  if (!err) return true;
+  if (afterCrash) {
+    logf("Hook-Server: Port %lld blieb belegt: %s", (long long)c.port, err->message().c_str());
+  } else {
+    messageBox("Port " + std::to_string(c.port) + " ist belegt – läuft das Overlay schon?\n\n" + err->message(),
+               kCaption, MB_ICONERROR);
+  }
+  return false;
+}
 
 std::vector<std::string> commandArgs() {
   std::vector<std::string> out;

@@ -414,6 +414,21 @@ std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverL
   return std::nullopt;
 }
 
+std::optional<errStr> startServerPatiently(int port, std::function<Config()> cfg, std::chrono::seconds patience,
+                                           const std::function<void(std::chrono::milliseconds)>& wait) {
+  const auto step = std::chrono::milliseconds(1000);
+  for (auto waited = std::chrono::milliseconds(0);; waited += step) {
+    auto err = startServer(port, cfg);
+    if (!err || waited >= patience) return err;
+    if (waited.count() == 0) logf("Hook-Server: %s; versuche es weiter", err->message().c_str());
+    if (wait) {
+      wait(step);
+    } else {
+      std::this_thread::sleep_for(step);
+    }
+  }
+}
+
 int serverPort() {
   std::lock_guard<std::mutex> lk(serverMu);
   return server ? server->port : 0;

@@ -25,6 +25,11 @@ struct serverLimits {
 // Returns the error when the listener cannot be opened; nothing else is started then.
 std::optional<errStr> startServer(int port, std::function<Config()> cfg, serverLimits limits = {});
 
+// startServer, tried again every second while it fails, for up to patience: after a crash the
+// old process's listener may hold the port for a while. wait sleeps between tries (tests).
+std::optional<errStr> startServerPatiently(int port, std::function<Config()> cfg, std::chrono::seconds patience,
+                                           const std::function<void(std::chrono::milliseconds)>& wait = {});
+
 // The port actually bound (useful after port 0); 0 while no server runs.
 int serverPort();
 

@@ -9,6 +9,7 @@
 #include "app/main.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "bridge/server.h"
 #include "bridge/state.h"
 #include "app/msgwin.h"
 #include "support/cfgscope.h"
@@ -179,4 +180,37 @@ TEST(Startup, WakeSignalHoldsOneSend) {
   s.send();  // dropped: capacity one
   EXPECT_TRUE(s.wait(std::chrono::milliseconds(1)));
   EXPECT_FALSE(s.wait(std::chrono::milliseconds(1)));
+}
+
+// After a crash the old listener may hold the hook port a while: the new child keeps trying
+// instead of ending, and only a first start says at once that the port is taken.
+TEST(Startup, HookPortIsRetriedAfterACrash) {
+  TempConfig tc;
+  std::vector<std::string> boxes;
+  setMessageBoxHook([&](const std::string& t, const std::string&, UINT) {
+    boxes.push_back(t);
+    return IDOK;
+  });
+  for (bool afterCrash : {true, false}) {
+    ASSERT_FALSE(startServer(0, getCfg).has_value());  // the old listener
+    int port = serverPort();
+    updateCfg([&](Config* c) { c->port = port; });
+    int waits = 0;
+    bool started = startHookServer(afterCrash, [&](std::chrono::milliseconds) {
+      if (++waits == 3) stopServer();  // the old process is gone at last
+    });
+    EXPECT_EQ(started, afterCrash);
+    EXPECT_EQ(waits, afterCrash ? 3 : 0);
+    EXPECT_EQ(serverPort(), port);  // the old listener, or the new one, on that port
+    EXPECT_EQ(boxes.size(), afterCrash ? 0u : 1u);
+    stopServer();
+  }
+  // A port that stays taken ends the wait after a minute of tries.
+  ASSERT_FALSE(startServer(0, getCfg).has_value());
+  updateCfg([&](Config* c) { c->port = serverPort(); });
+  int waits = 0;
+  EXPECT_FALSE(startHookServer(true, [&](std::chrono::milliseconds d) { waits += int(d.count() / 1000); }));
+  EXPECT_EQ(waits, 60);
+  stopServer();
+  setMessageBoxHook(nullptr);
 }
