@@ -17,7 +17,6 @@ const std::vector<COLORREF> settingsPalette = {0x111316, 0x181B1F, 0x1F2227, 0x2
                                                0xB2BBC8, 0x8A929E, 0x2D3138, 0x3A3F48, 0x4B515C, 0x282B31,
                                                0x17191D, 0x0E1218, 0xCFD8E4, 0x4F5560};
 const COLORREF defaultEyeColor = 0x1A1E2E;
-bodyColorSet bodyColors = {0x587ADE, 0x3852AA, 0xB0C8FA, 0x8C96F6, 0x1A1E2E};
 
 const letterMap ballColors = {{'R', 0x5050EB}, {'W', 0xE6E6FF}, {'Y', 0x46D2FA}};
 const letterMap cookieLetters = {{'C', 0x569CD6}, {'d', 0x1E345C}};

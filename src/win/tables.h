@@ -21,11 +21,6 @@ extern const COLORREF colWhite, colBlack;
 extern const COLORREF layerColorKey;  // 0xFF00FF: transparent key of the layered windows
 // Background, cards, lines and texts of the settings window and hub.
 extern const std::vector<COLORREF> settingsPalette;
-// Current mascot colours until the fur is applied: body, shade, high, cheek, eye.
-struct bodyColorSet {
-  COLORREF body, shade, high, cheek, eye;
-};
-extern bodyColorSet bodyColors;
 extern const COLORREF defaultEyeColor;
 
 // Letter maps of small sprites.
