@@ -4,9 +4,12 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
+#include "base/clock.h"
 #include "base/config.h"
+#include "base/wide.h"
 #include "win/guard.h"
 #include "app/msgwin.h"
 #include "app/news.h"
@@ -324,8 +327,20 @@ std::vector<std::string> commandArgs() {
   return out;
 }
 
+// Tests start the steady clock ORVISK_STEADY_FROM seconds after "boot": the program must behave
+// the same on a machine started a moment ago.
+static void steadyFromTest() {
+  if (!testSwitchOn()) return;
+  std::string from = envVar(L"ORVISK_STEADY_FROM");
+  if (from.empty()) return;
+  auto offset = std::chrono::seconds(std::atoll(from.c_str()));
+  auto base = std::chrono::steady_clock::now();
+  setSteadyClock([offset, base] { return steadyTime{} + offset + (std::chrono::steady_clock::now() - base); });
+}
+
 int orviskMain(const std::vector<std::string>& args) {
   installFaultHandlers();
+  steadyFromTest();
   initTables();
   exePath = absoluteExePath();
   reloadCfg();

@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 using steadyTime = std::chrono::steady_clock::time_point;
 using wallTime = std::chrono::system_clock::time_point;
 
 steadyTime steadyNow();
+
+// "The last time X happened", empty while it never did. The steady clock counts from the
+// computer's start, so a zero stamp would read as "a moment ago" on a machine just started.
+using steadyStamp = std::optional<steadyTime>;
+// Whether more than d has passed since the stamp; always true when it never happened.
+inline bool longerAgo(const steadyStamp& at, steadyTime now, steadyTime::duration d) { return !at || now - *at > d; }
 wallTime wallNow();
 
 // Replace the clocks (thread-safe); an empty function restores the system's.

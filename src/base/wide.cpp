@@ -38,6 +38,11 @@ std::string envVar(const wchar_t* name) {
   return u8(w);
 }
 
+bool testSwitchOn() {
+  static const bool on = envVar(L"ORVISK_TEST") == "1";
+  return on;
+}
+
 std::optional<std::wstring> u16z(std::string_view s) {
   if (s.find('\0') != std::string_view::npos) return std::nullopt;
   return u16(s);

@@ -12,6 +12,8 @@ std::string u8(std::wstring_view s);
 std::string fromCodePage(std::string_view s);
 // An environment variable as UTF-8; "" when unset. Sees SetEnvironmentVariableW, unlike the CRT's copy.
 std::string envVar(const wchar_t* name);
+// Set only by the tests (ORVISK_TEST=1): the seams they steer the program through are read only then.
+bool testSwitchOn();
 
 // A NUL-terminated UTF-16 copy for a Windows call, or nullopt when the text holds a NUL
 // (Windows would silently cut it there).

@@ -35,12 +35,12 @@ keyWatch keys;
 pokeWatch pokes;
 dragWatch drag;
 std::vector<monRect> dragMons;
-steadyClock::time_point dragMonsAt{};
+steadyStamp dragMonsAt;
 std::map<std::string, steadyClock::time_point> recentClaims;
-steadyClock::time_point emoteCountedAt{};
+steadyStamp emoteCountedAt;
 const steadyClock::time_point startedAt = steadyNow();
 double musicSeconds = 0, napSeconds = 0;
-steadyClock::time_point lastStep{};
+steadyStamp lastStep;
 
 struct claim {
   std::string key, kind;
@@ -117,7 +117,7 @@ void secretCountersTick(double dt) {
     napSeconds -= 60;
     playCountN("napMinutes", 1);
   }
-  auto since = std::max(mascot.lastPetted, startedAt);
+  auto since = mascot.lastPetted ? std::max(*mascot.lastPetted, startedAt) : startedAt;
   int64_t m = std::chrono::duration_cast<std::chrono::minutes>(steadyNow() - since).count();
   if (m > 0) playCountMax("aloneMinutes", m);
 }
@@ -156,7 +156,7 @@ void resetSecrets() {
   claimQueue.clear();
   claimSending = false;
   musicSeconds = napSeconds = 0;
-  lastStep = {};
+  lastStep.reset();
 }
 
 // ---------------------------------------------------------------- the detectors
@@ -175,7 +175,7 @@ void secretPet() {
 
 void emoteShownByPet() {
   auto now = steadyNow();
-  if (emoteCountedAt != steadyClock::time_point{} && now - emoteCountedAt < 3s) return;
+  if (emoteCountedAt && now - *emoteCountedAt < 3s) return;
   if (!wornDB("emote", getCfg())) return;
   playCountN("emotesShown", 1);
   emoteCountedAt = now;
@@ -183,7 +183,7 @@ void emoteShownByPet() {
 
 void secretSpinTrack(int x, int y) {
   auto now = steadyNow();
-  if (dragMons.empty() || now - dragMonsAt > 2s) {
+  if (dragMons.empty() || longerAgo(dragMonsAt, now, 2s)) {
     dragMons = worldMonitors();
     dragMonsAt = now;
   }
@@ -231,8 +231,8 @@ void hubTickSecondly() {
   secretKeyHook();
   sendNextClaim();
   auto now = steadyNow();
-  if (lastStep != steadyClock::time_point{} && now - lastStep < 5s) return;
-  double dt = lastStep == steadyClock::time_point{} ? 5.0 : std::min(10.0, std::chrono::duration<double>(now - lastStep).count());
+  if (lastStep && now - *lastStep < 5s) return;
+  double dt = !lastStep ? 5.0 : std::min(10.0, std::chrono::duration<double>(now - *lastStep).count());
   lastStep = now;
   secretCountersTick(dt);
   if (newYearWindow(localNow()) && idleFor() <= 120s) claimSecret("midnightNewYear");

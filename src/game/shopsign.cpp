@@ -31,7 +31,7 @@ using steadyClock = std::chrono::steady_clock;
 steadyClock::time_point shopSignUntil{};
 
 namespace {
-steadyClock::time_point shopSignTryAt{};
+steadyStamp shopSignTryAt;
 bool signClickable = false;
 
 std::string joined(const std::vector<std::string>& ids) {
@@ -123,7 +123,7 @@ void shopSignCheck() {
   f.newItems = int(shopNewItems(c).size());
   f.dailyNews = shopDailyIsNews(c, f.today, shopDailyKey(c));
   if (!shopSignDue(f)) return;
-  if (shopSignTryAt != steadyClock::time_point{} && now - shopSignTryAt < 60s) return;
+  if (shopSignTryAt && now - *shopSignTryAt < 60s) return;
   shopSignTryAt = now;
   if (fullscreenBusy()) return;  // tried again after 60 s
 

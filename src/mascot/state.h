@@ -63,7 +63,7 @@ struct mascotRecord {
   bool climbing = false;         // the current segment is a climb and still moving
   int perchIndex = -1;           // the route point the walk perches at, -1 for none
   bool atPerch = false, perchSaid = false;
-  steadyTime lastWalkAt{};  // the last stroll started by startWalk
+  steadyStamp lastWalkAt;  // the last stroll started by startWalk
 
   // The free pet's resting place (valid while petPlaced), and when it may next do something.
   pxPoint petPos;
@@ -72,7 +72,8 @@ struct mascotRecord {
 
   // The figure's moments: its hop starts (0.45 s), it looks happy, sways in a dance and chews
   // until then; the last poke, stroke or grab, and the last heart of a stroke.
-  steadyTime hopAt{}, happyUntil{}, danceUntil{}, chewUntil{}, lastPetted{}, lastPetHeart{};
+  steadyTime hopAt{}, happyUntil{}, danceUntil{}, chewUntil{};
+  steadyStamp lastPetted, lastPetHeart;
   // A press on the mascot, in the panel or on the walker, turns into a grab when held or moved.
   bool dragArmed = false;
 };

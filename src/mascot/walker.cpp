@@ -146,7 +146,7 @@ void startWalk(bool force) {
   Config c = getCfg();
   if (!force) {
     if (!c.walks || (c.petMode && c.petStay) || c.powerSave || c.mascotPos == "off") return;
-    if (steadyNow() - mascot.lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
+    if (mascot.lastWalkAt && steadyNow() - *mascot.lastWalkAt < std::chrono::minutes(c.walkMinutes)) return;
   }
   mascot.lastWalkAt = steadyNow();
   strollSize();

@@ -35,12 +35,12 @@ std::vector<monRect> worldMonitors() {
 
 namespace {
 std::vector<monRect> kept;
-steadyTime keptAt{};
+steadyStamp keptAt;
 }  // namespace
 
 const std::vector<monRect>& keptMonitors() {
   steadyTime now = steadyNow();
-  if (kept.empty() || now - keptAt > std::chrono::seconds(2) || now < keptAt) {
+  if (kept.empty() || longerAgo(keptAt, now, std::chrono::seconds(2)) || now < *keptAt) {
     kept = worldMonitors();
     keptAt = now;
   }

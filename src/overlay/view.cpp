@@ -647,7 +647,7 @@ int render(const painter& p) {
   std::string label = c.collapsed ? L("Ausklappen") : L("Einklappen");
   int bw = p.measureW(label, fontSmall) + sc(26);
   collapseRect = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
-  bool fresh = steadyNow() - collapseToggledAt < std::chrono::milliseconds(400);
+  bool fresh = !longerAgo(collapseToggledAt, steadyNow(), std::chrono::milliseconds(400));
   p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(mouseMode));
   if (p.draw && (collapsed || mouseMode || menuState.open)) {
     std::string arrow = c.collapsed ? "▾" : "▴";

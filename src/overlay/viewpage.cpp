@@ -29,7 +29,7 @@
 #include "team/teamwin.h"
 #include "web/update.h"
 
-std::chrono::steady_clock::time_point collapseToggledAt{};
+steadyStamp collapseToggledAt;
 
 namespace {
 

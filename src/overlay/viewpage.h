@@ -4,11 +4,13 @@
 #include <chrono>
 #include <vector>
 
+#include "base/clock.h"
+
 struct Config;
 struct mItem;
 
 // Time of the last collapse toggle (the button lights up for 0.4 s).
-extern std::chrono::steady_clock::time_point collapseToggledAt;
+extern steadyStamp collapseToggledAt;
 
 // The rows of the menu's view page.
 std::vector<mItem> viewMenuItems();

@@ -44,7 +44,7 @@ steadyClock::time_point idleStart{};
 steadyClock::time_point nextIdleAt{};  // the first idle animation comes 10 s after the first look
 
 std::string lastToolKey;
-steadyClock::time_point lastToolSpeech{};
+steadyStamp lastToolSpeech;
 steadyClock::time_point cookieAt{};
 
 const std::vector<std::string> feedLines{"Mampf! Lecker!", "Nom nom nom …", "Kekse sind die Besten!", "Danke!"};
@@ -179,7 +179,8 @@ void toolSpeech(const std::vector<Session>& sessions) {
   Config c = getCfg();
   bool chatty = c.talk == "chatty";
   steadyClock::time_point now = steadyNow();
-  if (c.talk == "quiet" || !mascotFree() || now - lastToolSpeech < (chatty ? 8s : 25s) || lineShowing(now)) return;
+  if (c.talk == "quiet" || !mascotFree() || !longerAgo(lastToolSpeech, now, chatty ? 8s : 25s) || lineShowing(now))
+    return;
   if (!chatty && randBelow(10) < 4) return;
   std::string line = toolLine(*s);
   if (line.empty()) return;

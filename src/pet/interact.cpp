@@ -57,8 +57,8 @@ struct playRecord {
   double strokeDist = 0;
   POINT strokeLast{};
   POINT ovDragOffset{};
-  steadyTime lastShieldCheck{};
-  steadyTime lastPanelFrame{};
+  steadyStamp lastShieldCheck;
+  steadyStamp lastPanelFrame;
 };
 playRecord play;
 
@@ -290,7 +290,7 @@ animEnv realAnimEnv() {
 
 void onAnimTickWith(const animEnv& e) {
   steadyTime now = steadyNow();
-  if (shieldUp && now - play.lastShieldCheck > 250ms) {
+  if (shieldUp && longerAgo(play.lastShieldCheck, now, 250ms)) {
     play.lastShieldCheck = now;
     if (e.shieldCovered()) e.raiseOurWindows();
   }
@@ -327,8 +327,9 @@ void onAnimTickWith(const animEnv& e) {
   }
   // While only windows outside the panel move (a stroll), the panel's frame keeps the decorations'
   // pace: its flakes step by the clock.
-  bool due = next == 0 || next >= decoPace || now - play.lastPanelFrame >= std::chrono::milliseconds(decoPace) ||
-             now < play.lastPanelFrame || e.panelMoving();
+  bool due = next == 0 || next >= decoPace || !play.lastPanelFrame ||
+             now - *play.lastPanelFrame >= std::chrono::milliseconds(decoPace) || now < *play.lastPanelFrame ||
+             e.panelMoving();
   if (!due) return;
   play.lastPanelFrame = now;
   e.repaint();

@@ -35,13 +35,14 @@ HWND luckyWnd = nullptr;
 namespace {
 int luckySize = 44;
 std::string luckyKind;  // "" when no flight
-steadyTime luckyStart{}, luckyCaughtAt{}, luckyNext{};
+steadyTime luckyStart{}, luckyNext{};
+steadyStamp luckyCaughtAt;
 double luckyDur = 10, luckyBaseY = 0;
 bool luckyFromLeft = true, luckyGold = false;
 
 std::chrono::seconds testEvery{0};  // 0: the schedule's own waits
 
-bool caught() { return luckyCaughtAt != steadyTime{}; }
+bool caught() { return luckyCaughtAt.has_value(); }
 
 // The schedule's next look, d from now.
 void lookAgainIn(steadyTime now, std::chrono::seconds d) { luckyNext = now + (testEvery.count() > 0 ? testEvery : d); }
@@ -165,7 +166,7 @@ void startLucky(const std::string& kind) {
   luckyKind = kind;
   luckyStart = steadyNow();
   luckyGold = false;
-  luckyCaughtAt = {};
+  luckyCaughtAt.reset();
   luckyDur = kind == "star" ? 6 : 9 + 3 * randUnit();
   luckyFromLeft = randUnit() < 0.5;
   luckyBaseY = p.top + (0.15 + 0.5 * randUnit()) * (p.bottom - p.top);
@@ -177,7 +178,7 @@ void updateLucky() {
   if (luckyKind.empty() || !luckyWnd) return;
   steadyTime now = steadyNow();
   if (caught()) {
-    if (now - luckyCaughtAt <= 1200ms)
+    if (now - *luckyCaughtAt <= 1200ms)
       popupInvalidate(luckyWnd);  // the burst, where it was caught
     else
       endFlight();
@@ -229,7 +230,7 @@ void paintLucky(const pixView& v) {
   int s = luckySize, h = s / 2, u = std::max(2, s / 14);
   steadyTime now = steadyNow();
   if (caught()) {
-    double r = std::chrono::duration<double>(now - luckyCaughtAt).count() / 1.2;
+    double r = std::chrono::duration<double>(now - *luckyCaughtAt).count() / 1.2;
     int side = std::max(2, int((1.2 - r) * u));
     for (int i = 0; i < 10; i++) {
       double a = 2 * r + 2 * std::numbers::pi * i / 10, d = s * r * 0.45;

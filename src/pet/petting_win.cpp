@@ -98,8 +98,8 @@ void pet() {
   emoteShownByPet();
   setEmotion("heart", 1500ms);
   mascot.happyUntil = now + 1500ms;
-  if (now - mascot.lastPetHeart > 280ms) {
-    if (now - mascot.lastPetHeart > 900ms) playSoundOpt("pet", false);
+  if (longerAgo(mascot.lastPetHeart, now, 280ms)) {
+    if (longerAgo(mascot.lastPetHeart, now, 900ms)) playSoundOpt("pet", false);
     spawnHearts(1);
     mascot.lastPetHeart = now;
   }

@@ -25,6 +25,7 @@
 #include "pet/interact.h"
 #include "pet/wire.h"
 #include "support/cfgscope.h"
+#include "support/heldclock.h"
 #include "support/wintest.h"
 
 using namespace std::chrono_literals;
@@ -140,6 +141,37 @@ TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
     EXPECT_EQ(testsupport::gdiObjectCount(), before) << p.name;
   }
   stopWalkForGrab();
+}
+
+// The steady clock counts from the computer's start: a machine up for minutes only has never
+// strolled, and may stroll at once; the next stroll waits the configured minutes.
+TEST_F(MovingWindows, AStrollMayStartRightAfterBoot) {
+  ASSERT_NE(walkerWnd, nullptr);
+  testsupport::cfgScope cfg([](Config& c) {
+    c.walks = true;
+    c.walkMinutes = 30;
+    c.petMode = false;
+    c.powerSave = false;
+    c.mascotPos = "left";
+  });
+  testsupport::heldClock clock(steadyTime{} + 5min);
+  mascot.lastWalkAt.reset();
+  mascot.activity = mascotActivity::home;
+  mascot.winPlay = winPlayKind::none;
+  const struct {
+    const char* why;
+    std::chrono::minutes later;
+    bool walks;
+  } steps[] = {{"five minutes after boot, never strolled", 0min, true},
+               {"a minute after that stroll", 1min, false},
+               {"the configured half hour later", 30min, true}};
+  for (const auto& st : steps) {
+    clock.advance(st.later);
+    startWalk(false);
+    EXPECT_EQ(mascot.lastWalkAt == clock.steady(), st.walks) << st.why << ": a stroll is stamped when it starts";
+    stopWalkForGrab();
+    mascot.activity = mascotActivity::home;
+  }
 }
 
 // Not even made and freed again: each frame's step and drawing reuse what the last frame had.

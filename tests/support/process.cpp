@@ -150,7 +150,13 @@ OrviskProcess::OrviskProcess() {
   // hooksAsked: no first-start question box in tests that do not ask for it.
   writeFile(configDir() + "\\config.json",
             "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(port) + "\n}\n");
-  env = {{"APPDATA", appData()}, {"USERPROFILE", home.path}, {"CLAUDE_CONFIG_DIR", claudeDir()}};
+  // The steady clock starts as on a machine up for five minutes: nothing may wait for "never" to
+  // lie half an hour back.
+  env = {{"APPDATA", appData()},
+         {"USERPROFILE", home.path},
+         {"CLAUDE_CONFIG_DIR", claudeDir()},
+         {"ORVISK_TEST", "1"},
+         {"ORVISK_STEADY_FROM", "300"}};
 }
 
 OrviskProcess::~OrviskProcess() {
