@@ -20,8 +20,28 @@ namespace {
 std::mutex funMu;
 std::set<std::string> funBusy;
 
-void failOnGUI(const funFail& onFail, int status, const std::string& msg) {
-  onGUI([onFail, status, msg] {
+// An operation's name, busy until its result is handed to the GUI thread. Queueing the result and
+// freeing the name happen under one lock: whoever asks sees the name busy and no result yet, or
+// the name free and the result queued; a result that starts the next operation of its name (the
+// next secret claim) never finds it still busy.
+struct funName {
+  const std::string& op;
+  bool held = true;
+  void handOn(std::function<void()> fn) {
+    std::lock_guard lk(funMu);
+    onGUI(std::move(fn));  // never waits for the GUI thread
+    funBusy.erase(op);
+    held = false;
+  }
+  ~funName() {  // every other way out, a throw too
+    if (!held) return;
+    std::lock_guard lk(funMu);
+    funBusy.erase(op);
+  }
+};
+
+void failOnGUI(funName& name, const funFail& onFail, int status, const std::string& msg) {
+  name.handOn([onFail, status, msg] {
     if (onFail)
       onFail(status, msg);
     else
@@ -36,24 +56,17 @@ void funOp(const std::string& op, const json& fields, funOK onOK, funFail onFail
     if (!funBusy.insert(op).second) return;  // one of that name runs: dropped
   }
   goSafe("fun-" + op, [op, fields, onOK = std::move(onOK), onFail = std::move(onFail)] {
-    // Free the name only after the result is queued, on every way out.
-    struct release {
-      const std::string& op;
-      ~release() {
-        std::lock_guard lk(funMu);
-        funBusy.erase(op);
-      }
-    } rel{op};
+    funName name{op};
     playReply r = playPost(op, fields.is_null() ? json::object() : fields);
     if (!r.error.empty()) {
-      failOnGUI(onFail, 0, L("Keine Verbindung – bitte später nochmal."));
+      failOnGUI(name, onFail, 0, L("Keine Verbindung – bitte später nochmal."));
       return;
     }
     auto [st, err] = parseStateResp(r.body);
     if (r.status == 200) {
       if (st && op != "diary") takeState(std::move(st));  // the diary's state is not the player's
       std::string body = std::move(r.body);
-      onGUI([onOK, body] {
+      name.handOn([onOK, body] {
         if (onOK) onOK(body);
         refresh();
       });
@@ -61,7 +74,7 @@ void funOp(const std::string& op, const json& fields, funOK onOK, funFail onFail
     }
     if (r.status == 409 && r.body.find("\"retry\":\"sync\"") != std::string::npos) playTrigger.send();
     std::string msg = err.empty() ? L("Das hat nicht geklappt") + std::string(" (") + itoa(r.status) + ")" : err;
-    failOnGUI(onFail, r.status, msg);
+    failOnGUI(name, onFail, r.status, msg);
   });
 }
 

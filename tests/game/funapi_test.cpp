@@ -1,6 +1,10 @@
 // Hub operations in their own tasks, and the hub's small helpers.
 #include "game/funapi.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+
 #include "app/msgwin.h"
 #include "game/playenv.h"
 
@@ -49,6 +53,30 @@ TEST_F(FunOp, SecondCallOfSameNameIsDropped) {
   EXPECT_EQ(svc.calls("wheel").size(), 1u);
   EXPECT_EQ(svc.calls("chest").size(), 1u);
   EXPECT_TRUE(svc.calls("wheel")[0].body.contains("acct"));  // no fields: base fields only
+}
+
+// A result that starts the next operation of its name (the next secret claim) runs with the name
+// already free, however soon the GUI thread gets to it: the GUI thread here drains its queue the
+// moment the result is there.
+TEST_F(FunOp, TheNameIsFreeWhenTheResultRuns) {
+  const struct {
+    const char* why;
+    FakeReply reply;
+  } cases[] = {{"success", FakeReply::json(200, R"({"ok":true})")}, {"failure", FakeReply::json(500, "{}")}};
+  for (auto& tc : cases) {
+    svc.queue("secret-claim", tc.reply);
+    auto ran = std::make_shared<std::atomic<int>>(0);
+    auto busyThen = std::make_shared<std::atomic<bool>>(true);
+    auto seen = [ran, busyThen] {
+      busyThen->store(funIsBusy("secret-claim"));
+      ran->fetch_add(1);
+    };
+    funOp("secret-claim", nullptr, [seen](const std::string&) { seen(); }, [seen](int, const std::string&) { seen(); });
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ran->load() == 0 && std::chrono::steady_clock::now() < until) runGUIQueue();
+    ASSERT_EQ(ran->load(), 1) << tc.why;
+    EXPECT_FALSE(busyThen->load()) << tc.why;
+  }
 }
 
 TEST_F(FunOp, ResultsAndTheStateTheyCarry) {
