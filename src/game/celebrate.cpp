@@ -130,18 +130,21 @@ void onCelebrate() {
   }
   celebration c = celebrationOf(r, name, rarity);
   auto now = steadyNow();
+  bool spoke = !c.speech.empty();
   if (!c.title.empty()) {
-    if (pet)
+    if (pet) {
       showSign(c.title, c.line, 4000ms);
-    else
+    } else {
       say(c.line.empty() ? c.title : c.title + " " + c.line, 3500ms);
+      spoke = true;
+    }
   }
   if (!c.speech.empty()) say(c.speech, std::chrono::milliseconds(c.speechMs));
   if (!c.toast.empty()) updToast(c.toast, colOk);
   if (c.hop) mascot.hopAt = now;
   if (c.happyMs) mascot.happyUntil = now + std::chrono::milliseconds(c.happyMs);
   if (c.hearts) spawnHearts(c.hearts);
-  if (c.confetti) confetti();
+  if (c.confetti) spoke ? confettiBurst() : confetti();  // the reward's own line stays
   if (c.sparkleMs) setEmotion("sparkle", std::chrono::milliseconds(c.sparkleMs));
   if (c.fireworks) launchFireworks();
   if (c.sound) playSoundOpt("achievement", false);

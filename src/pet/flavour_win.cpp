@@ -198,13 +198,17 @@ std::string statsLine(const Config& c) { return statsLineFor(c, localDay(wallNow
 // ---------------------------------------------------------------- confetti, crumbs, cookie
 
 void confetti() {
+  confettiBurst();
+  say("Geschafft!", 3500ms);
+}
+
+void confettiBurst() {
   double w = std::max(panelState.w, 0);
   for (int i = 0; i < 70; i++) {
     double x = randUnit() * w, y = -randUnit() * 40;
     double vx = (randUnit() - 0.5) * 60, vy = randUnit() * 90 + 40;
     addParticle(x, y, vx, vy, confettiColors[randBelow(6)], 2.6, 3);
   }
-  say("Geschafft!", 3500ms);
   steadyClock::time_point now = steadyNow();
   mascot.hopAt = now;
   mascot.happyUntil = now + 3s;

@@ -28,6 +28,8 @@ void nod();
 void thanks();
 // 70 confetti particles over the panel's mascot area.
 void confetti();
+// The same without its line: a celebration that speaks its own keeps it.
+void confettiBurst();
 // That many hearts rise over the mascot (at most 30 live).
 void spawnHearts(int n);
 // No hearts any more (tests start from a still mascot).

@@ -165,4 +165,30 @@ TEST_F(Pacing, AnItemAsASignInPetModeElseSpoken) {
   putSignAway();
 }
 
+// Outside pet mode a reward with confetti speaks its own line, and the confetti's "Geschafft!"
+// does not take its place.
+TEST_F(Pacing, ARewardsOwnLineStaysOverItsConfetti) {
+  const struct {
+    const char* why;
+    playReward r;
+    std::string line;
+  } cases[] = {
+      {"level 10", {"level", 10, "", ""}, "Level 10! 🎉 Pemmi wird größer!"},
+      {"a level with its own text", {"level", 3, "", "Weiter so"}, "Level 3! 🎉 Weiter so"},
+  };
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.petMode = false;
+  }
+  int posts = 0;
+  for (const auto& tc : cases) {
+    speech.text.clear();
+    celebrate({tc.r});
+    ASSERT_TRUE(waitPosts(++posts)) << tc.why;
+    onCelebrate();
+    release(posts);
+    EXPECT_EQ(speech.text, tc.line) << tc.why;
+  }
+}
+
 }  // namespace
