@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -43,50 +44,67 @@ bool Config::*soundSwitch(std::string_view name) {
 }
 
 // ---- the audio output. Only the newest sound waits: it would cut an older one off anyway.
-std::mutex outMu;
-std::condition_variable outCv;
-std::optional<soundOut> pending;
-bool outStarted = false;
+struct audioOut {
+  audioDevice dev;
+  std::mutex mu;
+  std::condition_variable cv;
+  std::optional<soundOut> pending;
+  bool started = false;
+  bool silentSaid = false;  // the task's own
 
-void outLoop() {
-  // Without an output device (Wine without sound, a server) everything stays silent; said once.
-  if (waveOutGetNumDevs() == 0) {
-    logf("Keine Audio-Ausgabe gefunden: Töne bleiben stumm.\n");
-    std::lock_guard lk(outMu);
-    pending.reset();
-    return;  // outStarted stays set: no later sound tries again
-  }
-  for (;;) {
-    soundOut s;
-    {
-      std::unique_lock lk(outMu);
-      outCv.wait(lk, [] { return pending.has_value(); });
-      s = std::move(*pending);
-      pending.reset();
-    }
-    if (s.beep) {
-      MessageBeep(s.beep);
-    } else if (s.wav && !PlaySoundW(reinterpret_cast<LPCWSTR>(s.wav->data()), nullptr,
-                                    SND_MEMORY | SND_ASYNC | SND_NODEFAULT)) {
-      logf("PlaySound \"%s\" fehlgeschlagen: Töne bleiben stumm.\n", s.name.c_str());
-      return;
+  void loop() {
+    for (;;) {
+      soundOut s;
+      {
+        std::unique_lock lk(mu);
+        cv.wait(lk, [this] { return pending.has_value(); });
+        s = std::move(*pending);
+        pending.reset();
+      }
+      // Without a device (Wine without sound, a server, a headset pulled out) this one stays
+      // silent; the next sound tries again.
+      if (!dev.present()) {
+        silent("Keine Audio-Ausgabe gefunden: Töne bleiben stumm, bis eine da ist.");
+      } else if (!dev.play(s)) {
+        silent("Ton \"" + s.name + "\" fehlgeschlagen: Töne bleiben stumm, bis einer klappt.");
+      } else {
+        silentSaid = false;  // heard again: a later loss is said again
+      }
     }
   }
-}
-
-void playOut(const soundOut& s) {
-  std::lock_guard lk(outMu);
-  pending = s;
-  if (!outStarted) {
-    outStarted = true;
-    goSafe("sound", outLoop);
+  void silent(const std::string& why) {
+    if (silentSaid) return;
+    silentSaid = true;
+    dev.say(why);
   }
-  outCv.notify_one();
-}
+};
 
 }  // namespace
 
-soundPlayer audioOutput() { return playOut; }
+audioDevice systemAudio() {
+  return {[] { return waveOutGetNumDevs() > 0; },
+          [](const soundOut& s) {
+            if (s.beep) return MessageBeep(s.beep) != FALSE;
+            return !s.wav || PlaySoundW(reinterpret_cast<LPCWSTR>(s.wav->data()), nullptr,
+                                        SND_MEMORY | SND_ASYNC | SND_NODEFAULT) != FALSE;
+          },
+          [](const std::string& why) { logf("%s\n", why.c_str()); }};
+}
+
+soundPlayer audioOutput(audioDevice dev) {
+  // Shared with its task, which waits for sounds for the life of the process.
+  auto out = std::make_shared<audioOut>();
+  out->dev = std::move(dev);
+  return [out](const soundOut& s) {
+    std::lock_guard lk(out->mu);
+    out->pending = s;
+    if (!out->started) {
+      out->started = true;
+      goSafe("sound", [out] { out->loop(); });
+    }
+    out->cv.notify_one();
+  };
+}
 
 void setSoundPlayer(soundPlayer p) {
   std::lock_guard lk(playerMu);

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/config.h"
 #include "support/cfgscope.h"
+#include "support/support.h"
 #include "win/sound.h"
 #include "win/tunes.h"
 
@@ -186,6 +190,64 @@ TEST_F(SoundTest, RenderedOncePerNameVolumeAndStyle) {
   EXPECT_NE(played[3].wav, played[2].wav);
   EXPECT_EQ(*played[2].wav, makeTune(*tuneFor("poke"), "kalimba", double(99) / 100 * 0.7));
   EXPECT_EQ(soundCacheKey("poke", 99, "retro"), "poke:99:retro");
+}
+
+// The output's task on a device of the test's: a device that is missing or fails silences only
+// that sound, the next one tries again, and the loss is logged once until a sound plays again.
+TEST(AudioOutput, EachSoundTriesTheDeviceAgain) {
+  std::mutex mu;
+  std::vector<std::string> seen;  // what the device was asked and what was logged, in order
+  std::atomic<bool> present{false}, works{true};
+  std::atomic<int> asked{0};  // each sound asks for the device once
+  auto note = [&](const std::string& s) {
+    std::lock_guard lk(mu);
+    seen.push_back(s);
+  };
+  soundPlayer out = audioOutput({[&] {
+                                   bool p = present.load();
+                                   asked++;
+                                   return p;
+                                 },
+                                 [&](const soundOut& s) {
+                                   note((works ? "play " : "fail ") + s.name);
+                                   return works.load();
+                                 },
+                                 [&](const std::string&) { note("logged"); }});
+  const struct {
+    const char* name;
+    bool present, works;
+    std::vector<std::string> adds;
+  } steps[] = {
+      {"a", false, true, {"logged"}},       // no device at the first sound
+      {"b", false, true, {}},               // said once
+      {"c", true, true, {"play c"}},        // plugged in later
+      {"d", true, false, {"fail d", "logged"}},
+      {"e", true, false, {"fail e"}},       // a failure tries again, said once
+      {"f", true, true, {"play f"}},
+      {"g", false, true, {"logged"}},       // a new loss after a sound was heard is said again
+      {"h", true, true, {"play h"}},
+  };
+  std::vector<std::string> want;
+  int sent = 0;
+  for (const auto& st : steps) {
+    present = st.present;
+    works = st.works;
+    want.insert(want.end(), st.adds.begin(), st.adds.end());
+    size_t before = [&] {
+      std::lock_guard lk(mu);
+      return seen.size();
+    }();
+    soundOut s;
+    s.name = st.name;
+    out(s);
+    sent++;
+    ASSERT_TRUE(testsupport::waitFor([&] {
+      std::lock_guard lk(mu);
+      return asked >= sent && seen.size() >= before + st.adds.size();
+    })) << st.name;
+    std::lock_guard lk(mu);
+    EXPECT_EQ(seen, want) << st.name;
+  }
 }
 
 }  // namespace
