@@ -251,7 +251,8 @@ void updateBubble() {
   if (!bubbleWnd) return;
   bool petMode = cfgValue(&Config::petMode);
   bool out = petMode || mascot.activity != mascotActivity::home;
-  bool away = mascotAvailability(mascot) == mascotAvail::away;
+  // Only a team visit and the UFO trip take the mascot out of sight; from the bin it still talks.
+  bool away = !mascot.awayAt.empty() || onUfoTrip(mascot);
   if (signActive() && out && !away) {
     updateSign();
     return;

@@ -78,6 +78,35 @@ TEST_F(BubbleWin, ALineInPetModeShowsOverTheHeadAndGoes) {
   EXPECT_FALSE(IsWindowVisible(bubbleWnd));
 }
 
+TEST_F(BubbleWin, HiddenOnlyWhileTheMascotIsTrulyAway) {
+  const struct {
+    const char* why;
+    std::function<void()> put;
+    bool shows;
+  } cases[] = {
+      {"in the Recycle Bin it still talks", [] { mascot.binGag = binGagPhase::inside; }, true},
+      {"at a team mate's", [] { mascot.awayAt = "Mia"; }, false},
+      {"on the UFO trip",
+       [] {
+         mascot.adventure = adventureKind::ufo;
+         mascot.adventurePhase = 2;
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    c.put();
+    say("Huhu", 2500ms);
+    updateBubble();
+    EXPECT_EQ(IsWindowVisible(bubbleWnd) != FALSE, c.shows) << c.why;
+    mascot.binGag = binGagPhase::none;
+    mascot.awayAt.clear();
+    mascot.adventure = adventureKind::none;
+    mascot.adventurePhase = 0;
+    speech.until = {};
+    updateBubble();
+  }
+}
+
 TEST_F(BubbleWin, LongAndControlTextStaysInsideFiveLines) {
   static const struct {
     const char* what;
