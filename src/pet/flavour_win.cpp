@@ -205,9 +205,9 @@ void confetti() {
 void confettiBurst() {
   double w = std::max(panelState.w, 0);
   for (int i = 0; i < 70; i++) {
-    double x = randUnit() * w, y = -randUnit() * 40;
+    double x = randUnit() * w, y = -randUnit() * 40 * dpiScale;
     double vx = (randUnit() - 0.5) * 60, vy = randUnit() * 90 + 40;
-    addParticle(x, y, vx, vy, confettiColors[randBelow(6)], 2.6, 3);
+    addParticle(x, y, vx, vy, confettiColors[randBelow(6)], 2.6, sc(3));
   }
   steadyClock::time_point now = steadyNow();
   mascot.hopAt = now;
@@ -221,7 +221,7 @@ void crumbs() {
     double x = (randUnit() - 0.5) * 20 + double(m.left + m.right) / 2;
     double y = m.top + 0.7 * (m.bottom - m.top);
     double vx = (randUnit() - 0.5) * 80, vy = -30 - randUnit() * 40;
-    addParticle(x, y, vx, vy, 0x569CD6, 0.9, 2);
+    addParticle(x, y, vx, vy, 0x569CD6, 0.9, sc(2));
   }
 }
 

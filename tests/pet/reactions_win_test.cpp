@@ -2,16 +2,23 @@
 // still sends its hearts), "chatty" makes every nod speak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "base/config.h"
 #include "bridge/state.h"
+#include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
+#include "support/canvas.h"
+#include "support/heldclock.h"
 #include "support/support.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 struct Talk : ::testing::Test {
   void use(const std::string& talk) {
@@ -115,6 +122,41 @@ TEST_F(Talk, GreetingsOncePerSlotAndDay) {
   greetings();
   EXPECT_EQ(speech.text, "");
   setWallClock(nullptr);
+}
+
+// Crumbs grow with the screen scale like the mascot they fall from: at 200 % each is a 4 px
+// square, so every run of their colour across or down is at least 4 px long.
+TEST_F(Talk, CrumbsFollowTheScreenScale) {
+  testsupport::heldClock clock(steadyTime{} + 1000h);  // older particles are long gone
+  double keepScale = dpiScale;
+  RECT keepRect = mascotRect;
+  dpiScale = 2;
+  mascotRect = RECT{100, 100, 190, 172};
+  crumbs();
+  testsupport::Canvas canvas(300, 300);
+  canvas.clear(0);
+  drawParticles(canvas.dc);
+  const COLORREF crumb = 0x569CD6;
+  int shortest = 1000, pixels = 0;
+  auto runs = [&](auto at, int lines) {
+    for (int i = 0; i < lines; i++) {
+      int run = 0;
+      for (int j = 0; j <= 300; j++) {
+        if (j < 300 && at(i, j) == crumb) {
+          run++, pixels++;
+        } else if (run) {
+          shortest = std::min(shortest, run);
+          run = 0;
+        }
+      }
+    }
+  };
+  runs([&](int y, int x) { return canvas.at(x, y); }, 300);
+  runs([&](int x, int y) { return canvas.at(x, y); }, 300);
+  dpiScale = keepScale;
+  mascotRect = keepRect;
+  ASSERT_GT(pixels, 0) << "the crumbs are drawn";
+  EXPECT_GE(shortest, 4);
 }
 
 // The panel mascot's eyes look where the cursor was when the message being handled came (a
