@@ -96,7 +96,8 @@ void unlockAch(const std::string& id) {
   char text[300];
   snprintf(text, sizeof text, L("Erfolg freigeschaltet: „%s“ (%d/%d)"), L(title).c_str(), achCount(copy),
            int(achTable.size()));
-  updToast(text, RGB(0xFA, 0xD2, 0x50));
+  // Unlocks come from the hook server's threads too; the toast is the GUI thread's.
+  onGUI([toast = std::string(text)] { updToast(toast, RGB(0xFA, 0xD2, 0x50)); });
   if (msgHwnd) postEvent(msgAchievement);
 }
 

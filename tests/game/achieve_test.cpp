@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/files.h"
+#include "win/mailbox.h"
 #include "game/playenv.h"
 
 namespace {
@@ -15,10 +16,13 @@ struct Achievements : PlayEnv {
     clearToasts();
   }
   static void clearToasts() {
+    runGUIQueue();  // toasts still on their way to the GUI thread go too
     std::lock_guard lk(sessionState.mu);
     sessionState.toasts.clear();
   }
-  static std::vector<std::string> toasts() {
+  // The toasts, once the GUI thread has run what was handed to it (drain false: before that).
+  static std::vector<std::string> toasts(bool drain = true) {
+    if (drain) runGUIQueue();
     std::lock_guard lk(sessionState.mu);
     std::vector<std::string> out;
     for (const Toast& t : sessionState.toasts) out.push_back(t.Text);
@@ -174,6 +178,15 @@ TEST_F(Achievements, CountsEachDayOnce) {
   countDay();
   EXPECT_EQ(getCfg().daysUsed, 2);
   EXPECT_EQ(getCfg().lastUsedDay, "2027-01-13");
+}
+
+// An unlock on the hook server's thread leaves the toast to the GUI thread.
+TEST_F(Achievements, UnlockOnAnotherThreadToastsOnTheGUIThread) {
+  std::thread hook([] { unlockAch("owl"); });
+  hook.join();
+  EXPECT_TRUE(hasAch("owl", getCfg()));
+  EXPECT_TRUE(toasts(false).empty()) << "not shown from the hook's thread";
+  EXPECT_EQ(toasts().size(), 1u);
 }
 
 // A background task counting meanwhile and unlocks on other threads: nothing is lost or doubled.
