@@ -56,8 +56,9 @@ workAtFn monitorWorkAt(const std::vector<pxMon>& mons) {
 void setPetPos(int32_t x, int32_t y) { mascot.petPos = pxPoint{x, y}; }
 
 // End-to-end tests put the free pet where they need it, e.g. on a test window's top edge, with
-// ORVISK_PET_PLACE="x,y"; users never set it.
+// ORVISK_PET_PLACE="x,y"; read only under the test switch.
 bool testPlace(pxPoint& p) {
+  if (!testSwitchOn()) return false;
   std::string v = envVar(L"ORVISK_PET_PLACE");
   int x = 0, y = 0;
   char tail = 0;

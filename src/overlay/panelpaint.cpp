@@ -128,9 +128,9 @@ RECT mascotArea(const pictures& p, const dressedMotion& dressed) {
 }
 
 // End-to-end tests read what the panel shows from the file ORVISK_PANEL_TEXTS names: the texts
-// of the last whole picture, one a line, written when they change; users never set it.
+// of the last whole picture, one a line, written when they change; read only under the test switch.
 const std::string& panelTextsFile() {
-  static const std::string path = envVar(L"ORVISK_PANEL_TEXTS");
+  static const std::string path = testSwitchOn() ? envVar(L"ORVISK_PANEL_TEXTS") : "";
   return path;
 }
 

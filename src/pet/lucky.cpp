@@ -99,8 +99,8 @@ void createLuckyWindow() {
   luckyWnd = makePopup(kind, luckySize, luckySize);
   luckyNext = steadyNow() + std::chrono::minutes(8 + randBelow(25));
   // End-to-end tests have the schedule look again every few seconds, whatever it decided, with
-  // ORVISK_LUCKY_EVERY="<seconds>"; users never set it.
-  std::string every = envVar(L"ORVISK_LUCKY_EVERY");
+  // ORVISK_LUCKY_EVERY="<seconds>"; read only under the test switch.
+  std::string every = testSwitchOn() ? envVar(L"ORVISK_LUCKY_EVERY") : "";
   int secs = 0;
   char tail = 0;
   if (!every.empty() && std::sscanf(every.c_str(), "%d%c", &secs, &tail) == 1 && secs > 0) {
