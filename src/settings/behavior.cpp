@@ -45,7 +45,7 @@ void secBehavior(pagePainter& p, placedKeys& placed, const Config& c) {
   choiceKeys(p, p.row(L("Gesprächigkeit"), L("Wie oft das Maskottchen etwas sagt."), sc(300)),
              {"quiet", "normal", "chatty"}, {{"quiet", "Still"}, {"normal", "Normal"}, {"chatty", "Plappernd"}}, c,
              &Config::talk);
-  boolRow(p, "Begrüßungen", "Guten Morgen, Mahlzeit, es ist pagePainterät", c, &Config::greetings);
+  boolRow(p, "Begrüßungen", "Guten Morgen, Mahlzeit, es ist spät", c, &Config::greetings);
   choiceKeys(p, p.row(L("Pausen-Erinnerung nach"), "", sc(250)), {"0", "60", "90", "120", "180"},
              {{"0", "Aus"}, {"60", "1 Stunde"}, {"90", "1,5 Stunden"}, {"120", "2 Stunden"}, {"180", "3 Stunden"}},
              c, &Config::breakMinutes);
