@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <thread>
 #include <ctime>
@@ -18,17 +17,6 @@
 Config cfg;
 std::mutex cfgMu;
 double dpiScale = 1.0;
-
-// ---------------------------------------------------------------------------------------------
-// Stamps: every copy is newer than everything copied before it.
-
-static std::atomic<uint64_t> stampClock{0};
-cfgStamp::cfgStamp() : v(++stampClock) {}
-cfgStamp::cfgStamp(const cfgStamp&) : v(++stampClock) {}
-cfgStamp& cfgStamp::operator=(const cfgStamp&) {
-  v = ++stampClock;
-  return *this;
-}
 
 namespace {
 

@@ -5,6 +5,7 @@
 // Lists, maps and sub-records are shared copy-on-write: reading them is free, and .edit() on a
 // copy clones first, so changing a copy never touches the live record.
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -346,11 +347,15 @@ std::optional<std::pair<int64_t, int64_t>> configKeyBounds(const std::string& ke
 
 // Stamps every copy of a record with a fresh, increasing number, so that of two overlapping
 // saves the one copied later from the live record is the one that ends up in the file.
+inline std::atomic<uint64_t> cfgStampClock{0};
 struct cfgStamp {
   uint64_t v;
-  cfgStamp();
-  cfgStamp(const cfgStamp&);
-  cfgStamp& operator=(const cfgStamp&);
+  cfgStamp() : v(++cfgStampClock) {}
+  cfgStamp(const cfgStamp&) : v(++cfgStampClock) {}
+  cfgStamp& operator=(const cfgStamp&) {
+    v = ++cfgStampClock;
+    return *this;
+  }
   cfgStamp(cfgStamp&&) noexcept = default;
   cfgStamp& operator=(cfgStamp&&) noexcept = default;
 };

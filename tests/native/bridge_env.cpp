@@ -1,6 +1,5 @@
 // The neighbours of the hook decoder and the session table that need Windows, as the host
 // build sees them: the configuration only in memory, and no transcript on any disk.
-#include <atomic>
 #include <mutex>
 
 #include "base/config.h"
@@ -13,15 +12,6 @@
 Config cfg;
 std::mutex cfgMu;
 
-namespace {
-std::atomic<uint64_t> stampClock{0};
-}  // namespace
-cfgStamp::cfgStamp() : v(++stampClock) {}
-cfgStamp::cfgStamp(const cfgStamp&) : v(++stampClock) {}
-cfgStamp& cfgStamp::operator=(const cfgStamp&) {
-  v = ++stampClock;
-  return *this;
-}
 
 Config getCfg() {
   std::lock_guard<std::mutex> lk(cfgMu);
