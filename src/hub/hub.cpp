@@ -60,18 +60,6 @@ void showPlayReports() {
 
 // ---------------------------------------------------------------- custom fur
 
-std::optional<furCustom> customFurOf(const Config& c) {
-  const nlohmann::json& st = *c.playState;
-  if (!st.is_object()) return std::nullopt;
-  auto it = st.find("custom");
-  if (it == st.end() || !it->is_object()) return std::nullopt;
-  auto text = [&](const char* k) {
-    auto v = it->find(k);
-    return v != it->end() && v->is_string() ? v->get<std::string>() : std::string();
-  };
-  return furCustom{text("c1"), text("c2"), text("pat"), text("c3")};
-}
-
 namespace {
 bool customFurOK = false;
 std::chrono::steady_clock::time_point customFurCheckedAt{};

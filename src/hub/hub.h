@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/hubstate.h"
 #include "overlay/menu.h"
 
 struct Config;
@@ -19,12 +20,6 @@ void openHub(const std::string& page);
 bool hubVisible();
 // The hub's win overlay for 3.5 s: title, text, the item's picture (none for ""), gold colours.
 void hubCelebrate(const std::string& title, const std::string& text, const std::string& itemId, bool gold);
-// The user's own fur design: colours as "RRGGBB" (a leading "#" allowed) and a pattern key.
-struct furCustom {
-  std::string c1, c2, pat, c3;  // main, belly, pattern key, pattern colour
-};
-// The custom fur saved in the play state, none when there is none.
-std::optional<furCustom> customFurOf(const Config& c);
 // Whether "fur:custom" is owned (asked at most every 20 s).
 bool customFurAllowed();
 // Asks afresh on the next call (tests).

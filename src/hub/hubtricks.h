@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "hub/hubstate.h"
 #include "overlay/menu.h"
 
 struct Config;
-
-// One trick of the play state: days trained so far, days needed, learned, trained today.
-struct hubTrick {
-  std::string id, name;
-  int64_t days = 0, need = 0;
-  bool learned = false, trainedToday = false;
-};
 
 // The play state's tricks that are learned, in the order sent; none without play state.
 std::vector<hubTrick> learnedTricks(const Config& c);
