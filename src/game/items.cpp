@@ -17,7 +17,7 @@
 #include "game/funapi.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
-#include "hub/hub.h"
+#include "hub/hubdraw.h"
 #include "itemart/color.h"
 #include "itemart/db.h"
 #include "mascot/breeds.h"

@@ -1,7 +1,7 @@
 // The game hub inside the settings window, and what the rest of the program shares with it: the
-// custom fur, the trick row of the menu, world messages and the play client's reports. The hub
-// itself is not built: opening it or its celebration does nothing, no title is worn, and its
-// section shows a card.
+// trick row of the menu, world messages and the play client's reports (the custom fur and the
+// drawing kit are in hub/hubdraw.h). The hub itself is not built: opening it or its celebration
+// does nothing, no title is worn, and its section shows a card.
 #pragma once
 #include <optional>
 #include <string>
@@ -11,8 +11,6 @@
 #include "overlay/menu.h"
 
 struct Config;
-struct customFur;
-struct mascotLook;
 
 // Opens the hub at that page ("wardrobe", ...).
 void openHub(const std::string& page);
@@ -20,14 +18,6 @@ void openHub(const std::string& page);
 bool hubVisible();
 // The hub's win overlay for 3.5 s: title, text, the item's picture (none for ""), gold colours.
 void hubCelebrate(const std::string& title, const std::string& text, const std::string& itemId, bool gold);
-// Whether "fur:custom" is owned (asked at most every 20 s).
-bool customFurAllowed();
-// Asks afresh on the next call (tests).
-void forgetCustomFurCheck();
-// Puts the custom fur on the look, or the default fur for none; turns the pixel body off.
-void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f);
-// Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
-unsigned long customFurPixel(const customFur& f, int col, int row, unsigned long base);
 // The worn title badge's name, "" when none.
 std::string myTitleText(const Config& c);
 

@@ -3,7 +3,7 @@
 #include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "hub/hub.h"
+#include "hub/hubdraw.h"
 #include "mascot/pixeled.h"
 #include "mascot/breeds.h"
 

@@ -5,7 +5,7 @@
 #include "game/achieve.h"
 #include "game/itemsdb.h"
 #include "game/playenv.h"
-#include "hub/hub.h"
+#include "hub/hubdraw.h"
 #include "itemart/db.h"
 #include "itemart/render.h"
 #include "mascot/mascot.h"

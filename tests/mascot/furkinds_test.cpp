@@ -7,7 +7,7 @@
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
-#include "hub/hub.h"
+#include "hub/hubdraw.h"
 #include "look.h"
 #include "support/cfgscope.h"
 #include "support/golden.h"

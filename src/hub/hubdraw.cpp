@@ -1,0 +1,258 @@
+#include "hub/hubdraw.h"
+
+#include <algorithm>
+#include <chrono>
+#include <unordered_map>
+
+#include "base/clock.h"
+#include "base/config.h"
+#include "game/items.h"
+#include "game/itemsdb.h"
+#include "game/play.h"
+#include "game/wardrobe.h"
+#include "itemart/compose.h"
+#include "itemart/db.h"
+#include "itemart/room.h"
+#include "itemart/tpl_room.h"
+#include "mascot/walkdrive.h"
+#include "overlay/style.h"
+#include "pet/interact.h"
+#include "win/tables.h"
+
+// ---------------------------------------------------------------- pixel lists
+
+COLORREF artCol(uint32_t rgb) { return rgbOfRef(rgb & 0xFFFFFF); }
+
+namespace {
+template <class Px>
+void paintSquares(HDC dc, int x, int y, int u, const std::vector<Px>& px, int mirror, auto pos, auto col) {
+  for (const Px& p : px) {
+    auto [px_, py] = pos(p);
+    int cx = mirror > 0 ? mirror - px_ - 1 : px_;
+    int l = x + u * cx, t = y + u * py;
+    fillRectC(dc, RECT{l, t, l + u, t + u}, col(p));
+  }
+}
+}  // namespace
+
+void paintHubPx(HDC dc, int x, int y, int unit, const std::vector<hubPx>& px, int mirror) {
+  paintSquares(
+      dc, x, y, unit, px, mirror, [](const hubPx& p) { return std::pair<int, int>(p.x, p.y); },
+      [](const hubPx& p) { return COLORREF(p.c); });
+}
+
+void paintArt(HDC dc, int x, int y, int unit, const std::vector<itemart::P>& px, int mirror) {
+  paintSquares(
+      dc, x, y, unit, px, mirror, [](const itemart::P& p) { return std::pair<int, int>(int(p.X), int(p.Y)); },
+      [](const itemart::P& p) { return artCol(p.C); });
+}
+
+// ---------------------------------------------------------------- icons
+
+namespace {
+std::unordered_map<std::string, std::vector<hubPx>> iconCache;
+constexpr size_t kIconCacheMax = 900;
+
+std::vector<hubPx> toHubPx(const std::vector<itemart::P>& px) {
+  std::vector<hubPx> out;
+  out.reserve(px.size());
+  for (const itemart::P& p : px) out.push_back({int16_t(p.X), int16_t(p.Y), artCol(p.C)});
+  return out;
+}
+}  // namespace
+
+void hubIcon(HDC dc, const itemart::Item* it, int x, int y, int size, bool animate) {
+  if (!it) return;
+  int u = std::max(1, size / 26);
+  x += (size - 26 * u) / 2;
+  y += (size - 24 * u) / 2;
+  if (animate && !it->Anim.empty()) {
+    paintArt(dc, x, y, u, itemart::RenderIcon(*it, dbT()), 0);
+    return;
+  }
+  auto f = iconCache.find(it->ID);
+  if (f == iconCache.end()) {
+    // Bounded by count, not by use: a full cache starts over.
+    if (iconCache.size() > kIconCacheMax) iconCache = {};
+    f = iconCache.emplace(it->ID, toHubPx(itemart::RenderIcon(*it, 0))).first;
+  }
+  paintHubPx(dc, x, y, u, f->second, 0);
+}
+
+size_t hubIconsCached() { return iconCache.size(); }
+
+// ---------------------------------------------------------------- outfits
+
+bool noneKey(const std::string& key) { return key == "none" || key == "auto"; }
+
+bool empty(const hubOutfit& o) {
+  for (const std::string* f : {&o.name, &o.sp, &o.fur, &o.head, &o.neck, &o.face, &o.back, &o.trail, &o.aura,
+                               &o.emote, &o.frame, &o.title})
+    if (!f->empty()) return false;
+  return true;
+}
+
+bool outfitSlotOwned(const std::string& slot, const std::string& value, const Config& c) {
+  if (value.empty() || noneKey(value)) return true;
+  if (slot == "fur" && value == "custom") return customFurAllowed() && customFurOf(c).has_value();
+  if (slot == "aura" || slot == "title" || slot == "trail" || slot == "emote" || slot == "frame") {
+    const itemart::Item* it = dbItemKey(slot, value);
+    return it && ownedSignedC(it->ID, c);
+  }
+  return !lookLocked(slot, value, c);
+}
+
+POINT drawOutfitLook(HDC dc, int x, int y, int unit, int pose, int frame, bool moving, const hubOutfit& o,
+                     const petFX& fx) {
+  double t = dbT();
+  auto val = [](const std::string& k) { return noneKey(k) ? std::string() : k; };
+  std::string species = val(o.sp).empty() ? "classic" : val(o.sp);
+  std::string furKey = val(o.fur);
+  mascotLook look;
+  look.species = species;
+  if (furKey == "custom") {
+    applyCustomFur(look, customFurOf(getCfg()));
+  } else {
+    applyFurKey(look, furKey);
+    // A species with colours of its own keeps them under the default furs.
+    if (furKey.empty() || furKey == "brelvo" || furKey == "orange")
+      if (const itemart::Item* sp = dbItemKey("species", species); sp && !sp->Draw.Pal.empty()) applyDBFur(look, sp);
+  }
+  look.species = species;
+  const itemart::Item* aura = dbItemKey("aura", val(o.aura));
+  const itemart::Item* trail = dbItemKey("trail", val(o.trail));
+  std::string back = val(o.back);
+  POINT body = drawMascot(dc, look, x, y, unit, pose, frame, fx, [&](POINT at) {
+    if (aura) drawDBBack(dc, look, aura, at, unit, t);
+    if (trail) paintArt(dc, at.x, at.y, unit, itemTrailParticles(look, trail, moving, false, t), 0);
+    if (!back.empty()) drawCape(dc, look, at, unit, back);
+  });
+  drawOutfit(dc, look, body, unit, val(o.neck), back, val(o.face));
+  drawExtras(dc, look, body, unit, val(o.head), "", frame);
+  if (aura) drawDBFront(dc, look, aura, body, unit, t);
+  return body;
+}
+
+// ---------------------------------------------------------------- custom fur
+
+namespace {
+bool customFurOK = false;
+steadyTime customFurCheckedAt{};
+}  // namespace
+
+void forgetCustomFurCheck() { customFurCheckedAt = {}; }
+
+bool customFurAllowed() {
+  // The mascot asks on every frame: ownership is looked up at most every 20 s.
+  steadyTime now = steadyNow();
+  if (customFurCheckedAt != steadyTime{} && now - customFurCheckedAt < std::chrono::seconds(20)) return customFurOK;
+  customFurOK = ownedSigned("fur:custom");
+  customFurCheckedAt = now;
+  return customFurOK;
+}
+
+void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f) {
+  if (!f) {
+    applyFurKey(look, "brelvo");
+    return;
+  }
+  customFur& k = look.custom;
+  k.main = hexCol(f->c1, 0xBFC13F);
+  k.belly = hexCol(f->c2, k.main);
+  k.mark = hexCol(f->c3, k.main);
+  k.pattern = f->pat;
+  int r = GetRValue(k.main), g = GetGValue(k.main), b = GetBValue(k.main);
+  look.dbFur = nullptr;
+  look.colours = fur{k.main, blend(k.main, 0, 0.68), blend(k.main, 0xFFFFFF, 0.45), 0xA096F6,
+                     3 * r + 6 * g + b < 500 ? COLORREF(0xFAF0F0) : defaultEyeColor, "custom", k.mark};
+  look.body.reset();
+  look.rainbow = false;
+}
+
+unsigned long customFurPixel(const customFur& f, int x, int y, unsigned long c) {
+  bool centre = x >= 3 && x <= 11 && y >= 3 && y <= 8;
+  bool belly = y >= 7 && y <= 9 && x >= 4 && x <= 10 && !(y == 9 && (x == 4 || x == 10));
+  const std::string& p = f.pattern;
+  bool mark = (p == "dots" && !centre && y % 2 == 0 && (x + y / 2) % 3 == 0) || (p == "belly" && belly) ||
+              (p == "stars" && (7 * x + 5 * y) % 13 == 0) || (p == "checker" && !centre && (x / 2 + y / 2) % 2 == 0) ||
+              (p == "patches" && ((x >= 1 && x <= 3 && y >= 7 && y <= 8) || (x >= 10 && x <= 12 && y >= 1 && y <= 3) ||
+                                  (x >= 6 && x <= 7 && y == 10) || (x == 13 && y == 6))) ||
+              (p == "stripes" && ((y <= 2 && (x == 5 || x == 7 || x == 9)) ||
+                                  ((x <= 1 || x >= 13) && (y == 3 || y == 4 || y == 7 || y == 8))));
+  if (mark) return f.mark;
+  if (p == "gradient") c = blend(f.mark, f.main, y / 11.0);
+  if (belly && f.belly != f.main && p != "belly") return f.belly;
+  return c;
+}
+
+// ---------------------------------------------------------------- the room
+
+namespace {
+
+constexpr COLORREF kPlainWall = 0x464E60, kPlainFloor = 0x486C96;
+
+// Where a piece goes: "floor", "wall", "rug", "wallpaper", "flooring", or "" for nowhere.
+std::string roomItemPlace(const itemart::Item& it) {
+  if (itemart::isPlantTpl(it.Draw.Tpl)) return "floor";
+  const auto& tbl = itemart::roomTpls();
+  if (auto f = tbl.find(it.Draw.Tpl); f != tbl.end()) return f->second.place;
+  return it.Draw.Px.empty() ? "" : "floor";
+}
+
+COLORREF roomTileColor(const itemart::Item& it, int x, int y) { return artCol(itemart::RoomTile(it, x, y)); }
+
+const itemart::Item* dbItem(const std::string& id) { return id.empty() ? nullptr : itemsDB()->Item(id); }
+
+}  // namespace
+
+void drawRoomScene(HDC dc, int x, int y, int u, const std::vector<hubRoomEntry>& layout, const std::string& wall,
+                   const std::string& floor, const std::vector<hubPlant>& plants, int skip) {
+  const itemart::Item* w = dbItem(wall);
+  const itemart::Item* f = dbItem(floor);
+  for (int row = 0; row < 40; row += 2)
+    for (int col = 0; col < 64; col += 2) {
+      COLORREF c;
+      if (row < 24) {
+        c = w ? roomTileColor(*w, col, row) : kPlainWall;
+        // The wall's lowest band is shaded where it meets the floor.
+        if (row >= 22) c = blend(c, 0, 0.8);
+      } else {
+        c = f ? roomTileColor(*f, col, row - 24) : kPlainFloor;
+      }
+      fillRectC(dc, RECT{x + u * col, y + u * row, x + u * (col + 2), y + u * (row + 2)}, c);
+    }
+  for (int layer = 0; layer < 3; layer++)
+    for (int gy = 0; gy < 4; gy++)
+      for (size_t k = 0; k < layout.size(); k++) {
+        const hubRoomEntry& e = layout[k];
+        if (int(k) == skip || e.y != gy) continue;
+        const itemart::Item* it = dbItem(e.id);
+        if (!it) continue;
+        std::string place = roomItemPlace(*it);
+        if ((place == "rug" ? 0 : place == "wall" ? 1 : 2) != layer) continue;
+        int stage = 1;
+        for (const hubPlant& p : plants)
+          if (p.id == e.id) {
+            stage = 1 + int(std::clamp<int64_t>(p.stage, -1000, 1000));
+            break;
+          }
+        paintRoomItem(dc, *it, x, y, u, int(std::clamp<int64_t>(e.x, -1000, 1000)), gy, e.flip, stage);
+      }
+}
+
+POINT roomItemOrigin(const itemart::Item& it, int gx, int gy) {
+  itemart::roomPiece p = itemart::RenderRoom(&it, 4, 0);
+  itemart::cellsWH cells = itemart::RoomCells(&it);
+  int w = int(p.w), h = int(p.h), cw = int(cells.w), ch = int(cells.h);
+  int x = (8 * cw - w) / 2 + 8 * gx;
+  int y = roomItemPlace(it) == "wall" ? 8 * gy + 8 : 8 * gy + 8 * ch - h + 8;
+  return {x, y};
+}
+
+void paintRoomItem(HDC dc, const itemart::Item& it, int x, int y, int unit, int gx, int gy, bool flip, int stage) {
+  POINT o = roomItemOrigin(it, gx, gy);
+  itemart::roomPiece p = itemart::RenderRoom(&it, stage, dbT());
+  paintArt(dc, x + unit * o.x, y + unit * o.y, unit, p.px, flip ? int(p.w) : 0);
+}
+
+hubRoomState myRoom() { return hubStateOf(getCfg()).room; }
