@@ -72,7 +72,8 @@ const row rows_media[] = {
 #endif
     {nullptr, nullptr}};
 
-const row* const allRows[] = {rows_app, rows_bridge, rows_overlay, rows_itemart, rows_mascot, rows_game, rows_pet, rows_settings, rows_hub, rows_web, rows_team, rows_media};
+const row* const allRows[] = {rows_app,  rows_bridge,   rows_overlay, rows_itemart, rows_mascot, rows_game,
+                              rows_pet,  rows_settings, rows_hub,     rows_web,     rows_team,   rows_media};
 
 trMap buildTable() {
   trMap m;
