@@ -155,7 +155,8 @@ void writeHubState(json& st, const hubStateExtra& h) {
                 {"wall", h.room.wall},
                 {"floor", h.room.floor},
                 {"plants", list(h.room.plants, [](const hubPlant& p) {
-                   return json{{"id", p.id}, {"stage", p.stage}, {"stages", p.stages}, {"wateredToday", p.wateredToday}};
+                   return json{
+                       {"id", p.id}, {"stage", p.stage}, {"stages", p.stages}, {"wateredToday", p.wateredToday}};
                  })}};
   put(st, "tricks", list(h.tricks, [](const hubTrick& t) {
         return json{{"id", t.id},           {"name", t.name},       {"days", t.days},
@@ -229,12 +230,15 @@ hubCatalogExtra readHubCatalog(const json& cat) {
     catReferral ref;
     ref.coins = jsonInt(*r, "coins");
     ref.days = jsonInt(*r, "days");
-    ref.tiers = objects<catRefTier>(*r, "tiers", [](const json& e) { return catRefTier{jsonInt(e, "n"), jsonText(e, "item")}; });
+    ref.tiers = objects<catRefTier>(*r, "tiers",
+                                    [](const json& e) { return catRefTier{jsonInt(e, "n"), jsonText(e, "item")}; });
     h.referral = std::move(ref);
   }
   if (const json* f = objectAt(cat, "friends"))
-    h.friends = catFriends{jsonInt(*f, "giftMin"), jsonInt(*f, "giftMax"), jsonInt(*f, "giftsPerDay"), jsonInt(*f, "coins")};
-  if (const json* c = objectAt(cat, "customFur")) h.customFur = catCustomFur{jsonInt(*c, "coins"), texts(*c, "patterns")};
+    h.friends =
+        catFriends{jsonInt(*f, "giftMin"), jsonInt(*f, "giftMax"), jsonInt(*f, "giftsPerDay"), jsonInt(*f, "coins")};
+  if (const json* c = objectAt(cat, "customFur"))
+    h.customFur = catCustomFur{jsonInt(*c, "coins"), texts(*c, "patterns")};
   return h;
 }
 
@@ -278,9 +282,10 @@ void writeHubCatalog(json& cat, const hubCatalogExtra& h) {
       h.sets.empty());
   put(cat, "daily", list(h.daily, writeDaily), h.daily.empty());
   if (h.referral)
-    cat["referral"] = {{"coins", h.referral->coins}, {"days", h.referral->days}, {"tiers", list(h.referral->tiers, [](const catRefTier& t) {
-                          return json{{"n", t.n}, {"item", t.item}};
-                        })}};
+    cat["referral"] = {{"coins", h.referral->coins},
+                       {"days", h.referral->days},
+                       {"tiers", list(h.referral->tiers,
+                                      [](const catRefTier& t) { return json{{"n", t.n}, {"item", t.item}}; })}};
   else
     cat.erase("referral");
   if (h.friends)
