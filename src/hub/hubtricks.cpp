@@ -2,27 +2,14 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "base/jsonin.h"
 #include "pet/trickrules.h"
 #include "pet/tricks.h"
 
 std::vector<hubTrick> learnedTricks(const Config& c) {
   std::vector<hubTrick> out;
-  const nlohmann::json& st = *c.playState;
-  if (!st.is_object()) return out;
-  auto list = st.find("tricks");
-  if (list == st.end() || !list->is_array()) return out;
-  for (const nlohmann::json& t : *list) {
-    if (!t.is_object()) continue;
-    hubTrick h;
-    h.id = jsonText(t, "id");
-    h.name = jsonText(t, "name");
-    h.days = jsonInt(t, "days");
-    h.need = jsonInt(t, "need");
-    h.learned = jsonBool(t, "learned");
-    h.trainedToday = jsonBool(t, "trainedToday");
-    if (h.learned) out.push_back(std::move(h));
-  }
+  hubStateExtra h = hubStateOf(c);
+  for (hubTrick& t : h.tricks)
+    if (t.learned) out.push_back(std::move(t));
   return out;
 }
 
