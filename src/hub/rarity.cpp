@@ -172,9 +172,10 @@ void hubRarityButton(pagePainter& p, int l, int t, int r, int b) {
   button(p, RECT{l, t, r, b}, "ⓘ " + L(std::string("Seltenheit")), btnNormal, [] { showRarity = !showRarity; });
 }
 
-std::string itemRarity(const std::string& id) {
-  if (const itemart::DB* db = itemsDB())
-    if (const itemart::Item* it = db->Item(id)) return it->Secret ? "secret" : normRarity(it->Rarity);
+std::string itemRarity(const std::string& id) { return itemRarity(id, *itemsDB()); }
+
+std::string itemRarity(const std::string& id, const itemart::DB& db) {
+  if (const itemart::Item* it = db.Item(id)) return it->Secret ? "secret" : normRarity(it->Rarity);
   if (const wItem* w = worldItem(id)) return normRarity(w->rarity);
   if (auto c = catItemByID(id); c && !c->rarity.empty()) return normRarity(c->rarity);
   for (auto& r : lockRules()) {

@@ -9,6 +9,9 @@
 #include <string>
 
 struct pagePainter;
+namespace itemart {
+struct DB;
+}
 
 // A tier key as given ("legendary" reads "legend"; unknown or empty reads "common").
 std::string normRarity(const std::string& key);
@@ -40,3 +43,5 @@ void hubRarityButton(pagePainter& p, int l, int t, int r, int b);
 // The tier of an item id: the items database, the code-drawn items, the game catalogue, the older
 // lock rules, else "common".
 std::string itemRarity(const std::string& id);
+// The same with that items database in place of the program's (tests).
+std::string itemRarity(const std::string& id, const itemart::DB& db);
