@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "base/config.h"
+#include "game/items.h"
 #include "game/itemsdb.h"
 #include "hub/hubdraw.h"
 #include "itemart/compose.h"
@@ -12,6 +14,7 @@
 #include "itemart/room.h"
 #include "overlay/style.h"
 #include "support/canvas.h"
+#include "support/cfgscope.h"
 #include "support/heldclock.h"
 
 using testsupport::Canvas;
@@ -123,6 +126,42 @@ TEST(HubDraw, AnimatedIconsBypassTheCacheOnlyWhenAnimating) {
     return;
   }
   FAIL() << "no animated item";
+}
+
+TEST(HubDraw, OutfitSlotsThatMayBeWorn) {
+  testsupport::cfgScope scope([](Config& c) { c = defaultConfig(); });
+  forgetCustomFurCheck();
+  const Config c = getCfg();
+  const struct {
+    const char* slot;
+    const char* value;
+    bool ok;
+  } cases[] = {
+      {"head", "auto", true},    {"aura", "none", true},     {"title", "", true},  // empty slots
+      {"head", "party", true},   {"head", "crown", false},                         // a lock rule not met
+      {"aura", "nosuch", false},                                                   // the catalogue lacks it
+      {"fur", "custom", false},                                                    // neither owned nor stored
+  };
+  for (const auto& t : cases) EXPECT_EQ(outfitSlotOwned(t.slot, t.value, c), t.ok) << t.slot << ":" << t.value;
+  EXPECT_TRUE(empty(hubOutfit{}));
+  EXPECT_FALSE(empty(hubOutfit{.name = "Sonntag"}));
+  EXPECT_FALSE(empty(hubOutfit{.title = "title:hero"}));
+}
+
+TEST(HubDraw, OutfitLookIsDrawnWithoutTouchingTheMascotsLook) {
+  testsupport::cfgScope scope([](Config& c) { c = defaultConfig(); });
+  const mascotLook before = lookOf(getCfg());
+  Canvas c(120, 100);
+  c.clear(kBg);
+  hubOutfit o;
+  o.sp = "cat";
+  o.fur = "tiger";
+  o.neck = "bowtie";
+  o.head = "none";
+  POINT body = drawOutfitLook(c.dc, 20, 20, 4, 3, 0, false, o);
+  EXPECT_GE(body.x, 20);
+  EXPECT_LT(c.count(kBg), 120 * 100);
+  EXPECT_EQ(lookOf(getCfg()), before);
 }
 
 TEST(HubDraw, CustomFurPatterns) {
