@@ -389,7 +389,7 @@ void paintSidebar(HDC dc, int sidebarW) {
   drawMascot(dc, lookOf(getCfg()), sc(20), sc(18), sc(2), moodDone, 0, petFX{});
   stext(dc, "Brelvo", setFontBold, colAccent, sc(62), sc(12), sidebarW, sc(32), tmLine);
   stext(dc, "Desktop Overlay", setFontSmall, setText, sc(62), sc(31), sidebarW, sc(47), tmLine);
-  stext(dc, appVersion, setFontSmall, setMuted, sc(62), sc(46), sidebarW, sc(62), tmLine);
+  stext(dc, versionLabel(), setFontSmall, setMuted, sc(62), sc(46), sidebarW, sc(62), tmLine);
 
   pagePainter p;
   p.ctx = &c;
