@@ -1,6 +1,7 @@
 #include "base/jsonin.h"
 
 #include "base/log.h"
+#include "base/text.h"
 
 std::string jsonOutOfBounds(std::string_view t, size_t maxBytes) {
   if (t.size() > maxBytes) return "larger than " + std::to_string(maxBytes) + " bytes";
@@ -27,6 +28,16 @@ bool jsonInBounds(std::string_view text, const char* what, size_t maxBytes) {
   if (why.empty()) return true;
   if (what) logf("%s: refused, %s", what, why.c_str());
   return false;
+}
+
+const nlohmann::json* jsonMember(const nlohmann::json& o, std::string_view key, bool anyCase) {
+  if (!o.is_object()) return nullptr;
+  auto it = o.find(std::string(key));
+  if (it != o.end()) return &*it;
+  if (!anyCase) return nullptr;
+  for (it = o.begin(); it != o.end(); ++it)
+    if (equalsNoCase(it.key(), key)) return &*it;
+  return nullptr;
 }
 
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {

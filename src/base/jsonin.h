@@ -27,6 +27,10 @@ J parseJsonIn(std::string_view text, const char* what = nullptr, size_t maxBytes
   return J::parse(text.begin(), text.end(), nullptr, false);
 }
 
+// The member key of o, nullptr when o is no object or lacks it. anyCase: a key spelled in other
+// ASCII letter case matches too (an exact spelling wins).
+const nlohmann::json* jsonMember(const nlohmann::json& o, std::string_view key, bool anyCase = false);
+
 // The integer member key of o, or fallback when o is no object or the member is absent, of
 // another type or beyond 64 bits: a typed read that never throws.
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback = 0);

@@ -259,6 +259,10 @@ std::vector<mItem> mascotMenuItems() {
                           openSettingsSection("achievements");
                         },
                         L("Übersicht im Einstellungsfenster")));
+  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
+    closeMenu();
+    goSafe("news", [] { fetchNews("", true); });
+  }));
   mItem stats;
   stats.kind = rowText;
   stats.color = colDim;

@@ -58,6 +58,41 @@ void setGitHubToken(const std::string& token) {
   updateCfg([&](Config* c) { c->githubTokenProtected = stored; });
 }
 
+std::string ghApiBase() { return serviceBase("ORVISK_GITHUB_API", "https://api.github.com"); }
+
+bool repoNameOK(const std::string& repo) {
+  size_t slash = repo.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == repo.size() || repo.size() > 200) return false;
+  for (size_t i = 0; i < repo.size(); i++) {
+    char c = repo[i];
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+              c == '.' || (c == '/' && i == slash);
+    if (!ok) return false;
+  }
+  return repo.find("..") == std::string::npos;
+}
+
+HttpResponse ghRequest(const std::string& url, const std::string& accept) {
+  std::string api = ghApiBase() + "/";
+  std::string token = url.rfind(api, 0) == 0 ? githubToken() : "";
+  HttpRequest req;
+  req.url = url;
+  req.headers = {{"Accept", accept}, {"User-Agent", "Orvisk-Updater"}, {"X-GitHub-Api-Version", "2022-11-28"}};
+  if (!token.empty()) req.headers.push_back({"Authorization", "Bearer " + token});
+  req.timeoutMs = 300000;
+  req.maxBytes = 4u << 20;
+  // With a token, a redirect is followed only within the API (GitHub redirects renamed repositories).
+  req.followRedirects = token.empty();
+  HttpResponse r = httpDo(req);
+  if (!token.empty() && r.ok() && (r.status == 301 || r.status == 302 || r.status == 307 || r.status == 308)) {
+    std::string to = r.header("Location");
+    if (to.rfind(api, 0) != 0) return r;
+    req.url = to;
+    r = httpDo(req);
+  }
+  return r;
+}
+
 void testerJoin(bool leave) {
   std::string code;
   {

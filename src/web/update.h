@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "win/http.h"
+
 // German-to-English texts of the release-channel and update page.
 extern const std::map<std::string, std::string> updateTexts;
 // Lock of the update state; it also guards testerCode.
@@ -30,6 +32,13 @@ void updToast(const std::string& text, uint32_t color);
 // The stored GitHub token ("" when none or unreadable), and storing it.
 std::string githubToken();
 void setGitHubToken(const std::string& token);
+// GitHub's REST API ("https://api.github.com"; ORVISK_GITHUB_API for tests).
+std::string ghApiBase();
+// Whether a repository name is "owner/name" of GitHub's characters: it goes into a URL path.
+bool repoNameOK(const std::string& repo);
+// One GET to GitHub's REST API (300 s) with the Accept value, the updater's User-Agent and the
+// stored token, if any. The token is sent only to that API, and not along a redirect elsewhere.
+HttpResponse ghRequest(const std::string& url, const std::string& accept);
 // Looks for a newer release; userAsked reports "all current" too.
 void checkUpdate(bool userAsked);
 // Starts a downloaded installer when nothing is in the way and ends the message loop.
