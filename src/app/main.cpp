@@ -238,8 +238,8 @@ int child(const std::vector<std::string>& args) {
   goSafe("discover", startupDiscovery);
   showPlayReports();
   goSafe("play", playSyncLoop);
-  // The web companions are not built: their starts return at once and run no task.
-  sitePollLoop();
+  goSafe("sitepoll", sitePollLoop);
+  // The other web companions are not built: their starts return at once and run no task.
   accountLoop();
   siteWatchLoop();
   siteBridge();

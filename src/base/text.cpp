@@ -220,6 +220,26 @@ int b64value(char c) {
 std::string base64(std::string_view bytes) { return encode(bytes, b64std, true); }
 std::string base64url(std::string_view bytes) { return encode(bytes, b64url, false); }
 
+std::optional<std::string> unbase64url(std::string_view in) {
+  if (in.size() % 4 == 1) return std::nullopt;
+  std::string out;
+  out.reserve(in.size() / 4 * 3 + 2);
+  uint32_t v = 0;
+  int bits = 0;
+  for (char c : in) {
+    int d = c == '-' ? 62 : c == '_' ? 63 : (c == '+' || c == '/') ? -1 : b64value(c);
+    if (d < 0) return std::nullopt;
+    v = (v << 6) | uint32_t(d);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += char((v >> bits) & 0xFF);
+    }
+  }
+  if (v & ((1u << bits) - 1)) return std::nullopt;
+  return out;
+}
+
 std::optional<std::string> unbase64(std::string_view in) {
   if (in.empty() || in.size() % 4 != 0) return std::nullopt;
   std::string out;

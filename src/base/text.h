@@ -57,8 +57,10 @@ bool endsWithNoCase(std::string_view s, std::string_view suffix);
 // Standard base64 with padding, and its strict reverse (nothing unless the text is exactly that).
 std::string base64(std::string_view bytes);
 std::optional<std::string> unbase64(std::string_view text);
-// Unpadded base64url.
+// Unpadded base64url, and its strict reverse: only that alphabet, no padding, and the unused bits
+// of the last character zero (so one byte string has exactly one accepted text).
 std::string base64url(std::string_view bytes);
+std::optional<std::string> unbase64url(std::string_view text);
 
 // The number of the leading decimal digits; 0 when the text starts with none (stops at the first
 // other character, saturates instead of overflowing).
