@@ -1,11 +1,29 @@
 #include "web/changelog.h"
 
+#include <string_view>
+
 #include "base/text.h"
 
-namespace {
-// The release history ships with the program once its text is written; until then it is empty.
-const char* const embeddedChangelog = "# Changelog\n";
-}  // namespace
+// data/changelog.md comes in through the assembler (cmake sets ORVISK_CHANGELOG_MD to its path).
+#ifndef ORVISK_CHANGELOG_MD
+#error "ORVISK_CHANGELOG_MD must name data/changelog.md"
+#endif
+
+asm(".section .rdata,\"dr\"\n"
+    ".globl orvisk_changelog_begin\n"
+    "orvisk_changelog_begin:\n"
+    ".incbin \"" ORVISK_CHANGELOG_MD "\"\n"
+    ".globl orvisk_changelog_end\n"
+    "orvisk_changelog_end:\n"
+    ".byte 0\n"
+    ".text\n");
+
+extern "C" const char orvisk_changelog_begin[];
+extern "C" const char orvisk_changelog_end[];
+
+std::string_view changelogText() {
+  return {orvisk_changelog_begin, size_t(orvisk_changelog_end - orvisk_changelog_begin)};
+}
 
 std::vector<clEntry> parseChangelog(const std::string& text) {
   std::vector<clEntry> out;
@@ -23,4 +41,4 @@ std::vector<clEntry> parseChangelog(const std::string& text) {
   return out;
 }
 
-std::vector<clEntry> changelog() { return parseChangelog(embeddedChangelog); }
+std::vector<clEntry> changelog() { return parseChangelog(std::string(changelogText())); }
