@@ -169,7 +169,12 @@ bool OrviskProcess::start(const std::vector<std::string>& args, const OrviskProc
   std::wstring exe = u16(exePath());
   std::wstring cmd = quote(exe);
   for (auto& a : args) cmd += L" " + quote(u16(a));
-  std::wstring block = envBlock(other ? other->env : env);
+  // Outside services the test did not point at a fake go to a closed loopback port, never to the internet.
+  auto vars = other ? other->env : env;
+  for (const char* name : {"ORVISK_WEB_SERVICE", "ORVISK_TEAM_SERVER", "ORVISK_GITHUB_API", "ORVISK_CLAUDE_WEB",
+                           "ORVISK_ANTHROPIC_API", "ORVISK_OAUTH_TOKEN_PRIMARY", "ORVISK_OAUTH_TOKEN_FALLBACK"})
+    if (!vars.count(name) && GetEnvironmentVariableA(name, nullptr, 0) == 0) vars[name] = "http://127.0.0.1:9";
+  std::wstring block = envBlock(vars);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
