@@ -1,0 +1,42 @@
+// The play-state cards: the account page's play-state card, and the quests, needs, streak and level
+// rewards that close the hub's today page. Immediate-mode like every page: each pass draws them
+// again from the configuration copy. GUI thread only.
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "settings/settingsui.h"
+
+struct Config;
+
+// One daily quest of the play state, its texts cut for one line.
+struct playQuest {
+  std::string id, text;
+  int64_t goal = 0, have = 0, coins = 0;
+  bool done = false, claimed = false;
+};
+// The play state's quests in the order sent; none without play state. Entries that are no
+// objects are skipped, fields of the wrong type read as zero.
+std::vector<playQuest> questsOf(const Config& c);
+
+// A rounded bar: the track, and the filled part only when wider than 3 pixels.
+void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction);
+// Each "%d" of a translated format replaced by the next number; a format is never given to printf.
+std::string fillCounts(const std::string& format, std::initializer_list<int64_t> n);
+
+void accountCard(pagePainter& p);
+void worldQuestList(pagePainter& p, const Config& c);
+void worldNeedsCard(pagePainter& p, const Config& c);
+void worldStreakCard(pagePainter& p, const Config& c);
+void worldLevelRoad(pagePainter& p, const Config& c);
+
+// What the level road lists: the levels with rewards, each with its texts in order.
+struct levelRow {
+  int level = 0;
+  std::vector<std::string> texts;
+};
+std::vector<levelRow> levelRoad();
