@@ -15,14 +15,6 @@
 #include "settings/settings.h"
 #include "web/update.h"
 
-void openHub(const std::string&) {}
-void hubCelebrate(const std::string&, const std::string&, const std::string&, bool) {}
-
-bool hubVisible() {
-  const panelCtx& c = settingsCtx();
-  return settingsHwnd && c.section == "world" && c.query.empty() && IsWindowVisible(settingsHwnd) &&
-         !IsIconic(settingsHwnd);
-}
 std::string myTitleText(const Config&) { return ""; }
 // The hub's own summary row waits for the hub; the way to the learned tricks is here already.
 std::vector<mItem> hubMenuItems() {

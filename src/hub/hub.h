@@ -1,7 +1,7 @@
-// The game hub inside the settings window, and what the rest of the program shares with it: the
-// trick row of the menu, world messages and the play client's reports (the custom fur and the
-// drawing kit are in hub/hubdraw.h). The hub itself is not built: opening it or its celebration
-// does nothing, no title is worn, and its section shows a card.
+// The game hub inside the settings window, and what the rest of the program shares with it:
+// opening it, its win overlay, the menu rows, world messages and the play client's reports (the
+// custom fur and the drawing kit are in hub/hubdraw.h, the frame in hub/frame.h). No title is
+// worn yet.
 #pragma once
 #include <optional>
 #include <string>
@@ -12,7 +12,8 @@
 
 struct Config;
 
-// Opens the hub at that page ("wardrobe", ...).
+// Opens the settings window on the hub at that page ("wardrobe", ...; "" keeps the page last
+// shown) and starts a sync.
 void openHub(const std::string& page);
 // The settings window shows the hub (section "world", no search) and is up, not minimised.
 bool hubVisible();

@@ -3,6 +3,7 @@
 
 #include "base/i18n.h"
 #include "settings/settings.h"
+#include "hub/frame.h"
 
 namespace {
 void namedCard(pagePainter& p, const char* key) {
@@ -14,4 +15,4 @@ void secAccount(pagePainter& p, placedKeys&, const Config&) { namedCard(p, "acco
 void secFeedback(pagePainter& p, placedKeys&, const Config&) {
   p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
 }
-void hubIndexPage(pagePainter&, placedKeys&, const Config&) {}
+void hubIndexPage(pagePainter& p, placedKeys&, const Config&) { hubIndex(p); }

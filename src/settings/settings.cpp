@@ -27,6 +27,8 @@
 #include "win/services.h"
 #include "win/win32.h"
 #include "game/items.h"
+#include "hub/frame.h"
+#include "hub/hub.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -345,13 +347,6 @@ void renderSection(pagePainter& p, const std::string& key, placedKeys& placed, c
   if (it != pages.end() && it->second) it->second(p, placed, c);
 }
 
-namespace {
-// The hub draws its own page once it exists; until then its section shows a card like the others.
-void secWorld(pagePainter& p, placedKeys&, const Config&) {
-  if (const section* s = findSection("world")) p.card(s->icon, L(s->title), L(s->desc));
-}
-}  // namespace
-
 void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed) {
   panelCtx& c = ctx();
   fillRect(dc, RECT{sidebarW, 0, c.clientW, c.clientH}, setBg);
@@ -373,10 +368,7 @@ void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& 
     const section* s = findSection(c.section);
     if (!s) s = &settingsSections[0];
     p.header(s->icon, L(s->title), L(s->desc));
-    if (c.section == "world")
-      secWorld(p, placed, cfgCopy);
-    else
-      renderSection(p, c.section, placed, cfgCopy);
+    renderSection(p, c.section, placed, cfgCopy);
   }
   p.endCard();
   c.contentHeight = p.y + c.scroll + sc(20);
@@ -430,6 +422,8 @@ void paintSidebar(HDC dc, int sidebarW) {
     stext(dc, L(s.title), titleFont, titleCol, row.left + sc(42), row.top, titleRight, row.bottom, tmMidLine);
     std::string key = s.key;
     p.hit(row, [key, cp = &c](int, int) {
+      // The hub remembers where it was opened from.
+      if (key == "world") return openHub("");
       if (!cp->query.empty()) clearSearch();
       if (key == cp->section) return;
       switchSection(*cp, key);
@@ -445,14 +439,24 @@ void paintSettingsTo(HDC dc, int w, int h) {
   SetBkMode(dc, TRANSPARENT);
   Config cfgCopy = getCfg();
   uiEnglish = cfgCopy.language == "en";
-  int sidebarW = sc(228);
-  int contentX = sidebarW + sc(28);
-  int contentW = w - contentX - sc(30);
-  c.hubBand = false;
+  bool hub = hubMode();
+  int sidebarW = hub ? sc(104) : sc(228);
+  int contentX = hub ? sidebarW + sc(20) : sidebarW + sc(28);
+  int contentW = w - contentX - (hub ? sc(26) : sc(30));
+  c.hubBand = hub;
+  hubSearchBox(hub);
   if (!c.query.empty() && !c.searchIndex) buildSearchIndex(dc, contentX, contentW);
-  runPasses(c, [&](placedKeys& placed) { paintContent(dc, sidebarW, contentX, contentW, placed); });
+  runPasses(c, [&](placedKeys& placed) {
+    if (hub)
+      paintHubContent(dc, sidebarW, contentX, contentW, placed);
+    else
+      paintContent(dc, sidebarW, contentX, contentW, placed);
+  });
   // The sidebar's own regions come after the page's, so they win where both overlap.
-  paintSidebar(dc, sidebarW);
+  if (hub)
+    paintHubNav(dc, sidebarW);
+  else
+    paintSidebar(dc, sidebarW);
   int viewport = h - sc(30);
   if (c.contentHeight > viewport) {
     int track = h - 2 * sc(10);
@@ -573,7 +577,8 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (wp == settingsTimer) {
         bool content = c.section == "content" && !c.dragRegion;
         bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
-        if (content || jumpFading) invalidateSettings();
+        bool hub = hubAnimating();  // counts every tick
+        if (content || jumpFading || hub) invalidateSettings();
       }
       return 0;
     case WM_CTLCOLOREDIT:

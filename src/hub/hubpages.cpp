@@ -1,0 +1,29 @@
+// The hub's pages as far as they are built: today closes with the world cards; the other pages
+// name themselves and say they come later.
+#include "base/config.h"
+#include "base/i18n.h"
+#include "hub/frame.h"
+#include "hub/pending.h"
+#include "hub/world.h"
+
+namespace {
+void comingCard(pagePainter& p, const std::string& key) {
+  for (const hubNavDef& n : hubNav)
+    if (key == n.key) p.card(n.icon, L(std::string(n.title)), L(std::string("kommt noch")));
+}
+}  // namespace
+
+void hubToday(pagePainter& p, const Config& c) {
+  comingCard(p, "today");
+  worldQuestList(p, c);
+  worldNeedsCard(p, c);
+  worldStreakCard(p, c);
+  worldLevelRoad(p, c);
+}
+
+void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { comingCard(p, "wardrobe"); }
+void hubRoom(pagePainter& p, const Config&) { comingCard(p, "room"); }
+void hubTricks(pagePainter& p, const Config&) { comingCard(p, "tricks"); }
+void hubShop(pagePainter& p, const Config&) { comingCard(p, "shop"); }
+void hubCollection(pagePainter& p, const Config&) { comingCard(p, "collection"); }
+void hubFriends(pagePainter& p, placedKeys&, const Config&) { comingCard(p, "friends"); }

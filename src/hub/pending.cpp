@@ -1,0 +1,19 @@
+// Stand-ins of the hub pages still to come: a line each, deleted when the page lands.
+#include "hub/pending.h"
+
+#include "settings/settingsui.h"
+
+bool wheelBusy() { return false; }
+bool chestAnimating() { return false; }
+steadyStamp adventAnimAt() { return std::nullopt; }
+bool adventVisible() { return false; }
+int adventToday() { return 0; }
+bool adventOpened(int) { return false; }
+bool showAllDoors() { return false; }
+std::string tourHighlight() { return ""; }
+std::string collTab() { return ""; }
+void loadDiary(bool) {}
+void loadRefCode() {}
+std::string shopSel() { return ""; }
+void hubShopBar(HDC, int, int) {}
+int hubFeedbackButton(pagePainter&, const RECT&, int right) { return right; }

@@ -1,0 +1,37 @@
+// What the hub's frame asks of pages that are not built yet: each answers as a hub where that page
+// has nothing going on, so the frame works and can be tested before them.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "base/clock.h"
+#include "settings/settingsui.h"
+
+struct Config;
+
+bool wheelBusy();
+bool chestAnimating();
+steadyStamp adventAnimAt();
+bool adventVisible();
+int adventToday();
+bool adventOpened(int door);
+bool showAllDoors();
+std::string tourHighlight();
+std::string collTab();
+void loadDiary(bool force);
+void loadRefCode();
+std::string shopSel();
+// The shop's buy bar along the window's bottom.
+void hubShopBar(HDC dc, int contentLeft, int contentW);
+// The feedback button at the top bar's right edge; returns the edge left of it.
+int hubFeedbackButton(pagePainter& p, const RECT& card, int right);
+
+// The pages. Today shows the world cards; the others a card saying they come later.
+void hubToday(pagePainter& p, const Config& c);
+void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c);
+void hubRoom(pagePainter& p, const Config& c);
+void hubTricks(pagePainter& p, const Config& c);
+void hubShop(pagePainter& p, const Config& c);
+void hubCollection(pagePainter& p, const Config& c);
+void hubFriends(pagePainter& p, placedKeys& placed, const Config& c);
