@@ -9,18 +9,61 @@
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
+#include "hub/frame.h"
+#include "hub/pending.h"
+#include "hub/world.h"
+#include "itemart/db.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "bridge/state.h"
+#include "win/win32.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"
 #include "overlay/style.h"
 #include "settings/settings.h"
 #include "web/update.h"
 
-std::string myTitleText(const Config&) { return ""; }
-// The hub's own summary row waits for the hub; the way to the learned tricks is here already.
+namespace {
+// Titles come from the catalogue: cut before they are drawn beside a name.
+constexpr int titleMax = 60;
+}  // namespace
+
+std::string myTitleText(const Config& c) {
+  const itemart::Item* it = wornDB("title", c);
+  if (!it) return "";
+  return oneLine(it->Name.Get(uiEnglish), titleMax);
+}
+
 std::vector<mItem> hubMenuItems() {
   Config c = getCfg();
   if (!gameOn(c)) return {};
-  return trickPageRow(c);
+  const nlohmann::json& st = *c.playState;
+  std::string sub = L(std::string("Level")) + " " + itoa(playLevel()) + " · 🪙 " + itoa(jsonInt(st, "coins")) +
+                    " · 🔥 " + itoa(jsonInt(st, "streak"));
+  if (st.is_object()) {
+    auto mark = [&](const std::string& m) { sub += " · " + m; };
+    int open = 0;
+    for (const playQuest& q : questsOf(c)) open += !q.done;
+    if (open > 0) mark("🎯" + itoa(open));
+    auto flag = [&](const char* obj, const char* key) {
+      auto o = st.find(obj);
+      return o != st.end() && jsonBool(*o, key);
+    };
+    if (flag("wheel", "ready")) mark("🎡");
+    if (flag("week", "chestReady")) mark("🎁");
+    if (int n = thirstyPlants(c); n > 0) mark("💧" + itoa(n));
+    if (int n = newItemCount(c); n > 0) mark("✨" + itoa(n));
+    if (adventVisible() && adventToday() > 0 && !adventOpened(adventToday())) mark("🎄");
+  }
+  mItem hub = selRow("🌟 " + L(std::string("Pemmi-Hub")), 0x50D2FA,
+                     [] {
+                       closeMenu();
+                       openHub("today");
+                     },
+                     sub);
+  std::vector<mItem> rows{hub};
+  for (mItem& r : trickPageRow(c)) rows.push_back(std::move(r));
+  return rows;
 }
 
 void worldMsg(const std::string& text, COLORREF colour) {

@@ -1,7 +1,6 @@
 // The game hub inside the settings window, and what the rest of the program shares with it:
 // opening it, its win overlay, the menu rows, world messages and the play client's reports (the
-// custom fur and the drawing kit are in hub/hubdraw.h, the frame in hub/frame.h). No title is
-// worn yet.
+// custom fur and the drawing kit are in hub/hubdraw.h, the frame in hub/frame.h).
 #pragma once
 #include <optional>
 #include <string>
@@ -23,7 +22,8 @@ void hubCelebrate(const std::string& title, const std::string& text, const std::
 std::string myTitleText(const Config& c);
 
 #include "hub/hubtricks.h"
-// While the game is on: the hub row and the trick row; otherwise none.
+// While the game is on: "🌟 Pemmi-Hub" with the level, coins, streak and what waits, then the
+// trick row while tricks are learned; otherwise none.
 std::vector<mItem> hubMenuItems();
 // A flash in the open settings window, else an overlay toast, in that colour. GUI thread only.
 void worldMsg(const std::string& text, COLORREF colour);

@@ -50,7 +50,9 @@ TEST_F(PetMenu, StatusAndStayRows) {
     EXPECT_EQ(rows[1].kind, rowHeader);
     EXPECT_EQ(rows[2].text, k.stayRow);
     EXPECT_EQ(rows[2].color, k.accent ? colAccent : colOk);
-    EXPECT_EQ(rows.back().text, "👽 UFO rufen");
+    // The game's row closes the menu, after the play rows.
+    EXPECT_EQ(rows[rows.size() - 2].text, "👽 UFO rufen");
+    EXPECT_EQ(rows.back().text, "🌟 Pemmi-Hub");
   }
 }
 

@@ -59,22 +59,23 @@ TEST_F(TrickMenu, RowToThePageOnlyWithLearnedTricksAndTheGameOn) {
     const char* name;
     json state;
     bool gameOff;
-    bool shown;
+    size_t rows;  // the hub's row, then the trick row
   } rows[] = {
-      {"three learned", learned3, false, true},
-      {"game switched off", learned3, true, false},
-      {"none learned", {{"tricks", {{{"id", "wave"}, {"learned", false}}}}}, false, false},
+      {"three learned", learned3, false, 2},
+      {"game switched off", learned3, true, 0},
+      {"none learned", {{"tricks", {{{"id", "wave"}, {"learned", false}}}}}, false, 1},
   };
   for (const auto& c : rows) {
     playState(c.state, c.gameOff);
     std::vector<mItem> items = hubMenuItems();
-    ASSERT_EQ(items.size(), c.shown ? 1u : 0u) << c.name;
-    if (!c.shown) continue;
-    EXPECT_EQ(items[0].text, "🤸 Trick zeigen  ›");
-    EXPECT_EQ(items[0].sub, "3 Tricks gelernt");
-    EXPECT_TRUE(items[0].selectable());
+    ASSERT_EQ(items.size(), c.rows) << c.name;
+    if (c.rows < 2) continue;
+    EXPECT_EQ(items[0].text, "🌟 Pemmi-Hub");
+    EXPECT_EQ(items[1].text, "🤸 Trick zeigen  ›");
+    EXPECT_EQ(items[1].sub, "3 Tricks gelernt");
+    EXPECT_TRUE(items[1].selectable());
     // Enter and Right both open the tricks page.
-    for (auto act : {items[0].enter, items[0].right}) {
+    for (auto act : {items[1].enter, items[1].right}) {
       menuState.page = "main";
       ASSERT_TRUE(act);
       act();
