@@ -1,0 +1,301 @@
+// The hub's frame with a stand-in settings window: the timer cadence by page (held clock, chosen
+// foreground window), the top bar's level math, the badges and new items, the tab row's
+// wrapping, the win overlay taking the clicks, and the hub's row of the mascot menu.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "hub/frame.h"
+#include "hub/hub.h"
+#include "settings/settings.h"
+#include "support/canvas.h"
+#include "support/cfgscope.h"
+#include "support/heldclock.h"
+#include "support/support.h"
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace {
+
+void playState(const json& st) {
+  std::lock_guard lk(cfgMu);
+  cfg.playState = rawJson(st);
+}
+
+// A shown top-level window in the place of the settings window, showing the hub's section; the
+// hub's syncs are counted instead of started, and the foreground window is the test's choice.
+struct HubFrame : ::testing::Test {
+  testsupport::TempAppData home{true};
+  testsupport::cfgScope keep;
+  HWND window = nullptr, front = nullptr;
+  int syncs = 0;
+
+  void SetUp() override {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg = defaultConfig();
+    }
+    dpiScale = 1.0;
+    makeSettingsFonts();
+    window = CreateWindowExW(0, L"STATIC", L"hub", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                             nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    settingsHwnd = window;
+    front = window;
+    panelCtx& c = settingsCtx();
+    c.section = "world";
+    c.query.clear();
+    c.clientW = 940;
+    c.clientH = 660;
+    setHubSync([this] { syncs++; });
+    setHubForeground([this] { return front; });
+    hubGo("today");
+  }
+  void TearDown() override {
+    hubGo("today");
+    setHubSync({});
+    setHubForeground({});
+    settingsHwnd = nullptr;
+    DestroyWindow(window);
+    settingsCtx().section = "general";
+    settingsCtx().hitRegions.clear();
+  }
+};
+
+TEST_F(HubFrame, RepaintsOnlyThePagesThatMoveAtTheirRate) {
+  struct row {
+    const char* page;
+    int every;  // 0: never
+  } rows[] = {{"room", 2},   {"wardrobe", 2}, {"today", 3},   {"shop", 4},
+              {"collection", 4}, {"tricks", 0}, {"friends", 0}, {"somewhere", 0}};
+  testsupport::heldClock clock;
+  for (const auto& r : rows) {
+    hubGo(r.page);
+    for (int i = 0; i < 12; i++) {
+      bool now = hubAnimating();
+      int n = hubAnimTicks();
+      EXPECT_EQ(now, r.every > 0 && n % r.every == 0) << r.page << " at tick " << n;
+      clock.advance(80ms);
+    }
+  }
+}
+
+TEST_F(HubFrame, InTheBackgroundOnlyAWinKeepsItMovingForThreeAndAHalfSeconds) {
+  testsupport::heldClock clock;
+  hubGo("wardrobe");
+  front = nullptr;
+  for (int i = 0; i < 6; i++) EXPECT_FALSE(hubAnimating()) << "tick " << i;
+  hubCelebrate("Gewonnen!", "", "", false);
+  clock.advance(3400ms);
+  EXPECT_TRUE(hubAnimating());
+  clock.advance(200ms);
+  EXPECT_FALSE(hubAnimating());
+}
+
+TEST_F(HubFrame, NotOnScreenItNeitherRepaintsNorCounts) {
+  struct row {
+    const char* why;
+    std::function<void()> make;
+  } rows[] = {
+      {"hidden", [&] { ShowWindow(window, SW_HIDE); }},
+      {"minimised", [&] { ShowWindow(window, SW_MINIMIZE); }},
+      {"another section", [] { settingsCtx().section = "sound"; }},
+      {"a search typed", [] { settingsCtx().query = "ton"; }},
+      {"window closed", [] { settingsHwnd = nullptr; }},
+  };
+  testsupport::heldClock clock;
+  hubCelebrate("Gewonnen!", "", "", false);  // would move at once if it were shown
+  for (const auto& r : rows) {
+    r.make();
+    int before = hubAnimTicks();
+    EXPECT_FALSE(hubAnimating()) << r.why;
+    EXPECT_EQ(hubAnimTicks(), before) << r.why;
+    ShowWindow(window, SW_RESTORE);
+    ShowWindow(window, SW_SHOW);
+    settingsCtx().section = "world";
+    settingsCtx().query.clear();
+    settingsHwnd = window;
+    EXPECT_TRUE(hubAnimating()) << r.why << ", undone";
+  }
+}
+
+TEST_F(HubFrame, AnotherPageStartsAtItsTopAndSyncsTheSameOneOnlyRepaints) {
+  settingsCtx().scroll = 120;
+  int before = syncs;
+  hubGo("today");
+  EXPECT_EQ(settingsCtx().scroll, 120);
+  EXPECT_EQ(syncs, before);
+  hubGo("shop");
+  EXPECT_EQ(hubPage(), "shop");
+  EXPECT_EQ(settingsCtx().scroll, 0);
+  EXPECT_EQ(syncs, before + 1);
+}
+
+TEST(HubTopBar, LevelMath) {
+  testsupport::TempAppData home{true};
+  testsupport::cfgScope keep;
+  struct row {
+    const char* why;
+    json state;
+    int64_t level;
+    double fraction;
+    std::string line;
+  } rows[] = {
+      {"no play state", json(), 1, 0, "Level 1"},
+      {"half way", {{"level", 3}, {"xp", 150}, {"xpNext", 200}, {"xpLevel", 100}}, 3, 0.5,
+       "Level 3  ·  50 / 100 XP bis Level 4"},
+      {"base at next: empty bar, 1 needed", {{"level", 2}, {"xp", 100}, {"xpNext", 100}, {"xpLevel", 100}}, 2, 0,
+       "Level 2  ·  0 / 1 XP bis Level 3"},
+      {"base above next", {{"level", 2}, {"xp", 120}, {"xpNext", 100}, {"xpLevel", 110}}, 2, 0,
+       "Level 2  ·  10 / 1 XP bis Level 3"},
+      {"level 0 reads 1", {{"level", 0}, {"xp", 10}, {"xpNext", 50}, {"xpLevel", 0}}, 1, 0.2,
+       "Level 1  ·  10 / 50 XP bis Level 2"},
+      {"level 1", {{"level", 1}, {"xp", 0}, {"xpNext", 50}, {"xpLevel", 0}}, 1, 0, "Level 1  ·  0 / 50 XP bis Level 2"},
+      {"beyond next: a full bar", {{"level", 4}, {"xp", 400}, {"xpNext", 300}, {"xpLevel", 200}}, 4, 1,
+       "Level 4  ·  200 / 100 XP bis Level 5"},
+      {"wrong types read 0", {{"level", "7"}, {"xp", "5"}, {"xpNext", 40}}, 1, 0, "Level 1  ·  0 / 40 XP bis Level 2"},
+  };
+  for (const auto& r : rows) {
+    playState(r.state);
+    hubLevelView v = hubLevelOf(getCfg());
+    EXPECT_EQ(v.level, r.level) << r.why;
+    EXPECT_DOUBLE_EQ(v.fraction, r.fraction) << r.why;
+    EXPECT_EQ(v.line, r.line) << r.why;
+  }
+}
+
+json quest(const char* id, bool done, bool claimed) {
+  return {{"id", id}, {"text", id}, {"goal", 3}, {"have", done ? 3 : 1}, {"coins", 10}, {"done", done},
+          {"claimed", claimed}};
+}
+json plant(int stage, int stages, bool watered) {
+  return {{"id", "room:fern"}, {"stage", stage}, {"stages", stages}, {"wateredToday", watered}};
+}
+
+TEST_F(HubFrame, BadgesCountWhatWaits) {
+  struct row {
+    const char* why;
+    json state;
+    std::map<std::string, std::string> badges;
+  } rows[] = {
+      {"no play state", json(), {}},
+      {"nothing waits", {{"level", 2}}, {}},
+      {"quests not claimed, wheel and chest",
+       {{"quests", {quest("a", true, false), quest("b", false, false), quest("c", true, true)}},
+        {"wheel", {{"ready", true}}},
+        {"week", {{"chestReady", true}}}},
+       {{"today", "4"}}},
+      {"thirsty plants; one watered, one at its last stage",
+       {{"room", {{"plants", {plant(0, 4, false), plant(1, 4, false), plant(2, 4, false), plant(1, 4, true), plant(3, 4, false)}}}}},
+       {{"room", "💧3"}}},
+      {"tricks to train",
+       {{"tricks",
+         {{{"id", "a"}, {"learned", false}}, {{"id", "b"}, {"trainedToday", true}}, {{"id", "c"}, {"learned", true}}}}},
+       {{"tricks", "1"}}},
+      {"wrong shapes read as nothing",
+       {{"quests", "x"}, {"wheel", 5}, {"room", {{"plants", {1, "x"}}}}, {"tricks", {{"id", "a"}}}},
+       {}},
+  };
+  for (const auto& r : rows) {
+    playState(r.state);
+    EXPECT_EQ(hubBadges(getCfg()), r.badges) << r.why;
+  }
+}
+
+TEST_F(HubFrame, NewItemsCountFromTheFirstVisitOfTheWardrobe) {
+  auto owned = [](int n) {
+    json ids = json::array();
+    for (int i = 0; i < n; i++) ids.push_back(i % 2 ? "title:bug_hunter" : "species:midnight_owl");
+    ids.push_back("head:nothing-known");  // not in the items database: never counted
+    return json{{"level", 2}, {"owned", ids}};
+  };
+  playState(owned(40));
+  EXPECT_EQ(ownedDBCount(getCfg()), 40);
+  EXPECT_EQ(newItemCount(getCfg()), 0) << "nothing is new before the wardrobe was opened";
+  EXPECT_EQ(hubBadges(getCfg()).count("wardrobe"), 0u);
+
+  hubGo("wardrobe");
+  EXPECT_TRUE(getCfg().hubSeenInit);
+  EXPECT_EQ(getCfg().hubSeenOwned, 40);
+  playState(owned(43));
+  EXPECT_EQ(newItemCount(getCfg()), 3);
+  EXPECT_EQ(hubBadges(getCfg())["wardrobe"], "3");
+
+  hubGo("room");
+  hubGo("wardrobe");
+  EXPECT_EQ(newItemCount(getCfg()), 0);
+  playState(owned(10));
+  EXPECT_EQ(newItemCount(getCfg()), 0) << "items gone from the list never count below 0";
+}
+
+TEST_F(HubFrame, TabsWrapBeforeTheTabThatWouldCrossTheEdge) {
+  testsupport::Canvas canvas(400, 300);
+  panelCtx ctx;
+  ctx.clientW = 400;
+  ctx.clientH = 300;
+  ctx.measure = [](HDC, const std::string& text, HFONT, int) { return SIZE{LONG(4 * text.size()), 16}; };
+  pagePainter p;
+  p.ctx = &ctx;
+  p.hdc = canvas.dc;
+  p.x = 10;
+  p.w = 200;
+  p.y = 20;
+  // Tab widths: text + 28, so 108, 68, 48, 268 (wider than the row) and 36.
+  labelMap labels = {{"a", std::string(20, 'a')}, {"b", std::string(10, 'b')}, {"c", std::string(5, 'c')},
+                     {"d", std::string(60, 'd')}, {"e", std::string(2, 'e')}};
+  std::vector<std::string> picked;
+  hubTabs(p, {"a", "b", "c", "d", "e"}, labels, "b", [&](const std::string& k) { picked.push_back(k); });
+  ASSERT_EQ(ctx.hitRegions.size(), 5u);
+  std::vector<RECT> want = {{10, 20, 118, 52}, {126, 20, 194, 52}, {10, 60, 58, 92}, {10, 100, 278, 132},
+                            {10, 140, 46, 172}};
+  for (size_t i = 0; i < want.size(); i++) EXPECT_TRUE(EqualRect(&ctx.hitRegions[i].rc, &want[i])) << "tab " << i;
+  EXPECT_EQ(p.y, 140 + 32 + 14);
+  ctx.hitRegions[1].click(0, 0);  // the current tab
+  ctx.hitRegions[3].click(0, 0);
+  EXPECT_EQ(picked, std::vector<std::string>{"d"});
+}
+
+TEST_F(HubFrame, TheWinOverlayTakesEveryClickInTheContentUntilClosed) {
+  testsupport::heldClock clock;
+  testsupport::Canvas canvas(940, 660);
+  panelCtx& ctx = settingsCtx();
+  auto paint = [&] {
+    ctx.hitRegions.clear();
+    placedKeys placed;
+    paintHubContent(canvas.dc, 104, 124, 790, placed);
+    paintHubNav(canvas.dc, 104);
+  };
+  auto overlayShown = [&] {
+    for (const auto& h : ctx.hitRegions)
+      if (h.rc.left == 104 && h.rc.top == 0 && h.rc.right == 940 && h.rc.bottom == 660) return true;
+    return false;
+  };
+  int buttonsWithout = 0;
+  paint();
+  buttonsWithout = int(ctx.hitRegions.size());
+  hubCelebrate("Gewonnen!", "Ein Text", "", false);
+  paint();
+  ASSERT_TRUE(overlayShown());
+  EXPECT_EQ(int(ctx.hitRegions.size()), buttonsWithout + 1);
+  // A click anywhere in the content closes it and does nothing else.
+  int before = syncs;
+  pressAt(ctx, 500, 500, false, inputEnv{});
+  paint();
+  EXPECT_FALSE(overlayShown());
+  EXPECT_EQ(hubPage(), "today");
+  // The column lies above it: its rows still switch pages.
+  hubCelebrate("Noch einmal", "", "", false);
+  paint();
+  pressAt(ctx, 50, 40 + 70 * 4 + 20, false, inputEnv{});
+  EXPECT_EQ(hubPage(), "shop");
+  EXPECT_EQ(syncs, before + 1);
+  // After 3.5 s it is gone by itself.
+  clock.advance(3600ms);
+  paint();
+  EXPECT_FALSE(overlayShown());
+}
+
+}  // namespace
