@@ -17,7 +17,6 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "base/jsonin.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
@@ -25,6 +24,8 @@
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "hub/hub.h"
+#include "hub/hubstate.h"
+#include "hub/world.h"
 #include "hub/pending.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -80,9 +81,8 @@ void hubPageOpened(const std::string& key) {
   } else if (key == "collection") {
     if (collTab() == "diary") loadDiary(false);
   } else if (key == "friends") {
-    const nlohmann::json& st = *getCfg().playState;
-    auto ref = st.is_object() ? st.find("ref") : st.end();
-    if (!st.is_object() || ref == st.end() || jsonText(*ref, "code").empty()) loadRefCode();
+    Config c = getCfg();
+    if (!c.playState->is_object() || hubStateOf(c).ref.code.empty()) loadRefCode();
   }
   hubSync();
 }
@@ -150,41 +150,11 @@ bool hubAnimating() {
 
 // ============================================================== badges and new items
 
-namespace {
-// A list member of an object member of the play state; nullptr when either is missing or of
-// another type.
-const nlohmann::json* stateList(const nlohmann::json& st, const char* obj, const char* list) {
-  if (!st.is_object()) return nullptr;
-  const nlohmann::json* o = &st;
-  if (obj) {
-    auto it = st.find(obj);
-    if (it == st.end() || !it->is_object()) return nullptr;
-    o = &*it;
-  }
-  auto l = o->find(list);
-  return l != o->end() && l->is_array() ? &*l : nullptr;
-}
-
-bool stateFlag(const nlohmann::json& st, const char* obj, const char* key) {
-  if (!st.is_object()) return false;
-  auto it = st.find(obj);
-  return it != st.end() && jsonBool(*it, key);
-}
-
-template <class F>
-int countIn(const nlohmann::json* list, F&& pred) {
-  int n = 0;
-  if (list)
-    for (const auto& e : *list)
-      if (e.is_object() && pred(e)) n++;
-  return n;
-}
-}  // namespace
-
 int ownedDBCount(const Config& c) {
-  const nlohmann::json* owned = stateList(*c.playState, nullptr, "owned");
+  const nlohmann::json& st = *c.playState;
   const itemart::DB* db = itemsDB();
-  if (!owned || !db) return 0;
+  auto owned = st.is_object() ? st.find("owned") : st.end();
+  if (!db || !st.is_object() || owned == st.end() || !owned->is_array()) return 0;
   int n = 0;
   for (const auto& id : *owned)
     if (id.is_string() && db->Item(id.get<std::string>())) n++;
@@ -196,29 +166,29 @@ int newItemCount(const Config& c) {
   return int(std::max<int64_t>(0, ownedDBCount(c) - c.hubSeenOwned));
 }
 
-int thirstyPlants(const Config& c) {
-  return countIn(stateList(*c.playState, "room", "plants"), [](const nlohmann::json& p) {
-    return !jsonBool(p, "wateredToday") && jsonInt(p, "stage") < jsonInt(p, "stages") - 1;
-  });
+int thirstyPlants(const hubStateExtra& h) {
+  return int(std::count_if(h.room.plants.begin(), h.room.plants.end(),
+                           [](const hubPlant& p) { return !p.wateredToday && p.stage < p.stages - 1; }));
 }
 
-int trainableTricks(const Config& c) {
-  return countIn(stateList(*c.playState, nullptr, "tricks"),
-                 [](const nlohmann::json& t) { return !jsonBool(t, "learned") && !jsonBool(t, "trainedToday"); });
+int trainableTricks(const hubStateExtra& h) {
+  return int(std::count_if(h.tricks.begin(), h.tricks.end(),
+                           [](const hubTrick& t) { return !t.learned && !t.trainedToday; }));
 }
 
 std::map<std::string, std::string> hubBadges(const Config& c) {
   std::map<std::string, std::string> out;
-  const nlohmann::json& st = *c.playState;
-  if (!st.is_object()) return out;
-  int today = countIn(stateList(st, nullptr, "quests"), [](const nlohmann::json& q) { return !jsonBool(q, "claimed"); });
-  today += stateFlag(st, "wheel", "ready");
-  today += stateFlag(st, "week", "chestReady");
+  if (!c.playState->is_object()) return out;
+  hubStateExtra h = hubStateOf(c);
+  std::vector<playQuest> quests = questsOf(c);
+  int today = int(std::count_if(quests.begin(), quests.end(), [](const playQuest& q) { return !q.claimed; }));
+  today += h.wheel.ready;
+  today += h.week.chestReady;
   today += adventVisible() && adventToday() > 0 && !adventOpened(adventToday());
   if (today > 0) out["today"] = itoa(today);
   if (int n = newItemCount(c); n > 0) out["wardrobe"] = itoa(n);
-  if (int n = thirstyPlants(c); n > 0) out["room"] = "💧" + itoa(n);
-  if (int n = trainableTricks(c); n > 0) out["tricks"] = itoa(n);
+  if (int n = thirstyPlants(h); n > 0) out["room"] = "💧" + itoa(n);
+  if (int n = trainableTricks(h); n > 0) out["tricks"] = itoa(n);
   return out;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "hub/hubstate.h"
 #include "settings/settingsui.h"
 
 struct Config;
@@ -54,8 +55,8 @@ int ownedDBCount(const Config& c);
 // Owned catalogue items the user has not seen in the wardrobe yet.
 int newItemCount(const Config& c);
 // Plants still growing that want water today, and tricks not learned and not trained today.
-int thirstyPlants(const Config& c);
-int trainableTricks(const Config& c);
+int thirstyPlants(const hubStateExtra& h);
+int trainableTricks(const hubStateExtra& h);
 
 // A row of pill tabs at the painter's position; a click on another tab picks it and repaints.
 void hubTabs(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels, const std::string& current,

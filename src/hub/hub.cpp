@@ -10,6 +10,7 @@
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "hub/frame.h"
+#include "hub/hubstate.h"
 #include "hub/pending.h"
 #include "hub/world.h"
 #include "itemart/db.h"
@@ -45,13 +46,10 @@ std::vector<mItem> hubMenuItems() {
     int open = 0;
     for (const playQuest& q : questsOf(c)) open += !q.done;
     if (open > 0) mark("🎯" + itoa(open));
-    auto flag = [&](const char* obj, const char* key) {
-      auto o = st.find(obj);
-      return o != st.end() && jsonBool(*o, key);
-    };
-    if (flag("wheel", "ready")) mark("🎡");
-    if (flag("week", "chestReady")) mark("🎁");
-    if (int n = thirstyPlants(c); n > 0) mark("💧" + itoa(n));
+    hubStateExtra h = hubStateOf(c);
+    if (h.wheel.ready) mark("🎡");
+    if (h.week.chestReady) mark("🎁");
+    if (int n = thirstyPlants(h); n > 0) mark("💧" + itoa(n));
     if (int n = newItemCount(c); n > 0) mark("✨" + itoa(n));
     if (adventVisible() && adventToday() > 0 && !adventOpened(adventToday())) mark("🎄");
   }

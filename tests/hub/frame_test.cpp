@@ -196,7 +196,7 @@ TEST_F(HubFrame, BadgesCountWhatWaits) {
          {{{"id", "a"}, {"learned", false}}, {{"id", "b"}, {"trainedToday", true}}, {{"id", "c"}, {"learned", true}}}}},
        {{"tricks", "1"}}},
       {"wrong shapes read as nothing",
-       {{"quests", "x"}, {"wheel", 5}, {"room", {{"plants", {1, "x"}}}}, {"tricks", {{"id", "a"}}}},
+       {{"quests", "x"}, {"wheel", 5}, {"room", {{"plants", {1, "x"}}}}, {"tricks", json::array({1, "x"})}},
        {}},
   };
   for (const auto& r : rows) {
