@@ -21,10 +21,14 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "itemart/db.h"
+#include "game/funapi.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "hub/hub.h"
+#include "hub/hubdraw.h"
 #include "hub/hubstate.h"
+#include "hub/preview.h"
+#include "hub/rarity.h"
 #include "hub/world.h"
 #include "hub/pending.h"
 #include "overlay/style.h"
@@ -366,16 +370,46 @@ void hubCelebration(pagePainter& p, int a) {
     int x = a + int(sc(14) * std::sin(3 * e + i) + baseX);
     int y = int(sc(40) * (i % 9) + sc(260) * e - sc(60));
     int s = sc(4) + sc(1) * (i % 3);
-    fillRect(dc, RECT{x, y, x + s, y + s}, win.gold ? goldConfetti[i % 3] : COLORREF(confettiColors[i % 6]));
+    fillRectC(dc, RECT{x, y, x + s, y + s}, win.gold ? goldConfetti[i % 3] : COLORREF(confettiColors[i % 6]));
   }
   double k = std::min(1.0, 4 * e);
   int t = int((0.3 * k + 0.7) * sc(360));
   int h = sc(win.item.empty() ? 120 : 186);
   int left = a + (W - t) / 2, top = H / 2 - h / 2, right = left + t, bottom = top + h;
   roundRect(dc, left, top, right, bottom, sc(18), setCard, win.gold ? COLORREF(0x5AD7FF) : colAccent, sc(3));
+  std::string r = win.item.empty() ? "" : itemRarity(win.item);
+  if (!win.item.empty()) {
+    COLORREF live = rarityCol(r);
+    roundRect(dc, left, top, right, bottom, sc(18), noColor, live, sc(4));
+    if (rarityRank(r) > rarityRank("epic") && normRarity(r) != "secret") {
+      COLORREF spark = blend(live, setCard, 0.7);
+      for (int i = 0; i < 16; i++) {
+        double A = 1.5 * e + i * 0.0625 * 2 * std::numbers::pi;
+        for (int j = 3; j <= 7; j++) {
+          int sx = left + t / 2 + int(sc(11) * std::cos(A) * j), sy = top + sc(90) + int(sc(8) * std::sin(A) * j);
+          fillRectC(dc, RECT{sx, sy, sx + sc(3), sy + sc(3)}, spark);
+        }
+      }
+    }
+  }
   stext(dc, win.title, setFontPage, setText, left + sc(10), top + sc(14), right - sc(10), top + sc(46),
         tmTopCentred | DT_END_ELLIPSIS);
   int textTop = top + sc(50);
+  if (!win.item.empty()) {
+    int bw = textW(*p.ctx, dc, rarityLabel(r), setFontSmall) + sc(12);
+    rarityBadge(dc, left + (t - bw) / 2, top + sc(46), bw, r, false);
+    textTop = top + sc(50) + sc(16);
+    const itemart::Item* it = itemsDB()->Item(win.item);
+    auto [slot, key] = itemSlotKey(win.item);
+    if (it) {
+      hubIcon(dc, it, left + (t - sc(78)) / 2, textTop, sc(78), true);
+      textTop += sc(80);
+    } else if (!slot.empty() && slotDrawable(slot, key)) {
+      int u = sc(4);
+      drawItemPreview(dc, left + (t - 15 * u) / 2, textTop + sc(14), u, slot, key, getCfg());
+      textTop += sc(80);
+    }
+  }
   stext(dc, win.text, setFontNormal, setDim, left + sc(12), textTop, right - sc(12), bottom - sc(8),
         DT_CENTER | DT_WORDBREAK);
   p.hit(RECT{a, 0, p.ctx->clientW, H}, [](int, int) { win.title.clear(); });
