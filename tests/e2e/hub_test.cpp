@@ -1,0 +1,139 @@
+// The hub in the real program under Wine, against a fake game service: the menu's "🌟 Pemmi-Hub"
+// row opens the settings window on the hub (navigation column and top bar, "hub_e2e.png" keeps
+// the screen), and a real click on a finished quest's claim button sends one claim, also when it
+// is clicked again while the first is under way; the coins in the top bar change with the reply.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "base/config.h"
+#include "win/mailbox.h"
+#include "fakes/fakeplay.h"
+#include "hub/frame.h"
+#include "settings/settings.h"
+#include "settings/settingsui.h"
+#include "support/canvas.h"
+#include "support/input.h"
+#include "support/pngio.h"
+#include "support/process.h"
+#include "support/wintest.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+json stateWith(bool claimed) {
+  json quest = {{"id", "pet3"}, {"text", "Streichle Pemmi dreimal"}, {"goal", 3}, {"have", 3}, {"coins", 15},
+                {"done", true}, {"claimed", claimed}};
+  return {{"level", 3}, {"xp", 150}, {"xpNext", 200}, {"xpLevel", 100}, {"coins", claimed ? 55 : 40},
+          {"streak", 4}, {"quests", json::array({quest})}};
+}
+
+// Screen pixels of a client rectangle of the window.
+std::vector<uint32_t> grab(HWND w, RECT r) {
+  POINT o{r.left, r.top};
+  ClientToScreen(w, &o);
+  return pngio::grabScreen(o.x, o.y, r.right - r.left, r.bottom - r.top);
+}
+
+// The middle of the first control below the card of that title, on the screen: the hub laid out in
+// this process as the window lays it out (its client size, fonts and the same play state).
+std::optional<POINT> hubControl(HWND settings, const json& state, const std::string& card) {
+  RECT cr{};
+  GetClientRect(settings, &cr);
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = defaultConfig();
+    cfg.playState = rawJson(state);
+  }
+  makeSettingsFonts();
+  panelCtx& ctx = settingsCtx();
+  ctx.section = "world";
+  ctx.query.clear();
+  ctx.scroll = 0;
+  ctx.recordLabels = true;
+  Canvas canvas(cr.right, cr.bottom);
+  paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+  for (size_t i = 0; i < ctx.labelMarks.size(); i++) {
+    if (ctx.labelMarks[i].label != card) continue;
+    size_t at = ctx.labelMarks[i].firstRegion;
+    size_t end = i + 1 < ctx.labelMarks.size() ? ctx.labelMarks[i + 1].firstRegion : ctx.hitRegions.size();
+    if (at >= end) return std::nullopt;
+    const RECT& r = ctx.hitRegions[at].rc;
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(settings, &pt);
+    return pt;
+  }
+  return std::nullopt;
+}
+
+TEST(HubE2E, TheMenuRowOpensTheHubAndAFinishedQuestIsClaimedOnce) {
+  HDC screen = GetDC(nullptr);
+  dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+  ReleaseDC(nullptr, screen);
+  fakes::FakePlay svc;
+  svc.setCatalog(fakes::FakeReply::json(200, R"({"game":true,"items":[]})"));
+  svc.setState(stateWith(false));
+
+  OrviskProcess p;
+  p.env["ORVISK_WEB_SERVICE"] = svc.base();
+  writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
+                                                 ",\n  \"playState\": " + stateWith(false).dump() + "\n}\n");
+  ASSERT_TRUE(p.start());
+  HWND msg = p.waitMsgWindow();
+  ASSERT_NE(msg, nullptr) << p.log();
+  HWND panel = p.waitPanel();
+  ASSERT_NE(panel, nullptr) << p.log();
+
+  // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
+  // …", "Maskottchen  ›", then the hub's row.
+  int before = heightOf(panel);
+  PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
+  ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
+  for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+  PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
+  HWND w = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
+      << "the hub never opened; log:\n" << p.log();
+  SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT cr{};
+  GetClientRect(w, &cr);
+  // The hub's column is narrower than the settings sidebar: at its bottom left the column's
+  // colour, beside it (where the sidebar would still be) no longer.
+  ASSERT_TRUE(waitFor([&] {
+    auto col = grab(w, RECT{5, cr.bottom - 5, 6, cr.bottom - 4});
+    auto page = grab(w, RECT{sc(160), cr.bottom - 5, sc(160) + 1, cr.bottom - 4});
+    return col.size() == 1 && page.size() == 1 && col[0] == 0x1F1B18u && page[0] != 0x1F1B18u;
+  }, 30s)) << "the settings window never showed the hub";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e.png")));
+
+  auto claim = hubControl(w, stateWith(false), "Tagesaufgaben");
+  ASSERT_TRUE(claim.has_value()) << "no claim button on the quest card";
+  // The coin pill sits at the top bar's right end.
+  RECT pills{cr.right - sc(26) - sc(200), sc(10), cr.right - sc(26), sc(78)};
+  auto pillsBefore = grab(w, pills);
+
+  // While the first claim is under way the button is clicked again: the client refuses it.
+  svc.during("claim", [&] {
+    clickAt(*claim);
+    pause(1500ms);  // time for a second request, which must not come
+    svc.setState(stateWith(true));
+  });
+  clickAt(*claim);
+  ASSERT_TRUE(waitFor([&] { return !svc.calls("claim").empty(); }, 30s)) << p.log();
+  EXPECT_EQ(svc.calls("claim")[0].body["what"], "quest:pet3");
+  EXPECT_TRUE(waitFor([&] { return grab(w, pills) != pillsBefore; }, 30s)) << "the coins never changed";
+  EXPECT_TRUE(waitFor([&] {
+    return readFile(p.configDir() + "\\config.json").find("\"coins\": 55") != std::string::npos;
+  }, 30s));
+  EXPECT_EQ(svc.calls("claim").size(), 1u);
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_claimed.png")));
+
+  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+  EXPECT_TRUE(p.quit());
+  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+}
+
+}  // namespace
