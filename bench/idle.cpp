@@ -4,14 +4,19 @@
 // seasonal snow falling, and with the decoration off), while mouse mode keeps the animation
 // timer at full rate, and during a stroll. The floor program (bench_floor: the least possible
 // walker) is measured the same way in the same run, and a stroll's cost printed as a ratio to it.
+// Then the settings window in front and still, beside the hub on a still page, on the today page
+// and on a page that moves (its timer repaints at 80 ms ticks only while the hub says so).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "support/hookclient.h"
+#include "support/input.h"
+#include "support/wintest.h"
 #include "support/process.h"
 
 using namespace testsupport;
@@ -184,6 +189,65 @@ runFigures measureProgram(const std::string& season, bool mouse, int restWindows
   return f;
 }
 
+// The settings window in front of a program with a play state: still on its first section, then
+// the hub on a page that never repaints by itself, on the today page (every 3rd tick while in
+// front) and on the wardrobe (every 2nd tick).
+struct hubFigures {
+  cpuShare settings, hubStill, hubToday, hubMoving;
+};
+
+hubFigures measureHub() {
+  hubFigures f;
+  OrviskProcess p;
+  writeFile(p.configDir() + "\\config.json",
+            "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
+                ",\n  \"seasonMode\": \"off\",\n  \"playState\": {\"level\": 3, \"coins\": 40, \"streak\": 4}\n}\n");
+  if (!p.start()) return f;
+  HWND msg = p.waitMsgWindow();
+  HWND panel = msg ? p.waitPanel() : nullptr;
+  if (!panel) return f;
+  sleepFor(seconds(5));  // start-up settles
+  // A menu row from the bottom of the main menu: 1 "Einstellungen …", 3 the hub's row.
+  auto menuRow = [&](int fromBottom) {
+    int before = heightOf(panel);
+    PostMessageW(msg, WM_HOTKEY, 1, 0);
+    waitFor([&] { return heightOf(panel) != before; }, seconds(30));
+    for (int i = 0; i < fromBottom; i++) PostMessageW(msg, WM_HOTKEY, 101, 0);
+    PostMessageW(msg, WM_HOTKEY, 105, 0);
+  };
+  menuRow(1);
+  HWND w = nullptr;
+  if (!waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, seconds(30)))
+    return f;
+  sleepFor(seconds(2));
+  f.settings = share("orvisk", seconds(15));
+  menuRow(3);
+  sleepFor(seconds(2));
+  f.hubToday = share("orvisk", seconds(15));
+  // The column's rows: 40 from the top, each min(70, (height - 100) / 7) high; tricks is the 4th,
+  // the wardrobe the 2nd.
+  RECT cr{};
+  GetClientRect(w, &cr);
+  int rowH = std::min(70, int(cr.bottom - 100) / 7);
+  auto navRow = [&](int i) {
+    POINT pt{52, 40 + i * rowH + rowH / 2};
+    ClientToScreen(w, &pt);
+    clickAt(pt);
+    mouseAt(POINT{pt.x + 400, pt.y});  // off the column: no hover repaints
+  };
+  navRow(3);
+  sleepFor(seconds(2));
+  f.hubStill = share("orvisk", seconds(15));
+  navRow(1);
+  sleepFor(seconds(2));
+  f.hubMoving = share("orvisk", seconds(15));
+  p.quit();
+  p.waitExit(seconds(30));
+  return f;
+}
+
+void printHub(const hubFigures& h);
+
 std::string cell(double v) {
   char b[32];
   if (v < 0)
@@ -197,15 +261,29 @@ void row(const char* what, const cpuShare& s, const char* before = "", const std
   printf("%-50s %s  %s   %-10s %s\n", what, cell(s.all).c_str(), cell(s.own).c_str(), before, goal.c_str());
 }
 
+void printHub(const hubFigures& h) {
+  printf("\n%-50s %8s  %8s\n", "settings window in front, nothing moving", "with srv", "alone");
+  row("settings window, first section, still", h.settings);
+  row("hub, tricks page (never repaints by itself)", h.hubStill);
+  row("hub, today page (repainted every 3rd tick, 240 ms)", h.hubToday);
+  row("hub, wardrobe page (every 2nd tick, 160 ms)", h.hubMoving);
+  if (h.settings.all >= 0 && h.hubStill.all >= 0)
+    printf("a still hub costs %.2f %% more than the still settings window\n", h.hubStill.all - h.settings.all);
+}
+
 }  // namespace
 
-// bench_idle [snow|off]: all figures, or only that program at rest (quicker, with more rest windows).
+// bench_idle [snow|off|hub]: all figures, or only that program at rest (quicker, with more rest windows).
 int main(int argc, char** argv) {
   if (findProcs("wineserver").server.empty()) {
     printf("no /proc on Z: (not under Wine?)\n");
     return 1;
   }
   printf("CPU as a share of one core: the program's processes plus the Wine server, and the program alone\n");
+  if (argc > 1 && std::string(argv[1]) == "hub") {
+    printHub(measureHub());
+    return 0;
+  }
   if (argc > 1) {
     runFigures one = measureProgram(argv[1], false, 3);
     row("at rest", one.rest);
@@ -243,5 +321,6 @@ int main(int argc, char** argv) {
   if (snow.stroll.all > 0 && floorBoth.all > 0)
     printf("a stroll costs %.2f times the floor measured in this run (before: 2.9 times)\n",
            snow.stroll.all / floorBoth.all);
+  printHub(measureHub());
   return 0;
 }
