@@ -134,6 +134,60 @@ TEST_F(HubFrame, AnotherPageStartsAtItsTopAndSyncsTheSameOneOnlyRepaints) {
   EXPECT_EQ(syncs, before + 1);
 }
 
+TEST_F(HubFrame, OpeningRemembersTheSectionTheWayBackLeadsTo) {
+  testsupport::Canvas canvas(940, 660);
+  panelCtx& ctx = settingsCtx();
+  auto wayBack = [&] {
+    ctx.hitRegions.clear();
+    paintHubNav(canvas.dc, 104);
+    pressAt(ctx, 52, 660 - 30, false, inputEnv{});
+  };
+  // From "look", a page switch in the hub, then back: "look" at its top.
+  ctx.section = "look";
+  int before = syncs;
+  openHub("");
+  EXPECT_EQ(ctx.section, "world");
+  EXPECT_EQ(hubPage(), "today") << "an empty key keeps the page";
+  EXPECT_EQ(syncs, before + 1);
+  hubGo("room");
+  ctx.scroll = 200;
+  wayBack();
+  EXPECT_EQ(ctx.section, "look");
+  EXPECT_EQ(ctx.scroll, 0);
+
+  // Opened at a page from within the hub: the page changes without its hooks, the way back stays.
+  ctx.section = "sound";
+  openHub("shop");
+  openHub("wardrobe");
+  EXPECT_EQ(hubPage(), "wardrobe");
+  EXPECT_FALSE(getCfg().hubSeenInit) << "only hubGo runs the wardrobe's hook";
+  wayBack();
+  EXPECT_EQ(ctx.section, "sound");
+
+  // A search typed is cleared.
+  ctx.query = "ton";
+  openHub("");
+  EXPECT_TRUE(ctx.query.empty());
+  EXPECT_EQ(hubPage(), "wardrobe");
+}
+
+TEST_F(HubFrame, TheSearchFindsTheHubsWords) {
+  testsupport::Canvas canvas(940, 660);
+  panelCtx& ctx = settingsCtx();
+  ctx.query = "tagebuch";
+  buildSearchIndex(canvas.dc, 256, 654);
+  std::vector<searchEntry> hits = searchMatches();
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].sec, "world");
+  EXPECT_EQ(hits[0].label, "Tagebuch");
+  ctx.query = "zimmer";
+  hits = searchMatches();
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits[0].sec, "world");
+  ctx.query.clear();
+  ctx.searchIndex.reset();
+}
+
 TEST(HubTopBar, LevelMath) {
   testsupport::TempAppData home{true};
   testsupport::cfgScope keep;
