@@ -56,7 +56,8 @@ void hubTopBar(HDC dc, int a, int x, int w, const Config& c) {
   int u = sc(3);
   int boxL = x + sc(10), boxT = sc(16), boxR = boxL + 21 * u, boxB = sc(72), boxH = boxB - boxT;
   roundRect(dc, boxL, boxT, boxR, boxB, sc(10), blend(setCard, 0, 0.7), noColor, 0);
-  if (const auto* frame = wornDB("frame", c)) drawDBFrame(dc, frame, boxL + u / 2, boxT + u / 2, 20, (boxH - u) / u, u, dbT());
+  if (const auto* frame = wornDB("frame", c))
+    drawDBFrame(dc, frame, boxL + u / 2, boxT + u / 2, 20, (boxH - u) / u, u, dbT());
   drawDressed(dc, boxL + 3 * u, boxT + (boxH - 12 * u) / 2 + u, u, 3, 0, petFX{});
 
   int tl = boxR + sc(14);
@@ -67,7 +68,8 @@ void hubTopBar(HDC dc, int a, int x, int w, const Config& c) {
     std::string text;
     COLORREF colour;
   };
-  std::vector<pill> pills = {{"🪙 " + itoa(jsonInt(st, "coins")), 0x50D2FA}, {"🔥 " + itoa(jsonInt(st, "streak")), colAccent}};
+  std::vector<pill> pills = {{"🪙 " + itoa(jsonInt(st, "coins")), 0x50D2FA},
+                             {"🔥 " + itoa(jsonInt(st, "streak")), colAccent}};
   if (int64_t f = jsonInt(st, "freezes"); f > 0) pills.push_back({"❄️ " + itoa(f), 0xFAC88C});
   int ph = sc(30), pt = card.top + (card.bottom - card.top - ph) / 2;
   int leftmost = right;

@@ -75,11 +75,13 @@ std::string fillCounts(const std::string& format, std::initializer_list<int64_t>
 
 void accountCard(pagePainter& p) {
   Config c = getCfg();
+  // A stored account session stands for being logged in until the account pages land.
   bool session = !c.acctSessionProtected.empty();
-  p.card("🌟", L("Spielstand"),
-         session ? L("Dein Spielstand hängt an deinem Pemmi-Konto – auf jedem PC, auf dem du angemeldet bist, derselbe.")
-                 : L("Dein Spielstand: Level, Münzen und Serie. Wird mit ") + hostOf(playServiceBase()) +
-                       L(" abgeglichen – auch ohne Konto (dann nur auf diesem PC)."));
+  std::string sub =
+      session ? L("Dein Spielstand hängt an deinem Pemmi-Konto – auf jedem PC, auf dem du angemeldet bist, derselbe.")
+              : L("Dein Spielstand: Level, Münzen und Serie. Wird mit ") + hostOf(playServiceBase()) +
+                    L(" abgeglichen – auch ohne Konto (dann nur auf diesem PC).");
+  p.card("🌟", L("Spielstand"), sub);
   std::string label = L("noch nicht abgeglichen");
   if (hasState(c))
     label = L(std::string("Level")) + " " + itoa(std::max<int64_t>(1, stateInt(c, "level"))) + "  ·  🪙 " +
