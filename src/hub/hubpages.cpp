@@ -1,15 +1,24 @@
 // The hub's pages as far as they are built: today closes with the world cards; the other pages
-// name themselves and say they come later.
+// name themselves and say they come later (the shop and wardrobe with the rarity tiers).
 #include "base/config.h"
 #include "base/i18n.h"
 #include "hub/frame.h"
 #include "hub/pending.h"
+#include "hub/rarity.h"
 #include "hub/world.h"
 
 namespace {
 void comingCard(pagePainter& p, const std::string& key) {
   for (const hubNavDef& n : hubNav)
     if (key == n.key) p.card(n.icon, L(std::string(n.title)), L(std::string("kommt noch")));
+}
+
+// The shop and the wardrobe explain the rarity tiers below their own part on request.
+void withRarity(pagePainter& p, const std::string& key) {
+  comingCard(p, key);
+  hubRarityButton(p, p.x, p.y, p.x + sc(150), p.y + sc(34));
+  p.y += sc(42);
+  if (showRarity) hubRarityCard(p);
 }
 }  // namespace
 
@@ -21,9 +30,9 @@ void hubToday(pagePainter& p, const Config& c) {
   worldLevelRoad(p, c);
 }
 
-void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { comingCard(p, "wardrobe"); }
+void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { withRarity(p, "wardrobe"); }
 void hubRoom(pagePainter& p, const Config&) { comingCard(p, "room"); }
 void hubTricks(pagePainter& p, const Config&) { comingCard(p, "tricks"); }
-void hubShop(pagePainter& p, const Config&) { comingCard(p, "shop"); }
+void hubShop(pagePainter& p, const Config&) { withRarity(p, "shop"); }
 void hubCollection(pagePainter& p, const Config&) { comingCard(p, "collection"); }
 void hubFriends(pagePainter& p, placedKeys&, const Config&) { comingCard(p, "friends"); }
