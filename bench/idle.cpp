@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "base/config.h"
+#include "hub/frame.h"
+#include "settings/settings.h"
+#include "support/canvas.h"
 #include "support/hookclient.h"
 #include "support/input.h"
 #include "support/wintest.h"
@@ -193,8 +197,32 @@ runFigures measureProgram(const std::string& season, bool mouse, int restWindows
 // the hub on a page that never repaints by itself, on the today page (every 3rd tick while in
 // front) and on the wardrobe (every 2nd tick).
 struct hubFigures {
-  cpuShare settings, hubStill, hubToday, hubMoving;
+  cpuShare settings, hubStill, hubToday, hubMoving, shopTiers;
 };
+
+// The first control below the card of that title on the hub's page, on the screen: the page laid
+// out in this process as the window lays it out (no sync is started here).
+POINT hubControl(HWND settings, const std::string& page, const std::string& card) {
+  RECT cr{};
+  GetClientRect(settings, &cr);
+  makeSettingsFonts();
+  setHubSync([] {});
+  panelCtx& ctx = settingsCtx();
+  ctx.section = "world";
+  hubGo(page);
+  ctx.recordLabels = true;
+  testsupport::Canvas canvas(cr.right, cr.bottom);
+  paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+  POINT pt{-1, -1};
+  for (const auto& m : ctx.labelMarks)
+    if (m.label == card && m.firstRegion < ctx.hitRegions.size()) {
+      const RECT& r = ctx.hitRegions[m.firstRegion].rc;
+      pt = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+      ClientToScreen(settings, &pt);
+      break;
+    }
+  return pt;
+}
 
 hubFigures measureHub() {
   hubFigures f;
@@ -241,6 +269,15 @@ hubFigures measureHub() {
   navRow(1);
   sleepFor(seconds(2));
   f.hubMoving = share("orvisk", seconds(15));
+  // The shop with the rarity tiers open: the legend, mythic and unique tiles shimmer.
+  navRow(4);
+  POINT tiers = hubControl(w, "shop", "Shop");
+  if (tiers.x >= 0) {
+    clickAt(tiers);
+    mouseAt(POINT{tiers.x + 400, tiers.y});
+    sleepFor(seconds(2));
+    f.shopTiers = share("orvisk", seconds(15));
+  }
   p.quit();
   p.waitExit(seconds(30));
   return f;
@@ -267,6 +304,7 @@ void printHub(const hubFigures& h) {
   row("hub, tricks page (never repaints by itself)", h.hubStill);
   row("hub, today page (repainted every 3rd tick, 240 ms)", h.hubToday);
   row("hub, wardrobe page (every 2nd tick, 160 ms)", h.hubMoving);
+  row("hub, shop with the rarity tiers (every 4th, 320 ms)", h.shopTiers);
   if (h.settings.all >= 0 && h.hubStill.all >= 0)
     printf("a still hub costs %.2f %% more than the still settings window\n", h.hubStill.all - h.settings.all);
 }
