@@ -2,6 +2,7 @@
 // row opens the settings window on the hub (navigation column and top bar, "hub_e2e.png" keeps
 // the screen), and a real click on a finished quest's claim button sends one claim, also when it
 // is clicked again while the first is under way; the coins in the top bar change with the reply.
+// A claim the service refuses leaves the quest claimable.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -69,50 +70,70 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
   return std::nullopt;
 }
 
-TEST(HubE2E, TheMenuRowOpensTheHubAndAFinishedQuestIsClaimedOnce) {
-  HDC screen = GetDC(nullptr);
-  dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
-  ReleaseDC(nullptr, screen);
+// The program against the fake service, its hub opened from the menu's row and moved to the
+// screen's top left.
+struct HubDesk {
   fakes::FakePlay svc;
-  svc.setCatalog(fakes::FakeReply::json(200, R"({"game":true,"items":[]})"));
-  svc.setState(stateWith(false));
-
   OrviskProcess p;
-  p.env["ORVISK_WEB_SERVICE"] = svc.base();
-  writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
-                                                 ",\n  \"playState\": " + stateWith(false).dump() + "\n}\n");
-  ASSERT_TRUE(p.start());
-  HWND msg = p.waitMsgWindow();
-  ASSERT_NE(msg, nullptr) << p.log();
-  HWND panel = p.waitPanel();
-  ASSERT_NE(panel, nullptr) << p.log();
-
-  // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
-  // …", "Maskottchen  ›", then the hub's row.
-  int before = heightOf(panel);
-  PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
-  ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
-  for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
-  PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
   HWND w = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
-      << "the hub never opened; log:\n" << p.log();
-  SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   RECT cr{};
-  GetClientRect(w, &cr);
-  // The hub's column is narrower than the settings sidebar: at its bottom left the column's
-  // colour, beside it (where the sidebar would still be) no longer.
-  ASSERT_TRUE(waitFor([&] {
-    auto col = grab(w, RECT{5, cr.bottom - 5, 6, cr.bottom - 4});
-    auto page = grab(w, RECT{sc(160), cr.bottom - 5, sc(160) + 1, cr.bottom - 4});
-    return col.size() == 1 && page.size() == 1 && col[0] == 0x1F1B18u && page[0] != 0x1F1B18u;
-  }, 30s)) << "the settings window never showed the hub";
+
+  void open() {
+    HDC screen = GetDC(nullptr);
+    dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+    ReleaseDC(nullptr, screen);
+    svc.setCatalog(fakes::FakeReply::json(200, R"({"game":true,"items":[]})"));
+    svc.setState(stateWith(false));
+    p.env["ORVISK_WEB_SERVICE"] = svc.base();
+    writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " +
+                                                   std::to_string(p.port) + ",\n  \"playState\": " +
+                                                   stateWith(false).dump() + "\n}\n");
+    ASSERT_TRUE(p.start());
+    HWND msg = p.waitMsgWindow();
+    ASSERT_NE(msg, nullptr) << p.log();
+    HWND panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
+
+    // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
+    // …", "Maskottchen  ›", then the hub's row.
+    int before = heightOf(panel);
+    PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
+    ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
+    for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+    PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
+    ASSERT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
+        << "the hub never opened; log:\n" << p.log();
+    SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(w, &cr);
+    // The hub's column is narrower than the settings sidebar: at its bottom left the column's
+    // colour, beside it (where the sidebar would still be) no longer.
+    ASSERT_TRUE(waitFor([&] {
+      auto col = grab(w, RECT{5, cr.bottom - 5, 6, cr.bottom - 4});
+      auto page = grab(w, RECT{sc(160), cr.bottom - 5, sc(160) + 1, cr.bottom - 4});
+      return col.size() == 1 && page.size() == 1 && col[0] == 0x1F1B18u && page[0] != 0x1F1B18u;
+    }, 30s)) << "the settings window never showed the hub";
+  }
+  // The coin pill at the top bar's right end.
+  RECT pills() const { return RECT{cr.right - sc(26) - sc(200), sc(10), cr.right - sc(26), sc(78)}; }
+  void quit() {
+    EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+    EXPECT_TRUE(p.quit());
+    EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+  }
+};
+
+TEST(HubE2E, TheMenuRowOpensTheHubAndAFinishedQuestIsClaimedOnce) {
+  HubDesk d;
+  d.open();
+  if (HasFatalFailure()) return;
+  fakes::FakePlay& svc = d.svc;
+  OrviskProcess& p = d.p;
+  HWND w = d.w;
   EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e.png")));
 
   auto claim = hubControl(w, stateWith(false), "Tagesaufgaben");
   ASSERT_TRUE(claim.has_value()) << "no claim button on the quest card";
-  // The coin pill sits at the top bar's right end.
-  RECT pills{cr.right - sc(26) - sc(200), sc(10), cr.right - sc(26), sc(78)};
+  RECT pills = d.pills();
   auto pillsBefore = grab(w, pills);
 
   // While the first claim is under way the button is clicked again: the client refuses it.
@@ -130,10 +151,28 @@ TEST(HubE2E, TheMenuRowOpensTheHubAndAFinishedQuestIsClaimedOnce) {
   }, 30s));
   EXPECT_EQ(svc.calls("claim").size(), 1u);
   EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_claimed.png")));
+  d.quit();
+}
 
-  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
-  EXPECT_TRUE(p.quit());
-  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+TEST(HubE2E, AFailedClaimLeavesTheQuestClaimable) {
+  HubDesk d;
+  d.open();
+  if (HasFatalFailure()) return;
+  d.svc.queue("claim", fakes::FakeReply::json(409, R"({"error":"Heute schon abgeholt"})"));
+  auto claim = hubControl(d.w, stateWith(false), "Tagesaufgaben");
+  ASSERT_TRUE(claim.has_value()) << "no claim button on the quest card";
+  auto pillsBefore = grab(d.w, d.pills());
+  clickAt(*claim);
+  ASSERT_TRUE(waitFor([&] { return d.svc.calls("claim").size() == 1; }, 30s)) << d.p.log();
+  // The refusal is shown and nothing else changes: the same button claims again.
+  d.svc.setState(stateWith(true));
+  ASSERT_TRUE(waitFor([&] {
+    if (d.svc.calls("claim").size() < 2) clickAt(*claim);
+    pause(300ms);
+    return d.svc.calls("claim").size() == 2;
+  }, 30s)) << "the quest was not claimable again";
+  EXPECT_TRUE(waitFor([&] { return grab(d.w, d.pills()) != pillsBefore; }, 30s)) << "the coins never changed";
+  d.quit();
 }
 
 }  // namespace
