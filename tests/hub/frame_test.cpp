@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "hub/frame.h"
@@ -32,16 +34,23 @@ struct HubFrame : ::testing::Test {
   testsupport::cfgScope keep;
   HWND window = nullptr, front = nullptr;
   int syncs = 0;
+  // Each test starts an hour after the last one's start, so no win of an earlier test still shows.
+  std::unique_ptr<testsupport::heldClock> clock;
 
   void SetUp() override {
+    static steadyTime start = steadyNow();
+    start += std::chrono::hours(1);
+    clock = std::make_unique<testsupport::heldClock>(start);
     {
       std::lock_guard lk(cfgMu);
       cfg = defaultConfig();
     }
     dpiScale = 1.0;
     makeSettingsFonts();
-    window = CreateWindowExW(0, L"STATIC", L"hub", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
-                             nullptr, nullptr, nullptr);
+    // One window for every test: Wine takes its time over a top-level window coming and going.
+    static HWND shared = CreateWindowExW(0, L"STATIC", L"hub", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                         nullptr, nullptr, nullptr, nullptr);
+    window = shared;
     ASSERT_NE(window, nullptr);
     settingsHwnd = window;
     front = window;
@@ -59,7 +68,6 @@ struct HubFrame : ::testing::Test {
     setHubSync({});
     setHubForeground({});
     settingsHwnd = nullptr;
-    DestroyWindow(window);
     settingsCtx().section = "general";
     settingsCtx().hitRegions.clear();
   }
@@ -71,27 +79,25 @@ TEST_F(HubFrame, RepaintsOnlyThePagesThatMoveAtTheirRate) {
     int every;  // 0: never
   } rows[] = {{"room", 2},   {"wardrobe", 2}, {"today", 3},   {"shop", 4},
               {"collection", 4}, {"tricks", 0}, {"friends", 0}, {"somewhere", 0}};
-  testsupport::heldClock clock;
   for (const auto& r : rows) {
     hubGo(r.page);
     for (int i = 0; i < 12; i++) {
       bool now = hubAnimating();
       int n = hubAnimTicks();
       EXPECT_EQ(now, r.every > 0 && n % r.every == 0) << r.page << " at tick " << n;
-      clock.advance(80ms);
+      clock->advance(80ms);
     }
   }
 }
 
 TEST_F(HubFrame, InTheBackgroundOnlyAWinKeepsItMovingForThreeAndAHalfSeconds) {
-  testsupport::heldClock clock;
   hubGo("wardrobe");
   front = nullptr;
   for (int i = 0; i < 6; i++) EXPECT_FALSE(hubAnimating()) << "tick " << i;
   hubCelebrate("Gewonnen!", "", "", false);
-  clock.advance(3400ms);
+  clock->advance(3400ms);
   EXPECT_TRUE(hubAnimating());
-  clock.advance(200ms);
+  clock->advance(200ms);
   EXPECT_FALSE(hubAnimating());
 }
 
@@ -106,7 +112,6 @@ TEST_F(HubFrame, NotOnScreenItNeitherRepaintsNorCounts) {
       {"a search typed", [] { settingsCtx().query = "ton"; }},
       {"window closed", [] { settingsHwnd = nullptr; }},
   };
-  testsupport::heldClock clock;
   hubCelebrate("Gewonnen!", "", "", false);  // would move at once if it were shown
   for (const auto& r : rows) {
     r.make();
@@ -315,7 +320,6 @@ TEST_F(HubFrame, TabsWrapBeforeTheTabThatWouldCrossTheEdge) {
 }
 
 TEST_F(HubFrame, TheWinOverlayTakesEveryClickInTheContentUntilClosed) {
-  testsupport::heldClock clock;
   testsupport::Canvas canvas(940, 660);
   panelCtx& ctx = settingsCtx();
   auto paint = [&] {
@@ -349,7 +353,7 @@ TEST_F(HubFrame, TheWinOverlayTakesEveryClickInTheContentUntilClosed) {
   EXPECT_EQ(hubPage(), "shop");
   EXPECT_EQ(syncs, before + 1);
   // After 3.5 s it is gone by itself.
-  clock.advance(3600ms);
+  clock->advance(3600ms);
   paint();
   EXPECT_FALSE(overlayShown());
 }
