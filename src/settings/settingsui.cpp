@@ -400,8 +400,9 @@ void releaseAt(panelCtx& c, int x, int y, bool right, const inputEnv& env) {
 // ============================================================== managed edit controls
 
 namespace {
-constexpr DWORD editStyleML = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL |
-                              ES_WANTRETURN;
+// No scrollbar: the classic one is light in the dark window and takes no colours; the wheel and
+// the caret scroll the lines.
+constexpr DWORD editStyleML = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN;
 
 void placeEdit(panelCtx& c, const std::string& key, const std::string& text, DWORD style, int limit,
                std::function<void(const std::string&)> onChange, const RECT& place, const RECT& band) {

@@ -293,6 +293,40 @@ TEST_F(SettingsWindow, AnEditFieldKeepsItsTextAcrossScrolling) {
   EXPECT_FALSE(IsWindow(edit));
 }
 
+// The custom lines' field in the dark window shows no light classic scrollbar; the wheel over it
+// scrolls its lines instead. build/settings_lines.png shows the field.
+TEST_F(SettingsWindow, TheLinesFieldHasNoLightScrollbarAndScrollsByWheel) {
+  updateCfg([](Config* c) {
+    c->customLines.clear();
+    for (int i = 1; i <= 30; i++) c->customLines += (i > 1 ? "\n" : "") + std::string("Spruch ") + std::to_string(i);
+  });
+  open("behavior");
+  auto& c = settingsCtx();
+  wheel(-120 * 200);  // the field is the page's last row
+  ASSERT_EQ(c.editFields.count("lines"), 1u);
+  HWND edit = c.editFields["lines"].hwnd;
+  ASSERT_TRUE(IsWindowVisible(edit));
+  RedrawWindow(settingsHwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  auto px = shot("settings_lines.png");
+  RECT er{};
+  GetWindowRect(edit, &er);
+  MapWindowPoints(nullptr, settingsHwnd, reinterpret_cast<POINT*>(&er), 2);
+  int light = 0, cw = client().right;
+  // The lines are short: the field's right edge, where a scrollbar would sit, is all background.
+  for (int y = er.top; y < er.bottom; y++)
+    for (int x = er.right - GetSystemMetrics(SM_CXVSCROLL); x < er.right; x++) {
+      uint32_t v = px[size_t(y) * cw + x];
+      light += ((v >> 16) & 0xFF) + ((v >> 8) & 0xFF) + (v & 0xFF) > 3 * 0x80;
+    }
+  EXPECT_EQ(light, 0);
+  int scroll = c.scroll;
+  POINT mid{(er.left + er.right) / 2, (er.top + er.bottom) / 2};
+  ClientToScreen(settingsHwnd, &mid);
+  SendMessageW(edit, WM_MOUSEWHEEL, MAKEWPARAM(0, -120), MAKELPARAM(mid.x, mid.y));
+  EXPECT_GT(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(c.scroll, scroll);
+}
+
 TEST_F(SettingsWindow, EscapeClearsTheQueryFirstThenCloses) {
   open("general");
   SetWindowTextW(settingsCtx().searchEdit, L"farbe");
