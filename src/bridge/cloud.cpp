@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "base/config.h"
+#include "base/i18n.h"
 #include "win/guard.h"
 #include "win/http.h"
 #include "base/jsonin.h"
@@ -16,7 +17,7 @@ using json = nlohmann::json;
 namespace {
 
 std::mutex cloudStateMu;
-std::string cloudStateText;
+std::string cloudStateText, cloudStateValue;  // translated only when shown: the language may change
 
 // Both guarded by the session table's lock.
 std::map<std::string, Status> cloudLastStatus;
@@ -39,14 +40,18 @@ void resetCloudMemory() {
   expiredToastShown = false;
 }
 
-void setCloudState(const std::string& text) {
+void setCloudState(const std::string& text, const std::string& value) {
   std::lock_guard<std::mutex> lk(cloudStateMu);
   cloudStateText = text;
+  cloudStateValue = value;
 }
 
 std::string getCloudState() {
   std::lock_guard<std::mutex> lk(cloudStateMu);
-  return cloudStateText;
+  std::string t = L(cloudStateText);
+  size_t at = t.find("%s");
+  if (at != std::string::npos) t.replace(at, 2, cloudStateValue);
+  return t;
 }
 
 std::string normStatus(const std::string& text) {
@@ -228,7 +233,7 @@ void removeCloud(State& st) {
 void pollCloudOnce() {
   cloudAuthResult a = cloudAuth();
   if (!a.ok) {
-    setCloudState(std::string("nicht verfügbar (Claude Code nicht mit ") + claudeWebHost + " angemeldet)");
+    setCloudState("nicht verfügbar (Claude Code nicht mit %s angemeldet)", claudeWebHost);
     return;
   }
   if (a.org.empty()) {
@@ -265,11 +270,11 @@ void pollCloudOnce() {
     }
     expiredToastShown = false;
     int n = applyCloud(sessionState, *list);
-    setCloudState("verbunden · " + std::to_string(n) + " aktiv");
+    setCloudState("verbunden · %s aktiv", std::to_string(n));
   } else if (res.status == 401 || res.status == 403) {
     setCloudState("Login abgelaufen – Claude Code kurz öffnen");
   } else {
-    setCloudState("Fehler " + res.statusLine());
+    setCloudState("Fehler %s", res.statusLine());
   }
 }
 

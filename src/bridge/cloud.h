@@ -35,7 +35,9 @@ int applyCloud(State& st, const std::vector<cloudSession>& list);
 void removeCloud(State& st);
 std::string cloudProjectKey(const std::string& name, const cloudSession& entry);
 std::string normStatus(const std::string& text);
-void setCloudState(const std::string& text);
+// The status line: a German text from the table, with value (a number, a host, a status line)
+// in place of its "%s". Read back as shown, in the UI language.
+void setCloudState(const std::string& text, const std::string& value = "");
 std::string getCloudState();
 
 // Tests: forget the status memory (last status, archive times, toast flag).

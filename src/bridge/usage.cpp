@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "base/config.h"
+#include "base/i18n.h"
 #include "win/guard.h"
 #include "win/http.h"
 #include "base/jsonin.h"
@@ -21,7 +22,8 @@ namespace {
 std::mutex usageMu;
 limit five, week;
 bool have = false, stale = false;
-std::string lastErr;
+// The last error: a status line and a German reason from the table, translated only when shown.
+std::string lastStatus, lastWhy;
 double prevFive = -1.0;
 
 std::mutex cacheMu;  // serialises writes of "usage.json"
@@ -50,6 +52,10 @@ limit limitFrom(const json& j, const char* u, const char* r, const char* p) {
   return l;
 }
 
+std::string errText(const std::string& status, const std::string& why) {
+  return status.empty() || why.empty() ? status + why : status + " – " + why;
+}
+
 const char* const notSignedIn = "kein gültiger Claude-Login (abgelaufen? Claude Code kurz öffnen)";
 
 }  // namespace
@@ -63,7 +69,8 @@ void resetUsageState() {
   std::lock_guard<std::mutex> lk(usageMu);
   five = week = limit{};
   have = stale = false;
-  lastErr.clear();
+  lastStatus.clear();
+  lastWhy.clear();
   prevFive = -1.0;
 }
 
@@ -98,19 +105,20 @@ void saveUsageCache(const limit& f, const limit& w) {
   replaceFileOK(usageCachePath(), j.dump());
 }
 
-void setUsageErr(const std::string& text) {
+void setUsageErr(const std::string& why, const std::string& status) {
   {
     std::lock_guard<std::mutex> lk(usageMu);
-    lastErr = text;
+    lastStatus = status;
+    lastWhy = why;
     if (have) stale = true;
   }
-  logf("usage: %s", text.c_str());
+  logf("usage: %s", errText(status, why).c_str());
   sessionState.changed();
 }
 
 std::pair<bool, std::string> usageIsStale() {
   std::lock_guard<std::mutex> lk(usageMu);
-  return {stale, lastErr};
+  return {stale, errText(lastStatus, L(lastWhy))};
 }
 
 std::tuple<limit, limit, bool> getUsage() {
@@ -155,18 +163,18 @@ void pollUsage(bool retried) {
     // Poll again only when a renewal really brought a different token: a token the service keeps
     // rejecting waits for the next regular round instead of being retried every 2 s.
     if (!retried && refreshClaudeToken() && cloudAuth().token != a.token) {
-      setUsageErr(res.statusLine() + " – Anmeldung erneuert");
+      setUsageErr("Anmeldung erneuert", res.statusLine());
       goSafe("usage", [] {
         std::this_thread::sleep_for(std::chrono::seconds(2));
         pollUsage(true);
       });
       return;
     }
-    setUsageErr(res.statusLine() + " – " + notSignedIn);
+    setUsageErr(notSignedIn, res.statusLine());
     return;
   }
   if (res.status != 200) {
-    setUsageErr(res.statusLine());
+    setUsageErr("", res.statusLine());
     return;
   }
   json j = parseJsonIn(res.body, "usage reply");
@@ -180,13 +188,15 @@ void pollUsage(bool retried) {
     std::lock_guard<std::mutex> lk(usageMu);
     if (!f.Present && !w.Present && have) {
       stale = true;
-      lastErr = "leere Antwort";
+      lastStatus.clear();
+      lastWhy = "leere Antwort";
       return;
     }
     five = f;
     week = w;
     have = f.Present || w.Present;
-    lastErr.clear();
+    lastStatus.clear();
+    lastWhy.clear();
     stale = false;
     old = prevFive;
     prevFive = f.Util;

@@ -19,8 +19,10 @@ struct limit {
 std::string usageCachePath();
 void loadUsageCache();
 void saveUsageCache(const limit& five, const limit& week);
-void setUsageErr(const std::string& text);
-// (stale, last error)
+// why: a German text from the table (or an HTTP error), translated when shown; status: the
+// server's status line put before it.
+void setUsageErr(const std::string& why, const std::string& status = "");
+// (stale, last error as shown, in the UI language)
 std::pair<bool, std::string> usageIsStale();
 // (five, week, have)
 std::tuple<limit, limit, bool> getUsage();

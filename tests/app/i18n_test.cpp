@@ -206,10 +206,11 @@ void collectFrom(const std::string& code, size_t j, std::set<std::string>& out, 
 }
 
 // The literals given to L(...), and those stored as a session's Label, which the panel
-// translates when it paints. Toasts and format helpers are shown through the lookup too: their
-// format texts and the pieces they are built from need rows of their own.
+// translates when it paints. Toasts, format helpers and the cloud and usage status (translated
+// when the Content page reads it) are shown through the lookup too: their format texts and the
+// pieces they are built from need rows of their own.
 void collectL(const std::string& code, std::set<std::string>& out) {
-  for (const char* call : {"updToast(", "toast(", "fmtInt(", "fmt1("}) {
+  for (const char* call : {"updToast(", "toast(", "fmtInt(", "fmt1(", "setCloudState(", "setUsageErr("}) {
     size_t n = strlen(call);
     for (size_t i = 0; (i = code.find(call, i)) != std::string::npos; i += n) {
       if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == ':')) continue;

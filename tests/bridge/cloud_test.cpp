@@ -2,6 +2,7 @@
 
 #include "accountenv.h"
 #include "base/config.h"
+#include "base/i18n.h"
 
 using nlohmann::json;
 
@@ -186,26 +187,29 @@ TEST_F(Cloud, PollStatusTexts) {
   writeOrg(home.path, "org-1");
   struct {
     std::function<void()> prepare;
-    std::string text;
+    std::string text, english;  // as the Content page shows it
   } cases[] = {
-      {[&] { DeleteFileW(u16(credPath()).c_str()); }, "nicht verfügbar (Claude Code nicht mit claude.ai angemeldet)"},
+      {[&] { DeleteFileW(u16(credPath()).c_str()); }, "nicht verfügbar (Claude Code nicht mit claude.ai angemeldet)",
+       "not available (Claude Code is not signed in to claude.ai)"},
       {[&] {
          writeCreds("acc-1", "r", 0);
          DeleteFileW(u16(home.file(".claude.json")).c_str());
        },
-       "keine Organisation – einmal über „Anmelden …“ neu anmelden"},
+       "keine Organisation – einmal über „Anmelden …“ neu anmelden",
+       "no organisation – sign in again once with “Sign in …”"},
       {[&] {
          writeOrg(home.path, "org-1");
          writeCreds("acc-1", "", nowMs() - 1);
        },
-       "Login abgelaufen – Claude Code kurz öffnen"},
-      {[&] { writeCreds("wrong", "r", 0); }, "Login abgelaufen – Claude Code kurz öffnen"},
+       "Login abgelaufen – Claude Code kurz öffnen", "Sign-in expired – open Claude Code briefly"},
+      {[&] { writeCreds("wrong", "r", 0); }, "Login abgelaufen – Claude Code kurz öffnen",
+       "Sign-in expired – open Claude Code briefly"},
       {[&] {
          writeCreds("acc-1", "r", 0);
          api.update([](auto& s) { s.sessionsBody = "<html>"; });
        },
-       "unerwartete Antwort (API geändert?)"},
-      {[&] { api.update([](auto& s) { s.sessionsStatus = 502; }); }, "Fehler 502 Bad Gateway"},
+       "unerwartete Antwort (API geändert?)", "unexpected answer (API changed?)"},
+      {[&] { api.update([](auto& s) { s.sessionsStatus = 502; }); }, "Fehler 502 Bad Gateway", "Error 502 Bad Gateway"},
       {[&] {
          api.update([&](auto& s) {
            s.sessionsStatus = 200;
@@ -213,12 +217,15 @@ TEST_F(Cloud, PollStatusTexts) {
                             entry("b", "idle", "", std::chrono::seconds(100000)) + "]}";
          });
        },
-       "verbunden · 1 aktiv"},
+       "verbunden · 1 aktiv", "connected · 1 active"},
   };
   for (auto& c : cases) {
     c.prepare();
     pollCloudOnce();
     EXPECT_EQ(getCloudState(), c.text);
+    setUiLanguage("en");  // the line follows a change of language without a new poll
+    EXPECT_EQ(getCloudState(), c.english);
+    setUiLanguage("de");
   }
   auto reqs = api.server.requests();
   auto& last = reqs.back();

@@ -2,6 +2,7 @@
 
 #include "accountenv.h"
 #include "base/config.h"
+#include "base/i18n.h"
 #include "app/msgwin.h"
 #include "overlay/accountrows.h"
 
@@ -103,6 +104,9 @@ TEST_F(Usage, AnswersShapeTheValues) {
   answer("{}");
   pollUsage();
   EXPECT_EQ(usageIsStale(), std::make_pair(true, std::string("leere Antwort")));
+  setUiLanguage("en");
+  EXPECT_EQ(usageIsStale().second, "empty answer");
+  setUiLanguage("de");
   answer("{}", 503);
   pollUsage();
   EXPECT_EQ(usageIsStale().second.substr(0, 3), "503");
@@ -116,6 +120,9 @@ TEST_F(Usage, RejectedTokenIsNotRetriedInALoop) {
   pollUsage();
   EXPECT_EQ(api.server.count(), 1u);
   EXPECT_EQ(usageIsStale().second, "401 Unauthorized – kein gültiger Claude-Login (abgelaufen? Claude Code kurz öffnen)");
+  setUiLanguage("en");  // as the Content page shows it in English
+  EXPECT_EQ(usageIsStale().second, "401 Unauthorized – no valid Claude sign-in (expired? open Claude Code briefly)");
+  setUiLanguage("de");
 
   // A renewal that brings a new token polls once more.
   writeCreds("stale-token", "ref-1", nowMs() - 1);
