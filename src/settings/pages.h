@@ -77,11 +77,8 @@ channelText channelTextOf(const std::string& relChannel);
 // "12345678…cdef" of a device id.
 std::string deviceIDShort(const std::string& id);
 
-// The Team page's name field before the user typed: its text and its cue banner.
-struct teamNameField {
-  std::string text, cue;
-};
-teamNameField teamNameFirst(const Config& c, const std::string& windowsUser);
+// The first text of the Team page's name field before the user typed.
+std::string teamNameFirst(const Config& c, const std::string& windowsUser);
 // The forms "Neues Team erstellen" and "Einem Team beitreten", and their buttons' actions.
 void teamForms(pagePainter& p, placedKeys& placed);
 void teamCreateClicked(const panelCtx& ctx);

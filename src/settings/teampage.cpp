@@ -18,12 +18,12 @@
 #include "settings/pages.h"
 #include "team/team.h"
 
-teamNameField teamNameFirst(const Config& c, const std::string& windowsUser) {
+std::string teamNameFirst(const Config& c, const std::string& windowsUser) {
   std::string name = !c.teamDisplayName.empty() ? c.teamDisplayName : !c.mascotName.empty() ? c.mascotName : "Pemmi";
-  // The Windows user name is only offered as a cue: nothing stores or sends it unless the user
-  // types it in.
-  if (name == "Pemmi" && !windowsUser.empty()) return {"", windowsUser};
-  return {name, ""};
+  // A team of mascots all called Pemmi tells nobody apart: the user's own name is the better start.
+  // It is sent only when the user creates or joins a team.
+  if (name == "Pemmi" && !windowsUser.empty()) return windowsUser;
+  return name;
 }
 
 void teamCreateClicked(const panelCtx& ctx) {
@@ -78,9 +78,7 @@ void notInTeam(pagePainter& p, placedKeys& placed, const Config& c) {
   p.card("👤", L("Du"), L("So sehen dich die anderen im Team."));
   RECT r = p.row(L("Dein Name im Team"), "", sc(260));
   editBox(p, r);
-  teamNameField first = teamNameFirst(c, envVar(L"USERNAME"));
-  editAtOpt(*p.ctx, "tname", first.text, 20, false, false, nullptr, r);
-  editCue(*p.ctx, "tname", first.cue);
+  editAtOpt(*p.ctx, "tname", teamNameFirst(c, envVar(L"USERNAME")), 20, false, false, nullptr, r);
   placed.insert("tname");
   teamForms(p, placed);
   if (!teamMsg.empty()) p.callout("💬", teamMsg, colWarn);

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "base/config.h"
+#include "base/wide.h"
 #include "app/msgwin.h"
 #include "win/win32.h"
 #include "kit.h"
@@ -164,28 +165,42 @@ TEST(TeamForms, TheNeutralServiceSaysTeamPlayIsMissing) {
   teamMsg.clear();
 }
 
-TEST(TeamPage, NameFieldStartsFromTheStoredNameAndOffersTheWindowsNameOnlyAsACue) {
+TEST(TeamPage, NameFieldStartsFromTheStoredNameOrTheWindowsName) {
   const struct {
     const char* display;
     const char* mascot;
     const char* user;
     const char* text;
-    const char* cue;
   } cases[] = {
-      {"Ana", "Fluff", "bob", "Ana", ""},
-      {"", "Fluff", "bob", "Fluff", ""},
-      {"", "", "", "Pemmi", ""},
-      {"", "", "bob", "", "bob"},     // never stored or sent unless typed
-      {"", "Pemmi", "bob", "", "bob"},
+      {"Ana", "Fluff", "bob", "Ana"},
+      {"", "Fluff", "bob", "Fluff"},
+      {"", "", "", "Pemmi"},
+      {"", "", "bob", "bob"},
+      {"", "Pemmi", "bob", "bob"},
   };
   for (const auto& k : cases) {
     Config c = defaultConfig();
     c.teamDisplayName = k.display;
     c.mascotName = k.mascot;
-    teamNameField f = teamNameFirst(c, k.user);
-    EXPECT_EQ(f.text, k.text) << k.display << "|" << k.mascot << "|" << k.user;
-    EXPECT_EQ(f.cue, k.cue) << k.display << "|" << k.mascot << "|" << k.user;
+    EXPECT_EQ(teamNameFirst(c, k.user), k.text) << k.display << "|" << k.mascot << "|" << k.user;
   }
+}
+
+// The Windows name is the field's text, not a cue banner (which Wine does not draw): joining
+// without typing a name sends it.
+TEST(TeamPage, TheWindowsNameIsInTheFieldAndJoinsAsIs) {
+  std::string was = envVar(L"USERNAME");
+  SetEnvironmentVariableW(L"USERNAME", L"bob");
+  {
+    teamPage page;
+    fakeTeam team;
+    EXPECT_EQ(page.edits.of(page.ctx, "tname").text, "bob");
+    page.typeInto("tcode", "WOLF-REGEN-7305");
+    teamJoinClicked(page.ctx);
+    settle();
+    EXPECT_EQ(team.seen(), std::vector<std::string>{"join WOLF-REGEN-7305 / bob"});
+  }
+  SetEnvironmentVariableW(L"USERNAME", was.empty() ? nullptr : u16(was).c_str());
 }
 
 TEST(TeamPage, RealtimeChoice) {
