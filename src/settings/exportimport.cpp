@@ -18,6 +18,7 @@
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
+#include "team/team.h"
 #include "web/update.h"
 #include "base/version.h"
 
@@ -135,6 +136,7 @@ void exportSettings() {
     errorBox(text.empty() ? L("Die Einstellungen konnten nicht gelesen werden.") : lastErrorText(err));
     return;
   }
+  teamMsg.clear();  // the last team action's line is old news next to the export's toast
   invalidateSettings();
   updToast(std::string(L("Einstellungen exportiert:")) + " " + baseName(path), colOk);
 }

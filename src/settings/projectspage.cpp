@@ -47,7 +47,7 @@ void projectBlock(pagePainter& p, placedKeys& placed, const std::string& name, c
   std::string hideLabel = L("Ausblenden");
   int labelW = textW(*ctx, dc, hideLabel, setFontText);
   int labelR = hide.left - sc(8);
-  stext(dc, hideLabel, setFontText, setDim, labelR - labelW, lt, labelR, lb, tmRight);
+  stext(dc, hideLabel, setFontText, setSoftText, labelR - labelW, lt, labelR, lb, tmRight);
   int nameL = L0 + sc(16);
   std::string shown = name;
   if (pc.cloud) {

@@ -12,6 +12,7 @@
 #include "settings/exportimport.h"
 #include "settings/settings.h"
 #include "support/support.h"
+#include "team/team.h"
 
 using testsupport::readFile;
 using testsupport::writeFile;
@@ -200,15 +201,20 @@ TEST_F(ExportImport, AFileThatFailsChangesNothing) {
 TEST_F(ExportImport, ExportWritesTheWholeFileOrSaysWhy) {
   picked = appData.file("Orvisk-Einstellungen.json");
   ASSERT_TRUE(writeFile(picked, std::string(100000, 'x')));  // an older, longer file
+  teamMsg = "Willkommen im Team!";
   exportSettings();
   auto doc = nlohmann::json::parse(readFile(picked), nullptr, false);
   ASSERT_TRUE(doc.is_object());
   EXPECT_TRUE(doc.contains("_orviskExport"));
   EXPECT_TRUE(boxes.empty());
+  EXPECT_EQ(teamMsg, "");  // the Team page's result line goes with a successful export
+  teamMsg = "Willkommen im Team!";
   picked = appData.file("no\\such\\folder\\x.json");
   exportSettings();
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_FALSE(boxes[0].empty());
+  EXPECT_EQ(teamMsg, "Willkommen im Team!");  // a failed one changes nothing else
+  teamMsg.clear();
 }
 
 TEST_F(ExportImport, AResetTouchesOnlyItsArea) {

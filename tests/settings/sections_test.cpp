@@ -286,6 +286,26 @@ TEST(ProjectsPage, ThirtyBlocksWithAliasHideColourAndForget) {
   EXPECT_TRUE(rig.ctx.editFields.count("alias:p100"));
 }
 
+// "Ausblenden" is list text beside the toggle, as bright as the sidebar's rows, not a dim hint.
+TEST(ProjectsPage, TheHideLabelIsListText) {
+  PageRig rig("projects");
+  updateCfg([](Config* c) { c->projects.edit()["p1"].lastSeen = 1000; });
+  rig.paint();
+  std::vector<RECT> regs;  // "Vergessen", then the toggle
+  for (const auto& h : rig.ctx.hitRegions)
+    if (h.rc.left >= 228) regs.push_back(h.rc);
+  ASSERT_GE(regs.size(), 2u);
+  RECT toggle = regs[1];
+  int soft = 0, dim = 0;
+  for (int y = toggle.top; y < toggle.bottom; y++)
+    for (int x = toggle.left - sc(8) - sc(120); x < toggle.left - sc(8); x++) {
+      soft += rig.canvas.at(x, y) == setSoftText;
+      dim += rig.canvas.at(x, y) == setDim;
+    }
+  EXPECT_GT(soft, 0);
+  EXPECT_EQ(dim, 0);
+}
+
 TEST(TeamPage, WithoutATeamOnlyTheNameAndTheForms) {
   PageRig rig("team");
   EXPECT_TRUE(rig.has("Dein Name im Team"));
