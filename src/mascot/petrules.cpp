@@ -73,7 +73,7 @@ rideOut rideStep(rideState& st, pxPoint& pos, const rideIn& in, const walkRand& 
 
   if (!st.wnd) {
     // The search walks every top-level window: at most once a second.
-    if (in.now - st.scanAt < 1s) return out;
+    if (st.scanAt && in.now - *st.scanAt < 1s) return out;
     st.scanAt = in.now;
     const perchLists& lists = in.scan();
     int32_t feet = pos.y + 19 * g.u;
@@ -114,7 +114,7 @@ rideOut rideStep(rideState& st, pxPoint& pos, const rideIn& in, const walkRand& 
         st.counted = true;
         out.count = true;
       }
-      if (in.now - st.saidAt > 6s) {
+      if (longerAgo(st.saidAt, in.now, 6s)) {
         st.saidAt = in.now;
         out.say = pickLine(rideFastLines, rnd);
       }

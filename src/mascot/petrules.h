@@ -67,7 +67,7 @@ struct rideState {
   const void* wnd = nullptr;  // the window the pet stands on, nullptr for none
   pxRect rect;                // its rectangle as last seen
   bool counted = false;       // this ride was counted for the game
-  walkClock::time_point scanAt{}, saidAt{};
+  steadyStamp scanAt, saidAt;  // the last search for a window, the last line about its moving
 };
 
 struct rideIn {

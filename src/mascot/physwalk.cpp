@@ -451,7 +451,7 @@ homeWatchAct homeWatch(walkRun& run, homeWatchState& st, const homeWatchIn& in, 
     if (!st.homeHold) {
       st.homeHold = true;
       st.holdStart = now;
-      if (now - st.lastHomeGripe > std::chrono::seconds(4)) {
+      if (longerAgo(st.lastHomeGripe, now, std::chrono::seconds(4))) {
         st.lastHomeGripe = now;
         act = homeWatchAct::gripe;
       }

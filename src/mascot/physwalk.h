@@ -340,7 +340,8 @@ std::pair<size_t, double> walkSegIndex(const walkRun& run, walkClock::time_point
 
 struct homeWatchState {
   bool homeHold = false;  // the stroll stands while its home is dragged away
-  walkClock::time_point holdStart{}, lastHomeGripe{}, angryUntil{};
+  walkClock::time_point holdStart{}, angryUntil{};
+  steadyStamp lastHomeGripe;
 };
 
 struct homeWatchIn {

@@ -103,7 +103,7 @@ ladderStep ladderPhaseStep(const walkRun& run, size_t i, bool moveDone, ladderSt
   st.climbing = false;
   if (moveDone && i + 1 < k.size() && i + 1 < run.pts.size() && k[i + 1] == 'c') {
     ladderBetween(s, run.pts[i], run.pts[i + 1], g);
-    if (now - st.saidAt > std::chrono::seconds(5)) {
+    if (longerAgo(st.saidAt, now, std::chrono::seconds(5))) {
       st.saidAt = now;
       s.announce = true;
     }

@@ -40,7 +40,7 @@ walkFrame walkFrameAt(const walkRun& run, double t, bool faceLeft, const walkGeo
 struct ladderState {
   bool climbing = false;  // the ladder climb `segment` was counted
   size_t segment = 0;
-  walkClock::time_point saidAt{};
+  steadyStamp saidAt;  // the last ladder line
 };
 
 struct ladderStep {

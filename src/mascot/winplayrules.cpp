@@ -166,7 +166,7 @@ winPlayOut winPlayFrame(winPlayKind& mode, winPlayState& st, pxPoint& pos, const
   if (mode == winPlayKind::perch || mode == winPlayKind::hang) {
     if (r.left != st.rect.left || r.top != st.rect.top) {
       int64_t jx = std::abs(int64_t(r.left) - st.rect.left), jy = std::abs(int64_t(r.top) - st.rect.top);
-      if (secondsSince(st.movedSaidAt, now) > 6 && (jx > g.sc(30) || jy > g.sc(30))) {
+      if (longerAgo(st.movedSaidAt, now, std::chrono::seconds(6)) && (jx > g.sc(30) || jy > g.sc(30))) {
         st.movedSaidAt = now;
         out.lines.push_back({pick(windowMovedLines, rnd), 2});
         out.hop = true;

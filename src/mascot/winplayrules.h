@@ -70,7 +70,7 @@ struct winPlayState {
   double fallSpeed = 0;       // px/s downward
   int32_t perchOffset = 0;    // the walker's left relative to the window's left while perching
   int32_t climbStartY = 0;    // the walker's top when the climb began
-  winClock::time_point movedSaidAt{};  // the last line about the window moving under the pet
+  steadyStamp movedSaidAt;  // the last line about the window moving under the pet
 };
 
 // What a frame needs from outside.

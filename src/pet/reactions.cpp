@@ -114,11 +114,11 @@ bool breakDue(breakClock& b, const std::vector<Session>& sessions, int64_t break
   bool active = false;
   for (const Session& s : sessions) active = active || working(s) || s.Status == stPermission;
   if (!active) return false;
-  if (now - b.lastWorkSeen > 15min) b.workSince = now;
+  if (longerAgo(b.lastWorkSeen, now, 15min)) b.workSince = now;
   b.lastWorkSeen = now;
   if (breakMinutes <= 0) return false;
   auto limit = std::chrono::minutes(breakMinutes);
-  if (now - b.workSince > limit && now - b.lastBreakHint > limit) {
+  if (now - b.workSince > limit && longerAgo(b.lastBreakHint, now, limit)) {
     b.lastBreakHint = now;
     return true;
   }

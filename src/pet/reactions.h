@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "bridge/state.h"
 
 struct Config;
@@ -41,7 +42,8 @@ std::string waitingLine(const Config& c, const std::vector<Session>& sessions);
 
 // The break reminder's clock.
 struct breakClock {
-  reactTime workSince{}, lastWorkSeen{}, lastBreakHint{};
+  reactTime workSince{};  // valid once work was seen
+  steadyStamp lastWorkSeen, lastBreakHint;
 };
 // Advances the clock for a snapshot seen at now; true when a break is due (and noted as hinted).
 bool breakDue(breakClock& b, const std::vector<Session>& sessions, int64_t breakMinutes, reactTime now);

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 reactTime nodUntil{}, startleUntil{};
-reactTime lastAnnounce{};
+steadyStamp lastAnnounce;
 breakClock breaks;
 
 const std::vector<std::string> nodLines{"Okay, mach ich!", "Bin dran!", "Wird erledigt!", "Alles klar!"};
@@ -103,7 +103,7 @@ void petAnnounce(const std::string& cue) {
 
 void petReminders(const std::vector<Session>& sessions) {
   reactTime now = steadyNow();
-  if (now - lastAnnounce < 45s || lineShowing(now)) return;
+  if ((lastAnnounce && now - *lastAnnounce < 45s) || lineShowing(now)) return;
   Config c = getCfg();
   if (!c.petMode) return;
   std::string line = waitingLine(c, sessions);

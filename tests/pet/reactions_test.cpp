@@ -76,23 +76,27 @@ TEST(Reminder, NamesUpToThreeWaitingSessions) {
   for (const auto& k : cases) EXPECT_EQ(waitingLine(c, k.ss), k.line);
 }
 
+// The steady clock counts from the computer's start: work that begins five minutes after boot is
+// counted from then, not from boot.
 TEST(Break, EveryLimitOfContinuousWorkAndNotAfterAPause) {
-  breakClock b;
-  reactTime t0 = reactTime{} + 24h;
-  std::vector<Session> busy{sess("a", stTool, 1)}, idle{sess("a", stDone, 1)};
-  int hints = 0;
-  std::vector<int> at;
-  // 110 minutes of work seen every minute: hints after 50 and after 100 minutes
-  for (int m = 0; m <= 110; m++)
-    if (breakDue(b, busy, 50, t0 + std::chrono::minutes(m))) at.push_back(m);
-  EXPECT_EQ(at, (std::vector<int>{51, 102}));
-  // nothing working: the clock stands still
-  EXPECT_FALSE(breakDue(b, idle, 50, t0 + 200min));
-  // after more than 15 minutes without work the stretch starts again
-  for (int m = 200; m <= 245; m++) hints += breakDue(b, busy, 50, t0 + std::chrono::minutes(m));
-  EXPECT_EQ(hints, 0);
-  breakClock off;
-  for (int m = 0; m <= 300; m += 10) EXPECT_FALSE(breakDue(off, busy, 0, t0 + std::chrono::minutes(m)));
+  for (reactTime t0 : {reactTime{} + 24h, reactTime{} + 5min}) {
+    SCOPED_TRACE(std::chrono::duration_cast<std::chrono::minutes>(t0.time_since_epoch()).count());
+    breakClock b;
+    std::vector<Session> busy{sess("a", stTool, 1)}, idle{sess("a", stDone, 1)};
+    int hints = 0;
+    std::vector<int> at;
+    // 110 minutes of work seen every minute: hints after 50 and after 100 minutes
+    for (int m = 0; m <= 110; m++)
+      if (breakDue(b, busy, 50, t0 + std::chrono::minutes(m))) at.push_back(m);
+    EXPECT_EQ(at, (std::vector<int>{51, 102}));
+    // nothing working: the clock stands still
+    EXPECT_FALSE(breakDue(b, idle, 50, t0 + 200min));
+    // after more than 15 minutes without work the stretch starts again
+    for (int m = 200; m <= 245; m++) hints += breakDue(b, busy, 50, t0 + std::chrono::minutes(m));
+    EXPECT_EQ(hints, 0);
+    breakClock off;
+    for (int m = 0; m <= 300; m += 10) EXPECT_FALSE(breakDue(off, busy, 0, t0 + std::chrono::minutes(m)));
+  }
 }
 
 TEST(Tired, AfterAnHourOfWork) {
