@@ -175,7 +175,9 @@ TEST_F(MovingWindows, AStrollMayStartRightAfterBoot) {
 }
 
 // Not even made and freed again: each frame's step and drawing reuse what the last frame had.
-// Wine's own paint step makes regions, so the drawing goes into a buffer of the test instead.
+// Wine's own paint step makes regions, so the drawing goes into a buffer of the test instead, and
+// the walker stays hidden: Wine makes regions when a shown window is moved and copied into.
+// The frames come at a fixed pace on a held clock: a busy machine sees the same frames.
 TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   ASSERT_NE(walkerWnd, nullptr);
   ASSERT_NE(fxWnd, nullptr);
@@ -188,13 +190,21 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   ASSERT_TRUE(walkerBuf.ensure(screen, mascot.walkerW, mascot.walkerH));
   ASSERT_TRUE(fxBuf.ensure(screen, area.right - area.left, area.bottom - area.top));
   ReleaseDC(nullptr, screen);
+  testsupport::heldClock clock;
   struct path {
     const char* name;
     std::function<void()> start, frame;
   } paths[] = {
-      {"stroll", [] { walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr); },
+      {"stroll",
+       [] {
+         walkTo({{0, 300}, {1200, 300}, {1200, 100}, {0, 100}}, nullptr);
+         ShowWindow(walkerWnd, SW_HIDE);
+       },
        [&] {
-         if (mascot.activity != mascotActivity::walking) walkTo({{0, 300}, {1200, 300}}, nullptr);
+         if (mascot.activity != mascotActivity::walking) {
+           walkTo({{0, 300}, {1200, 300}}, nullptr);
+           ShowWindow(walkerWnd, SW_HIDE);
+         }
          updateWalker();
          renderWalker(walkerBuf.dc);
        }},
@@ -219,6 +229,7 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
     p.start();
     long made = 0;
     for (int i = 0; i < 150; i++) {
+      clock.advance(16ms);
       long n = testsupport::gdiObjectsMadeBy(p.frame);
       if (i >= 50) made += n;  // the first frames fill the caches
       UpdateWindow(walkerWnd);
