@@ -20,6 +20,7 @@ struct popupRec {
   popupLayer layer = popupLayer::front;
   popupPaintFn paint;
   popupMsgFn msg;
+  bool takesFocus = false;
   frameBuf frame;  // kept between paints; rebuilt only when the size changes
   frameBuf next;   // popupRepaint draws here first, so an unchanged picture is never shown again
   bool ahead = false;  // frame already holds the picture the next WM_PAINT shows
@@ -170,7 +171,10 @@ LRESULT CALLBACK popupWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     switch (c.m) {
       case WM_PAINT: paintPopup(*c.p); return;
       case WM_ERASEBKGND: *c.r = 1; return;
-      case WM_MOUSEACTIVATE: *c.r = MA_NOACTIVATE; return;
+      case WM_MOUSEACTIVATE:
+        if (c.p->takesFocus) break;
+        *c.r = MA_NOACTIVATE;
+        return;
       case WM_DISPLAYCHANGE: forgetMonitors(); break;
       case WM_SETTINGCHANGE:
         if (c.wp == SPI_SETWORKAREA) forgetMonitors();
@@ -203,10 +207,12 @@ HWND makePopup(const popupKind& kind, int w, int h) {
   rec->layer = kind.layer;
   rec->paint = kind.paint;
   rec->msg = kind.msg;
+  rec->takesFocus = kind.takesFocus;
   rec->rect = RECT{0, 0, w, h};
   popupRec* p = rec.get();
   popups.push_back(std::move(rec));
-  DWORD ex = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE;
+  DWORD ex = WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED;
+  if (!kind.takesFocus) ex |= WS_EX_NOACTIVATE;
   if (!kind.clickable) ex |= WS_EX_TRANSPARENT;
   HWND wnd = CreateWindowExW(ex, cls.c_str(), u16(kind.title).c_str(), WS_POPUP, 0, 0, w, h, nullptr, nullptr, hInstance,
                              nullptr);

@@ -1,6 +1,6 @@
 // The program's colour-keyed popups: hidden-until-shown, topmost, layered tool windows that are
-// never activated and let clicks through unless made clickable (walker, ladder, effects, speech
-// bubble, toys, visitors).
+// never activated unless they take the keys, and let clicks through unless made clickable (walker,
+// ladder, effects, speech bubble, toys, visitors, the tour's card).
 // One class maker, one window procedure and one paint step serve them all, so a new popup is a
 // class name, a size and a paint function. GUI thread only.
 #pragma once
@@ -28,6 +28,7 @@ struct popupKind {
   popupPaintFn paint;
   popupMsgFn msg;
   bool clickable = false;  // takes mouse clicks (msg handles them); otherwise clicks fall through
+  bool takesFocus = false;  // may become the active window (keys reach it); otherwise never activated
 };
 
 // Creates the hidden popup, w × h at (0, 0), colorKey see-through; 0 (logged) when it could not
