@@ -9,6 +9,7 @@
 #include "overlay/theme.h"
 #include "overlay/viewpage.h"
 #include "settings/pages.h"
+#include "settings/tour.h"
 #include "team/team.h"
 #include "web/mobile.h"
 
@@ -88,6 +89,8 @@ void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
                  "Hintergrund."),
                sc(60)),
          c, &Config::autoUpdate);
+  button(p, p.row(L("Willkommens-Tour erneut zeigen"), "", sc(200)), std::string("▶ ") + L("Tour starten"), btnNormal,
+         [] { tourStart(false); });
   secChannel(p, placed);
   secMobile(p);
 
