@@ -68,10 +68,12 @@ int& lastAlpha = panelState.lastAlpha;
 uint64_t& lastFrameSig = panelState.lastFrameSig;
 bool& lastFrameValid = panelState.lastFrameValid;
 
-// The window the panel sits below: the ladder or the moving mascot, else the top of the band.
+// The window the panel sits below: the ladder or the moving mascot, the tour's card (it points at
+// the panel's mascot and may overlap the panel), else the top of the band.
 HWND zAnchor() {
   if (ladderUp && ladderWnd) return ladderWnd;
   if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
+  if (tourWnd && IsWindowVisible(tourWnd)) return tourWnd;
   return HWND_TOPMOST;
 }
 

@@ -54,8 +54,11 @@ TEST(Tour, FreshProfileGetsTheCardAndEscOnTheLastStepSkipsIt) {
   EXPECT_GE(r.left, screen.left);
   EXPECT_LE(r.right, screen.right);
   EXPECT_GT(r.bottom - r.top, 100);
-  // Its body and accent border are on the screen: more than the colour key shows there.
-  EXPECT_TRUE(waitFor([&] { return screenColours(r).size() > 4; }, 10s));
+  // The panel puts itself back on top once a second when it lost its place: the card, which may
+  // overlap it, must still be in front after that.
+  pause(1500ms);
+  POINT mid{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  EXPECT_EQ(WindowFromPoint(mid), card) << "the card is covered";
   std::string shot = buildPath("tour_e2e.png");
   EXPECT_TRUE(pngio::saveScreen(shot)) << shot;
 
