@@ -184,6 +184,7 @@ void askFirstStart() {
 }
 
 void shutdown() {
+  teamStopLoops();
   removeTray();
   setWinOSDHidden(false);
   if (shieldUp) {
@@ -281,11 +282,11 @@ int child(const std::vector<std::string>& args) {
   goSafe("net", netLoop);
   syncMediaOverlay();
   goSafe("usage", usageLoop);
-  // Team play, the phone link and the media watch are not built: these return at once.
+  goSafe("teampush", teamPushLoop);
+  goSafe("team", teamLoop);
+  // The phone link and the media watch are not built: these return at once.
   musicLoop();
   volumeLoop();
-  teamPushLoop();
-  teamLoop();
   mobileLoop();
 
   if (msgHwnd) SetTimer(msgHwnd, tickTimer, 250, nullptr);

@@ -73,8 +73,6 @@ void notInTeam(pagePainter& p, placedKeys& placed, const Config& c) {
             L("Mit einem Team seht ihr gegenseitig eure Maskottchen: Ist Claude bei jemandem fertig, kommt sein "
               "Maskottchen kurz zu Besuch. Inhalte, Befehle oder Erlaubnisse werden nie geteilt."),
             colAccent);
-  p.callout("ℹ", L("Team-Spiel gibt es in dieser Version noch nicht: Teams lassen sich noch nicht erstellen oder beitreten."),
-            setMuted);
   p.card("👤", L("Du"), L("So sehen dich die anderen im Team."));
   RECT r = p.row(L("Dein Name im Team"), "", sc(260));
   editBox(p, r);
@@ -123,7 +121,7 @@ void memberRow(pagePainter& p, const Config& c, const teamView& v, const teamMem
   }
   int tl = x + 15 * u + sc(16), tr = row.removable ? R - sc(124) : R - sc(12);
   stext(dc, row.first, setFontBold, setText, tl, T + sc(9), tr, T + sc(30), tmLine);
-  stext(dc, row.second, setFontText, readable(teamStatusColor(m)), tl, T + sc(31), tr, T + sc(51), tmLine);
+  stext(dc, row.second, setFontText, readable(teamStatusColor(v.serverMs, m)), tl, T + sc(31), tr, T + sc(51), tmLine);
   if (row.removable) {
     std::string id = m.id, name = m.name;
     button(p, RECT{R - sc(112), T + sc(13), R - sc(12), T + sc(45)}, "Entfernen", btnDanger, [id, name] {
@@ -155,7 +153,7 @@ memberRowText memberRowOf(const teamMember& m, int rank, const Config& c, const 
   r.first = std::to_string(rank) + ". " + m.name;
   if (me) r.first += std::string(" (") + L("du") + ")";
   if (!v.ownerId.empty() && m.id == v.ownerId) r.first += "  ★";
-  r.second = teamStatusText(m);
+  r.second = teamStatusText(v.serverMs, m);
   auto add = [&](const std::string& part) { r.second += (r.second.empty() ? "" : " · ") + part; };
   if (!m.project.empty() && r.online && !c.claudeOff) add(m.project);
   if (usage)
@@ -265,10 +263,7 @@ void secTeamIn(pagePainter& p, placedKeys& placed, const Config& c, const teamVi
   button(p, r, "Verlassen", btnDanger, [name] {
     if (!confirmed("Team „" + name + "“ wirklich verlassen?")) return;
     teamAsync(L("Verlasse Team …"),
-              []() -> std::optional<std::string> {
-                teamServices().leave();
-                return std::nullopt;
-              },
+              [] { return teamServices().leave(); },
               L("Du hast das Team verlassen."));
   });
 }

@@ -11,9 +11,6 @@ std::string teamServer() {
   return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
 }
 
-void teamQueueEventTo(const std::string&, const std::string&, const std::string&, const std::string&) {}
-void teamLoop() {}
-void teamPushLoop() {}
-void teamSync() {}
-
+// The weekly team goal is not built: there is no goal to fetch or to forget.
 void fetchTeamGoal() {}
+void clearTeamGoal() {}

@@ -1,9 +1,14 @@
-// The team operations the settings window starts, and the one-at-a-time runner behind them. Until
-// the team client exists they answer that team play is not available: no team is ever pretended.
+// Membership in one or several teams, and the team operations the settings window starts through
+// the one-at-a-time runner. Every change of the active team is one step on the live configuration
+// and ends with resetTeamState.
 #include <algorithm>
 #include <atomic>
 
 #include "base/config.h"
+#include "base/jsonin.h"
+#include "base/seal.h"
+#include "base/text.h"
+#include "bridge/state.h"
 #include "win/guard.h"
 #include "base/i18n.h"
 #include "win/mailbox.h"
@@ -11,56 +16,216 @@
 #include "win/win32.h"
 #include "settings/settings.h"
 #include "team/team.h"
+#include "team/teamstate.h"
+#include "web/update.h"
+
+using nlohmann::json;
 
 std::string teamMsg;
 
 namespace {
 std::atomic<bool> actionRunning{false};
 
-std::optional<std::string> notAvailable() { return L("Team-Spiel gibt es in dieser Version noch nicht."); }
+// Leaves the server did not confirm: the credentials of each, sent again by the team loop.
+struct leaveJob {
+  std::string teamId, memberId, token;
+};
+std::vector<leaveJob> leaves;  // under teamMu
 
-teamEnv neutralTeamEnv() {
+std::string sealToken(const std::string& token) {
+  auto sealed = dpapiProtect(token);
+  return sealed ? base64(*sealed) : "";
+}
+
+// "leave" with these credentials; true when the server confirmed it, or no longer knows the member.
+bool sendLeave(const leaveJob& j) {
+  json req = {{"action", "leave"}, {"teamId", j.teamId}, {"memberId", j.memberId}, {"token", j.token}};
+  teamReply r = teamCall(req);
+  return r.ok() || (r.sent() && jsonText(r.body, "error") == "not-member");
+}
+
+// The team's name and a code of a reply: one line each.
+std::string replyLine(const teamReply& r, const char* key) { return oneLine(fixUTF8(jsonText(r.body, key)), kTeamTextMax); }
+
+std::optional<std::string> enterTeam(const json& req, const std::string& displayName, bool create) {
+  teamReply r = teamCall(req);
+  if (!r.sent()) return r.error;
+  if (!r.ok()) return r.errStr();
+  saveTeam(cutUtf8(jsonText(r.body, "teamId"), 128), cutUtf8(jsonText(r.body, "memberId"), 128),
+           jsonText(r.body, "token"), replyLine(r, "teamName"), displayName);
+  if (create) {
+    std::lock_guard lk(teamMu);
+    teamState.code = cutUtf8(jsonText(r.body, "code"), 64);
+    teamState.owner = true;
+  }
+  return std::nullopt;
+}
+
+teamEnv realTeamEnv() {
   teamEnv e;
-  e.create = [](const std::string&, const std::string&) { return notAvailable(); };
-  e.join = [](const std::string&, const std::string&) { return notAvailable(); };
-  e.leave = [] {};
-  e.admin = [](const std::string&, const std::string&) { return notAvailable(); };
-  e.switchTeam = [](const std::string&) {};
+  e.create = teamCreate;
+  e.join = teamJoin;
+  e.leave = teamLeave;
+  e.admin = [](const std::string& action, const std::string& target) { return teamAdmin(action, target).second; };
+  e.switchTeam = switchTeam;
   e.sync = [] { teamSync(); };
   return e;
 }
 }  // namespace
 
 teamEnv& teamServices() {
-  static teamEnv e = neutralTeamEnv();
+  static teamEnv e = realTeamEnv();
   return e;
 }
 
-teamView teamViewCopy() {
-  std::lock_guard lk(teamMu);
-  return teamView{};
-}
-
-bool inTeam() { return false; }
-
-std::vector<TeamEntry> myTeams(const Config& c) {
-  std::vector<TeamEntry> out = *c.teams;
-  if (c.teamId.empty()) return out;
+void mergeActiveTeam(Config& c) {
+  if (c.teamId.empty()) return;
   TeamEntry active{c.teamId, c.teamMemberId, c.teamTokenProtected, c.teamName};
-  auto it = std::find_if(out.begin(), out.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
-  if (it == out.end())
-    out.push_back(active);
+  std::vector<TeamEntry>& list = c.teams.edit();
+  auto it = std::find_if(list.begin(), list.end(), [&](const TeamEntry& t) { return t.id == c.teamId; });
+  if (it == list.end())
+    list.push_back(active);
   else
     *it = active;
-  return out;
 }
 
-// The members' usage arrives with the team client's sync.
-std::optional<memberShare> memberUsage(const teamMember&, const Config&) { return std::nullopt; }
+std::vector<TeamEntry> myTeams(const Config& c) {
+  Config k = c;
+  mergeActiveTeam(k);
+  return *k.teams;
+}
 
-// The wording of the live status belongs to the team client.
-std::string teamStatusText(const teamMember&) { return ""; }
-uint32_t teamStatusColor(const teamMember&) { return colDim; }
+std::optional<std::string> teamCreate(const std::string& teamName, const std::string& displayName) {
+  json req = {{"action", "create"}, {"teamName", teamName}, {"name", displayName}, {"look", lookJSON(myLook(getCfg()))}};
+  return enterTeam(req, displayName, true);
+}
+
+std::optional<std::string> teamJoin(const std::string& code, const std::string& displayName) {
+  json req = {{"action", "join"}, {"code", code}, {"name", displayName}, {"look", lookJSON(myLook(getCfg()))}};
+  auto err = enterTeam(req, displayName, false);
+  if (!err) teamQueueEventTo("hello", "", "", "");
+  return err;
+}
+
+std::optional<std::string> teamLeave() {
+  Config c = getCfg();
+  if (!inTeam(c)) {
+    removeActiveTeam();
+    return std::nullopt;
+  }
+  leaveJob job{c.teamId, c.teamMemberId, teamToken()};
+  bool confirmed = sendLeave(job);
+  removeActiveTeam();
+  if (confirmed) return std::nullopt;
+  {
+    std::lock_guard lk(teamMu);
+    leaves.push_back(job);
+  }
+  return L("Der Team-Server hat das Verlassen nicht bestätigt; Pemmi versucht es weiter.");
+}
+
+size_t pendingLeaves() {
+  std::lock_guard lk(teamMu);
+  return leaves.size();
+}
+
+void retryLeaves() {
+  std::vector<leaveJob> todo;
+  {
+    std::lock_guard lk(teamMu);
+    todo.swap(leaves);
+  }
+  std::vector<leaveJob> again;
+  for (const auto& j : todo)
+    if (!sendLeave(j)) again.push_back(j);
+  std::lock_guard lk(teamMu);
+  leaves.insert(leaves.begin(), again.begin(), again.end());
+}
+
+std::pair<std::string, std::optional<std::string>> teamAdmin(const std::string& action, const std::string& target) {
+  json req = {{"action", action}, {"target", target}};
+  addCredentials(req);
+  teamReply r = teamCall(req);
+  if (!r.sent()) return {"", r.error};
+  if (!r.ok()) return {"", r.errStr()};
+  std::string code = cutUtf8(jsonText(r.body, "code"), 64);
+  if (!code.empty()) {
+    std::lock_guard lk(teamMu);
+    teamState.code = code;
+  }
+  return {code, std::nullopt};
+}
+
+void saveTeam(const std::string& teamId, const std::string& memberId, const std::string& token,
+              const std::string& teamName, const std::string& displayName) {
+  std::string sealed = token.empty() ? "" : sealToken(token);
+  updateCfg([&](Config* c) {
+    mergeActiveTeam(*c);
+    c->teamId = teamId;
+    c->teamMemberId = memberId;
+    c->teamName = teamName;
+    c->teamDisplayName = displayName;
+    c->teamTokenProtected = sealed;
+    mergeActiveTeam(*c);
+  });
+  resetTeamState();
+}
+
+void switchTeam(const std::string& id) {
+  std::string name;
+  bool found = false;
+  updateCfgIf([&](Config* c) {
+    mergeActiveTeam(*c);
+    for (const auto& t : *c->teams)
+      if (t.id == id) {
+        c->teamId = t.id;
+        c->teamMemberId = t.memberId;
+        c->teamTokenProtected = t.tokenProtected;
+        c->teamName = name = t.name;
+        found = true;
+        break;
+      }
+    return found;
+  });
+  if (!found) return;
+  resetTeamState();
+  updToast(std::string(L("Aktives Team:")) + " " + name, 0xAA96FF);
+  sessionState.changed();
+  invalidateSettings();
+}
+
+void cycleTeam(int step) {
+  Config c = getCfg();
+  mergeActiveTeam(c);
+  const auto& list = *c.teams;
+  int n = (int)list.size();
+  if (n < 2) return;
+  int i = 0;
+  for (int k = 0; k < n; k++)
+    if (list[k].id == c.teamId) {
+      i = k;
+      break;
+    }
+  switchTeam(list[((i + step) % n + n) % n].id);
+}
+
+void removeActiveTeam() {
+  updateCfg([](Config* c) {
+    mergeActiveTeam(*c);
+    std::vector<TeamEntry> keep;
+    for (const auto& t : *c->teams)
+      if (t.id != c->teamId) keep.push_back(t);
+    c->teams = keep;
+    c->teamId = c->teamMemberId = c->teamTokenProtected = c->teamName = "";
+    if (!keep.empty()) {
+      c->teamId = keep[0].id;
+      c->teamMemberId = keep[0].memberId;
+      c->teamTokenProtected = keep[0].tokenProtected;
+      c->teamName = keep[0].name;
+    }
+  });
+  resetTeamState();
+}
 
 bool teamBusy() { return actionRunning.load(); }
 
