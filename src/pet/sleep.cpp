@@ -12,6 +12,9 @@
 #include "overlay/theme.h"
 #include "pet/flavour.h"
 
+const std::vector<std::string> nightcapSprite{"...........WW..", "..........BWW..", "........BBB....",
+                                              "......BBBBB....", "....BBBBBBB....", "..LLLLLLLLLLL.."};
+
 namespace {
 
 const std::vector<std::string> zzzSmall{"ZZZ", ".Z.", "ZZZ"};

@@ -4,9 +4,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct painter;
 
+// The nightcap of a sleeping mascot, six rows drawn five cells above the body (colours
+// sleepCapColors).
+extern const std::vector<std::string> nightcapSprite;
 // Three rising Z letters in colSleep from (x, y), pixel unit u.
 void drawZzz(HDC dc, int x, int y, int unit);
 // The sleep pill with a moon; its width (also when the painter only measures).
