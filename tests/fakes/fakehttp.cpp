@@ -1,4 +1,5 @@
-// Boost.Beast stays in this one file: it is slow to compile.
+// Boost.Beast stays in this one file: it is slow to compile. Connections are served each on a
+// thread of its own; stop() waits for them all.
 #include "fakes/fakehttp.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -27,6 +28,8 @@ struct FakeServer::Impl {
   mutable std::mutex mu;
   std::condition_variable cv;
   std::vector<FakeRequest> log;
+  // Each connection has its own thread, so a held request (a long poll) never holds up the rest.
+  std::vector<std::thread> conns;
 
   void serveOne(tcp::socket& sock) {
     // A client that connects and never sends must not hold the one serving thread (nor stop()).
@@ -60,6 +63,10 @@ struct FakeServer::Impl {
       cv.wait_for(lk, std::chrono::milliseconds(rep.stallMs), [&] { return stopping.load(); });
       if (stopping) return;
     }
+    if (rep.drop) {
+      sock.shutdown(tcp::socket::shutdown_both, ec);
+      return;
+    }
     http::response<http::string_body> res{(http::status)rep.status, 11};
     for (auto& [k, v] : rep.headers) res.set(k, v);
     res.set(http::field::connection, "close");
@@ -71,12 +78,13 @@ struct FakeServer::Impl {
 
   void run() {
     while (!stopping) {
-      tcp::socket sock(io);
+      auto sock = std::make_shared<tcp::socket>(io);
       beast::error_code ec;
-      acceptor.accept(sock, ec);
+      acceptor.accept(*sock, ec);
       if (stopping) break;
       if (ec) continue;
-      serveOne(sock);
+      std::lock_guard<std::mutex> lk(mu);
+      conns.emplace_back([this, sock] { serveOne(*sock); });
     }
   }
 };
@@ -109,6 +117,12 @@ void FakeServer::stop() {
   } catch (...) {
   }
   impl_->th.join();
+  std::vector<std::thread> conns;
+  {
+    std::lock_guard<std::mutex> lk(impl_->mu);
+    conns.swap(impl_->conns);
+  }
+  for (auto& t : conns) t.join();
   beast::error_code ec;
   impl_->acceptor.close(ec);
 }

@@ -1,4 +1,5 @@
-// A tiny HTTP/1.1 server on 127.0.0.1 for tests: one request per connection, answered by a handler.
+// A tiny HTTP/1.1 server on 127.0.0.1 for tests: one request per connection, answered by a handler
+// that may be called for several connections at once.
 #pragma once
 #include <atomic>
 #include <functional>
@@ -30,6 +31,7 @@ struct FakeReply {
   std::string body;
   std::vector<std::pair<std::string, std::string>> headers;
   int stallMs = 0;  // wait this long (or until the server stops) before answering
+  bool drop = false;  // close the connection without an answer
   static FakeReply json(int status, const std::string& body) {
     FakeReply r;
     r.status = status;

@@ -1,0 +1,296 @@
+#include "fakes/faketeam.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace fakes {
+
+using nlohmann::json;
+
+FakeTeam::FakeTeam() = default;
+FakeTeam::~FakeTeam() { close(); }
+
+void FakeTeam::close() {
+  std::lock_guard lk(mu_);
+  closed_ = true;
+  cv_.notify_all();
+}
+
+void FakeTeam::setFaults(const Faults& f) {
+  std::lock_guard lk(mu_);
+  faults_ = f;
+}
+
+void FakeTeam::release() {
+  std::lock_guard lk(mu_);
+  released_ = true;
+  cv_.notify_all();
+}
+
+void FakeTeam::setHoldMs(int ms) {
+  std::lock_guard lk(mu_);
+  holdMs_ = ms;
+}
+
+void FakeTeam::setNow(int64_t ms) {
+  std::lock_guard lk(mu_);
+  now_ = ms;
+}
+
+int64_t FakeTeam::now() const {
+  if (now_) return now_;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+std::string FakeTeam::newID(const char* prefix) { return prefix + std::to_string(next_++); }
+
+std::vector<FakeTeam::Team> FakeTeam::teams() const {
+  std::lock_guard lk(mu_);
+  std::vector<Team> out;
+  for (auto& [id, t] : teams_) out.push_back(t);
+  return out;
+}
+
+std::optional<FakeTeam::Team> FakeTeam::team(const std::string& id) const {
+  std::lock_guard lk(mu_);
+  auto it = teams_.find(id);
+  if (it == teams_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<json> FakeTeam::requests() const {
+  std::lock_guard lk(mu_);
+  return log_;
+}
+
+std::vector<json> FakeTeam::requests(const std::string& action) const {
+  std::lock_guard lk(mu_);
+  std::vector<json> out;
+  for (auto& r : log_)
+    if (r.value("action", "") == action) out.push_back(r);
+  return out;
+}
+
+size_t FakeTeam::count(const std::string& action) const { return requests(action).size(); }
+
+int FakeTeam::holding() const {
+  std::lock_guard lk(mu_);
+  return holding_;
+}
+
+int64_t FakeTeam::inject(const std::string& teamId, const std::string& memberId, const std::string& type,
+                         const std::string& text, const std::string& target) {
+  std::lock_guard lk(mu_);
+  Team& t = teams_[teamId];
+  std::string name;
+  json look = json::object();
+  for (auto& m : t.members)
+    if (m.id == memberId) {
+      name = m.name;
+      look = m.look;
+    }
+  int64_t id = ++seq_[teamId];
+  t.events.push_back({id, memberId, "",
+                      {{"id", id}, {"memberId", memberId}, {"name", name}, {"look", look}, {"type", type},
+                       {"text", text}, {"project", ""}, {"target", target}}});
+  cv_.notify_all();
+  return id;
+}
+
+void FakeTeam::skipIds(const std::string& teamId, int64_t n) {
+  std::lock_guard lk(mu_);
+  seq_[teamId] += n;
+}
+
+FakeTeam::Member* FakeTeam::auth(Team*& t, const json& in) {
+  t = nullptr;
+  auto it = teams_.find(in.value("teamId", ""));
+  if (it == teams_.end()) return nullptr;
+  for (auto& m : it->second.members)
+    if (m.id == in.value("memberId", "") && m.token == in.value("token", "")) {
+      t = &it->second;
+      return &m;
+    }
+  return nullptr;
+}
+
+json FakeTeam::eventsAfter(const Team& t, int64_t since) const {
+  json list = json::array();
+  for (auto& e : t.events)
+    if (e.id > since) list.push_back(e.body);
+  return list;
+}
+
+// One action under mu_. A "wait" with nothing new asks the caller to hold it (hold, since, teamId).
+json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& teamId) {
+  std::string action = in.value("action", "");
+  auto str = [&](const char* k) { return in.contains(k) && in[k].is_string() ? in[k].get<std::string>() : ""; };
+  if (action == "create" || action == "join") {
+    Team* t = nullptr;
+    if (action == "create") {
+      std::string id = newID("t");
+      t = &teams_[id];
+      t->id = id;
+      t->name = str("teamName");
+      t->code = "CODE-" + id;
+    } else {
+      for (auto& [id, x] : teams_)
+        if (x.code == str("code")) t = &x;
+      if (!t) return {{"ok", false}, {"error", "Code unbekannt"}};
+    }
+    Member m{newID("m"), str("name"), newID("tok-")};
+    if (in.contains("look") && in["look"].is_object()) m.look = in["look"];
+    m.lastSeen = now();
+    if (t->owner.empty()) t->owner = m.id;
+    t->members.push_back(m);
+    json out = {{"ok", true}, {"teamId", t->id}, {"memberId", m.id}, {"token", m.token}, {"teamName", t->name}};
+    if (action == "create") out["code"] = t->code;
+    return out;
+  }
+  Team* t = nullptr;
+  Member* me = auth(t, in);
+  if (!me) return {{"ok", false}, {"error", "not-member"}};
+  me->lastSeen = now();
+  int64_t& seq = seq_[t->id];
+  if (action == "leave" || action == "kick") {
+    std::string gone = action == "leave" ? me->id : str("target");
+    if (action == "kick" && t->owner != me->id) return {{"ok", false}, {"error", "not-owner"}};
+    t->members.erase(std::remove_if(t->members.begin(), t->members.end(), [&](auto& m) { return m.id == gone; }),
+                     t->members.end());
+    return {{"ok", true}};
+  }
+  if (action == "newcode") {
+    if (t->owner != me->id) return {{"ok", false}, {"error", "not-owner"}};
+    t->code = "CODE-" + t->id + "-" + std::to_string(next_++);
+    return {{"ok", true}, {"code", t->code}};
+  }
+  // A sent event is stored once per event id of its sender.
+  auto store = [&](const json& e) {
+    std::string eid = e.contains("eid") && e["eid"].is_string() ? e["eid"].get<std::string>() : "";
+    if (!eid.empty())
+      for (auto& x : t->events)
+        if (x.memberId == me->id && x.eid == eid) return;
+    int64_t id = ++seq;
+    t->events.push_back({id, me->id, eid,
+                         {{"id", id}, {"memberId", me->id}, {"name", me->name}, {"look", me->look},
+                          {"type", e.value("type", "")}, {"text", e.value("text", "")},
+                          {"project", e.value("project", "")}, {"target", e.value("target", "")}}});
+    cv_.notify_all();
+  };
+  if (action == "emit") {
+    if (!in.contains("event") || !in["event"].is_object()) return {{"ok", false}, {"error", "no event"}};
+    store(in["event"]);
+    return {{"ok", true}};
+  }
+  if (action == "sync") {
+    if (in.contains("state") && in["state"].is_object()) {
+      me->state = in["state"];
+      me->name = me->state.value("name", me->name);
+      if (me->state.contains("look") && me->state["look"].is_object()) me->look = me->state["look"];
+    }
+    if (in.contains("events") && in["events"].is_array())
+      for (auto& e : in["events"])
+        if (e.is_object()) store(e);
+    json members = json::array();
+    for (auto& m : t->members) {
+      const json& s = m.state;
+      json row = {{"id", m.id},
+                  {"name", m.name},
+                  {"look", m.look},
+                  {"status", s.value("status", "")},
+                  {"project", s.value("project", "")},
+                  {"score", s.value("score", 0)},
+                  {"ach", s.value("ach", 0)},
+                  {"lastSeen", m.lastSeen},
+                  {"owner", m.id == t->owner},
+                  {"u5", s.contains("u5") ? s["u5"] : json(-1)},
+                  {"u7", s.contains("u7") ? s["u7"] : json(-1)},
+                  {"r5", s.value("r5", 0)},
+                  {"r7", s.value("r7", 0)}};
+      members.push_back(row);
+    }
+    int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;
+    return {{"ok", true},      {"members", members}, {"events", eventsAfter(*t, after)},
+            {"lastEventId", seq}, {"now", now()},       {"code", t->code},
+            {"owner", t->owner},  {"teamName", t->name}, {"board", json::array()}};
+  }
+  if (action == "poll" || action == "wait") {
+    int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;
+    json list = eventsAfter(*t, after);
+    if (action == "wait" && list.empty()) {
+      hold = true;
+      since = after;
+      teamId = t->id;
+    }
+    return {{"ok", true}, {"seq", seq}, {"events", list}};
+  }
+  return {{"ok", false}, {"error", "unknown action"}};
+}
+
+std::optional<FakeReply> FakeTeam::handle(const FakeRequest& r) {
+  if (r.path != "/api/team") return std::nullopt;
+  json in = json::parse(r.body, nullptr, false);
+  if (r.method != "POST" || !in.is_object()) return FakeReply::json(400, R"({"ok":false,"error":"bad request"})");
+  std::unique_lock lk(mu_);
+  log_.push_back(in);
+  std::string action = in.value("action", "");
+  Faults f = faults_;
+  bool faulty = f.only.empty() || f.only.count(action);
+  if (!faulty) f = Faults{};
+  FakeReply rep;
+  rep.stallMs = f.delayMs;
+  if (f.gate) {
+    released_ = false;
+    cv_.wait(lk, [&] { return released_ || closed_; });
+  }
+  if (f.dropBefore) {
+    rep.drop = true;
+    return rep;
+  }
+  bool hold = false;
+  int64_t since = -1;
+  std::string teamId;
+  json out = f.refuse.empty() ? act(in, hold, since, teamId) : json{{"ok", false}, {"error", f.refuse}};
+  if (hold) {
+    // The long poll: answered when an event comes, the hold time passes, or the server closes.
+    holding_++;
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(holdMs_);
+    cv_.wait_until(lk, until, [&] {
+      auto it = teams_.find(teamId);
+      return closed_ || (it != teams_.end() && !eventsAfter(it->second, since).empty());
+    });
+    holding_--;
+    auto it = teams_.find(teamId);
+    if (it != teams_.end()) out = {{"ok", true}, {"seq", seq_[teamId]}, {"events", eventsAfter(it->second, since)}};
+  }
+  lk.unlock();
+  if (f.drop) {
+    rep.drop = true;
+    return rep;
+  }
+  if (f.noOk) out.erase("ok");
+  if (f.wrongTypes)
+    for (auto& [k, v] : out.items())
+      if (k != "ok") v = v.is_string() ? json(42) : json("x");
+  rep.status = f.status ? f.status : 200;
+  rep.headers.push_back({"Content-Type", f.html ? "text/html" : "application/json"});
+  rep.body = f.html ? "<html><body>502 Bad Gateway</body></html>" : out.dump();
+  if (f.huge) rep.body = R"({"ok":true,"pad":")" + std::string(size_t(6) << 20, 'x') + "\"}";
+  return rep;
+}
+
+FakeTeamServer::FakeTeamServer()
+    : server([this](const FakeRequest& r) {
+        if (auto rep = team.handle(r)) return *rep;
+        return FakeReply::json(404, R"({"error":"not_found"})");
+      }) {}
+
+FakeTeamServer::~FakeTeamServer() {
+  team.close();
+  server.stop();
+}
+
+}  // namespace fakes
