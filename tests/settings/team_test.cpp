@@ -15,6 +15,7 @@
 #include "pagerig.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
+#include "support/heldclock.h"
 #include "support/support.h"
 #include "team/team.h"
 
@@ -50,7 +51,7 @@ struct fakeTeam {
     teamServices().admin = [this](const std::string& action, const std::string& target) {
       return record("admin " + action + " / " + target);
     };
-    teamServices().leave = [this] { record("leave"); };
+    teamServices().leave = [this] { return record("leave"); };
     teamServices().switchTeam = [this](const std::string& id) { record("switch " + id); };
     teamServices().sync = [this] { record("sync"); };
   }
@@ -153,13 +154,15 @@ TEST(TeamForms, BusyTextAtOnceAFailureAfterwardsAndOneActionAtATime) {
   EXPECT_FALSE(page.edits.of(page.ctx, "tteam").style & ES_UPPERCASE);
 }
 
-TEST(TeamForms, TheNeutralServiceSaysTeamPlayIsMissing) {
+// The real team service: a server that refuses plain http leaves the user outside any team.
+TEST(TeamForms, AFailedCreateSavesNothingAndSaysWhy) {
   teamPage page;
+  updateCfg([](Config* c) { c->teamServer = "http://team.example"; });
   page.typeInto("tname", "Ana");
   page.typeInto("tteam", "Crew");
   teamCreateClicked(page.ctx);
   settle();
-  EXPECT_EQ(teamMsg, "Fehler: Team-Spiel gibt es in dieser Version noch nicht.");
+  EXPECT_EQ(teamMsg, "Fehler: Team-Server-Adresse muss mit https:// beginnen");
   EXPECT_FALSE(inTeam());
   EXPECT_TRUE(getCfg().teamId.empty());
   teamMsg.clear();
@@ -234,28 +237,32 @@ TEST(TeamPage, MemberRows) {
     bool online, asleep, removable;
     int mood;
   } cases[] = {
-      {"the own row: marked, never removable", member("m1", "working", 0), true, false, {}, "2. Ana (du)", "shop",
-       true, false, false, moodWorking},
-      {"the owner's row carries the star", member("own", "waiting", 1000), false, false, {}, "2. Bo  ★", "shop", true,
-       false, false, moodNeedsYou},
-      {"seen just under two minutes ago: online", member("m2", "done", 119999), true, false, {}, "2. Bo", "shop", true,
-       false, true, moodDone},
-      {"seen two minutes ago: offline, idle, no project", member("m2", "working", 120000), true, false, {}, "2. Bo", "",
-       false, false, true, moodIdle},
-      {"longer ago it sleeps", member("m2", "working", 120001), true, false, {}, "2. Bo", "", false, true, true,
-       moodIdle},
-      {"offline sleeps at once", member("m2", "offline", 0), false, false, {}, "2. Bo", "", false, true, false, moodIdle},
-      {"an error needs the mate", member("m2", "error", 0), false, false, {}, "2. Bo", "shop", true, false, false,
-       moodNeedsYou},
-      {"without the Claude features no project", member("m2", "working", 0), false, true, {}, "2. Bo", "", true, false,
-       false, moodWorking},
+      {"the own row: marked, never removable", member("m1", "working", 0), true, false, {}, "2. Ana (du)",
+       "arbeitet · shop", true, false, false, moodWorking},
+      {"the owner's row carries the star", member("own", "waiting", 1000), false, false, {}, "2. Bo  ★",
+       "online · shop", true, false, false, moodNeedsYou},
+      {"seen just under two minutes ago: online", member("m2", "done", 119999), true, false, {}, "2. Bo",
+       "online · shop", true, false, true, moodDone},
+      {"seen two minutes ago: offline, idle, no project", member("m2", "working", 120000), true, false, {}, "2. Bo",
+       "offline", false, false, true, moodIdle},
+      {"longer ago it sleeps", member("m2", "working", 120001), true, false, {}, "2. Bo", "schläft · offline", false,
+       true, true, moodIdle},
+      {"offline sleeps at once", member("m2", "offline", 0), false, false, {}, "2. Bo", "schläft · offline", false,
+       true, false, moodIdle},
+      {"an error needs the mate", member("m2", "error", 0), false, false, {}, "2. Bo", "online · shop", true, false,
+       false, moodNeedsYou},
+      {"without the Claude features online, no project", member("m2", "working", 0), false, true, {}, "2. Bo",
+       "online", true, false, false, moodWorking},
       {"shared limits", member("m2", "working", 0), false, false, memberShare{42, 7}, "2. Bo",
-       "shop · Limit 42 % / Woche 7 %", true, false, false, moodWorking},
+       "arbeitet · shop · Limit 42 % / Woche 7 %", true, false, false, moodWorking},
   };
+  // The local clock where the server's is: sleeping is judged by it.
+  testsupport::heldClock clock(steadyNow(), wallTime{std::chrono::milliseconds(1000000)});
   for (const auto& k : cases) {
     Config c = defaultConfig();
     c.teamMemberId = "m1";
     c.claudeOff = k.claudeOff;
+    setCfg(c);
     teamView v;
     v.owner = k.owner;
     v.ownerId = "own";
@@ -271,7 +278,9 @@ TEST(TeamPage, MemberRows) {
   teamMember scored{"m2", "Bo", "offline"};
   scored.score = 12;
   scored.ach = 3;
-  EXPECT_EQ(memberRowOf(scored, 1, defaultConfig(), teamView{}, std::nullopt).second, "12 Punkte · 3 Erfolge");
+  setCfg(defaultConfig());
+  EXPECT_EQ(memberRowOf(scored, 1, defaultConfig(), teamView{}, std::nullopt).second,
+            "schläft · offline · 12 Punkte · 3 Erfolge");
 }
 
 // In a team (a fixture: team play itself is not built), every button of the page reaches the

@@ -1,0 +1,163 @@
+// The team protocol: the base address, the envelope and what a reply counts as, and the records
+// read from team mates with their bounds.
+#include <gtest/gtest.h>
+
+#include "base/config.h"
+#include "fakes/fakehttp.h"
+#include "support/cfgscope.h"
+#include "team/team.h"
+#include "win/http.h"
+
+using nlohmann::json;
+
+namespace {
+
+TEST(TeamServer, TrailingSlashesAndTheDefault) {
+  std::string def = serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app");
+  const struct {
+    const char* setting;
+    std::string base;
+  } cases[] = {
+      {"https://team.example", "https://team.example"},
+      {"https://team.example/", "https://team.example"},
+      {"https://team.example///", "https://team.example"},
+      {"", def},
+      {"///", def},  // nothing left: the built-in address
+  };
+  for (const auto& k : cases) {
+    testsupport::cfgScope scope([&](Config& c) { c.teamServer = k.setting; });
+    EXPECT_EQ(teamServer(), k.base) << k.setting;
+  }
+}
+
+// The member token travels in every request: plain http only to this computer.
+TEST(TeamServer, PlainHttpOnlyToThisComputer) {
+  const struct {
+    const char* base;
+    bool allowed;
+  } cases[] = {
+      {"https://team.example", true},
+      {"HTTPS://Team.Example", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://localhost", true},
+      {"http://[::1]:9000", true},
+      {"http://team.example", false},
+      {"http://127.0.0.1.team.example", false},
+      {"http://localhost.team.example:80", false},
+      {"http://10.0.0.2", false},
+      {"ftp://team.example", false},
+      {"team.example", false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(teamServerRefusal(k.base).empty(), k.allowed) << k.base;
+
+  testsupport::cfgScope scope([](Config& c) { c.teamServer = "http://team.example"; });
+  teamReply r = teamCall({{"action", "poll"}});
+  EXPECT_EQ(r.error, "Team-Server-Adresse muss mit https:// beginnen");
+}
+
+// One fake answer per case: what the reply counts as, whatever the HTTP status says.
+TEST(TeamCall, Envelope) {
+  fakes::FakeReply next;
+  fakes::FakeServer server([&](const fakes::FakeRequest&) { return next; });
+  testsupport::cfgScope scope([&](Config& c) { c.teamServer = server.base(); });
+  const struct {
+    const char* why;
+    int status;
+    std::string body;
+    bool sent, ok;
+    const char* errStr;
+  } cases[] = {
+      {"a refusal without reason", 200, R"({"ok":false})", true, false, "Unbekannter Fehler"},
+      {"a refusal with its reason", 200, R"({"ok":false,"error":"not-member"})", true, false, "not-member"},
+      {"no ok is a refusal, even with 200", 200, R"({"members":[]})", true, false, "Unbekannter Fehler"},
+      {"ok of another type is a refusal", 200, R"({"ok":"true"})", true, false, "Unbekannter Fehler"},
+      {"500 with ok true is a success", 500, R"({"ok":true})", true, true, "Unbekannter Fehler"},
+      {"an HTML page is no answer", 502, "<html>Bad Gateway</html>", false, false, ""},
+      {"a JSON list is no answer", 200, "[1,2]", false, false, ""},
+      {"a body beyond the cap is no answer", 200, R"({"ok":true,"x":")" + std::string(3 << 20, 'x') + "\"}", false,
+       false, ""},
+  };
+  for (const auto& k : cases) {
+    next = fakes::FakeReply::json(k.status, k.body);
+    teamReply r = teamCall({{"action", "sync"}});
+    EXPECT_EQ(r.sent(), k.sent) << k.why;
+    EXPECT_EQ(r.ok(), k.ok) << k.why;
+    if (k.sent && !k.ok) {
+      EXPECT_EQ(r.errStr(), k.errStr) << k.why;
+    }
+    if (!k.sent) {
+      EXPECT_FALSE(r.error.empty()) << k.why;
+    }
+  }
+  // The request as sent: a POST of JSON with the program's agent, to base + "/api/team".
+  auto seen = server.requests().back();
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.path, "/api/team");
+  EXPECT_EQ(seen.header("content-type"), "application/json");
+  EXPECT_EQ(seen.header("user-agent").rfind("Orvisk/", 0), 0u);
+  EXPECT_EQ(json::parse(seen.body)["action"], "sync");
+}
+
+TEST(TeamLook, OptionalKeysAreLeftOut) {
+  json bare = lookJSON(teamLook{.fur = "mint"});
+  EXPECT_EQ(bare, (json{{"fur", "mint"}, {"head", ""}, {"neck", ""}, {"back", ""}}));
+  teamLook full{.fur = "mint", .head = "custom", .hat = {"...a"}, .body = {"b"}, .species = "cat", .title = "Held"};
+  json j = lookJSON(full);
+  EXPECT_EQ(j["ph"], json({"...a"}));
+  EXPECT_EQ(j["pb"], json({"b"}));
+  EXPECT_EQ(j["sp"], "cat");
+  EXPECT_EQ(j["ti"], "Held");
+}
+
+// What a mate sends is bounded before anything draws it.
+TEST(TeamLook, PeerLooksAreBounded) {
+  json in = {{"fur", "mint"},
+             {"head", "custom"},
+             {"neck", "bow tie"},                       // not a key: dropped
+             {"back", std::string(200, 'w')},           // far too long for a key
+             {"ph", json::array({std::string(40, 'r'), 7, "x"})},
+             {"pb", json::array()},
+             {"sp", "cat"},
+             {"ti", "Line one\nline two"},
+             {"evil", json::array({1, 2, 3})}};
+  for (int i = 0; i < 20; i++) in["ph"].push_back("zzz");
+  teamLook l = lookFrom(in);
+  EXPECT_EQ(l.fur, "mint");
+  EXPECT_EQ(l.head, "custom");
+  EXPECT_EQ(l.neck, "");
+  EXPECT_EQ(l.back, "");
+  ASSERT_EQ(l.hat.size(), 6u);  // the drawn hat brought to 6 x 15, like the body to 12 x 15
+  EXPECT_EQ(l.hat[0], std::string(15, 'r'));
+  EXPECT_EQ(l.hat[1], std::string(15, '.'));  // not a text
+  EXPECT_EQ(l.hat[2], "x" + std::string(14, '.'));
+  EXPECT_TRUE(l.body.empty());  // an empty grid stays absent
+  EXPECT_EQ(l.title, "Line one line two");
+  EXPECT_TRUE(lookFrom(json("not an object")).fur.empty());
+}
+
+TEST(TeamMember, ReadByTypeOneLineAndCapped) {
+  json m = {{"id", "m2"},     {"name", "Bo\r\nthe " + std::string(500, 'o')},
+            {"status", 42},   {"project", "shop"},
+            {"lastSeen", 17}, {"owner", true},
+            {"u5", 12.5},     {"r7", "soon"}};
+  teamMember got = memberFrom(m);
+  EXPECT_EQ(got.id, "m2");
+  EXPECT_EQ(got.name.find('\n'), std::string::npos);
+  EXPECT_LE(got.name.size(), size_t(kTeamTextMax) + 4);  // one line, cut (with its ellipsis)
+  EXPECT_EQ(got.status, "");  // a key of the wrong type reads as missing
+  EXPECT_EQ(got.project, "shop");
+  EXPECT_EQ(got.lastSeen, 17);
+  EXPECT_TRUE(got.owner);
+  EXPECT_EQ(got.u5, 12.5);
+  EXPECT_EQ(got.u7, -1);  // missing: not shared
+  EXPECT_EQ(got.r7, 0);
+
+  json many = json::array();
+  for (int i = 0; i < 1000; i++) many.push_back({{"id", "m" + std::to_string(i)}});
+  EXPECT_EQ(membersFrom(many).size(), kTeamMembersMax);
+  EXPECT_EQ(eventsFrom(many).size(), kTeamEventsMax);
+  EXPECT_TRUE(membersFrom(json(nullptr)).empty());  // "events": null and friends
+  EXPECT_TRUE(eventsFrom(json("x")).empty());
+}
+
+}  // namespace
