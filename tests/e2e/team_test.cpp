@@ -1,0 +1,276 @@
+// Two programs in two Wine prefixes (each its own wineserver, app data and port) against one fake
+// team server in this process: A creates a team on its Team page, B joins with A's code on its
+// own, each shows the other in its team bar ("team_e2e.png" keeps the screen with both bars), and
+// when B leaves it disappears from A's bar.
+//
+// B is driven by this test executable started a second time, in the second prefix, running only
+// TeamE2E.SecondProgram (skipped everywhere else); the two talk through files in the build folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "base/config.h"
+#include "settings/settings.h"
+#include "settings/settingsui.h"
+#include "support/canvas.h"
+#include "support/hookclient.h"
+#include "support/input.h"
+#include "support/pngio.h"
+#include "support/process.h"
+#include "support/wintest.h"
+#include "fakes/faketeam.h"
+#include "team/team.h"
+#include "team/teamstate.h"
+#include "base/wide.h"
+#include "win/mailbox.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string envOf(const char* name) {
+  wchar_t buf[2048];
+  DWORD n = GetEnvironmentVariableW(u16(name).c_str(), buf, 2048);
+  return n > 0 && n < 2048 ? u8(std::wstring(buf, n)) : "";
+}
+
+// The folder both programs' drivers share, seen from Wine and from Linux.
+std::string shareUnix() { return std::string(ORVISK_BUILD_UNIX) + "/team_e2e"; }
+std::string shared(const std::string& name) { return winPath(shareUnix() + "/" + name); }
+bool flagged(const std::string& name) { return std::filesystem::exists(std::filesystem::u8path(shared(name))); }
+void flag(const std::string& name) { writeFile(shared(name), "1"); }
+
+// One program with its panel's texts written to a file, and its settings window.
+struct Desk {
+  OrviskProcess p;
+  HWND msg = nullptr, panel = nullptr, settings = nullptr;
+  std::string texts;
+
+  void start(const std::string& teamBase, const std::string& extraConfig) {
+    texts = p.home.file("panel.txt");
+    p.env["ORVISK_PANEL_TEXTS"] = texts;
+    p.env["ORVISK_TEAM_SERVER"] = teamBase;
+    writeFile(p.configDir() + "\\config.json",
+              "{\n  \"hooksAsked\": true,\n" + extraConfig + "  \"port\": " + std::to_string(p.port) + "\n}\n");
+    ASSERT_TRUE(p.start());
+    msg = p.waitMsgWindow();
+    ASSERT_NE(msg, nullptr) << p.log();
+    panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
+  }
+  std::string shown() { return readFile(texts); }
+  Config config() {
+    Config c = defaultConfig();
+    decodeConfig(readFile(p.configDir() + "\\config.json"), c);
+    return c;
+  }
+
+  // The settings window on the Team page, at the screen's left.
+  void openTeamPage() {
+    int before = heightOf(panel);
+    PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
+    ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
+    PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+    PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
+    ASSERT_TRUE(waitFor([&] { return (settings = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
+        << p.log();
+    SetWindowPos(settings, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT cr{};
+    GetClientRect(settings, &cr);
+    int n = int(settingsSections.size()), i = 0;
+    while (i < n && std::string(settingsSections[size_t(i)].key) != "team") i++;
+    int pitch = std::min(sc(38), int(cr.bottom - sc(116) - sc(8)) / n);
+    POINT row{sc(100), sc(116) + i * pitch + pitch / 2};
+    ClientToScreen(settings, &row);
+    clickAt(row);
+    ASSERT_TRUE(waitFor([&] { return !edits().empty(); }, 30s)) << "the Team page's fields never showed";
+  }
+
+  // The page's edit fields, top to bottom.
+  std::vector<HWND> edits() {
+    std::vector<HWND> out;
+    if (!settings) return out;
+    EnumChildWindows(
+        settings,
+        [](HWND h, LPARAM lp) {
+          wchar_t cls[32];
+          GetClassNameW(h, cls, 32);
+          if (_wcsicmp(cls, L"Edit") == 0 && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+          return TRUE;
+        },
+        (LPARAM)&out);
+    std::sort(out.begin(), out.end(), [](HWND a, HWND b) { return rectOf(a).top < rectOf(b).top; });
+    return out;
+  }
+  void setText(HWND edit, const std::string& text) { SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)u16(text).c_str()); }
+
+  // The page as the window lays it out, painted here with the program's configuration and
+  // scrolled to `scroll` (clamped as the window clamps it): the page's click regions on the screen
+  // from the row of `label` up to the next labelled row, or all of the page for an empty label.
+  std::vector<RECT> regions(const Config& c, const std::string& label, bool bottom) {
+    RECT cr{};
+    GetClientRect(settings, &cr);
+    {
+      std::lock_guard lk(cfgMu);
+      cfg = c;
+    }
+    HDC screen = GetDC(nullptr);
+    dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
+    ReleaseDC(nullptr, screen);
+    makeSettingsFonts();
+    panelCtx& ctx = settingsCtx();
+    ctx.section = "team";
+    ctx.scroll = 0;
+    ctx.recordLabels = true;
+    Canvas canvas(cr.right, cr.bottom);
+    paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+    if (bottom) {
+      ctx.scroll = 1 << 20;
+      clampScroll(ctx);
+      paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+    }
+    size_t from = 0, end = ctx.hitRegions.size();
+    if (!label.empty()) {
+      const labelMark* mark = nullptr;
+      for (const auto& m : ctx.labelMarks) {
+        if (mark && m.firstRegion > mark->firstRegion) {
+          end = m.firstRegion;
+          break;
+        }
+        if (!mark && m.label == label) mark = &m;
+      }
+      if (!mark) return {};
+      from = mark->firstRegion;
+    }
+    std::vector<RECT> out;
+    for (size_t i = from; i < end; i++) {
+      RECT r = ctx.hitRegions[i].rc;
+      if (r.left < sc(228) || r.top < 0 || r.bottom > cr.bottom) continue;  // the sidebar's, or off the page
+      POINT a{r.left, r.top}, b{r.right, r.bottom};
+      ClientToScreen(settings, &a);
+      ClientToScreen(settings, &b);
+      out.push_back(RECT{a.x, a.y, b.x, b.y});
+    }
+    return out;
+  }
+  static POINT mid(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+  // Fills the name and the second field of a form and clicks its button (the last region of the
+  // row of `label`).
+  void submit(const std::string& name, size_t field, const std::string& value, const std::string& label) {
+    auto e = edits();
+    ASSERT_GT(e.size(), field) << "fields: " << e.size();
+    setText(e[0], name);
+    setText(e[field], value);
+    auto r = regions(config(), label, false);
+    ASSERT_FALSE(r.empty()) << "no button in the row " << label;
+    clickAt(mid(r.back()));
+  }
+
+  // Answers the program's question box with Yes.
+  bool answerYes() {
+    HWND box = nullptr;
+    if (!waitFor([&] { return (box = visibleWindowOf(p.childPid(), "#32770")) != nullptr; }, 30s)) return false;
+    return PostMessageW(box, WM_COMMAND, IDYES, 0);
+  }
+};
+
+// A Linux shell command started from Wine (Wine runs Unix programs as they are).
+bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
+  std::wstring cmd = L"/bin/sh -c \"" + u16(command) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+}
+
+}  // namespace
+
+TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
+  std::filesystem::remove_all(std::filesystem::u8path(shared("")));
+  std::filesystem::create_directories(std::filesystem::u8path(shared("")));
+  fakes::FakeTeamServer fake;
+  fake.team.setHoldMs(20000);
+
+  Desk a;
+  a.start(fake.base(), "");
+  if (HasFatalFailure()) return;
+  a.openTeamPage();
+  if (HasFatalFailure()) return;
+  a.submit("Ana", 1, "Crew", "Teamname");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return fake.team.teams().size() == 1; }, 60s)) << a.p.log();
+  std::string teamId = fake.team.teams()[0].id, code = fake.team.teams()[0].code;
+  ASSERT_TRUE(waitFor([&] { return !a.config().teamId.empty(); }, 30s));
+  EXPECT_FALSE(a.config().teamTokenProtected.empty());
+
+  // B: the same executable in the second prefix, driving a program of its own.
+  std::string build = ORVISK_BUILD_UNIX;
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + build + "/wineprefix-team ORVISK_TEAM_E2E=1 ORVISK_TEAM_E2E_BASE=" +
+                            fake.base() + " ORVISK_TEAM_E2E_CODE=" + code + " exec " + build + "/wine-run " + build +
+                            "/test_e2e.exe --gtest_filter=TeamE2E.SecondProgram >" + shareUnix() + "/second.log 2>&1",
+                        second));
+  // The first start of the second prefix boots it: minutes on a busy machine.
+  ASSERT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 2; }, 600s))
+      << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("Bo") != std::string::npos; }, 120s))
+      << "A's bar never showed B:\n" << a.shown();
+  EXPECT_TRUE(waitFor([&] { return flagged("sees"); }, 120s)) << "B's bar never showed A:\n" << readFile(shared("second.log"));
+  EXPECT_TRUE(pngio::saveScreen(buildPath("team_e2e.png")));
+
+  flag("leave");
+  EXPECT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 1; }, 120s))
+      << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("Bo") == std::string::npos; }, 120s))
+      << "B stayed in A's bar:\n" << a.shown();
+  EXPECT_TRUE(waitFor([&] { return flagged("left"); }, 60s)) << readFile(shared("second.log"));
+
+  EXPECT_EQ(WaitForSingleObject(second.hProcess, 120000), WAIT_OBJECT_0) << readFile(shared("second.log"));
+  DWORD rc = 1;
+  GetExitCodeProcess(second.hProcess, &rc);
+  EXPECT_EQ(rc, 0u) << readFile(shared("second.log"));
+  CloseHandle(second.hProcess);
+  CloseHandle(second.hThread);
+  EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
+  a.p.quit();
+  a.p.waitExit(30s);
+}
+
+// B's side; runs only when started by the test above.
+TEST(TeamE2E, SecondProgram) {
+  if (envOf("ORVISK_TEAM_E2E").empty()) GTEST_SKIP() << "started by TwoProgramsInTwoPrefixesSeeEachOther";
+  Desk b;
+  // Its panel away from A's in the top right corner.
+  b.start(envOf("ORVISK_TEAM_E2E_BASE"), "  \"position\": \"custom\",\n  \"x\": 1000,\n  \"y\": 40,\n");
+  if (HasFatalFailure()) return;
+  b.openTeamPage();
+  if (HasFatalFailure()) return;
+  b.submit("Bo", 2, envOf("ORVISK_TEAM_E2E_CODE"), "Beitrittscode");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return !b.config().teamId.empty(); }, 60s)) << b.p.log();
+  ASSERT_TRUE(waitFor([&] { return b.shown().find("Ana") != std::string::npos; }, 120s)) << b.shown();
+  flag("sees");
+  ASSERT_TRUE(waitFor([] { return flagged("leave"); }, 600s));
+
+  // The leave button is the page's last: scrolled to the bottom as the window is, then clicked.
+  Config c = b.config();
+  teamMsg = "Willkommen im Team!";
+  {
+    std::lock_guard lk(teamMu);
+    teamState.members = {teamMember{"m1", "Ana", "idle"}, teamMember{c.teamMemberId, "Bo", "idle"}};
+  }
+  PostMessageW(b.settings, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(-120 * 200))), 0);
+  auto page = b.regions(c, "", true);
+  ASSERT_FALSE(page.empty());
+  clickAt(Desk::mid(page.back()));
+  ASSERT_TRUE(b.answerYes()) << "no question before leaving";
+  ASSERT_TRUE(waitFor([&] { return b.config().teamId.empty(); }, 60s)) << b.p.log();
+  flag("left");
+  EXPECT_EQ(b.p.log().find("PANIC"), std::string::npos) << b.p.log();
+  b.p.quit();
+  b.p.waitExit(30s);
+}
