@@ -282,9 +282,11 @@ void teamQueueEventSlow(const std::string& type, const std::string& text, const 
   queueOut(outEvent{type, text, project, target, newEventID()});
 }
 
-void queueOut(const outEvent& e) {
+void queueOut(const outEvent& e, std::optional<uint64_t> gen) {
   {
     std::lock_guard lk(teamMu);
+    // An emit that failed after a change of the active team is not the new team's event.
+    if (gen && *gen != teamState.gen) return;
     if (teamState.outbox.size() < kTeamOutboxMax) teamState.outbox.push_back(e);
   }
   teamWake.send();
@@ -303,8 +305,8 @@ void teamQueueEventTo(const std::string& type, const std::string& text, const st
   if (type == "throw" || type == "prank") {
     // The same event id goes with the next sync, so a server that stored the emit after all
     // does not relay it twice.
-    goSafe("emit", [e] {
-      if (!teamEmit(e)) queueOut(e);
+    goSafe("emit", [e, gen = teamGen()] {
+      if (!teamEmit(e)) queueOut(e, gen);
     });
     return;
   }

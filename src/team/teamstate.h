@@ -27,8 +27,9 @@ uint64_t teamGen();
 int64_t processEventsFor(const std::vector<teamEvent>& events, int64_t since, uint64_t gen);
 // The signature of the state the last sync sent.
 std::string lastSentSig();
-// Appends to the outbox while it has room; wakes the team loop.
-void queueOut(const outEvent& e);
+// Appends to the outbox while it has room (and the active team is still the one of gen); wakes
+// the team loop.
+void queueOut(const outEvent& e, std::optional<uint64_t> gen = std::nullopt);
 
 // A mate's usage shares as the roster shows them: a window reset since counts 0.
 struct memberUse {
