@@ -200,7 +200,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   if (HasFatalFailure()) return;
   a.openTeamPage();
   if (HasFatalFailure()) return;
-  a.submit("Ana", 1, "Crew", "Teamname");
+  a.submit("Ximena", 1, "Crew", "Teamname");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return fake.team.teams().size() == 1; }, 60s)) << a.p.log();
   std::string teamId = fake.team.teams()[0].id, code = fake.team.teams()[0].code;
@@ -217,7 +217,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   // The first start of the second prefix boots it: minutes on a busy machine.
   ASSERT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 2; }, 600s))
       << readFile(shared("second.log"));
-  EXPECT_TRUE(waitFor([&] { return a.shown().find("Bo") != std::string::npos; }, 120s))
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("Quirin") != std::string::npos; }, 120s))
       << "A's bar never showed B:\n" << a.shown();
   EXPECT_TRUE(waitFor([&] { return flagged("sees"); }, 120s)) << "B's bar never showed A:\n" << readFile(shared("second.log"));
   EXPECT_TRUE(pngio::saveScreen(buildPath("team_e2e.png")));
@@ -225,7 +225,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   flag("leave");
   EXPECT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 1; }, 120s))
       << readFile(shared("second.log"));
-  EXPECT_TRUE(waitFor([&] { return a.shown().find("Bo") == std::string::npos; }, 120s))
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("Quirin") == std::string::npos; }, 120s))
       << "B stayed in A's bar:\n" << a.shown();
   EXPECT_TRUE(waitFor([&] { return flagged("left"); }, 60s)) << readFile(shared("second.log"));
 
@@ -249,10 +249,10 @@ TEST(TeamE2E, SecondProgram) {
   if (HasFatalFailure()) return;
   b.openTeamPage();
   if (HasFatalFailure()) return;
-  b.submit("Bo", 2, envOf("ORVISK_TEAM_E2E_CODE"), "Beitrittscode");
+  b.submit("Quirin", 2, envOf("ORVISK_TEAM_E2E_CODE"), "Beitrittscode");
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return !b.config().teamId.empty(); }, 60s)) << b.p.log();
-  ASSERT_TRUE(waitFor([&] { return b.shown().find("Ana") != std::string::npos; }, 120s)) << b.shown();
+  ASSERT_TRUE(waitFor([&] { return b.shown().find("Ximena") != std::string::npos; }, 120s)) << b.shown();
   flag("sees");
   ASSERT_TRUE(waitFor([] { return flagged("leave"); }, 600s));
 
@@ -261,7 +261,7 @@ TEST(TeamE2E, SecondProgram) {
   teamMsg = "Willkommen im Team!";
   {
     std::lock_guard lk(teamMu);
-    teamState.members = {teamMember{"m1", "Ana", "idle"}, teamMember{c.teamMemberId, "Bo", "idle"}};
+    teamState.members = {teamMember{"m1", "Ximena", "idle"}, teamMember{c.teamMemberId, "Quirin", "idle"}};
   }
   PostMessageW(b.settings, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(-120 * 200))), 0);
   auto page = b.regions(c, "", true);
