@@ -183,7 +183,7 @@ TEST(TeamLoops, TeamLoopPasses) {
   EXPECT_EQ(counts[1], (std::pair<size_t, size_t>{1, 0}));  // the first pass: a full sync
   EXPECT_EQ(counts[2], (std::pair<size_t, size_t>{2, 1}));  // a poll with a gap, then a sync
   EXPECT_EQ(counts[4], (std::pair<size_t, size_t>{3, 1}));  // the queued event: a full sync
-  EXPECT_EQ(teamSinceNow(), 9);
+  EXPECT_EQ(teamSinceNow(), 10);  // the queued event is the tenth
 }
 
 TEST(TeamLoops, WithoutATeamNothingIsSent) {
