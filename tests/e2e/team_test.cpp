@@ -63,6 +63,8 @@ struct Desk {
     ASSERT_NE(panel, nullptr) << p.log();
   }
   std::string shown() { return readFile(texts); }
+  // A mate in the team bar: its name is a text of its own (a toast only mentions it).
+  bool barShows(const std::string& name) { return ("\n" + shown() + "\n").find("\n" + name + "\n") != std::string::npos; }
   Config config() {
     Config c = defaultConfig();
     decodeConfig(readFile(p.configDir() + "\\config.json"), c);
@@ -87,7 +89,12 @@ struct Desk {
     POINT row{sc(100), sc(116) + i * pitch + pitch / 2};
     ClientToScreen(settings, &row);
     clickAt(row);
-    ASSERT_TRUE(waitFor([&] { return !edits().empty(); }, 30s)) << "the Team page's fields never showed";
+    // The join code field is the one that turns what is typed to upper case.
+    ASSERT_TRUE(waitFor([&] {
+      auto e = edits();
+      return e.size() == 3 && (GetWindowLongW(e[2], GWL_STYLE) & ES_UPPERCASE);
+    }, 30s)) << "the Team page's fields never showed: " << edits().size() << " fields"
+             << (pngio::saveScreen(buildPath("team_e2e_page.png")) ? "" : "");
   }
 
   // The page's edit fields, top to bottom.
@@ -103,6 +110,10 @@ struct Desk {
           return TRUE;
         },
         (LPARAM)&out);
+    // Not the sidebar's search field.
+    POINT page{sc(228), 0};
+    ClientToScreen(settings, &page);
+    out.erase(std::remove_if(out.begin(), out.end(), [&](HWND h) { return rectOf(h).left < page.x; }), out.end());
     std::sort(out.begin(), out.end(), [](HWND a, HWND b) { return rectOf(a).top < rectOf(b).top; });
     return out;
   }
@@ -161,12 +172,15 @@ struct Desk {
 
   // Fills the name and the second field of a form and clicks its button (the last region of the
   // row of `label`).
-  void submit(const std::string& name, size_t field, const std::string& value, const std::string& label) {
+  void submit(const std::string& name, size_t field, const std::string& value, const std::string& label,
+              bool scrolled) {
     auto e = edits();
     ASSERT_GT(e.size(), field) << "fields: " << e.size();
     setText(e[0], name);
     setText(e[field], value);
-    auto r = regions(config(), label, false);
+    // The join form ends at the window's bottom: scrolled down as far as it goes.
+    if (scrolled) PostMessageW(settings, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(short(-120 * 200))), 0);
+    auto r = regions(config(), label, scrolled);
     ASSERT_FALSE(r.empty()) << "no button in the row " << label;
     clickAt(mid(r.back()));
   }
@@ -200,7 +214,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   if (HasFatalFailure()) return;
   a.openTeamPage();
   if (HasFatalFailure()) return;
-  a.submit("Ximena", 1, "Crew", "Teamname");
+  a.submit("Ximena", 1, "Crew", "Teamname", false);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return fake.team.teams().size() == 1; }, 60s)) << a.p.log();
   std::string teamId = fake.team.teams()[0].id, code = fake.team.teams()[0].code;
@@ -217,7 +231,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   // The first start of the second prefix boots it: minutes on a busy machine.
   ASSERT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 2; }, 600s))
       << readFile(shared("second.log"));
-  EXPECT_TRUE(waitFor([&] { return a.shown().find("Quirin") != std::string::npos; }, 120s))
+  EXPECT_TRUE(waitFor([&] { return a.barShows("Quirin"); }, 120s))
       << "A's bar never showed B:\n" << a.shown();
   EXPECT_TRUE(waitFor([&] { return flagged("sees"); }, 120s)) << "B's bar never showed A:\n" << readFile(shared("second.log"));
   EXPECT_TRUE(pngio::saveScreen(buildPath("team_e2e.png")));
@@ -225,16 +239,16 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   flag("leave");
   EXPECT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 1; }, 120s))
       << readFile(shared("second.log"));
-  EXPECT_TRUE(waitFor([&] { return a.shown().find("Quirin") == std::string::npos; }, 120s))
+  EXPECT_TRUE(waitFor([&] { return !a.barShows("Quirin"); }, 120s))
       << "B stayed in A's bar:\n" << a.shown();
   EXPECT_TRUE(waitFor([&] { return flagged("left"); }, 60s)) << readFile(shared("second.log"));
 
-  EXPECT_EQ(WaitForSingleObject(second.hProcess, 120000), WAIT_OBJECT_0) << readFile(shared("second.log"));
-  DWORD rc = 1;
-  GetExitCodeProcess(second.hProcess, &rc);
-  EXPECT_EQ(rc, 0u) << readFile(shared("second.log"));
-  CloseHandle(second.hProcess);
-  CloseHandle(second.hThread);
+  // A Unix process cannot be waited for from Wine: its log tells how it ended.
+  EXPECT_TRUE(waitFor([] { return readFile(shared("second.log")).find("[  PASSED  ] 1 test.") != std::string::npos; },
+                      120s))
+      << readFile(shared("second.log"));
+  if (second.hProcess) CloseHandle(second.hProcess);
+  if (second.hThread) CloseHandle(second.hThread);
   EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
   a.p.quit();
   a.p.waitExit(30s);
@@ -249,10 +263,10 @@ TEST(TeamE2E, SecondProgram) {
   if (HasFatalFailure()) return;
   b.openTeamPage();
   if (HasFatalFailure()) return;
-  b.submit("Quirin", 2, envOf("ORVISK_TEAM_E2E_CODE"), "Beitrittscode");
+  b.submit("Quirin", 2, envOf("ORVISK_TEAM_E2E_CODE"), "Beitrittscode", true);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return !b.config().teamId.empty(); }, 60s)) << b.p.log();
-  ASSERT_TRUE(waitFor([&] { return b.shown().find("Ximena") != std::string::npos; }, 120s)) << b.shown();
+  ASSERT_TRUE(waitFor([&] { return b.barShows("Ximena"); }, 120s)) << b.shown();
   flag("sees");
   ASSERT_TRUE(waitFor([] { return flagged("leave"); }, 600s));
 

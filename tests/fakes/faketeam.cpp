@@ -135,7 +135,8 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
       t = &teams_[id];
       t->id = id;
       t->name = str("teamName");
-      t->code = "CODE-" + id;
+      // Upper case, as the program's code field turns what is typed.
+      t->code = "CODE-" + std::to_string(next_++);
     } else {
       for (auto& [id, x] : teams_)
         if (x.code == str("code")) t = &x;
@@ -164,7 +165,7 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
   }
   if (action == "newcode") {
     if (t->owner != me->id) return {{"ok", false}, {"error", "not-owner"}};
-    t->code = "CODE-" + t->id + "-" + std::to_string(next_++);
+    t->code = "CODE-" + std::to_string(next_++);
     return {{"ok", true}, {"code", t->code}};
   }
   // A sent event is stored once per event id of its sender.
