@@ -8,7 +8,7 @@ namespace {
 
 using row = std::pair<const char*, const char*>;
 
-// Each area keeps its own rows in src/<area>/english.inc; later areas win on a shared German text.
+// Each area keeps its own rows in src/<area>/english.inc; a later area wins on a shared German text.
 // A compiler cache in direct mode does not notice an area's first english.inc appearing: change a
 // line of this file along with it, so the table is rebuilt.
 const row rows_app[] = {

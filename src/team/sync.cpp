@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "base/config.h"
+#include "base/i18n.h"
 #include "base/jsonin.h"
 #include "base/text.h"
 #include "bridge/state.h"
@@ -237,7 +238,7 @@ void teamSync() {
   if (!r.ok()) {
     std::string err = jsonText(r.body, "error");
     if (err == "not-member") {
-      updToast("Du bist nicht mehr im Team „" + c.teamName + "“.", 0x5CCDF7);
+      updToast(L("Du bist nicht mehr im Team „") + c.teamName + "“.", 0x5CCDF7);
       removeActiveTeam();
       std::lock_guard lk(teamMu);
       teamState.err = err;
@@ -319,10 +320,10 @@ int64_t processEvents(const std::vector<teamEvent>& events, int64_t since) {
 
 void handleTeamEvent(const teamEvent& e) {
   if (e.type == "hello") {
-    updToast(e.name + " ist dem Team beigetreten. Hallo!", colTeam);
+    updToast(e.name + L(" ist dem Team beigetreten. Hallo!"), colTeam);
     // The greeting visit belongs to the guest visits, which are not built yet.
   } else if (e.type == "achievement") {
-    updToast(e.name + " hat den Erfolg „" + oneLine(e.text, kTeamTextMax) + "“ geschafft!", 0x50D2FA);
+    updToast(e.name + L(" hat den Erfolg „") + oneLine(e.text, kTeamTextMax) + L("“ geschafft!"), 0x50D2FA);
   }
   // "throw", "prank" and pet commands are handed over by their own parts once built; "done" and
   // unknown types have no reaction.
