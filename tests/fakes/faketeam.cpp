@@ -283,15 +283,13 @@ std::optional<FakeReply> FakeTeam::handle(const FakeRequest& r) {
   return rep;
 }
 
-FakeTeamServer::FakeTeamServer()
-    : server([this](const FakeRequest& r) {
-        if (auto rep = team.handle(r)) return *rep;
-        return FakeReply::json(404, R"({"error":"not_found"})");
-      }) {}
+FakeTeamServer::FakeTeamServer() {
+  service.add([this](const FakeRequest& r) { return team.handle(r); });
+}
 
 FakeTeamServer::~FakeTeamServer() {
   team.close();
-  server.stop();
+  service.server.stop();
 }
 
 }  // namespace fakes

@@ -1,6 +1,6 @@
 // The team server as the program uses it: "/api/team" with its actions (create, join, leave, kick,
 // newcode, sync, emit, poll, a real long poll "wait"), several teams, and switches for faults.
-// handle() answers the requests it owns and nothing else, so it can share a server with others.
+// handle() answers the requests it owns and nothing else: it is a module of the one fake service.
 #pragma once
 #include <condition_variable>
 #include <cstdint>
@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fakes/fakehttp.h"
+#include "fakes/fakeservice.h"
 
 namespace fakes {
 
@@ -104,13 +105,13 @@ class FakeTeam {
   bool released_ = false;
 };
 
-// A FakeTeam on a server of its own; the server stops before the team goes.
+// A FakeTeam mounted in the one fake service; the server stops before the team goes.
 struct FakeTeamServer {
   FakeTeam team;
-  FakeServer server;
+  FakeService service;
   FakeTeamServer();
   ~FakeTeamServer();
-  std::string base() const { return server.base(); }
+  std::string base() const { return service.base(); }
 };
 
 }  // namespace fakes
