@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "base/config.h"
+#include "win/cmdline.h"
 #include "win/crash.h"
 #include "win/win32.h"
 #include "base/version.h"
@@ -115,28 +116,6 @@ void installFaultHandlers() {
 
 
 namespace {
-
-// One argument quoted for CommandLineToArgvW / the C runtime.
-std::wstring quoteArg(const std::wstring& a) {
-  if (!a.empty() && a.find_first_of(L" \t\n\v\"") == std::wstring::npos) return a;
-  std::wstring out = L"\"";
-  size_t bs = 0;
-  for (wchar_t c : a) {
-    if (c == L'\\') {
-      bs++;
-    } else if (c == L'"') {
-      out.append(bs * 2 + 1, L'\\');
-      out += c;
-      bs = 0;
-    } else {
-      out.append(bs, L'\\');
-      out += c;
-      bs = 0;
-    }
-  }
-  out.append(bs * 2, L'\\');
-  return out + L"\"";
-}
 
 bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string& err) {
   std::wstring exe = u16(exePath);
