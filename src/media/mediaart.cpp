@@ -1,0 +1,81 @@
+#include "media/mediaart.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/config.h"
+#include "base/files.h"
+#include "base/log.h"
+#include "media/artdecode.h"
+#include "media/mediawin.h"
+
+namespace {
+
+std::mutex artMu;
+int64_t artSeq = 0;
+std::shared_ptr<const artImage> artImg;
+std::vector<uint8_t> artPixels;
+int artPixSize = 0;
+COLORREF artPixBg = 0;
+
+}  // namespace
+
+std::string artPath() { return configDir() + "\\media-art.img"; }
+
+void setArtSeq(int64_t seq, bool has) {
+  {
+    std::lock_guard<std::mutex> lock(artMu);
+    if (seq == artSeq) return;
+    artSeq = seq;
+  }
+  std::shared_ptr<const artImage> img;
+  if (has) {
+    uint32_t code = 0;
+    // One byte over the bound is enough to refuse the file without reading the rest.
+    auto bytes = readWholeFile(artPath(), &code, kArtMaxBytes);
+    if (!bytes) {
+      logf("musik: Cover-Datei fehlt: Fehler %u", code);
+    } else {
+      std::string err;
+      if (auto got = decodeArt(*bytes, &err)) {
+        logf("musik: Cover angezeigt (%s, %dx%d)", got->format.c_str(), got->w, got->h);
+        img = std::make_shared<const artImage>(std::move(*got));
+      } else {
+        char head[3 * 8] = {};
+        for (size_t i = 0; i < 8; i++)
+          snprintf(head + 3 * i, 4, i ? " %02x" : "%02x", i < bytes->size() ? unsigned(uint8_t((*bytes)[i])) : 0u);
+        logf("musik: Cover-Bild nicht dekodierbar: %s (Anfang %s)", err.c_str(), head + 0);
+      }
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(artMu);
+    artImg = std::move(img);
+    artPixels.clear();
+  }
+  if (mediaHwnd) InvalidateRect(mediaHwnd, nullptr, FALSE);
+}
+
+bool drawArt(HDC dc, int x, int y, int size, int radius, COLORREF background) {
+  std::lock_guard<std::mutex> lock(artMu);
+  if (!artImg || size <= 0) return false;
+  if (artPixels.empty() || artPixSize != size || artPixBg != background) {
+    artPixels = scaleArt(*artImg, size, radius, background);
+    artPixSize = size;
+    artPixBg = background;
+    // The card's window is colour-keyed like every popup: a cover pixel of that colour would be a hole.
+    for (size_t i = 0; i + 3 < artPixels.size(); i += 4)
+      if (artPixels[i] == 0xFF && artPixels[i + 1] == 0x00 && artPixels[i + 2] == 0xFF) artPixels[i + 1] = 1;
+  }
+  if (artPixels.empty()) return false;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, x, y, size, size, 0, 0, 0, size, artPixels.data(), &bi, DIB_RGB_COLORS);
+  return true;
+}
