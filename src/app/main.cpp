@@ -156,7 +156,6 @@ void registerClasses() {
   registerClass("OrviskMsg", msgWndProc);
   registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
-  registerClass("OrviskMedia", mediaWndProc);
 }
 
 // The hidden message window and the panel; the other windows come once the hook server runs.
@@ -187,6 +186,7 @@ void shutdown() {
   teamStopLoops();
   removeTray();
   setWinOSDHidden(false);
+  stopMediaHelper();
   if (shieldUp) {
     menuState.open = false;
     mouseMode = false;
@@ -284,9 +284,9 @@ int child(const std::vector<std::string>& args) {
   goSafe("usage", usageLoop);
   goSafe("teampush", teamPushLoop);
   goSafe("team", teamLoop);
-  // The phone link and the media watch are not built: these return at once.
-  musicLoop();
-  volumeLoop();
+  musicLoop();   // starts "music" and the beat
+  volumeLoop();  // starts "volume"
+  // The phone link is not built: this returns at once.
   mobileLoop();
 
   if (msgHwnd) SetTimer(msgHwnd, tickTimer, 250, nullptr);

@@ -109,7 +109,7 @@ void sendNextClaim() {
 
 void secretCountersTick(double dt) {
   if (!gameOn(getCfg())) return;
-  if (musicDancing && (musicSeconds += dt) >= 60) {
+  if (musicDancing() && (musicSeconds += dt) >= 60) {
     musicSeconds -= 60;
     playCountN("musicMinutes", 1);
   }

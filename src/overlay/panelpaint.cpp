@@ -99,7 +99,7 @@ bool effectsAlive(bool isPanel) {
 // finds on its own.
 bool mascotMoves(const dressedMotion& dressed) {
   auto now = steadyNow();
-  return mascotFree() && (dressed.moves || waving(now) || trickActive() || musicDancing || reactionsActive() ||
+  return mascotFree() && (dressed.moves || waving(now) || trickActive() || musicDancing() || reactionsActive() ||
                            petGestureActive(now) || now - mascot.hopAt < std::chrono::milliseconds(500) ||
                            now < mascot.happyUntil);
 }

@@ -241,7 +241,7 @@ bool fxActive() {
   // walks, is held, flies, plays on a window or is away (the UFO trip is a running adventure too).
   auto now = steadyNow();
   return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !mascotFree() || adventureRunning() ||
-         musicDancing || prankRunning() || fxBusy() || promptItem().has_value() || reactionsActive() || eventShown() ||
+         musicDancing() || prankRunning() || fxBusy() || promptItem().has_value() || reactionsActive() || eventShown() ||
          guestVisiting() || mascot.ball != ballPhase::inPanel || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || cookieDragging || binGagActive() || now < speech.until ||
          now - mascot.hopAt < 500ms || now < mascot.happyUntil || petGestureActive(now) || mouseMode;

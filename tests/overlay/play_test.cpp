@@ -50,7 +50,10 @@ void restState() {
   mascot.winPlay = winPlayKind::none;
   mascot.awayAt.clear();
   mascot.binGag = binGagPhase::none;
-  musicDancing = false;
+  {
+    std::lock_guard<std::mutex> lock(musicMu);
+    music = nowPlaying{};
+  }
   speech.until = {};
   mascot.hopAt = {};
   mascot.danceUntil = {};
@@ -253,7 +256,12 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
       {"window play", [] { mascot.winPlay = winPlayKind::climb; }},
       {"away", [] { mascot.awayAt = "Kim"; }},
       {"in the bin", [] { mascot.binGag = binGagPhase::inside; }},
-      {"music dance", [] { musicDancing = true; }},
+      {"music dance",
+       [now] {
+         std::lock_guard<std::mutex> lock(musicMu);
+         music.playing = true;
+         music.playStart = now - 3s;  // past the 2 s before the dance begins
+       }},
       {"speech", [now] { speech.until = now + 2s; }},
       {"hop", [now] { mascot.hopAt = now - 100ms; }},
       {"happy", [now] { mascot.happyUntil = now + 1s; }},
