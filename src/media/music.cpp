@@ -1,6 +1,7 @@
 #include "media/music.h"
 
 #include <cmath>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -329,9 +330,11 @@ void danceFx(petFX& fx, int& pose, int) {
 void drawNotes(HDC dc, int x, int y, int unit) {
   if (!musicDancing()) return;
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
+  // Kept between frames: only the accent can change, and a new value in a kept key allocates nothing.
+  static std::map<char, COLORREF> colours[2] = {{{'K', 0}}, {{'K', 0xFF8CA0}}};
+  colours[0]['K'] = colAccent;
   for (int i = 0; i < 2; i++) {
     int64_t k = (ms / 90 + 9 * i) % 18;
-    COLORREF c = i == 0 ? colAccent : COLORREF(0xFF8CA0);
-    sprite(dc, x + 5 * i * unit, y - int(k * unit) / 2 - 3 * i * unit, unit, 0, 0, noteRows, {{'K', c}});
+    sprite(dc, x + 5 * i * unit, y - int(k * unit) / 2 - 3 * i * unit, unit, 0, 0, noteRows, colours[i]);
   }
 }
