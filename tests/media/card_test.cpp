@@ -10,6 +10,7 @@
 
 #include "base/config.h"
 #include "media/cardrules.h"
+#include "media/mediaart.h"
 #include "media/mediacard.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
@@ -172,13 +173,28 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   mediaFade = 1;
   mediaHover = -1;
 
+  // A cover for the fourth card: a sunset of three bands, which shows the crop and the corners.
+  TempAppData home(true);
+  std::vector<uint8_t> cover;
+  for (int y = 0; y < 90; y++)
+    for (int x = 0; x < 120; x++) {
+      uint32_t c = y < 40 ? 0xF08A3C : y < 60 ? 0xF6D365 : 0x2B4C7E;
+      cover.insert(cover.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
+    }
+  ASSERT_TRUE(pngio::write(artPath(), 120, 90, cover));
+  setArtSeq(7, true);
+
   const int W = 320;
-  const char* styles[] = {"standard", "vinyl", "compact"};
+  const char* styles[] = {"standard", "vinyl", "compact", "cover"};
   std::vector<uint8_t> sheet;
   int sheetH = 0;
   std::vector<int> heights;
   for (const char* style : styles) {
-    updateCfg([style](Config* c) { c->mediaStyle = style; }, cfgSave::later);
+    bool withCover = std::string(style) == "cover";
+    updateCfg([&](Config* c) {
+      c->mediaStyle = withCover ? "" : style;
+      c->mediaArt = withCover;
+    }, cfgSave::later);
     Canvas cv(W, 140);
     cv.clear(colCard);
     SetBkMode(cv.dc, TRANSPARENT);
@@ -196,6 +212,7 @@ TEST(CardPaint, ThreeStylesContactSheet) {
     sheetH += h + 8;
   }
   EXPECT_GT(heights[0], heights[2]) << "compact has no volume row";
+  EXPECT_EQ(heights[3], heights[0]);
   EXPECT_GT(heights[1], heights[0]) << "the record is larger than the cover";
   EXPECT_TRUE(pngio::write(buildPath("media_card_styles.png"), W, sheetH, sheet));
 
@@ -206,6 +223,7 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   EXPECT_EQ(renderMediaCard(cv.drawing(), 0, 0, W), 0);
   EXPECT_EQ(mediaButtons[1].right, 0);
   mediaVolume = -1;
+  setArtSeq(0, false);
   std::lock_guard<std::mutex> lock(musicMu);
   music = nowPlaying{};
 }
