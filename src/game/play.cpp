@@ -659,7 +659,7 @@ void buyOrClaim(const std::string& op, const std::string& what, json fields, std
   {
     std::lock_guard lk(opsMu);
     if (!opsRunning.insert(tag).second) {
-      reportOutcome({op, L("Läuft schon – einen Moment bitte."), playOutcome::busy});
+      reportOutcome({op, L("Läuft schon – einen Moment bitte."), playOutcome::busy, what});
       return;
     }
   }
@@ -668,20 +668,20 @@ void buyOrClaim(const std::string& op, const std::string& what, json fields, std
     std::lock_guard lk(opsMu);
     opsRunning.erase(tag);
   });
-  goSafe("play-" + op, [op, running, fields = std::move(fields), okText = std::move(okText)] {
+  goSafe("play-" + op, [op, what, running, fields = std::move(fields), okText = std::move(okText)] {
     playReply r = playPost(op, fields);
     if (!r.error.empty()) {
-      reportOutcome({op, L("Keine Verbindung – bitte später nochmal."), playOutcome::failed});
+      reportOutcome({op, L("Keine Verbindung – bitte später nochmal."), playOutcome::failed, what});
       return;
     }
     auto [st, err] = parseStateResp(r.body);
     if (r.status == 200 && st) {
       takeState(std::move(st));
-      reportOutcome({op, okText, playOutcome::done});
+      reportOutcome({op, okText, playOutcome::done, what});
       return;
     }
     std::string msg = err.empty() ? L("Das hat nicht geklappt") + std::string(" (") + itoa(r.status) + ")" : err;
-    reportOutcome({op, msg, playOutcome::failed});
+    reportOutcome({op, msg, playOutcome::failed, what});
   });
 }
 }  // namespace

@@ -126,6 +126,7 @@ struct playOutcome {
   std::string op;    // "buy" or "claim"
   std::string text;  // what to tell the user
   enum kind { done, busy, failed } result = failed;
+  std::string what;  // the item bought or the reward claimed ("advent:5")
 };
 // Where the client's results go. The client only reports; the GUI side (showPlayReports) shows
 // them. Called on the client's own threads; an empty one reports nowhere (tests).
