@@ -85,6 +85,7 @@ void showPlayReports() {
   };
   r.opDone = [](const playOutcome& o) {
     onGUI([o] {
+      adventClaimDone(o);
       worldMsg(o.text, o.result == playOutcome::done ? colOk : o.result == playOutcome::busy ? colDim : colErr);
       if (o.result == playOutcome::done && o.op == "buy") postEvent(msgItemBought);
     });

@@ -2,9 +2,11 @@
 // name themselves and say they come later (the shop and wardrobe with the rarity tiers).
 #include "base/config.h"
 #include "base/i18n.h"
+#include "hub/advent.h"
 #include "hub/frame.h"
 #include "hub/pending.h"
 #include "hub/rarity.h"
+#include "hub/season.h"
 #include "hub/world.h"
 
 namespace {
@@ -23,6 +25,13 @@ void withRarity(pagePainter& p, const std::string& key) {
 }  // namespace
 
 void hubToday(pagePainter& p, const Config& c) {
+  if (!c.playState->is_object())
+    p.callout("⏳",
+              L("Dein Spielstand kommt beim nächsten Abgleich mit dem Pemmi-Server (alle 2 Minuten). Bis dahin zählt "
+                "Pemmi einfach mit."),
+              setMuted);
+  hubSeasonBanner(p, c);
+  hubAdventBanner(p, c);
   comingCard(p, "today");
   worldQuestList(p, c);
   worldNeedsCard(p, c);

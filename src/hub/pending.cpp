@@ -5,11 +5,6 @@
 
 bool wheelBusy() { return false; }
 bool chestAnimating() { return false; }
-steadyStamp adventAnimAt() { return std::nullopt; }
-bool adventVisible() { return false; }
-int adventToday() { return 0; }
-bool adventOpened(int) { return false; }
-bool showAllDoors() { return false; }
 std::string tourHighlight() { return ""; }
 std::string collTab() { return ""; }
 void loadDiary(bool) {}

@@ -6,17 +6,13 @@
 #include <string>
 
 #include "base/clock.h"
+#include "hub/advent.h"
 #include "settings/settingsui.h"
 
 struct Config;
 
 bool wheelBusy();
 bool chestAnimating();
-steadyStamp adventAnimAt();
-bool adventVisible();
-int adventToday();
-bool adventOpened(int door);
-bool showAllDoors();
 std::string tourHighlight();
 std::string collTab();
 void loadDiary(bool force);

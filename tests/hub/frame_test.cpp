@@ -40,7 +40,8 @@ struct HubFrame : ::testing::Test {
   void SetUp() override {
     static steadyTime start = steadyNow();
     start += std::chrono::hours(1);
-    clock = std::make_unique<testsupport::heldClock>(start);
+    // A day outside the advent calendar's December unless a test names one.
+    clock = std::make_unique<testsupport::heldClock>(start, wallTime{} + std::chrono::seconds(1800000000));
     {
       std::lock_guard lk(cfgMu);
       cfg = defaultConfig();
@@ -256,6 +257,7 @@ TEST_F(HubFrame, BadgesCountWhatWaits) {
        {{"tricks",
          {{{"id", "a"}, {"learned", false}}, {{"id", "b"}, {"trainedToday", true}}, {{"id", "c"}, {"learned", true}}}}},
        {{"tricks", "1"}}},
+      {"today's advent door waits", {{"advent", {{"today", 5}, {"opened", {1, 2}}}}}, {{"today", "1"}}},
       {"wrong shapes read as nothing",
        {{"quests", "x"}, {"wheel", 5}, {"room", {{"plants", {1, "x"}}}}, {"tricks", json::array({1, "x"})}},
        {}},

@@ -5,6 +5,7 @@
 #include "base/config.h"
 #include "hub/hub.h"
 #include "support/cfgscope.h"
+#include "support/heldclock.h"
 #include "support/support.h"
 
 using nlohmann::json;
@@ -14,6 +15,8 @@ namespace {
 TEST(HubMenuRow, LineAndMarksFromThePlayState) {
   testsupport::TempAppData home{true};
   testsupport::cfgScope keep;
+  // Mid January 2027: the advent calendar shows only on the service's word.
+  testsupport::heldClock held(steadyNow(), wallTime{} + std::chrono::seconds(1800000000));
   json quests = {{{"id", "a"}, {"done", true}, {"claimed", false}},
                  {{"id", "b"}, {"done", false}},
                  {{"id", "c"}, {"done", false}},
@@ -37,6 +40,8 @@ TEST(HubMenuRow, LineAndMarksFromThePlayState) {
         {"room", {{"plants", plants}}}},
        "Level 4 · 🪙 40 · 🔥 3 · 🎯2 · 🎡 · 🎁 · 💧1"},
       {"all quests done", {{"level", 2}, {"quests", {{{"id", "a"}, {"done", true}}}}}, "Level 2 · 🪙 0 · 🔥 0"},
+      {"today's door waits", {{"level", 2}, {"advent", {{"today", 3}, {"opened", {1, 2}}}}}, "Level 2 · 🪙 0 · 🔥 0 · 🎄"},
+      {"today's door is open", {{"level", 2}, {"advent", {{"today", 2}, {"opened", {1, 2}}}}}, "Level 2 · 🪙 0 · 🔥 0"},
   };
   for (const auto& r : rows) {
     {
