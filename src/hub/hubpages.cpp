@@ -7,6 +7,7 @@
 #include "hub/pending.h"
 #include "hub/rarity.h"
 #include "hub/season.h"
+#include "hub/today.h"
 #include "hub/world.h"
 
 namespace {
@@ -34,6 +35,8 @@ void hubToday(pagePainter& p, const Config& c) {
   hubAdventBanner(p, c);
   comingCard(p, "today");
   worldQuestList(p, c);
+  hubDailyOffers(p, c);
+  hubCharmsCard(p, c);
   worldNeedsCard(p, c);
   worldStreakCard(p, c);
   worldLevelRoad(p, c);
