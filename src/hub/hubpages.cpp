@@ -8,6 +8,7 @@
 #include "hub/rarity.h"
 #include "hub/season.h"
 #include "hub/today.h"
+#include "hub/wheel.h"
 #include "hub/world.h"
 
 namespace {
@@ -33,7 +34,7 @@ void hubToday(pagePainter& p, const Config& c) {
               setMuted);
   hubSeasonBanner(p, c);
   hubAdventBanner(p, c);
-  comingCard(p, "today");
+  hubWheelChest(p, c);
   worldQuestList(p, c);
   hubDailyOffers(p, c);
   hubCharmsCard(p, c);

@@ -3,7 +3,6 @@
 
 #include "settings/settingsui.h"
 
-bool wheelBusy() { return false; }
 bool chestAnimating() { return false; }
 std::string tourHighlight() { return ""; }
 std::string collTab() { return ""; }

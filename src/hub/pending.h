@@ -7,11 +7,11 @@
 
 #include "base/clock.h"
 #include "hub/advent.h"
+#include "hub/wheel.h"
 #include "settings/settingsui.h"
 
 struct Config;
 
-bool wheelBusy();
 bool chestAnimating();
 std::string tourHighlight();
 std::string collTab();

@@ -29,6 +29,7 @@
 #include "game/items.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
+#include "hub/wheel.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
@@ -577,6 +578,7 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (wp == settingsTimer) {
         bool content = c.section == "content" && !c.dragRegion;
         bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
+        wheelUpdate();  // the wheel follows the clock, not the paints
         bool hub = hubAnimating();  // counts every tick
         if (content || jumpFading || hub) invalidateSettings();
       }
