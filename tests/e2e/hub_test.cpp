@@ -10,6 +10,7 @@
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
+#include "game/play.h"
 #include "hub/frame.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
@@ -32,6 +33,8 @@ json stateWith(bool claimed) {
           {"streak", 4}, {"quests", json::array({quest})}};
 }
 
+constexpr const char* hubCatalog = R"({"game":true,"items":[]})";
+
 // Screen pixels of a client rectangle of the window.
 std::vector<uint32_t> grab(HWND w, RECT r) {
   POINT o{r.left, r.top};
@@ -49,6 +52,8 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
     cfg = defaultConfig();
     cfg.playState = rawJson(state);
   }
+  // The program's catalogue: it decides which of the today page's cards show.
+  setCatalog(hubCatalog);
   makeSettingsFonts();
   panelCtx& ctx = settingsCtx();
   ctx.section = "world";
@@ -82,12 +87,14 @@ struct HubDesk {
     HDC screen = GetDC(nullptr);
     dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
     ReleaseDC(nullptr, screen);
-    svc.setCatalog(fakes::FakeReply::json(200, R"({"game":true,"items":[]})"));
+    svc.setCatalog(fakes::FakeReply::json(200, hubCatalog));
     svc.setState(stateWith(false));
     p.env["ORVISK_WEB_SERVICE"] = svc.base();
     writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " +
                                                    std::to_string(p.port) + ",\n  \"playState\": " +
                                                    stateWith(false).dump() + "\n}\n");
+    // Cached, so the first paint already knows which of the today page's cards show.
+    writeFile(p.configDir() + "\\catalog.json", hubCatalog);
     ASSERT_TRUE(p.start());
     HWND msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
