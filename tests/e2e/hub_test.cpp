@@ -11,6 +11,7 @@
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
+#include "hub/advent.h"
 #include "hub/frame.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
@@ -42,9 +43,11 @@ std::vector<uint32_t> grab(HWND w, RECT r) {
   return pngio::grabScreen(o.x, o.y, r.right - r.left, r.bottom - r.top);
 }
 
-// The middle of the first control below the card of that title, on the screen: the hub laid out in
-// this process as the window lays it out (its client size, fonts and the same play state).
-std::optional<POINT> hubControl(HWND settings, const json& state, const std::string& card) {
+// The middle of the first control below the card or row of that title (the nth, counted from the
+// end when negative), on the screen: the hub laid out in this process as the window lays it out
+// (its client size, fonts, the same play state and catalogue).
+std::optional<POINT> hubControl(HWND settings, const json& state, const std::string& card, int nth = 0,
+                                const char* catalogue = hubCatalog) {
   RECT cr{};
   GetClientRect(settings, &cr);
   {
@@ -53,7 +56,7 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
     cfg.playState = rawJson(state);
   }
   // The program's catalogue: it decides which of the today page's cards show.
-  setCatalog(hubCatalog);
+  setCatalog(catalogue);
   makeSettingsFonts();
   panelCtx& ctx = settingsCtx();
   ctx.section = "world";
@@ -66,8 +69,9 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
     if (ctx.labelMarks[i].label != card) continue;
     size_t at = ctx.labelMarks[i].firstRegion;
     size_t end = i + 1 < ctx.labelMarks.size() ? ctx.labelMarks[i + 1].firstRegion : ctx.hitRegions.size();
-    if (at >= end) return std::nullopt;
-    const RECT& r = ctx.hitRegions[at].rc;
+    size_t pick = nth < 0 ? end + nth : at + nth;
+    if (pick < at || pick >= end) return std::nullopt;
+    const RECT& r = ctx.hitRegions[pick].rc;
     POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
     ClientToScreen(settings, &pt);
     return pt;
@@ -78,6 +82,8 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
 // The program against the fake service, its hub opened from the menu's row and moved to the
 // screen's top left.
 struct HubDesk {
+  const char* catalogue = hubCatalog;
+  json state = stateWith(false);
   fakes::FakePlay svc;
   OrviskProcess p;
   HWND w = nullptr;
@@ -87,14 +93,14 @@ struct HubDesk {
     HDC screen = GetDC(nullptr);
     dpiScale = GetDeviceCaps(screen, LOGPIXELSX) / 96.0;
     ReleaseDC(nullptr, screen);
-    svc.setCatalog(fakes::FakeReply::json(200, hubCatalog));
-    svc.setState(stateWith(false));
+    svc.setCatalog(fakes::FakeReply::json(200, catalogue));
+    svc.setState(state);
     p.env["ORVISK_WEB_SERVICE"] = svc.base();
     writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " +
                                                    std::to_string(p.port) + ",\n  \"playState\": " +
-                                                   stateWith(false).dump() + "\n}\n");
+                                                   state.dump() + "\n}\n");
     // Cached, so the first paint already knows which of the today page's cards show.
-    writeFile(p.configDir() + "\\catalog.json", hubCatalog);
+    writeFile(p.configDir() + "\\catalog.json", catalogue);
     ASSERT_TRUE(p.start());
     HWND msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
@@ -179,6 +185,82 @@ TEST(HubE2E, AFailedClaimLeavesTheQuestClaimable) {
     return d.svc.calls("claim").size() == 2;
   }, 30s)) << "the quest was not claimable again";
   EXPECT_TRUE(waitFor([&] { return grab(d.w, d.pills()) != pillsBefore; }, 30s)) << "the coins never changed";
+  d.quit();
+}
+
+// The today page in December 2026 (the program reads the real date): the advent card's door opened
+// with its button, and the wheel spun by a click on its face, landing on the service's field.
+constexpr const char* wheelCatalog = R"({"game":true,"items":[],"wheel":{"spins":1,"fields":[]}})";
+
+json todayState(bool opened) {
+  json st = stateWith(false);
+  st["wheel"] = {{"ready", true}, {"spinsLeft", 1}};
+  st["advent"] = {{"today", 16}, {"opened", opened ? json{16} : json::array()}};
+  return st;
+}
+
+TEST(HubE2E, TodaysDoorOpensAndTheWheelLandsOnTheServicesField) {
+  HubDesk d;
+  d.catalogue = wheelCatalog;
+  d.state = todayState(false);
+  d.open();
+  if (HasFatalFailure()) return;
+  fakes::FakePlay& svc = d.svc;
+  // Tall enough for the whole door grid and the wheel below it.
+  SetWindowPos(d.w, nullptr, 20, 20, 1000, 1040, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitFor([&] {
+    GetClientRect(d.w, &d.cr);
+    return d.cr.bottom > 900;
+  }, 30s));
+
+  auto door = hubControl(d.w, todayState(false), "Tür 16 öffnen", 0, wheelCatalog);
+  ASSERT_TRUE(door) << "no door to open on the advent card";
+  svc.setState(todayState(true));
+  clickAt(*door);
+  ASSERT_TRUE(waitFor([&] { return svc.calls("claim").size() == 1; }, 30s)) << d.p.log();
+  EXPECT_EQ(svc.calls("claim")[0].body["what"], "advent:16");
+  EXPECT_TRUE(waitFor([&] {
+    json c = json::parse(readFile(d.p.configDir() + "\\config.json"), nullptr, false);
+    return c.is_object() && c.value("playState", json()).value("advent", json()).value("opened", json()) == json{16};
+  }, 30s)) << "the opened door never came back from the service";
+  // The button also opened the grid of all doors: door 16 stands last, open once its leaf is gone.
+  adventAllDoors = true;
+  auto door16 = hubControl(d.w, todayState(true), "Adventskalender 2026", 23, wheelCatalog);
+  adventAllDoors = false;
+  ASSERT_TRUE(door16.has_value());
+  POINT in{door16->x - sc(25), door16->y};
+  ScreenToClient(d.w, &in);
+  EXPECT_TRUE(waitFor([&] {
+    auto px = grab(d.w, RECT{in.x, in.y, in.x + 1, in.y + 1});
+    return px.size() == 1 && px[0] == 0x1E322Du;  // the door's box, no leaf over it
+  }, 30s)) << "door 16 never stood open";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_advent.png")));
+
+  // The grid closed again, so that the wheel below the advent card is on screen.
+  auto hide = hubControl(d.w, todayState(true), "Kalender", 0, wheelCatalog);
+  ASSERT_TRUE(hide.has_value());
+  clickAt(*hide);
+  auto face = hubControl(d.w, todayState(true), "Kalender", -1, wheelCatalog);
+  ASSERT_TRUE(face.has_value());
+  json reply = {{"state", todayState(true)}, {"idx", 2}, {"prize", {{"kind", "coins"}, {"coins", 10}}}};
+  reply["state"]["wheel"]["ready"] = false;
+  svc.queue("wheel", fakes::FakeReply::json(200, reply.dump()));
+  clickAt(*face);
+  ASSERT_TRUE(waitFor([&] { return svc.calls("wheel").size() == 1; }, 30s)) << d.p.log();
+  // Landed: the wheel's square stays the same between two looks (the rim's lamps aside).
+  POINT o = *face;
+  ScreenToClient(d.w, &o);
+  RECT inner{o.x - sc(60), o.y - sc(60), o.x + sc(60), o.y + sc(60)};
+  std::vector<uint32_t> last;
+  EXPECT_TRUE(waitFor([&] {
+    auto now = grab(d.w, inner);
+    bool still = now == last;
+    last = now;
+    pause(400ms);
+    return still;
+  }, 30s)) << "the wheel never came to rest";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_wheel.png")));
+  EXPECT_EQ(svc.calls("wheel").size(), 1u);
   d.quit();
 }
 
