@@ -3,7 +3,6 @@
 
 #include "settings/settingsui.h"
 
-bool chestAnimating() { return false; }
 std::string tourHighlight() { return ""; }
 std::string collTab() { return ""; }
 void loadDiary(bool) {}

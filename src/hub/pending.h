@@ -7,12 +7,12 @@
 
 #include "base/clock.h"
 #include "hub/advent.h"
+#include "hub/chest.h"
 #include "hub/wheel.h"
 #include "settings/settingsui.h"
 
 struct Config;
 
-bool chestAnimating();
 std::string tourHighlight();
 std::string collTab();
 void loadDiary(bool force);

@@ -14,6 +14,7 @@
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
+#include "hub/chest.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"
@@ -46,13 +47,10 @@ std::function<void(const std::string&, const std::string&, const std::string&, b
 std::function<bool()> visibleFn;
 
 void celebrate() {
-  std::string title = jackpot ? "🎰 " + L(std::string("JACKPOT!")) : "🎡 " + L(std::string("Gewonnen!"));
-  if (celebrateFn)
-    celebrateFn(title, prize, prizeItem, jackpot);
-  else
-    hubCelebrate(title, prize, prizeItem, jackpot);
+  hubWinSeam(jackpot ? "🎰 " + L(std::string("JACKPOT!")) : "🎡 " + L(std::string("Gewonnen!")), prize, prizeItem,
+             jackpot);
 }
-bool onScreen() { return visibleFn ? visibleFn() : hubVisible(); }
+bool onScreen() { return hubOnScreenSeam(); }
 
 void refuse(const std::string& text) { worldMsg(text, hintYellow); }
 
@@ -75,6 +73,14 @@ void setWheelSeams(std::function<void(const std::string&, const std::string&, co
   celebrateFn = std::move(celebrate);
   visibleFn = std::move(visible);
 }
+
+void hubWinSeam(const std::string& title, const std::string& text, const std::string& item, bool gold) {
+  if (celebrateFn)
+    celebrateFn(title, text, item, gold);
+  else
+    hubCelebrate(title, text, item, gold);
+}
+bool hubOnScreenSeam() { return visibleFn ? visibleFn() : hubVisible(); }
 
 std::vector<catWheelField> wheelFields() {
   hubCatalogExtra cat = hubCatalogNow();
@@ -290,11 +296,21 @@ void hubWheelBox(pagePainter& p, int l, int t, int r, int b, const Config& c) {
 void hubWheelChest(pagePainter& p, const Config& c) {
   std::shared_ptr<const catalog> cat = getCatalog();
   bool wheel = !cat || hubCatalogNow().wheel;
-  if (!wheel) return;
+  bool chest = hubStateOf(c).week.on;
+  if (!wheel && !chest) return;
   p.endCard();
-  int w = p.w, h = sc(340);
-  hubWheelBox(p, p.x, p.y, p.x + w, p.y + h, c);
-  p.y += h + sc(16);
+  int cols = wheel && chest && p.w >= sc(560) ? 2 : 1;
+  int g = sc(14), bw = (p.w - (cols - 1) * g) / cols, h = sc(340);
+  int x = p.x, y = p.y, bottom = y + h;
+  if (wheel) hubWheelBox(p, x, y, x + bw, y + h, c);
+  if (chest) {
+    int cx = x, cy = y;
+    if (wheel && cols == 2) cx = x + bw + g;
+    if (wheel && cols == 1) cy = y + h + g;
+    hubChestBox(p, cx, cy, cx + bw, cy + h, c);
+    bottom = cy + h;
+  }
+  p.y = bottom + sc(16);
   if (!showOdds) return;
   p.card("🎲", L("Chancen am Glücksrad"),
          L("So wahrscheinlich ist jedes Feld. Das Rad gibt es nur gratis – nie gegen Geld oder Münzen."));

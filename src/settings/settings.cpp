@@ -29,6 +29,7 @@
 #include "game/items.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
+#include "hub/chest.h"
 #include "hub/wheel.h"
 #include "mascot/mascot.h"
 #include "overlay/style.h"
@@ -578,7 +579,8 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (wp == settingsTimer) {
         bool content = c.section == "content" && !c.dragRegion;
         bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
-        wheelUpdate();  // the wheel follows the clock, not the paints
+        wheelUpdate();  // the wheel and the chest follow the clock, not the paints
+        chestUpdate();
         bool hub = hubAnimating();  // counts every tick
         if (content || jumpFading || hub) invalidateSettings();
       }
