@@ -4,7 +4,8 @@
 // (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the free pet's frame at rest
 // and a stroll's frame (before: the reads they used to make per frame: configuration copies, the
 // monitor list, the fur put on twice), the effects window's frame during
-// fireworks (before: the whole work area filled, drawn and shown every frame).
+// fireworks (before: the whole work area filled, drawn and shown every frame); and one frame of the
+// hub's lucky wheel while it turns.
 #include <windows.h>
 
 #include <cstdio>
@@ -30,6 +31,8 @@
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "pet/wire.h"
+#include "hub/wheel.h"
+#include "settings/settingsui.h"
 
 using namespace std::chrono;
 
@@ -222,5 +225,21 @@ int main() {
   double fxAfter = perCall(n, fxFrame);
   std::snprintf(what, sizeof what, "effects %ldx%ld during fireworks", area.right, area.bottom);
   row(what, fxBefore, fxAfter);
+
+  // One frame of the hub's lucky wheel while it turns (radius 108, cells of 4): every cell a fill.
+  makeSettingsFonts();
+  HDC wheelDC = CreateCompatibleDC(nullptr);
+  HDC screenDC = GetDC(nullptr);
+  HBITMAP wheelBmp = CreateCompatibleBitmap(screenDC, 260, 260);
+  ReleaseDC(nullptr, screenDC);
+  HGDIOBJ wheelOld = SelectObject(wheelDC, wheelBmp);
+  double wheelMs = perCall(n, [&] {
+    wheelAngle += 0.27;
+    drawWheel(wheelDC, 130, 140, 108);
+  });
+  SelectObject(wheelDC, wheelOld);
+  DeleteObject(wheelBmp);
+  DeleteDC(wheelDC);
+  std::printf("%-44s %12s %9.3f ms\n", "hub lucky wheel, one turning frame", "", wheelMs);
   return 0;
 }
