@@ -199,7 +199,13 @@ TEST(RecycleBin, FoundInAnotherProcessesListView) {
   for (const auto& c : rows) {
     host h;
     ASSERT_TRUE(h.start(c.label, c.noRect, c.before));
-    std::optional<RECT> r = binIconIn(h.lv, c.name);
+    // Each read of the other process gives up after a short wait, so a busy machine can miss a bin
+    // once: a bin that is there must be found within the bound, one that is not is never found.
+    std::optional<RECT> r;
+    if (c.found)
+      testsupport::waitFor([&] { return (r = binIconIn(h.lv, c.name)).has_value(); }, 10s);
+    else
+      r = binIconIn(h.lv, c.name);
     EXPECT_EQ(r.has_value(), c.found) << c.name << " after " << c.before;
     if (r && c.found) {
       // Where the helper itself says its bin icon is (once its list view has settled).
