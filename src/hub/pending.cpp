@@ -3,7 +3,6 @@
 
 #include "settings/settingsui.h"
 
-std::string tourHighlight() { return ""; }
 std::string collTab() { return ""; }
 void loadDiary(bool) {}
 void loadRefCode() {}

@@ -13,7 +13,6 @@
 
 struct Config;
 
-std::string tourHighlight();
 std::string collTab();
 void loadDiary(bool force);
 void loadRefCode();
