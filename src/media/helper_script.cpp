@@ -2,23 +2,12 @@
 // catalogue. ORVISK_MEDIA_SCRIPT (the file's absolute path) is set by CMakeLists.txt.
 #include <string_view>
 
+#include "base/embed.h"
+
 #ifndef ORVISK_MEDIA_SCRIPT
 #error "ORVISK_MEDIA_SCRIPT must name data/media-helper.ps1"
 #endif
 
-asm(".section .rdata,\"dr\"\n"
-    ".balign 16\n"
-    ".globl orvisk_media_script_begin\n"
-    "orvisk_media_script_begin:\n"
-    ".incbin \"" ORVISK_MEDIA_SCRIPT "\"\n"
-    ".globl orvisk_media_script_end\n"
-    "orvisk_media_script_end:\n"
-    ".byte 0\n"
-    ".text\n");
+ORVISK_EMBED(media_script, ORVISK_MEDIA_SCRIPT)
 
-extern "C" const char orvisk_media_script_begin[];
-extern "C" const char orvisk_media_script_end[];
-
-std::string_view mediaHelperScript() {
-  return {orvisk_media_script_begin, size_t(orvisk_media_script_end - orvisk_media_script_begin)};
-}
+std::string_view mediaHelperScript() { return media_script(); }

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "base/embed.h"
 #include "base/text.h"
 
 // data/changelog.md comes in through the assembler (cmake sets ORVISK_CHANGELOG_MD to its path).
@@ -9,21 +10,9 @@
 #error "ORVISK_CHANGELOG_MD must name data/changelog.md"
 #endif
 
-asm(".section .rdata,\"dr\"\n"
-    ".globl orvisk_changelog_begin\n"
-    "orvisk_changelog_begin:\n"
-    ".incbin \"" ORVISK_CHANGELOG_MD "\"\n"
-    ".globl orvisk_changelog_end\n"
-    "orvisk_changelog_end:\n"
-    ".byte 0\n"
-    ".text\n");
+ORVISK_EMBED(changelog_md, ORVISK_CHANGELOG_MD)
 
-extern "C" const char orvisk_changelog_begin[];
-extern "C" const char orvisk_changelog_end[];
-
-std::string_view changelogText() {
-  return {orvisk_changelog_begin, size_t(orvisk_changelog_end - orvisk_changelog_begin)};
-}
+std::string_view changelogText() { return changelog_md(); }
 
 std::vector<clEntry> parseChangelog(const std::string& text) {
   std::vector<clEntry> out;
