@@ -22,6 +22,7 @@
 #include "hub/wheelseam.h"
 #include "overlay/style.h"
 #include "settings/settings.h"
+#include "settings/tour.h"
 
 using nlohmann::json;
 
@@ -302,7 +303,11 @@ void hubWheelChest(pagePainter& p, const Config& c) {
   int cols = wheel && chest && p.w >= sc(560) ? 2 : 1;
   int g = sc(14), bw = (p.w - (cols - 1) * g) / cols, h = sc(340);
   int x = p.x, y = p.y, bottom = y + h;
-  if (wheel) hubWheelBox(p, x, y, x + bw, y + h, c);
+  if (wheel) {
+    hubWheelBox(p, x, y, x + bw, y + h, c);
+    // The tour points at the wheel only while its box is on screen.
+    if (!p.ctx->indexMode && y + h > 0 && y < p.ctx->clientH) tourWheelBox(p.hdc, x, y, x + bw, y + h);
+  }
   if (chest) {
     int cx = x, cy = y;
     if (wheel && cols == 2) cx = x + bw + g;

@@ -16,6 +16,7 @@
 #include "game/play.h"
 #include "game/shopsign.h"
 #include "hub/hub.h"
+#include "hub/wheel.h"
 #include "mascot/popup.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
@@ -299,8 +300,7 @@ tourEnv realTourEnv() {
     settingsCtx().scroll = 0;
   };
   e.hubShown = [] { return hubVisible(); };
-  // The today page's wheel is not built yet: it never turns.
-  e.wheelState = [] { return 0; };
+  e.wheelState = [] { return wheelState; };
   e.say = [](const std::string& text, std::chrono::milliseconds d) { say(text, d); };
   e.cheer = [](int hearts) {
     mascot.hopAt = steadyNow();
