@@ -1,9 +1,28 @@
 #include "team/teamwin.h"
 
 #include "win/guard.h"
+#include "win/mailbox.h"
 
 HWND visitWnd = nullptr;
 std::string visitMode;
+
+namespace {
+std::deque<visit> visitQueue;  // guarded by teamMu
+}
+
+void queueVisit(visit v) {
+  {
+    std::lock_guard lk(teamMu);
+    if (visitQueue.size() >= 3) return;
+    visitQueue.push_back(std::move(v));
+  }
+  postEvent(msgVisitQueued);
+}
+
+std::deque<visit> visitQueueCopy() {
+  std::lock_guard lk(teamMu);
+  return visitQueue;
+}
 
 LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;

@@ -1,11 +1,37 @@
-// A visiting team mate's mascot. Team play is not built: no window is created and no guest comes.
+// A visiting mascot: a team mate's, or a friend's from a visit code. The queue is real; the window
+// and the guest's walk are not built yet, so a queued visit waits and no guest shows.
 #pragma once
 #include <windows.h>
 
+#include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "overlay/menu.h"
+#include "team/team.h"
+
+struct trajIn;
+
+// One guest visit, as queued and as shown.
+struct visit {
+  std::string name;  // the owner's name on the name plate
+  std::string text;  // current speech line: the greeting first
+  teamLook look;
+  bool thrown = false, fromLeft = false;
+  std::string ownerID;  // empty for a friend's visit: nobody steers it
+  std::string attID;    // parcel to hand over
+  std::string signID;   // parcel whose note the guest holds up
+  bool firework = false;
+  std::shared_ptr<trajIn> traj;  // entry path of a thrown guest
+};
+
+// Appends a visit unless three already wait (then it is dropped) and tells the GUI thread. Takes
+// teamMu: never call with it held.
+void queueVisit(visit v);
+// The waiting visits, oldest first (a copy, under teamMu).
+std::deque<visit> visitQueueCopy();
 
 extern HWND visitWnd;          // class "OrviskVisit"; 0 until created
 extern std::string visitMode;  // "held" while the user holds the guest
