@@ -29,6 +29,7 @@
 #include "hub/hubstate.h"
 #include "hub/preview.h"
 #include "hub/rarity.h"
+#include "hub/room.h"
 #include "hub/world.h"
 #include "hub/pending.h"
 #include "overlay/style.h"

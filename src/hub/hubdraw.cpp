@@ -191,19 +191,26 @@ namespace {
 
 constexpr COLORREF kPlainWall = 0x464E60, kPlainFloor = 0x486C96;
 
-// Where a piece goes: "floor", "wall", "rug", "wallpaper", "flooring", or "" for nowhere.
-std::string roomItemPlace(const itemart::Item& it) {
-  if (itemart::isPlantTpl(it.Draw.Tpl)) return "floor";
-  const auto& tbl = itemart::roomTpls();
-  if (auto f = tbl.find(it.Draw.Tpl); f != tbl.end()) return f->second.place;
-  return it.Draw.Px.empty() ? "" : "floor";
-}
-
 COLORREF roomTileColor(const itemart::Item& it, int x, int y) { return artCol(itemart::RoomTile(it, x, y)); }
 
 const itemart::Item* dbItem(const std::string& id) { return id.empty() ? nullptr : itemsDB()->Item(id); }
 
 }  // namespace
+
+std::string roomItemPlace(const itemart::Item* it) {
+  if (!it) return "";
+  if (itemart::isPlantTpl(it->Draw.Tpl)) return "floor";
+  const auto& tbl = itemart::roomTpls();
+  if (auto f = tbl.find(it->Draw.Tpl); f != tbl.end()) return f->second.place;
+  return it->Draw.Px.empty() ? "" : "floor";
+}
+
+roomSize roomItemSize(const itemart::Item* it) {
+  if (!it) return {};
+  itemart::roomPiece p = itemart::RenderRoom(it, 4, 0);
+  itemart::cellsWH cells = itemart::RoomCells(it);
+  return {int(p.w), int(p.h), std::max(1, int(cells.w)), std::max(1, int(cells.h))};
+}
 
 void drawRoomScene(HDC dc, int x, int y, int u, const std::vector<hubRoomEntry>& layout, const std::string& wall,
                    const std::string& floor, const std::vector<hubPlant>& plants, int skip) {
@@ -228,7 +235,7 @@ void drawRoomScene(HDC dc, int x, int y, int u, const std::vector<hubRoomEntry>&
         if (int(k) == skip || e.y != gy) continue;
         const itemart::Item* it = dbItem(e.id);
         if (!it) continue;
-        std::string place = roomItemPlace(*it);
+        std::string place = roomItemPlace(it);
         if ((place == "rug" ? 0 : place == "wall" ? 1 : 2) != layer) continue;
         int stage = 1;
         for (const hubPlant& p : plants)
@@ -245,7 +252,7 @@ POINT roomItemOrigin(const itemart::Item& it, int gx, int gy) {
   itemart::cellsWH cells = itemart::RoomCells(&it);
   int w = int(p.w), h = int(p.h), cw = int(cells.w), ch = int(cells.h);
   int x = (8 * cw - w) / 2 + 8 * gx;
-  int y = roomItemPlace(it) == "wall" ? 8 * gy + 8 : 8 * gy + 8 * ch - h + 8;
+  int y = roomItemPlace(&it) == "wall" ? 8 * gy + 8 : 8 * gy + 8 * ch - h + 8;
   return {x, y};
 }
 

@@ -70,6 +70,15 @@ unsigned long customFurPixel(const customFur& f, int col, int row, unsigned long
 // entry to leave out (-1: none).
 void drawRoomScene(HDC dc, int x, int y, int unit, const std::vector<hubRoomEntry>& layout, const std::string& wall,
                    const std::string& floor, const std::vector<hubPlant>& plants, int skip);
+// Where a room item goes: "floor", "wall", "rug", "wallpaper", "flooring", or "" for nowhere (also
+// for no item).
+std::string roomItemPlace(const itemart::Item* it);
+// The room art's size at full growth in room pixels and the cells it covers (each at least 1);
+// 0 x 0 and 1 x 1 for no item.
+struct roomSize {
+  int w = 0, h = 0, cw = 1, ch = 1;
+};
+roomSize roomItemSize(const itemart::Item* it);
 // The top-left in room pixels of the item's art standing on grid cell (gx, gy).
 POINT roomItemOrigin(const itemart::Item& it, int gx, int gy);
 // The item's room art at that growth stage on cell (gx, gy) of a room drawn from (x, y).

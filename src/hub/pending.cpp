@@ -7,5 +7,6 @@ std::string collTab() { return ""; }
 void loadDiary(bool) {}
 void loadRefCode() {}
 std::string shopSel() { return ""; }
+void setShopCat(const std::string&) {}
 void hubShopBar(HDC, int, int) {}
 int hubFeedbackButton(pagePainter&, const RECT&, int right) { return right; }

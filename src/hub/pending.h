@@ -17,6 +17,8 @@ std::string collTab();
 void loadDiary(bool force);
 void loadRefCode();
 std::string shopSel();
+// Picks the shop page's category (the room page's "Zum Shop" asks for "room").
+void setShopCat(const std::string& key);
 // The shop's buy bar along the window's bottom.
 void hubShopBar(HDC dc, int contentLeft, int contentW);
 // The feedback button at the top bar's right edge; returns the edge left of it.
@@ -25,7 +27,6 @@ int hubFeedbackButton(pagePainter& p, const RECT& card, int right);
 // The pages. Today shows the world cards; the others a card saying they come later.
 void hubToday(pagePainter& p, const Config& c);
 void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c);
-void hubRoom(pagePainter& p, const Config& c);
 void hubTricks(pagePainter& p, const Config& c);
 void hubShop(pagePainter& p, const Config& c);
 void hubCollection(pagePainter& p, const Config& c);
