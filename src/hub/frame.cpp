@@ -30,6 +30,7 @@
 #include "hub/preview.h"
 #include "hub/rarity.h"
 #include "hub/room.h"
+#include "hub/trickspage.h"
 #include "hub/world.h"
 #include "hub/pending.h"
 #include "overlay/style.h"

@@ -44,7 +44,6 @@ void hubToday(pagePainter& p, const Config& c) {
 }
 
 void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { withRarity(p, "wardrobe"); }
-void hubTricks(pagePainter& p, const Config&) { comingCard(p, "tricks"); }
 void hubShop(pagePainter& p, const Config&) { withRarity(p, "shop"); }
 void hubCollection(pagePainter& p, const Config&) { comingCard(p, "collection"); }
 void hubFriends(pagePainter& p, placedKeys&, const Config&) { comingCard(p, "friends"); }

@@ -27,7 +27,6 @@ int hubFeedbackButton(pagePainter& p, const RECT& card, int right);
 // The pages. Today shows the world cards; the others a card saying they come later.
 void hubToday(pagePainter& p, const Config& c);
 void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c);
-void hubTricks(pagePainter& p, const Config& c);
 void hubShop(pagePainter& p, const Config& c);
 void hubCollection(pagePainter& p, const Config& c);
 void hubFriends(pagePainter& p, placedKeys& placed, const Config& c);
