@@ -24,6 +24,7 @@
 #include "game/funapi.h"
 #include "game/itemsdb.h"
 #include "game/play.h"
+#include "hub/friends.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"

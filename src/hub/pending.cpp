@@ -5,7 +5,6 @@
 
 std::string collTab() { return ""; }
 void loadDiary(bool) {}
-void loadRefCode() {}
 std::string shopSel() { return ""; }
 void setShopCat(const std::string&) {}
 void hubShopBar(HDC, int, int) {}

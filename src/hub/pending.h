@@ -15,7 +15,6 @@ struct Config;
 
 std::string collTab();
 void loadDiary(bool force);
-void loadRefCode();
 std::string shopSel();
 // Picks the shop page's category (the room page's "Zum Shop" asks for "room").
 void setShopCat(const std::string& key);
@@ -29,4 +28,3 @@ void hubToday(pagePainter& p, const Config& c);
 void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c);
 void hubShop(pagePainter& p, const Config& c);
 void hubCollection(pagePainter& p, const Config& c);
-void hubFriends(pagePainter& p, placedKeys& placed, const Config& c);
