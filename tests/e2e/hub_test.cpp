@@ -2,7 +2,8 @@
 // row opens the settings window on the hub (navigation column and top bar, "hub_e2e.png" keeps
 // the screen), and a real click on a finished quest's claim button sends one claim, also when it
 // is clicked again while the first is under way; the coins in the top bar change with the reply.
-// A claim the service refuses leaves the quest claimable.
+// A claim the service refuses leaves the quest claimable. In "Zimmer" a piece is dragged by a real
+// press, moves and release to another cell and saved; the fake service receives the moved room.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 #include "game/play.h"
 #include "hub/advent.h"
 #include "hub/frame.h"
+#include "hub/room.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "support/canvas.h"
@@ -261,6 +263,175 @@ TEST(HubE2E, TodaysDoorOpensAndTheWheelLandsOnTheServicesField) {
   }, 30s)) << "the wheel never came to rest";
   EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_wheel.png")));
   EXPECT_EQ(svc.calls("wheel").size(), 1u);
+  d.quit();
+}
+
+// The room page: the hub laid out in this process on the page the window shows, the same client
+// size and play state; the working copy as the window has it after the drag.
+json roomState() {
+  json st = stateWith(false);
+  st["room"] = {{"layout", {{{"id", "room:meadow_table"}, {"x", 2}, {"y", 2}}}}, {"wall", ""}, {"floor", ""}};
+  return st;
+}
+
+void layOut(HWND settings, const json& state, const std::string& page) {
+  RECT cr{};
+  GetClientRect(settings, &cr);
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = defaultConfig();
+    cfg.playState = rawJson(state);
+  }
+  setCatalog(hubCatalog);
+  makeSettingsFonts();
+  setHubSync([] {});
+  panelCtx& ctx = settingsCtx();
+  ctx.section = "world";
+  ctx.query.clear();
+  ctx.scroll = 0;
+  ctx.recordLabels = true;
+  hubGo(page);
+  Canvas canvas(cr.right, cr.bottom);
+  paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+}
+
+// The screen point of a client point of the window.
+POINT onScreen(HWND w, POINT p) {
+  ClientToScreen(w, &p);
+  return p;
+}
+
+// The navigation column's entry of that page: its regions are the last but the way back.
+std::optional<POINT> navEntry(HWND settings, const std::string& page) {
+  layOut(settings, roomState(), "today");
+  const auto& regions = settingsCtx().hitRegions;
+  for (size_t k = 0; k < hubNav.size(); k++)
+    if (hubNav[k].key == page && regions.size() > hubNav.size()) {
+      const RECT& r = regions[regions.size() - 1 - hubNav.size() + k].rc;
+      return onScreen(settings, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+  return std::nullopt;
+}
+
+// Opens a page from the column and waits until the content area shows something else.
+void openPage(HubDesk& d, const std::string& page) {
+  auto entry = navEntry(d.w, page);
+  ASSERT_TRUE(entry.has_value());
+  RECT content{sc(200), sc(hubTopH), d.cr.right - sc(20), d.cr.bottom - sc(20)};
+  auto before = grab(d.w, content);
+  clickAt(*entry);
+  ASSERT_TRUE(waitFor([&] { return grab(d.w, content) != before; }, 30s)) << "the page " << page << " never showed";
+}
+
+TEST(HubRoomE2E, APieceDraggedByHandIsSavedWhereItWasDropped) {
+  HubDesk d;
+  d.state = roomState();
+  d.open();
+  if (HasFatalFailure()) return;
+  // Tall enough for the scene, the selected piece's row and the save row.
+  SetWindowPos(d.w, nullptr, 20, 20, 1000, 1040, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitFor([&] {
+    GetClientRect(d.w, &d.cr);
+    return d.cr.bottom > 900;
+  }, 30s));
+  openPage(d, "room");
+  if (HasFatalFailure()) return;
+
+  resetRoom();
+  layOut(d.w, roomState(), "room");
+  std::optional<RECT> piece;
+  for (const hitRegion& h : settingsCtx().hitRegions)
+    if (h.up && inRect(roomW.rect, h.rc.left, h.rc.top)) piece = h.rc;
+  ASSERT_TRUE(piece.has_value()) << "no table on the scene";
+  int s = roomW.scale;
+  POINT from = onScreen(d.w, POINT{(piece->left + piece->right) / 2, (piece->top + piece->bottom) / 2});
+  // The middle of cell (5, 3): the table is 2 cells wide, so the pointer's column is its left one.
+  POINT to = onScreen(d.w, POINT{roomW.rect.left + 8 * s * 5 + 4 * s, roomW.rect.top + 8 * s * 4 + 4 * s});
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_room_e2e.png")));
+
+  mouseAt(from);
+  pause(150ms);
+  mouseAt(from, MOUSEEVENTF_LEFTDOWN);
+  for (int k = 1; k <= 10; k++) {
+    pause(40ms);
+    mouseAt(POINT{from.x + (to.x - from.x) * k / 10, from.y + (to.y - from.y) * k / 10});
+  }
+  pause(150ms);
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_room_e2e_drag.png")));
+  mouseAt(to, MOUSEEVENTF_LEFTUP);
+
+  // The window's working copy now holds the table at (5, 3), selected and unsaved: the same here.
+  roomW.edit = {{"room:meadow_table", 5, 3, false}};
+  roomW.dirty = true;
+  roomW.selected = 0;
+  layOut(d.w, roomState(), "room");
+  std::optional<POINT> save;
+  const panelCtx& ctx = settingsCtx();
+  for (const labelMark& m : ctx.labelMarks)
+    if (m.label == "Änderungen speichern" && m.firstRegion < ctx.hitRegions.size()) {
+      const RECT& r = ctx.hitRegions[m.firstRegion].rc;
+      save = onScreen(d.w, POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+  ASSERT_TRUE(save.has_value()) << "no save row";
+  json saved = roomState();
+  saved["room"]["layout"][0]["x"] = 5;
+  saved["room"]["layout"][0]["y"] = 3;
+  d.svc.setState(saved);
+  // The save row shows once the window repainted after the drop.
+  ASSERT_TRUE(waitFor([&] {
+    if (d.svc.calls("room-save").empty()) clickAt(*save);
+    pause(300ms);
+    return !d.svc.calls("room-save").empty();
+  }, 30s)) << "the room was never saved; log:\n" << d.p.log();
+  json body = d.svc.calls("room-save")[0].body;
+  EXPECT_EQ(body["layout"], json::array({{{"id", "room:meadow_table"}, {"x", 5}, {"y", 3}}}));
+  EXPECT_EQ(body["wall"], "");
+  EXPECT_EQ(body["floor"], "");
+  EXPECT_TRUE(waitFor([&] {
+    json c = json::parse(readFile(d.p.configDir() + "\\config.json"), nullptr, false);
+    return c.is_object() && c.value("playState", json()).value("room", json()).value("layout", json()) ==
+                                saved["room"]["layout"];
+  }, 30s)) << "the saved room never came back from the service";
+  EXPECT_EQ(d.svc.calls("room-save").size(), 1u);
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_room_e2e_saved.png")));
+  resetRoom();
+  d.quit();
+}
+
+constexpr const char* friendsCatalog =
+    R"({"game":true,"items":[],"friends":{"giftMin":10,"giftMax":50},"referral":{"days":7,"coins":100}})";
+
+// The room with a thirsty plant, the tricks and the friends page as the program draws them, for a
+// look. (No trick is learned: the menu would gain a row, and open() counts the rows.)
+TEST(HubRoomE2E, TheTricksAndFriendsPagesShow) {
+  HubDesk d;
+  d.state = roomState();
+  d.state["tricks"] = {{{"id", "spin"}, {"name", "Drehen"}, {"days", 2}, {"need", 3}},
+                       {{"id", "roll"}, {"name", "Rolle"}, {"days", 1}, {"need", 4}, {"trainedToday", true}}};
+  d.state["friends"] = {{"giftsLeft", 3},
+                        {"pending", {{{"code", "KUV658"}, {"gift", 25}, {"until", 1800086400000}}}}};
+  d.state["ref"] = {{"code", "MPRT8619"}, {"count", 2}};
+  d.state["room"]["plants"] = {{{"id", "room:cactus"}, {"stage", 1}, {"stages", 4}}};
+  d.state["room"]["layout"].push_back({{"id", "room:cactus"}, {"x", 6}, {"y", 2}});
+  d.state["owned"] = {"room:meadow_table", "room:cactus", "room:tulip", "room:sapphire_wallpaper", "room:lime_floor"};
+  // The friends page shows its parts only for a catalogue that offers them.
+  d.catalogue = friendsCatalog;
+  d.open();
+  if (HasFatalFailure()) return;
+  SetWindowPos(d.w, nullptr, 20, 20, 1000, 1040, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitFor([&] {
+    GetClientRect(d.w, &d.cr);
+    return d.cr.bottom > 900;
+  }, 30s));
+  openPage(d, "room");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_room_plants_e2e.png")));
+  openPage(d, "tricks");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_tricks_e2e.png")));
+  openPage(d, "friends");
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_friends_e2e.png")));
   d.quit();
 }
 
