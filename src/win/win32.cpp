@@ -3,8 +3,12 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstring>
+#include <cwchar>
 #include <mutex>
 #include <unordered_map>
+
+#include "win/clipboard.h"
 
 HINSTANCE hInstance = nullptr;
 std::string exePath;
@@ -174,25 +178,59 @@ std::string clipboardText(HWND owner) {
   return out;
 }
 
-bool setClipboardText(HWND owner, const std::string& text) {
-  std::wstring w = u16(text);
-  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (w.size() + 1) * sizeof(wchar_t));
-  if (!mem) return false;
-  if (auto* p = (wchar_t*)GlobalLock(mem)) {
-    std::copy(w.begin(), w.end(), p);
-    p[w.size()] = 0;
-    GlobalUnlock(mem);
+namespace {
+std::function<HANDLE(UINT, HANDLE)> clipboardSetter;
+
+// Movable global memory holding the bytes; nullptr when it cannot be had.
+HGLOBAL globalCopy(const void* data, size_t size) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (!mem) return nullptr;
+  void* p = GlobalLock(mem);
+  if (!p) {
+    GlobalFree(mem);
+    return nullptr;
   }
+  memcpy(p, data, size);
+  GlobalUnlock(mem);
+  return mem;
+}
+}  // namespace
+
+void setClipboardSetter(std::function<HANDLE(UINT, HANDLE)> fn) { clipboardSetter = std::move(fn); }
+
+bool setClipboardBytes(HWND owner, UINT format, const void* data, size_t size) {
+  HGLOBAL mem = globalCopy(data, size);
+  if (!mem) return false;
   if (!OpenClipboard(owner)) {
     GlobalFree(mem);
     return false;
   }
+  // The user's text goes back when the new content cannot be set, so a failed copy loses nothing.
+  std::wstring before;
+  bool hadText = false;
+  if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* p = (const wchar_t*)GlobalLock(h)) {
+      before.assign(p, wcsnlen(p, GlobalSize(h) / sizeof(wchar_t)));
+      hadText = true;
+      GlobalUnlock(h);
+    }
+  }
   EmptyClipboard();
   // On success the clipboard owns the memory.
-  bool ok = SetClipboardData(CF_UNICODETEXT, mem) != nullptr;
+  bool ok = (clipboardSetter ? clipboardSetter(format, mem) : SetClipboardData(format, mem)) != nullptr;
+  if (!ok) {
+    GlobalFree(mem);
+    if (hadText)
+      if (HGLOBAL back = globalCopy(before.c_str(), (before.size() + 1) * sizeof(wchar_t)))
+        if (!SetClipboardData(CF_UNICODETEXT, back)) GlobalFree(back);
+  }
   CloseClipboard();
-  if (!ok) GlobalFree(mem);
   return ok;
+}
+
+bool setClipboardText(HWND owner, const std::string& text) {
+  std::wstring w = u16(text);
+  return setClipboardBytes(owner, CF_UNICODETEXT, w.c_str(), (w.size() + 1) * sizeof(wchar_t));
 }
 
 RECT workAreaOf(HWND w) {
