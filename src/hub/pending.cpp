@@ -4,7 +4,6 @@
 #include "settings/settingsui.h"
 
 std::string collTab() { return ""; }
-void loadDiary(bool) {}
 std::string shopSel() { return ""; }
 void setShopCat(const std::string&) {}
 void hubShopBar(HDC, int, int) {}

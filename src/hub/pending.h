@@ -14,7 +14,6 @@
 struct Config;
 
 std::string collTab();
-void loadDiary(bool force);
 std::string shopSel();
 // Picks the shop page's category (the room page's "Zum Shop" asks for "room").
 void setShopCat(const std::string& key);

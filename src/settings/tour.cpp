@@ -16,6 +16,7 @@
 #include "game/play.h"
 #include "game/shopsign.h"
 #include "hub/hub.h"
+#include "hub/recap.h"
 #include "hub/wheel.h"
 #include "mascot/popup.h"
 #include "mascot/speech.h"
@@ -613,6 +614,7 @@ const tourCard& tourCardShown() { return tour.card; }
 void featTick() {
   tourAutoTick();
   if (panelState.tickCount % 40 == 17) shopSignCheck();
+  if (panelState.tickCount % 120 == 61) recapCheck();
 }
 
 int tourStep() { return tour.step; }

@@ -39,6 +39,11 @@ void FakePlay::setState(const json& st) {
   state_ = st;
 }
 
+void FakePlay::setDiary(const json& days) {
+  std::lock_guard lk(mu_);
+  diary_ = days;
+}
+
 std::vector<FakePlay::Call> FakePlay::calls(const std::string& op) const {
   std::lock_guard lk(mu_);
   std::vector<Call> out;
@@ -126,6 +131,7 @@ FakeReply FakePlay::handle(const FakeRequest& r) {
     }
     if (failAfter) return FakeReply::json(502, "bad gateway");
   }
+  if (c.op == "diary") return FakeReply::json(200, json({{"days", diary_}}).dump());
   return FakeReply::json(200, json({{"state", state_}, {"error", ""}}).dump());
 }
 

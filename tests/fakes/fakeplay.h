@@ -28,6 +28,8 @@ class FakePlay {
   void setCatalog(FakeReply r);
   // A state the default replies carry (rewards included when set).
   void setState(const nlohmann::json& st);
+  // The days the default "diary" reply lists (none at first).
+  void setDiary(const nlohmann::json& days);
   // Runs once while the next request of that op is being answered (the program changing under a
   // running request).
   void during(const std::string& op, std::function<void()> fn);
@@ -49,6 +51,7 @@ class FakePlay {
   bool failAfterApply_ = false;
   FakeReply catalog_;
   nlohmann::json state_;
+  nlohmann::json diary_ = nlohmann::json::array();
   std::map<std::string, std::function<void()>> during_;
   std::vector<Call> calls_;
   std::map<std::string, std::map<std::string, int64_t>> applied_;
