@@ -25,6 +25,7 @@
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "hub/friends.h"
+#include "hub/collection.h"
 #include "hub/diary.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"

@@ -45,4 +45,3 @@ void hubToday(pagePainter& p, const Config& c) {
 
 void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { withRarity(p, "wardrobe"); }
 void hubShop(pagePainter& p, const Config&) { withRarity(p, "shop"); }
-void hubCollection(pagePainter& p, const Config&) { comingCard(p, "collection"); }

@@ -1,13 +1,16 @@
 // The diary: the seeded sentences of fixed days, the page headings in both languages, the plain
 // text, replies read by type (an unreadable one is an error, not an empty diary), the 120 s
-// freshness against the fake game service.
+// freshness against the fake game service, and the book drawn for a person to look at.
 #include <gtest/gtest.h>
 
 #include "game/funapi.h"
 #include "game/playenv.h"
+#include "hub/collection.h"
 #include "hub/diary.h"
 #include "win/mailbox.h"
 #include "settings/settings.h"
+#include "support/canvas.h"
+#include "support/pngio.h"
 
 using nlohmann::json;
 
@@ -255,6 +258,59 @@ TEST_F(Diary, AFailedOrUnreadableLoadKeepsTheDaysAndShowsTheError) {
     return diarySnapshot().err.empty();
   }));
   EXPECT_TRUE(diarySnapshot().days.empty()) << "a readable empty diary replaces the days and clears the error";
+}
+
+// The diary tab as a user sees it: the recap card, the copy row, the book and its page buttons.
+TEST_F(Diary, TheTabDrawsTheBookAndPagesThroughTheSpreads) {
+  json days = json::array();
+  // A week that ended last Sunday (the test clock stands on Friday 2027-01-15).
+  const char* keys[] = {"2027-01-15", "2027-01-14", "2027-01-13", "2027-01-12", "2027-01-11", "2027-01-10",
+                        "2027-01-09"};
+  for (int i = 0; i < 7; i++)
+    days.push_back({{"day", keys[i]}, {"counts", {{"pet", 5 + i}, {"throw", i}}}, {"xp", 20 + i}, {"coins", 3},
+                    {"level", 4}, {"streak", 2 + i}, {"items", i == 5 ? json{"head:zz1"} : json::array()}});
+  diaryLoaded(json{{"days", days}}.dump());
+  ASSERT_EQ(diarySnapshot().days.size(), 7u);
+  setCollTab("diary");
+
+  testsupport::Canvas canvas(900, 1100);
+  auto pass = [&] {
+    panelCtx ctx;
+    ctx.clientW = canvas.w;
+    ctx.clientH = canvas.h;
+    runPasses(ctx, [&](placedKeys&) {  // cards take the height of the pass before
+      canvas.clear(setBg);
+      pagePainter p;
+      p.ctx = &ctx;
+      p.hdc = canvas.dc;
+      p.x = 20;
+      p.w = canvas.w - 40;
+      p.y = 20;
+      hubCollection(p, getCfg());
+      p.endCard();
+    });
+    return ctx.hitRegions;
+  };
+  auto regions = pass();
+  EXPECT_TRUE(pngio::write(testsupport::buildPath("hub_diary.png"), canvas.w, canvas.h, canvas.rgba()));
+  EXPECT_GT(canvas.count(0x2D4678), 1000) << "the book's cover";
+  EXPECT_GT(canvas.count(0xDEF6FF), 1000) << "the recap card's paper";
+  EXPECT_GT(canvas.count(0xE4F8FF), 1000) << "the pages";
+
+  // Four spreads: "Älter" is the last region of the first; then "Neuer" and "Älter"; on the last only "Neuer".
+  for (int spread = 0; spread < 3; spread++) {
+    regions = pass();
+    ASSERT_FALSE(regions.empty());
+    const RECT& r = regions.back().rc;
+    regions.back().click(r.left + 1, r.top + 1);
+    EXPECT_EQ(diaryPage, spread + 1);
+  }
+  regions = pass();
+  const RECT& newer = regions.back().rc;
+  EXPECT_LT(newer.right, 900 / 2) << "on the last spread only the left button";
+  regions.back().click(newer.left + 1, newer.top + 1);
+  EXPECT_EQ(diaryPage, 2);
+  setCollTab("album");
 }
 
 }  // namespace
