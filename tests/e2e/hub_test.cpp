@@ -2,17 +2,22 @@
 // row opens the settings window on the hub (navigation column and top bar, "hub_e2e.png" keeps
 // the screen), and a real click on a finished quest's claim button sends one claim, also when it
 // is clicked again while the first is under way; the coins in the top bar change with the reply.
-// A claim the service refuses leaves the quest claimable. In "Zimmer" a piece is dragged by a real
+// A claim the service refuses leaves the quest claimable. The collection's diary tab loads the
+// days from the service and shows the week's recap and the book ("hub_e2e_diary.png"). In "Zimmer" a piece is dragged by a real
 // press, moves and release to another cell and saved; the fake service receives the moved room.
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <ctime>
+#include <map>
 
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
 #include "hub/advent.h"
+#include "hub/collection.h"
 #include "hub/frame.h"
 #include "hub/room.h"
 #include "settings/settings.h"
@@ -434,5 +439,84 @@ TEST(HubRoomE2E, TheTricksAndFriendsPagesShow) {
   EXPECT_TRUE(pngio::saveScreen(buildPath("hub_friends_e2e.png")));
   d.quit();
 }
+
+// The screen point of a hit region of the hub laid out in this process on that page: the
+// content's regions come first, the navigation column's seven rows and the way back last.
+std::optional<POINT> hubRegion(HWND settings, const json& state, const std::string& page, int index) {
+  setHubSync([] {});
+  hubGo(page);
+  setHubSync(nullptr);
+  RECT cr{};
+  GetClientRect(settings, &cr);
+  {
+    std::lock_guard lk(cfgMu);
+    cfg = defaultConfig();
+    cfg.playState = rawJson(state);
+  }
+  setCatalog(hubCatalog);
+  makeSettingsFonts();
+  panelCtx& ctx = settingsCtx();
+  ctx.section = "world";
+  ctx.query.clear();
+  ctx.scroll = 0;
+  Canvas canvas(cr.right, cr.bottom);
+  paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+  int n = int(ctx.hitRegions.size());
+  int at = index < 0 ? n + index : index;
+  if (at < 0 || at >= n) return std::nullopt;
+  const RECT& r = ctx.hitRegions[size_t(at)].rc;
+  POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  ClientToScreen(settings, &pt);
+  return pt;
+}
+
+TEST(HubE2E, TheDiaryLoadsFromTheServiceAndShowsTheWeeksRecap) {
+  HubDesk d;
+  d.open();
+  if (HasFatalFailure()) return;
+  SetWindowPos(d.w, nullptr, 20, 20, 1000, 1040, SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_TRUE(waitFor([&] {
+    GetClientRect(d.w, &d.cr);
+    return d.cr.bottom > 900;
+  }, 30s));
+  // Fourteen days up to today (the program reads the real date), newest first: the last full
+  // week is among them, so its recap card stands above the book.
+  json days = json::array();
+  time_t now = time(nullptr);
+  for (int i = 0; i < 14; i++) {
+    time_t t = now - time_t(i) * 86400;
+    tm lt{};
+    localtime_s(&lt, &t);
+    char key[16];
+    strftime(key, sizeof key, "%Y-%m-%d", &lt);
+    days.push_back({{"day", key}, {"counts", {{"pet", 3 + i}, {"throw", i % 3}, {"claude", i % 2}}}, {"xp", 40 + i},
+                    {"coins", 5}, {"level", 3}, {"streak", 14 - i}, {"wheel", i == 4 ? json("coins:25") : json()}});
+  }
+  d.svc.setDiary(days);
+
+  int nav = 0;
+  while (hubNav[size_t(nav)].key != std::string("collection")) nav++;
+  auto row = hubRegion(d.w, d.state, "today", -8 + nav);
+  ASSERT_TRUE(row.has_value());
+  clickAt(*row);
+  auto tab = hubRegion(d.w, d.state, "collection", 5);  // the tab row comes first: "Tagebuch" is the sixth
+  ASSERT_TRUE(tab.has_value());
+  // Clicked until the page is there to take it (the first click may land while the page changes).
+  ASSERT_TRUE(waitFor([&] {
+    if (d.svc.calls("diary").empty()) clickAt(*tab);
+    pause(500ms);
+    return !d.svc.calls("diary").empty();
+  }, 30s)) << d.p.log();
+  EXPECT_EQ(d.svc.calls("diary")[0].body["days"], 14);
+  // The book's cover and the recap card's paper on the screen.
+  EXPECT_TRUE(waitFor([&] {
+    std::map<uint32_t, int> seen;
+    for (uint32_t px : grab(d.w, d.cr)) seen[px]++;
+    return seen[0x78462D] > 1000 && seen[0xFFF6DE] > 1000;
+  }, 30s)) << "the diary never showed its book and the recap";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_diary.png")));
+  d.quit();
+}
+
 
 }  // namespace
