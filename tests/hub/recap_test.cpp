@@ -1,12 +1,18 @@
 // The weekly recap: the week's end by the calendar (a week across a change of daylight saving
 // time too), the sums of the days inside it, the shared text, the announcement check's conditions,
-// and the card copied as a picture read back from the clipboard, also when setting it fails.
+// run against the fake game service, and the card copied as a picture read back from the clipboard, also when setting it fails.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
 #include "base/config.h"
+#include "game/adventure.h"
+#include "game/funapi.h"
+#include "game/playenv.h"
+#include "mascot/speech.h"
+#include "overlay/ui.h"
+#include "support/heldclock.h"
 #include "base/i18n.h"
 #include "win/clipboard.h"
 #include "win/mailbox.h"
@@ -287,6 +293,78 @@ TEST_F(RecapClipboard, AFailedCopyKeepsWhatTheUserHad) {
   setClipboardSetter(nullptr);
   EXPECT_EQ(clipboardText(owner), "mein Text");
   EXPECT_TRUE(dib().empty());
+}
+
+// The check itself on a held clock, against the fake game service: it asks for the diary only
+// while the user is at the computer, announces a week once, and asks for a stale diary again only
+// after ten minutes.
+class RecapCheck : public PlayEnv {
+ protected:
+  milliseconds idle{0};
+  void SetUp() override {
+    PlayEnv::SetUp();
+    resetDiary();
+    resetRecapCheck();
+    setIdleForTests([this] { return idle; });
+    panelState.visible = true;
+    speech.until = {};
+    std::lock_guard lk(cfgMu);
+    cfg.playState = rawJson(nlohmann::json{{"level", 3}});
+    cfg.tourState = "done";
+  }
+  void TearDown() override {
+    EXPECT_TRUE(testsupport::waitFor([] { return !funIsBusy("diary"); }));
+    runGUIQueue();
+    setIdleForTests(nullptr);
+    panelState.visible = false;
+    speech.until = {};
+    speech.text.clear();
+    resetDiary();
+    resetRecapCheck();
+    PlayEnv::TearDown();
+  }
+  // The diary requests sent so far, once the last one has come back.
+  size_t diaryCalls() {
+    EXPECT_TRUE(testsupport::waitFor([] { return !funIsBusy("diary"); }));
+    runGUIQueue();
+    return svc.calls("diary").size();
+  }
+};
+
+TEST_F(RecapCheck, AsksForTodaysDiaryAtMostEveryTenMinutesAndAnnouncesOnce) {
+  testsupport::heldClock clock(steadyNow(), system_clock::from_time_t(1800000000));  // Friday 2027-01-15
+  svc.setDiary(nlohmann::json::array({{{"day", "2027-01-08"}, {"counts", {{"pet", 3}}}}}));
+  idle = 121s;
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 0u) << "the user is away";
+  idle = 30s;
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 1u) << "no diary yet";
+  recapCheck();
+  EXPECT_EQ(getCfg().recapShown, "2027-01-10") << "the week up to last Sunday is handled";
+  EXPECT_GT(speech.until, clock.steady()) << "and announced";
+  speech.until = {};
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 1u);
+  EXPECT_EQ(speech.until, steadyTime{}) << "once a week";
+
+  // A day later the diary is yesterday's, and the service fails: asked again after 600 s only.
+  clock.advance(24h);
+  {
+    std::lock_guard lk(cfgMu);
+    cfg.recapShown.clear();
+  }
+  svc.queue("diary", fakes::FakeReply::json(500, R"({"error":"Wartung"})"));
+  svc.queue("diary", fakes::FakeReply::json(500, R"({"error":"Wartung"})"));
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 2u);
+  clock.advance(600s);
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 2u) << "asked 600 s ago";
+  clock.advance(1s);
+  recapCheck();
+  EXPECT_EQ(diaryCalls(), 3u);
+  EXPECT_TRUE(getCfg().recapShown.empty()) << "nothing is announced from yesterday's diary";
 }
 
 }  // namespace
