@@ -10,6 +10,7 @@
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
+#include "hub/ward.h"
 #include "itemart/compose.h"
 #include "itemart/db.h"
 #include "itemart/room.h"
@@ -111,7 +112,8 @@ POINT drawOutfitLook(HDC dc, int x, int y, int unit, int pose, int frame, bool m
   mascotLook look;
   look.species = species;
   if (furKey == "custom") {
-    applyCustomFur(look, customFurOf(getCfg()));
+    // The design being edited shows in every hub drawing until it is saved or dropped.
+    applyCustomFur(look, furDraft ? furDraft : customFurOf(getCfg()));
   } else {
     applyFurKey(look, furKey);
     // A species with colours of its own keeps them under the default furs.

@@ -1,5 +1,5 @@
 // The hub's pages as far as they are built: today closes with the world cards; the other pages
-// name themselves and say they come later (the shop and wardrobe with the rarity tiers).
+// name themselves and say they come later (the shop with the rarity tiers).
 #include "base/config.h"
 #include "base/i18n.h"
 #include "hub/advent.h"
@@ -17,7 +17,7 @@ void comingCard(pagePainter& p, const std::string& key) {
     if (key == n.key) p.card(n.icon, L(std::string(n.title)), L(std::string("kommt noch")));
 }
 
-// The shop and the wardrobe explain the rarity tiers below their own part on request.
+// The shop explains the rarity tiers below its own part on request.
 void withRarity(pagePainter& p, const std::string& key) {
   comingCard(p, key);
   hubRarityButton(p, p.x, p.y, p.x + sc(150), p.y + sc(34));
@@ -43,5 +43,4 @@ void hubToday(pagePainter& p, const Config& c) {
   worldLevelRoad(p, c);
 }
 
-void hubWardrobe(pagePainter& p, placedKeys&, const Config&) { withRarity(p, "wardrobe"); }
 void hubShop(pagePainter& p, const Config&) { withRarity(p, "shop"); }
