@@ -34,6 +34,7 @@
 #include "hub/rarity.h"
 #include "hub/room.h"
 #include "hub/trickspage.h"
+#include "hub/shop.h"
 #include "hub/world.h"
 #include "hub/pending.h"
 #include "overlay/style.h"

@@ -1,11 +1,10 @@
 // The hub's pages as far as they are built: today closes with the world cards; the other pages
-// name themselves and say they come later (the shop with the rarity tiers).
+// name themselves and say they come later.
 #include "base/config.h"
 #include "base/i18n.h"
 #include "hub/advent.h"
 #include "hub/frame.h"
 #include "hub/pending.h"
-#include "hub/rarity.h"
 #include "hub/season.h"
 #include "hub/today.h"
 #include "hub/wheel.h"
@@ -15,14 +14,6 @@ namespace {
 void comingCard(pagePainter& p, const std::string& key) {
   for (const hubNavDef& n : hubNav)
     if (key == n.key) p.card(n.icon, L(std::string(n.title)), L(std::string("kommt noch")));
-}
-
-// The shop explains the rarity tiers below its own part on request.
-void withRarity(pagePainter& p, const std::string& key) {
-  comingCard(p, key);
-  hubRarityButton(p, p.x, p.y, p.x + sc(150), p.y + sc(34));
-  p.y += sc(42);
-  if (showRarity) hubRarityCard(p);
 }
 }  // namespace
 
@@ -43,4 +34,3 @@ void hubToday(pagePainter& p, const Config& c) {
   worldLevelRoad(p, c);
 }
 
-void hubShop(pagePainter& p, const Config&) { withRarity(p, "shop"); }

@@ -4,9 +4,7 @@
 #include "base/i18n.h"
 #include "settings/settingsui.h"
 
-std::string shopSel() { return ""; }
 void setShopCat(const std::string&) {}
-void hubShopBar(HDC, int, int) {}
 int hubFeedbackButton(pagePainter&, const RECT&, int right) { return right; }
 
 std::string wardTab = "head", wardFilter = "all", wardSearch;

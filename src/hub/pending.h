@@ -18,11 +18,8 @@ namespace itemart {
 struct Item;
 }
 
-std::string shopSel();
 // Picks the shop page's category (the room page's "Zum Shop" asks for "room").
 void setShopCat(const std::string& key);
-// The shop's buy bar along the window's bottom.
-void hubShopBar(HDC dc, int contentLeft, int contentW);
 // The feedback button at the top bar's right edge; returns the edge left of it.
 int hubFeedbackButton(pagePainter& p, const RECT& card, int right);
 
