@@ -13,6 +13,7 @@
 #include <map>
 
 #include "base/config.h"
+#include "hub/ward.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
@@ -50,11 +51,9 @@ std::vector<uint32_t> grab(HWND w, RECT r) {
   return pngio::grabScreen(o.x, o.y, r.right - r.left, r.bottom - r.top);
 }
 
-// The middle of the first control below the card or row of that title (the nth, counted from the
-// end when negative), on the screen: the hub laid out in this process as the window lays it out
-// (its client size, fonts, the same play state and catalogue).
-std::optional<POINT> hubControl(HWND settings, const json& state, const std::string& card, int nth = 0,
-                                const char* catalogue = hubCatalog) {
+// The hub laid out once in this process as the window lays it out (its client size, fonts, the
+// same play state and catalogue); its client rectangle.
+RECT layoutHub(HWND settings, const json& state, const char* catalogue = hubCatalog) {
   RECT cr{};
   GetClientRect(settings, &cr);
   {
@@ -72,6 +71,15 @@ std::optional<POINT> hubControl(HWND settings, const json& state, const std::str
   ctx.recordLabels = true;
   Canvas canvas(cr.right, cr.bottom);
   paintSettingsTo(canvas.dc, cr.right, cr.bottom);
+  return cr;
+}
+
+// The middle of the first control below the card or row of that title (the nth, counted from the
+// end when negative), on the screen, in the hub laid out by layoutHub.
+std::optional<POINT> hubControl(HWND settings, const json& state, const std::string& card, int nth = 0,
+                                const char* catalogue = hubCatalog) {
+  layoutHub(settings, state, catalogue);
+  panelCtx& ctx = settingsCtx();
   for (size_t i = 0; i < ctx.labelMarks.size(); i++) {
     if (ctx.labelMarks[i].label != card) continue;
     size_t at = ctx.labelMarks[i].firstRegion;
@@ -93,7 +101,7 @@ struct HubDesk {
   json state = stateWith(false);
   fakes::FakePlay svc;
   OrviskProcess p;
-  HWND w = nullptr;
+  HWND w = nullptr, panel = nullptr;
   RECT cr{};
 
   void open() {
@@ -111,7 +119,7 @@ struct HubDesk {
     ASSERT_TRUE(p.start());
     HWND msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
-    HWND panel = p.waitPanel();
+    panel = p.waitPanel();
     ASSERT_NE(panel, nullptr) << p.log();
 
     // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
@@ -518,5 +526,131 @@ TEST(HubE2E, TheDiaryLoadsFromTheServiceAndShowsTheWeeksRecap) {
   d.quit();
 }
 
+
+// The wardrobe in the real program: the row "Kleiderschrank" of the navigation column opens it, a
+// click on the party hat's tile tries it on (the preview's caption changes, config.json does not,
+// also when the window is closed), and "Anziehen" puts it on: config.json's head item and the
+// desktop mascot's picture change.
+struct WardDesk : HubDesk {
+  // The screen middle of a region of the hub laid out here on the wardrobe page.
+  static POINT middle(HWND w, const RECT& r) {
+    POINT pt{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(w, &pt);
+    return pt;
+  }
+  static bool isTile(const RECT& r) { return r.right - r.left == sc(100) && r.bottom - r.top == sc(122); }
+
+  // The rows of the navigation column: at its left edge plus 8, in page order.
+  std::vector<RECT> navRows() {
+    layoutHub(w, state);
+    std::vector<RECT> rows;
+    for (const hitRegion& h : settingsCtx().hitRegions)
+      if (h.rc.left == sc(8) && h.rc.top >= sc(40) && h.rc.right < cr.right / 3) rows.push_back(h.rc);
+    return rows;
+  }
+  // Opens the wardrobe by its row in the column and clicks the party hat's tile.
+  void tryOnPartyHat() {
+    // "Kleiderschrank" is the column's second row.
+    std::vector<RECT> rows = navRows();
+    ASSERT_GE(rows.size(), 2u);
+    RECT content{rows[0].right + sc(40), sc(120), cr.right - sc(20), cr.bottom - sc(20)};
+    auto before = grab(w, content);
+    clickAt(middle(w, rows[1]));
+    ASSERT_TRUE(waitFor([&] { return grab(w, content) != before; }, 30s)) << "the wardrobe never opened";
+    EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_wardrobe.png")));
+
+    // The same page here: its tiles in the order the window shows them.
+    setHubSync([] {});
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.hubSeenInit = true;  // this process writes no configuration of its own
+    }
+    hubGo("wardrobe");
+    layoutHub(w, state);
+    std::vector<wardItem> shown = wardFiltered(wardItems("head", getCfg()));
+    size_t k = 0;
+    while (k < shown.size() && shown[k].id != "head:party") k++;
+    ASSERT_LT(k, shown.size()) << "no party hat in the wardrobe";
+    std::vector<RECT> tiles;
+    for (const hitRegion& h : settingsCtx().hitRegions)
+      if (isTile(h.rc)) tiles.push_back(h.rc);
+    ASSERT_LT(k, tiles.size());
+    tile = tiles[k];
+    // The caption under the preview's scene names what is tried on.
+    caption = RECT{contentX() + sc(14), sc(hubTopH) + sc(250), contentX() + colW() - sc(14), sc(hubTopH) + sc(290)};
+    auto captionBefore = grab(w, caption);
+    clickAt(middle(w, tile));
+    ASSERT_TRUE(waitFor([&] { return grab(w, caption) != captionBefore; }, 30s)) << "the preview never changed";
+  }
+  // The hub's content column and the wardrobe's preview column in it (as the settings window lays
+  // them out).
+  static int contentX() { return sc(104) + sc(20); }
+  int colW() const { return std::min<int>(sc(260), 2 * (cr.right - contentX() - sc(26)) / 5); }
+  // config.json's head item; the file is read again while the program is replacing it.
+  std::string headItem() {
+    json c;
+    waitFor([&] {
+      c = json::parse(readFile(p.configDir() + "\\config.json"), nullptr, false);
+      return c.is_object();
+    }, 10s);
+    return c.is_object() ? c.value("headItem", std::string("none")) : "?";
+  }
+  void leave() {
+    hubGo("today");
+    setHubSync({});
+  }
+  RECT tile{}, caption{};
+};
+
+TEST(HubWardrobeE2E, TryingOnChangesNothingWornEvenWhenTheWindowCloses) {
+  WardDesk d;
+  d.open();
+  if (HasFatalFailure()) return;
+  std::string worn = d.headItem();
+  d.tryOnPartyHat();
+  if (HasFatalFailure()) return d.leave();
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_wardrobe_try.png")));
+  EXPECT_EQ(d.headItem(), worn);
+  // Closed through the window's own message: the worn look is still the one in config.json.
+  PostMessageW(d.w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(waitFor([&] { return !IsWindowVisible(d.w); }, 30s));
+  EXPECT_EQ(d.headItem(), worn);
+  EXPECT_NE(d.headItem(), "party");
+  d.leave();
+  d.quit();
+}
+
+TEST(HubWardrobeE2E, AnziehenPutsTheTriedHatOnTheDesktopMascot) {
+  WardDesk d;
+  d.open();
+  if (HasFatalFailure()) return;
+  d.tryOnPartyHat();
+  if (HasFatalFailure()) return d.leave();
+  // "Anziehen": the preview's first button (where "Zufällig" stands while nothing is tried on).
+  std::optional<RECT> wear;
+  for (const hitRegion& h : settingsCtx().hitRegions)
+    if (!wear && h.rc.left == WardDesk::contentX() + sc(14) && h.rc.bottom - h.rc.top == sc(34)) wear = h.rc;
+  ASSERT_TRUE(wear.has_value()) << "no Anziehen button";
+  RECT mascot = rectOf(d.panel);
+  auto before = pngio::grabScreen(mascot.left, mascot.top, mascot.right - mascot.left, mascot.bottom - mascot.top);
+  clickAt(WardDesk::middle(d.w, *wear));
+  EXPECT_TRUE(waitFor([&] { return d.headItem() == "party"; }, 30s)) << d.p.log();
+  EXPECT_TRUE(waitFor([&] {
+    return pngio::grabScreen(mascot.left, mascot.top, mascot.right - mascot.left, mascot.bottom - mascot.top) != before;
+  }, 30s)) << "the desktop mascot never changed";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_wardrobe_worn.png")));
+  // The shop, the column's fifth row, for its picture.
+  std::vector<RECT> rows = d.navRows();
+  EXPECT_GE(rows.size(), 5u);
+  if (rows.size() >= 5) {
+    RECT content{rows[0].right + sc(40), sc(120), d.cr.right - sc(20), d.cr.bottom - sc(20)};
+    auto page = grab(d.w, content);
+    clickAt(WardDesk::middle(d.w, rows[4]));
+    EXPECT_TRUE(waitFor([&] { return grab(d.w, content) != page; }, 30s)) << "the shop never opened";
+  }
+  EXPECT_TRUE(pngio::saveScreen(buildPath("hub_e2e_shop.png")));
+  d.leave();
+  d.quit();
+}
 
 }  // namespace
