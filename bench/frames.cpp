@@ -4,8 +4,8 @@
 // (before: the per-frame SetWindowPos(HWND_TOPMOST) it used to make), the free pet's frame at rest
 // and a stroll's frame (before: the reads they used to make per frame: configuration copies, the
 // monitor list, the fur put on twice), the effects window's frame during
-// fireworks (before: the whole work area filled, drawn and shown every frame); and one frame of the
-// hub's lucky wheel while it turns.
+// fireworks (before: the whole work area filled, drawn and shown every frame); one frame of the
+// hub's lucky wheel while it turns; and the hub's wardrobe, its lists built and painted, and scrolled.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,7 +31,9 @@
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "pet/wire.h"
+#include "hub/ward.h"
 #include "hub/wheel.h"
+#include "settings/settings.h"
 #include "settings/settingsui.h"
 
 using namespace std::chrono;
@@ -241,5 +243,45 @@ int main() {
   DeleteObject(wheelBmp);
   DeleteDC(wheelDC);
   std::printf("%-44s %12s %9.3f ms\n", "hub lucky wheel, one turning frame", "", wheelMs);
+
+  // The wardrobe with the real items database: every slot's tile list built afresh (the lists of all
+  // catalogue items) and the visible tiles of the head tab painted; then a cached pass scrolled half
+  // a page, which paints only the tiles in the window.
+  const int wardW = 940, wardH = 660;
+  HDC wardDC = CreateCompatibleDC(nullptr);
+  screenDC = GetDC(nullptr);
+  HBITMAP wardBmp = CreateCompatibleBitmap(screenDC, wardW, wardH);
+  ReleaseDC(nullptr, screenDC);
+  HGDIOBJ wardOld = SelectObject(wardDC, wardBmp);
+  panelCtx& sctx = settingsCtx();
+  sctx.clientW = wardW;
+  sctx.clientH = wardH;
+  Config wardCfg = getCfg();
+  size_t listed = 0;
+  auto wardPass = [&](int scroll) {
+    pagePainter p;
+    p.ctx = &sctx;
+    p.hdc = wardDC;
+    p.x = 124;
+    p.w = wardW - 150;
+    p.y = 98 - scroll;
+    sctx.hitRegions.clear();
+    placedKeys placed;
+    hubWardrobe(p, placed, wardCfg);
+  };
+  double wardCold = perCall(20, [&] {
+    wardForget();
+    listed = 0;
+    for (const std::string& slot : wardSlots) listed += wardItems(slot, wardCfg).size();
+    listed += wardItems("room", wardCfg).size();
+    wardPass(0);
+  });
+  double wardScroll = perCall(n, [&] { wardPass(330); });
+  SelectObject(wardDC, wardOld);
+  DeleteObject(wardBmp);
+  DeleteDC(wardDC);
+  std::snprintf(what, sizeof what, "wardrobe: %zu tiles listed, head tab painted", listed);
+  std::printf("%-44s %12s %9.3f ms\n", what, "", wardCold);
+  std::printf("%-44s %12s %9.3f ms\n", "wardrobe: cached pass scrolled half a page", "", wardScroll);
   return 0;
 }
