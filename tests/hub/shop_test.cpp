@@ -1,7 +1,8 @@
 // The shop: what a category offers (at most 48 in "all", the rest counted), and the buy bar on
 // the real hub page against the fake game service: its region takes the clicks over the tiles
 // below, a purchase is sent once and takes the coins from the answer, and a refused one leaves the
-// item unowned.
+// item unowned. And the set list the shop, the wardrobe and the collection show: which sets it lists
+// and where a piece's tile leads.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,12 +12,22 @@
 #include "game/playenv.h"
 #include "hub/frame.h"
 #include "hub/shop.h"
+#include "game/funapi.h"
+#include "game/itemsdb.h"
+#include "itemart/db.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
 
 using nlohmann::json;
 
 namespace {
+
+void WardReset() {
+  wardTab = "head";
+  wardTrying = false;
+  wardLook = {};
+  wardSel.clear();
+}
 
 struct Shop : PlayEnv {
   HWND window = nullptr;
@@ -189,6 +200,84 @@ TEST_F(Shop, ARefusedPurchaseLeavesTheItemUnowned) {
   bool offered = false;
   for (const wardItem& t : shopTiles("all", getCfg(), 0, more)) offered |= t.id == id;
   EXPECT_TRUE(offered) << "still for sale";
+}
+
+}  // namespace
+
+namespace {
+
+// The set list on the real hub pages: which sets the wardrobe's "Sets" filter lists, and where a
+// piece's tile leads.
+struct SetCards : Shop {
+  std::vector<std::string> cards;
+  std::vector<hitRegion> regions;
+  void list(const std::string& slot) {
+    panelCtx ctx;
+    ctx.clientW = W;
+    ctx.clientH = 100000;  // every tile drawn
+    ctx.recordLabels = true;
+    testsupport::Canvas canvas(W, H);
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = left;
+    p.w = width;
+    p.y = 20;
+    hubSetList(p, slot, getCfg());
+    cards.clear();
+    for (const labelMark& m : ctx.labelMarks) cards.push_back(m.label);
+    regions = ctx.hitRegions;
+  }
+  static std::vector<std::string> setNames(const std::string& slot) {
+    std::vector<std::string> out;
+    for (const itemart::Set& s : itemsDB()->Sets)
+      for (const std::string& id : s.Items)
+        if (slot.empty() || id.rfind(slot + ":", 0) == 0) {
+          out.push_back(s.Name.De);
+          break;
+        }
+    return out;
+  }
+};
+
+TEST_F(SetCards, TheWardrobesSetsFilterListsOnlySetsOfItsTabElsewhereAll) {
+  setState({{"level", 2}, {"owned", json::array()}});
+  wardFilter = "sets";
+  hubGo("wardrobe");
+  list("fur");
+  EXPECT_EQ(cards, setNames("fur"));
+  EXPECT_LT(cards.size(), itemsDB()->Sets.size());
+  hubGo("collection");
+  list("fur");
+  EXPECT_EQ(cards, setNames(""));
+  wardFilter = "all";
+}
+
+TEST_F(SetCards, APieceLeadsToTheWardrobeOnItsTabOrARoomPieceToTheRoom) {
+  setState({{"level", 2}, {"owned", json::array()}});
+  hubGo("collection");
+  list("");
+  const itemart::Set& s = itemsDB()->Sets.front();
+  // The first set's tiles follow its card; their ids in set order, the bonus last.
+  std::vector<std::string> ids = s.Items;
+  ids.push_back(s.Bonus.ID);
+  ASSERT_GE(regions.size(), ids.size());
+  for (size_t i = 0; i < ids.size(); i++) {
+    if (!itemsDB()->Item(ids[i])) continue;
+    std::string slot = itemSlotKey(ids[i]).first;
+    WardReset();
+    hubGo("collection");
+    regions[i].click(0, 0);
+    if (slot == "room") {
+      EXPECT_EQ(hubPage(), "room") << ids[i];
+    } else {
+      EXPECT_EQ(hubPage(), "wardrobe") << ids[i];
+      EXPECT_EQ(wardTab, slot) << ids[i];
+      EXPECT_TRUE(wardTrying) << ids[i];
+      EXPECT_EQ(wardSel, ids[i]) << ids[i];
+    }
+  }
+  WardReset();
 }
 
 }  // namespace
