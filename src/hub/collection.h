@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hub/pending.h"
+#include "hub/ward.h"
 #include "settings/settingsui.h"
 
 struct Config;

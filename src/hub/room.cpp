@@ -25,6 +25,7 @@
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/pending.h"
+#include "hub/shop.h"
 #include "hub/rarity.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"

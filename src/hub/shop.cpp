@@ -18,6 +18,8 @@
 #include "settings/settings.h"
 
 std::string shopCat = "all";
+
+void setShopCat(const std::string& key) { shopCat = key; }
 wardItem shopSelItem;
 const std::vector<std::string> shopTabs = {"all",   "head", "neck", "face",  "back",  "fur",  "species",
                                            "trail", "aura", "emote", "frame", "title", "room", "sets"};

@@ -3,8 +3,9 @@
 // the screen), and a real click on a finished quest's claim button sends one claim, also when it
 // is clicked again while the first is under way; the coins in the top bar change with the reply.
 // A claim the service refuses leaves the quest claimable. The collection's diary tab loads the
-// days from the service and shows the week's recap and the book ("hub_e2e_diary.png"). In "Zimmer" a piece is dragged by a real
-// press, moves and release to another cell and saved; the fake service receives the moved room.
+// days from the service and shows the week's recap and the book ("hub_e2e_diary.png"). In
+// "Zimmer" a piece is dragged by a real press, moves and release to another cell and saved; the
+// fake service receives the moved room.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,7 +14,6 @@
 #include <map>
 
 #include "base/config.h"
-#include "hub/ward.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
@@ -21,6 +21,7 @@
 #include "hub/collection.h"
 #include "hub/frame.h"
 #include "hub/room.h"
+#include "hub/ward.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "support/canvas.h"
