@@ -17,6 +17,7 @@
 #include "pet/sleep.h"
 #include "settings/pages.h"
 #include "team/team.h"
+#include "team/teamboard.h"
 
 std::string teamNameFirst(const Config& c, const std::string& windowsUser) {
   std::string name = !c.teamDisplayName.empty() ? c.teamDisplayName : !c.mascotName.empty() ? c.mascotName : "Pemmi";
@@ -228,6 +229,7 @@ void secTeamIn(pagePainter& p, placedKeys& placed, const Config& c, const teamVi
   p.card("🏅", title, L("Nach Punkten sortiert."));
   for (size_t i = 0; i < members.size(); i++) memberRow(p, c, v, members[i], int(i) + 1);
   if (!v.lastError.empty()) p.callout("⚠", v.lastError, colErr);
+  secBoard(p, c);
 
   p.card("🔒", L("Was geteilt wird"), L("Inhalte, Befehle oder Erlaubnisse werden nie geteilt."));
   switchRow(p, "Status live", "Ob du gerade arbeitest oder Claude auf dich wartet.", c, &Config::teamShareStatus);

@@ -154,4 +154,3 @@ int renderTeamBar(const painter& p, int x, int y, int w) {
   return 12 * s + lineSmall + scaled(12);
 }
 
-std::vector<mItem> boardMenuItems() { return {}; }

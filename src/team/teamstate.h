@@ -8,6 +8,7 @@
 
 #include "base/clock.h"
 #include "team/team.h"
+#include "team/teamboard.h"
 
 // Guarded by teamMu.
 struct teamStateT {
@@ -19,6 +20,8 @@ struct teamStateT {
   int64_t serverNow = 0;            // the server's clock of the last good sync, Unix ms
   steadyStamp lastPushOK;           // the long poll's last good answer
   uint64_t gen = 0;                 // counts changes of the active team
+  std::vector<boardEntry> board;    // the last good sync's leaderboard
+  bool boardKnown = false;
 };
 extern teamStateT teamState;
 

@@ -81,6 +81,33 @@ int FakeTeam::holding() const {
   return holding_;
 }
 
+void FakeTeam::setBoard(std::optional<json> board) {
+  std::lock_guard lk(mu_);
+  board_ = std::move(board);
+}
+
+// The members who share their counts, most points first.
+json FakeTeam::boardOf(const Team& t) const {
+  if (board_) return *board_;
+  std::vector<std::pair<int64_t, json>> rows;
+  for (auto& m : t.members) {
+    if (!m.state.contains("stats") || !m.state["stats"].is_object()) continue;
+    const json& st = m.state["stats"];
+    json row = {{"memberId", m.id}, {"name", m.name}};
+    int64_t sum = 0;
+    for (const char* k : {"pets", "throws", "feeds", "dances", "done"}) {
+      int64_t n = st.contains(k) && st[k].is_number_integer() ? st[k].get<int64_t>() : 0;
+      row[k] = n;
+      sum += n;
+    }
+    rows.push_back({sum, row});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  json out = json::array();
+  for (auto& r : rows) out.push_back(r.second);
+  return out;
+}
+
 int64_t FakeTeam::inject(const std::string& teamId, const std::string& memberId, const std::string& type,
                          const std::string& text, const std::string& target) {
   std::lock_guard lk(mu_);
@@ -216,7 +243,7 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
     int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;
     return {{"ok", true},      {"members", members}, {"events", eventsAfter(*t, after)},
             {"lastEventId", seq}, {"now", now()},       {"code", t->code},
-            {"owner", t->owner},  {"teamName", t->name}, {"board", json::array()}};
+            {"owner", t->owner},  {"teamName", t->name}, {"board", boardOf(*t)}};
   }
   if (action == "poll" || action == "wait") {
     int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;

@@ -72,6 +72,9 @@ class FakeTeam {
   // Adds an event to a team as if a member had sent it; wakes the long polls.
   int64_t inject(const std::string& teamId, const std::string& memberId, const std::string& type,
                  const std::string& text = "", const std::string& target = "");
+  // The "board" every sync reply carries instead of the one built from the members' "stats" (a
+  // null json: the key left out).
+  void setBoard(std::optional<nlohmann::json> board);
   // Raises a team's event counter without events (a gap the poll does not return).
   void skipIds(const std::string& teamId, int64_t n);
 
@@ -88,6 +91,7 @@ class FakeTeam {
   nlohmann::json act(const nlohmann::json& in, bool& hold, int64_t& since, std::string& teamId);
   Member* auth(Team*& t, const nlohmann::json& in);
   nlohmann::json eventsAfter(const Team& t, int64_t since) const;
+  nlohmann::json boardOf(const Team& t) const;
   int64_t now() const;
   std::string newID(const char* prefix);
 
@@ -99,6 +103,7 @@ class FakeTeam {
   Faults faults_;
   int holdMs_ = 20000;
   int64_t now_ = 0;
+  std::optional<nlohmann::json> board_;
   int next_ = 1;
   int holding_ = 0;
   bool closed_ = false;
