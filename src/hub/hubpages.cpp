@@ -9,6 +9,7 @@
 #include "hub/today.h"
 #include "hub/wheel.h"
 #include "hub/world.h"
+#include "team/team.h"
 
 namespace {
 void comingCard(pagePainter& p, const std::string& key) {
@@ -29,6 +30,7 @@ void hubToday(pagePainter& p, const Config& c) {
   worldQuestList(p, c);
   hubDailyOffers(p, c);
   hubCharmsCard(p, c);
+  teamGoalCard(p);
   worldNeedsCard(p, c);
   worldStreakCard(p, c);
   worldLevelRoad(p, c);

@@ -11,6 +11,3 @@ std::string teamServer() {
   return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
 }
 
-// The weekly team goal is not built: there is no goal to fetch or to forget.
-void fetchTeamGoal() {}
-void clearTeamGoal() {}

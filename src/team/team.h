@@ -195,9 +195,28 @@ pollResult teamPoll(int64_t since);
 using teamWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;
 void setTeamWait(teamWaitFn fn);
 
-// Fetches the weekly team goal (the task "teamgoal"); forgets the last team's goal.
+// The team's weekly goal as the game service sends it.
+struct teamGoalT {
+  int64_t goal = 0, have = 0;
+  nlohmann::json reward;  // coins, a text, or {"coins", "item"}
+  bool done = false;
+  std::string text;
+};
+struct playState;
+// A reply of the op "team": the goal ("team" before the top level) and the play state it carried;
+// none when it does not decode.
+std::optional<teamGoalT> parseTeamGoal(const std::string& body, std::optional<playState>* state);
+// Fetches the weekly team goal (the task "teamgoal"), at most every 120 s and only in a team.
 void fetchTeamGoal();
+// After a change of team: the next fetch need not wait. The last goal stays shown.
 void clearTeamGoal();
+// The last goal with a positive target, if any.
+std::optional<teamGoalT> teamGoal();
+// The reward as shown: "150 🪙", the text, or coins and item joined by " + ".
+std::string teamRewardText(const nlohmann::json& reward);
+struct pagePainter;
+// The hub's card "Team-Ziel der Woche"; nothing without a goal.
+void teamGoalCard(pagePainter& p);
 
 // ---- what the settings window's Team page and team forms use ----
 // The team state the page draws, copied under teamMu once per paint.
