@@ -1,22 +1,361 @@
+// The black-screen prank: two tokens a month to send one, and on the receiving side a black
+// window over every monitor for 15 s with the sender's mascot asleep in the middle.
 #include "team/prank.h"
 
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <map>
+
+#include "base/clock.h"
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/log.h"
+#include "game/play.h"
+#include "game/wardrobe.h"
+#include "mascot/speech.h"
+#include "overlay/mood.h"
+#include "overlay/style.h"
+#include "pet/sleep.h"
+#include "settings/settingsui.h"
+#include "team/team.h"
+#include "web/update.h"
 #include "win/guard.h"
+#include "win/mailbox.h"
+#include "win/sound.h"
+#include "win/tables.h"
+#include "win/win32.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr COLORREF prankColour = 0xFF8CA0;
+constexpr auto kPrankLength = 15s;
+constexpr auto kPrankRepeat = 12h;
+// A click this soon after the start is the user's ongoing click, not an answer to the prank.
+constexpr auto kClickGrace = 1500ms;
+constexpr int kEndTimer = 1;
+constexpr int kEscHotkey = 0x5E01;
+
+struct prankJob {
+  std::string from;
+  teamLook look;
+};
+
+std::deque<prankJob> prankQueue;                // guarded by teamMu
+std::map<std::string, steadyTime> lastPrankBy;  // sender's member id → last accepted; teamMu
+
+HWND prankWnd = nullptr;
+std::optional<steadyTime> prankUntil;
+steadyTime prankStarted{};
+std::string prankFrom;
+teamLook prankLook;
+
+std::string fillName(std::string format, const std::string& name) {
+  if (size_t at = format.find("%s"); at != std::string::npos) format.replace(at, 2, name);
+  return format;
+}
+
+std::string fillInts(const std::string& format, std::initializer_list<int64_t> n) {
+  std::string out;
+  auto next = n.begin();
+  for (size_t i = 0; i < format.size(); i++) {
+    if (format.compare(i, 2, "%d") == 0 && next != n.end()) {
+      out += std::to_string(*next++);
+      i++;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+// Local midnight of the first day of the month after t.
+time_t nextMonthStart(time_t t) {
+  std::tm tm = localTm(wallTime(std::chrono::seconds(t)));
+  std::tm next{};
+  next.tm_year = tm.tm_year + (tm.tm_mon == 11 ? 1 : 0);
+  next.tm_mon = (tm.tm_mon + 1) % 12;
+  next.tm_mday = 1;
+  next.tm_isdst = -1;
+  return mktime(&next);
+}
+
+time_t unixOf(wallTime t) { return time_t(std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count()); }
+
+void endPrank();
+
+}  // namespace
+
+// ---- tokens ----
+
+std::string thisMonthAt(wallTime now) {
+  std::tm tm = localTm(now);
+  char buf[16];
+  snprintf(buf, sizeof buf, "%04d-%02d", tm.tm_year + 1900, tm.tm_mon + 1);
+  return buf;
+}
+
+std::string thisMonth() { return thisMonthAt(wallNow()); }
+
+int prankLeftOf(const Config& c, const std::string& month) {
+  if (c.prankMonth != month) return 2;
+  return int(std::clamp<int64_t>(2 - c.prankCount, 0, 2));
+}
+
+int prankLeft() {
+  return withCfg([](const Config& c) { return prankLeftOf(c, thisMonth()); });
+}
+
+std::string nextPrankDateAt(wallTime now) {
+  std::tm tm = localTm(wallTime(std::chrono::seconds(nextMonthStart(unixOf(now)))));
+  char buf[16];
+  snprintf(buf, sizeof buf, "%02d.%02d.", tm.tm_mday, tm.tm_mon + 1);
+  return buf;
+}
+
+std::string nextPrankDate() { return nextPrankDateAt(wallNow()); }
+
+std::string prankTimerAt(wallTime now) {
+  int64_t left = std::max<int64_t>(0, int64_t(nextMonthStart(unixOf(now))) - int64_t(unixOf(now)));
+  int64_t h = left / 3600;
+  if (h >= 24) return fillInts(L("%d T %d Std"), {h / 24, h % 24});
+  return fillInts(L("%d Std %d Min"), {h, (left / 60) % 60});
+}
+
+std::string prankTimer() { return prankTimerAt(wallNow()); }
+
+// ---- sending ----
+
+std::vector<mItem> prankMenuItems() {
+  std::vector<mItem> rows;
+  mItem head = pageHeader(L("Black-Screen-Streich"));
+  head.color = prankColour;
+  rows.push_back(head);
+  auto text = [&](const std::string& t) {
+    mItem r;
+    r.kind = rowText;
+    r.color = colDim;
+    r.text = t;
+    rows.push_back(r);
+  };
+  int left = prankLeft();
+  if (left > 0) {
+    std::vector<teamMember> online = onlineOthers();
+    if (online.empty()) {
+      text(L("Gerade ist niemand online."));
+    } else {
+      text(fillInts(L("15 Sekunden schwarzer Bildschirm – noch %d von %d diesen Monat. Wem?"), {left, 2}));
+      for (const teamMember& m : online)
+        rows.push_back(selRow("→ " + m.name, prankColour, [m] {
+          sendPrank(m);
+          closeMenu();
+        }));
+    }
+  } else {
+    text(std::string(L("Beide Tokens verbraucht. Neue Tokens in")) + " " + prankTimer() + " (" + nextPrankDate() + ")");
+  }
+  return rows;
+}
+
+void sendPrank(const teamMember& m) {
+  if (cfgValue(&Config::pranksOff)) return;
+  if (prankLeft() <= 0) {
+    updToast(std::string(L("Beide Black-Screen-Tokens sind diesen Monat weg – neue in")) + " " + prankTimer(), colWarn);
+    return;
+  }
+  std::string month = thisMonth();
+  // The token is spent before the event goes out and not given back when sending fails.
+  applyCfg([&](Config& k) {
+    if (k.prankMonth != month) {
+      k.prankMonth = month;
+      k.prankCount = 0;
+    }
+    k.prankCount++;
+  });
+  teamQueueEventTo("prank", "blackscreen", "", m.id);
+  playCountN("pranks", 1);
+  updToast(fillName(L("Gute Nacht, %s! Black Screen ist unterwegs."), m.name), prankColour);
+  say(L("Hihi, das wird lustig!"), 3s);
+  playSoundOpt("throw", false);
+}
+
+// ---- receiving ----
+
+bool onPrankEvent(const std::string& memberId, const std::string& name, const teamLook& look) {
+  bool taken = false;
+  {
+    Config c = getCfg();
+    if (c.pranksOff || c.offline) return false;
+  }
+  {
+    std::lock_guard lk(teamMu);
+    steadyTime now = steadyNow();
+    // Keyed by the member id: a sender who changes the display name is still the same sender.
+    auto it = lastPrankBy.find(memberId);
+    if (it != lastPrankBy.end() && now - it->second < kPrankRepeat) return false;
+    lastPrankBy[memberId] = now;
+    if (prankQueue.size() < 2) {
+      prankQueue.push_back(prankJob{name, look});
+      taken = true;
+    }
+  }
+  postEvent(msgPrank);
+  return taken;
+}
+
+size_t prankQueueLength() {
+  std::lock_guard lk(teamMu);
+  return prankQueue.size();
+}
+
+void resetPranks(bool keepSenders) {
+  std::lock_guard lk(teamMu);
+  prankQueue.clear();
+  if (!keepSenders) lastPrankBy.clear();
+}
+
+// ---- showing ----
+
+namespace {
+
+void paintPrank(HWND w) {
+  PAINTSTRUCT ps;
+  HDC wdc = BeginPaint(w, &ps);
+  RECT cr;
+  GetClientRect(w, &cr);
+  int W = cr.right, H = cr.bottom;
+  HDC dc = CreateCompatibleDC(wdc);
+  HBITMAP bmp = CreateCompatibleBitmap(wdc, std::max(1, W), std::max(1, H));
+  HGDIOBJ old = SelectObject(dc, bmp);
+  HBRUSH black = CreateSolidBrush(0x000000);
+  FillRect(dc, &cr, black);
+  DeleteObject(black);
+  SetBkMode(dc, TRANSPARENT);
+
+  RECT wr;
+  GetWindowRect(w, &wr);
+  RECT area = workAreaOf(overlayHwnd);
+  int cx = (area.left + area.right) / 2 - wr.left, cy = (area.top + area.bottom) / 2 - wr.top;
+  int o = std::max(1, int(std::lround(3 * dpiScale)));
+  int64_t unixMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
+  dressing d;
+  d.look = &prankLook;
+  drawDressed(dc, cx - o * 15 / 2, cy - sc(90), o, moodIdle, int(unixMs / 200), petFX{}, d);
+  drawZzz(dc, cx + o * 15 / 2, cy - sc(80), std::max(1, int(std::lround(2 * dpiScale))));
+
+  int64_t secs = 0;
+  if (prankUntil)
+    secs = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(*prankUntil - steadyNow()).count() + 1);
+  painter p;
+  p.dc = dc;
+  p.draw = true;
+  p.width = W;
+  auto line = [&](const std::string& s, HFONT font, COLORREF col, int top, int limit) {
+    int tw = std::min(p.measureW(s, font), limit);
+    p.text(s, font, col, cx - tw / 2, top, limit);
+  };
+  line(std::string(L("Gute Nacht!")) + " 🌙", fontTitle, 0xFFBEC8, cy, sc(520));
+  line(fillInts(fillName(L("Black-Screen-Streich von %s – noch %d s"), prankFrom), {secs}), fontNormal, 0xBEAAAA,
+       cy + lineTitle + sc(8), sc(520));
+  line(L("Keine Sorge, nichts wurde geschlossen. Gleich geht's weiter."), fontSmall, 0x826E6E,
+       cy + lineTitle + lineNormal + sc(20), sc(200) + sc(520));
+
+  BitBlt(wdc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  EndPaint(w, &ps);
+}
+
+void startNextPrankLater() {
+  if (prankQueueLength() > 0) postEvent(msgPrank);
+}
+
+void endPrank() {
+  if (!prankUntil) return;
+  prankUntil.reset();
+  if (prankWnd) {
+    KillTimer(prankWnd, kEndTimer);
+    UnregisterHotKey(prankWnd, kEscHotkey);
+    ShowWindow(prankWnd, SW_HIDE);
+  }
+  if (!prankFrom.empty()) {
+    updToast(prankFrom + " " + L("hat dir 15 Sekunden Nacht geschenkt. Rache gibt's nächsten Monat!"), prankColour);
+    prankFrom.clear();
+  }
+  startNextPrankLater();
+}
+
+}  // namespace
 
 LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
   LRESULT r = 0;
   guard("prankWndProc", false, [&] {
     switch (m) {
+      case WM_PAINT: paintPrank(w); break;
       case WM_ERASEBKGND: r = 1; break;
       case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
+      // The prank always ends: by its own timer even when the animation ticks stall, by Escape,
+      // and by a click once the grace is over.
+      case WM_TIMER:
+        if (wp == kEndTimer) endPrank();
+        break;
+      case WM_HOTKEY:
+        if (wp == kEscHotkey) endPrank();
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+        if (prankUntil && steadyNow() - prankStarted >= kClickGrace) endPrank();
+        break;
       default: r = DefWindowProcW(w, m, wp, lp);
     }
   });
   return r;
 }
 
-void createPrankWindow() {}
-void startPrank() {}
-std::vector<mItem> prankMenuItems() { return {}; }
+void createPrankWindow() {
+  if (prankWnd) return;
+  prankWnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED | WS_EX_NOACTIVATE, L"OrviskPrank", L"",
+                             WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (prankWnd) SetLayeredWindowAttributes(prankWnd, 0, 255, LWA_ALPHA);
+}
 
-void updatePrank() {}
-bool prankRunning() { return false; }
+void startPrank() {
+  if (!prankWnd) return;
+  if (prankUntil) {
+    if (steadyNow() < *prankUntil) return;
+    endPrank();
+  }
+  prankJob job;
+  {
+    std::lock_guard lk(teamMu);
+    if (prankQueue.empty()) return;
+    job = std::move(prankQueue.front());
+    prankQueue.pop_front();
+  }
+  prankStarted = steadyNow();
+  prankUntil = prankStarted + kPrankLength;
+  prankFrom = job.from;
+  prankLook = job.look;
+  int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  SetWindowPos(prankWnd, HWND_TOPMOST, x, y, w, h, SWP_NOACTIVATE);
+  ShowWindow(prankWnd, SW_SHOWNOACTIVATE);
+  SetTimer(prankWnd, kEndTimer, UINT(std::chrono::milliseconds(kPrankLength).count()), nullptr);
+  RegisterHotKey(prankWnd, kEscHotkey, MOD_NOREPEAT, VK_ESCAPE);  // a taken Escape just fails
+  logf("Black-Screen-Streich von %s", prankFrom.c_str());
+  kickAnim();
+}
+
+void updatePrank() {
+  if (!prankUntil) return;
+  if (steadyNow() >= *prankUntil) return endPrank();
+  SetWindowPos(prankWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  InvalidateRect(prankWnd, nullptr, FALSE);
+}
+
+bool prankRunning() { return prankUntil.has_value(); }

@@ -18,6 +18,7 @@
 #include "pet/interact.h"
 #include "pet/stats.h"
 #include "team/team.h"
+#include "team/prank.h"
 #include "team/teamstate.h"
 #include "web/update.h"
 #include "win/guard.h"
@@ -251,6 +252,7 @@ void teamSync() {
   std::vector<teamMember> members = membersFrom(r.body.value("members", json()));
   std::vector<teamEvent> got = eventsFrom(r.body.value("events", json()));
   std::string ownerId = cutUtf8(jsonText(r.body, "owner"), 128);
+  auto [board, boardKnown] = parseBoard(r.body);
   {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return;
@@ -261,6 +263,8 @@ void teamSync() {
     teamState.ownerId = ownerId;
     teamState.owner = !ownerId.empty() && ownerId == c.teamMemberId;
     teamState.since = std::max(teamState.since, jsonInt(r.body, "lastEventId"));
+    teamState.board = std::move(board);
+    teamState.boardKnown = boardKnown;
   }
   std::string name = oneLine(fixUTF8(jsonText(r.body, "teamName")), kTeamTextMax);
   if (!name.empty())
@@ -324,9 +328,12 @@ void handleTeamEvent(const teamEvent& e) {
     // The greeting visit belongs to the guest visits, which are not built yet.
   } else if (e.type == "achievement") {
     updToast(e.name + L(" hat den Erfolg „") + oneLine(e.text, kTeamTextMax) + L("“ geschafft!"), 0x50D2FA);
+  } else if (e.type == "prank" && e.text == "blackscreen") {
+    std::string me = cfgValue(&Config::teamMemberId);
+    if (!me.empty() && e.target == me) onPrankEvent(e.memberId, e.name, e.look);
   }
-  // "throw", "prank" and pet commands are handed over by their own parts once built; "done" and
-  // unknown types have no reaction.
+  // "throw" and pet commands are handed over by their own parts once built; "done" and unknown
+  // types have no reaction.
 }
 
 std::pair<std::vector<teamMember>, int64_t> teamSnapshot() {
