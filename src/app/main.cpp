@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "base/clock.h"
 #include "base/config.h"
+#include "base/files.h"
 #include "base/wide.h"
 #include "win/guard.h"
 #include "app/msgwin.h"
@@ -240,8 +242,8 @@ int child(const std::vector<std::string>& args) {
   showPlayReports();
   goSafe("play", playSyncLoop);
   goSafe("sitepoll", sitePollLoop);
+  goSafe("account", accountLoop);
   // The other web companions are not built: their starts return at once and run no task.
-  accountLoop();
   siteWatchLoop();
   siteBridge();
 
@@ -339,9 +341,23 @@ static void steadyFromTest() {
   setSteadyClock([offset, base] { return steadyTime{} + offset + (std::chrono::steady_clock::now() - base); });
 }
 
+// Tests read the addresses the program opens from the file ORVISK_OPENED_URLS, one a line, and no
+// browser starts.
+static void openedURLsForTest() {
+  if (!testSwitchOn()) return;
+  std::string path = envVar(L"ORVISK_OPENED_URLS");
+  if (path.empty()) return;
+  setOpenURLHook([path](const std::string& url) {
+    static std::mutex mu;
+    std::lock_guard lk(mu);
+    replaceFileOK(path, readWholeFile(path).value_or("") + url + "\n");
+  });
+}
+
 int orviskMain(const std::vector<std::string>& args) {
   installFaultHandlers();
   steadyFromTest();
+  openedURLsForTest();
   initTables();
   exePath = absoluteExePath();
   reloadCfg();

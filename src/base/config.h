@@ -334,6 +334,7 @@ inline constexpr int64_t kUnixMax = 4'102'444'800;  // 2100-01-01
   X(std::string,    acctName,                 "",                 1, 0,   0)                    \
   X(std::string,    acctRole,                 "",                 1, 0,   0)                    \
   X(rawJson,        acctMe,                   {},                 1, 0,   0)                    \
+  X(int64_t,        acctMeAt,                 0,                  1, 0,   kUnixMax)             \
   /* end of fields */
 
 // Whether a key travels with an exported settings file to another PC: look and behaviour do;

@@ -370,6 +370,7 @@ const char* const localKeys[] = {
     // the game identity and state, the account
     "acct", "sec", "playSeq", "playPending", "playOutbox", "playState", "rewardsWaiting", "playMigrated",
     "gameLinked", "playAchSent", "acctSessionProtected", "acctUid", "acctEmail", "acctName", "acctRole", "acctMe",
+    "acctMeAt",
 };
 
 // ---------------------------------------------------------------------------------------------

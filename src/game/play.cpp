@@ -488,6 +488,11 @@ void resetPlaySync() {
   identityNoticeShown = false;
 }
 
+void playSyncSoon() {
+  std::lock_guard lk(playSyncMu);
+  syncAttemptAt = {};
+}
+
 bool playSyncDue() {
   Config c = getCfg();
   if (c.playOutbox.present() && !c.playOutbox->counts.empty()) return true;

@@ -140,6 +140,8 @@ playReporter& playReports();
 std::string syncStatusText();
 // Forgets the sync status and the last count (tests).
 void resetPlaySync();
+// Forgets when the last sync was tried, so the loop's next pass finds one due (a new identity).
+void playSyncSoon();
 
 // ---- the game catalogue ----
 

@@ -191,10 +191,13 @@ HttpResponse httpDo(const HttpRequest& r) {
     if (!limitTo(req.h, deadline)) return timedOut();
     DWORD avail = 0;
     if (!WinHttpQueryDataAvailable(req.h, &avail)) {
+      if (r.cutAtMax) break;
       out.error = winhttpError(GetLastError());
       out.status = 0;
       return out;
     }
+    if (avail == 0) break;
+    if (r.cutAtMax && out.body.size() + avail > r.maxBytes) avail = DWORD(r.maxBytes - out.body.size());
     if (avail == 0) break;
     if (out.body.size() + avail > r.maxBytes) {
       out.error = "Antwort zu groß";
@@ -206,6 +209,10 @@ HttpResponse httpDo(const HttpRequest& r) {
     out.body.resize(at + avail);
     DWORD got = 0;
     if (!WinHttpReadData(req.h, out.body.data() + at, avail, &got)) {
+      if (r.cutAtMax) {
+        out.body.resize(at);
+        break;
+      }
       out.error = winhttpError(GetLastError());
       out.status = 0;
       out.body.clear();

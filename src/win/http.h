@@ -14,6 +14,7 @@ struct HttpRequest {
   std::string body;
   int timeoutMs = 20000;                                      // resolve + connect + send + whole reply
   size_t maxBytes = 4u << 20;                                 // a longer reply body is an error
+  bool cutAtMax = false;                                      // instead cut there; a failed body read keeps what came
   bool followRedirects = true;                                // false: a redirect comes back as the answer
 };
 
