@@ -17,6 +17,7 @@
 #include "pet/interact.h"
 #include "pet/needrules.h"
 #include "pet/needs.h"
+#include "web/account.h"
 
 namespace {
 constexpr COLORREF green = 0x8CD278;
@@ -75,8 +76,7 @@ std::string fillCounts(const std::string& format, std::initializer_list<int64_t>
 
 void accountCard(pagePainter& p) {
   Config c = getCfg();
-  // A stored account session stands for being logged in until the account pages land.
-  bool session = !c.acctSessionProtected.empty();
+  bool session = acctLoggedIn(c);
   std::string sub =
       session ? L("Dein Spielstand hängt an deinem Pemmi-Konto – auf jedem PC, auf dem du angemeldet bist, derselbe.")
               : L("Dein Spielstand: Level, Münzen und Serie. Wird mit ") + hostOf(playServiceBase()) +

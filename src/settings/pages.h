@@ -2,6 +2,7 @@
 // configuration copy of its pass, registers the actions of its controls and places its edit
 // fields (marking their keys in placed); only those actions change anything.
 #pragma once
+#include <chrono>
 #include <ctime>
 #include <optional>
 
@@ -117,5 +118,17 @@ std::string designKey(const Config& c);
 std::string usageStateText(bool have, bool stale, const std::string& err);
 // Labels of the decoration tiles at that local time ("auto" names the season it picks then).
 labelMap seasonLabels(const std::tm& local);
+// The account section's pieces: the forms of the current mode, the shared message line, the
+// signed-in page; and the texts they show, decided before they are drawn.
+void accountForms(pagePainter& p, placedKeys& placed);
+void acctMsgLine(pagePainter& p);
+void accountSignedIn(pagePainter& p);
+// "m:ss" of the time left of a pairing, never below 0:00.
+std::string acctCountdown(std::chrono::seconds left);
+// "3 von 5 Plätzen belegt  ·  deine Rolle: Besitzer".
+struct acctOrg;
+std::string acctOrgLine(const acctOrg& o);
+// The PC's name, "Konto seit <day>" when the creation time is known, and the note on other PCs.
+std::string acctSessionLine(const std::string& pcName, int64_t createdMs);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(pagePainter& p, placedKeys& placed, const Config& c);
