@@ -2,16 +2,21 @@
 // English picked on the General page turns the panel English at once (its texts checked against
 // the program's own English table; "settings_language_e2e.png" keeps the screen), and a direct
 // key recorded on the Keys page (after a combination another key holds was refused) answers a
-// held permission request.
+// held permission request. The account page signs in through a browser pairing with the fake
+// account service and signs out again ("account_e2e_*.png").
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "base/wide.h"
 #include "app/msgwin.h"
+#include "fakes/fakeaccount.h"
+#include "fakes/fakeservice.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "support/canvas.h"
@@ -143,6 +148,34 @@ std::set<std::string> germanIn(const std::string& shown) {
   return left;
 }
 
+// The texts of the edit controls shown on the settings window's page (not the sidebar's search).
+std::vector<std::string> shownEditTexts(HWND settings) {
+  std::vector<HWND> edits;
+  EnumChildWindows(
+      settings,
+      [](HWND h, LPARAM lp) -> BOOL {
+        wchar_t cls[32] = {};
+        GetClassNameW(h, cls, 32);
+        if (_wcsicmp(cls, L"Edit") == 0 && IsWindowVisible(h)) reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+        return TRUE;
+      },
+      LPARAM(&edits));
+  std::vector<std::string> out;
+  for (HWND h : edits) {
+    RECT rc{};
+    GetWindowRect(h, &rc);
+    POINT at{rc.left, rc.top};
+    ScreenToClient(settings, &at);
+    if (at.x < sc(228)) continue;
+    wchar_t buf[256] = {};
+    DWORD_PTR got = 0;
+    SendMessageTimeoutW(h, WM_GETTEXT, 256, LPARAM(buf), SMTO_ABORTIFHUNG, 5000, &got);
+    out.push_back(u8(buf));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 }  // namespace
 
 TEST(SettingsE2E, EnglishPickedOnTheGeneralPageTurnsThePanelEnglish) {
@@ -226,6 +259,72 @@ TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequestAndATakenOne
   ASSERT_TRUE(r) << d.p.log();
   EXPECT_EQ(r->status, 200);
   EXPECT_EQ(r->body, R"({"hookSpecificOutput":{"decision":{"behavior":"allow"},"hookEventName":"PermissionRequest"}})");
+
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  EXPECT_TRUE(d.p.quit());
+  EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
+}
+
+TEST(SettingsE2E, AccountSignsInThroughTheBrowserAndOutAgain) {
+  fakes::FakeService svc;
+  fakes::FakeAccount acct;
+  acct.setBase(svc.base());
+  svc.add(acct.module());
+  acct.update([](fakes::FakeAccount::Script& s) {
+    s.org = {{"id", "o1"}, {"name", "Brelvo Testfirma"}, {"seats", 5}, {"used", 3}, {"owner", true}};
+    s.pairURL = "https://elsewhere.test/phish";
+  });
+  Desk d;
+  std::string opened = d.p.home.file("opened.txt");
+  d.p.env["ORVISK_WEB_SERVICE"] = svc.base();
+  d.p.env["ORVISK_OPENED_URLS"] = opened;
+  d.start();
+  if (HasFatalFailure()) return;
+  HWND settings = d.openSettings();
+  ASSERT_NE(settings, nullptr);
+  auto general = pagePixels(settings);
+  clickAt(sidebarRow(settings, "account"));
+  ASSERT_TRUE(waitFor([&] { return pagePixels(settings) != general; }, 30s)) << "the account page never showed";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("account_e2e_login.png")));
+
+  auto passkey = controlAt(settings, "account", defaultConfig(), "Mit Passkey", 0);
+  ASSERT_TRUE(passkey.has_value()) << "no passkey button";
+  auto login = pagePixels(settings);
+  clickAt(*passkey);
+  ASSERT_TRUE(waitFor([&] { return readFile(opened).find("/konto?pair=") != std::string::npos; }, 30s))
+      << "no pairing page opened; log:\n" << d.p.log();
+  EXPECT_EQ(readFile(opened), svc.base() + "/konto?pair=WXYZ-1234\n") << "our own page, not the service's url";
+  ASSERT_TRUE(waitFor([&] { return !acct.calls("device-poll").empty() && pagePixels(settings) != login; }, 30s));
+  EXPECT_TRUE(pngio::saveScreen(buildPath("account_e2e_pair.png")));
+
+  // Confirmed in the (fake) browser: the next poll signs in and the profile follows.
+  acct.update([](fakes::FakeAccount::Script& s) { s.paired = true; });
+  ASSERT_TRUE(waitFor([&] { return d.config().find("\"acctMe\"") != std::string::npos; }, 60s))
+      << d.config() << "\nlog:\n" << d.p.log();
+  EXPECT_EQ(d.config().find("sess-1"), std::string::npos) << "the session is stored sealed only";
+  // The profile comes first, then the play identity is linked.
+  EXPECT_TRUE(waitFor([&] { return !acct.calls("link-game").empty(); }, 30s));
+  Config in = defaultConfig();
+  ASSERT_TRUE(decodeConfig(d.config(), in));
+  EXPECT_TRUE(controlAt(settings, "account", in, "🏢 Brelvo Testfirma", 0).has_value()) << "the owner's button";
+  auto signOut = controlAt(settings, "account", in, "Diese Sitzung", 0);
+  ASSERT_TRUE(signOut.has_value()) << "no sign-out button";
+  // No edit field is left on the page after the sign-in.
+  ASSERT_TRUE(waitFor([&] { return shownEditTexts(settings).empty(); }, 30s))
+      << ::testing::PrintToString(shownEditTexts(settings));
+  pause(500ms);  // only for the picture: the repaint queued by the profile's arrival lands first
+  EXPECT_TRUE(pngio::saveScreen(buildPath("account_e2e_signedin.png")));
+
+  clickAt(*signOut);
+  ASSERT_TRUE(waitFor([&] { return d.config().find("acctSessionProtected") == std::string::npos; }, 30s))
+      << d.config();
+  EXPECT_FALSE(acct.calls("logout").empty());
+  EXPECT_EQ(acct.calls("logout").back().authorization, "Bearer sess-1");
+  // The sign-in form again: the address kept, the password field empty.
+  EXPECT_TRUE(waitFor([&] {
+    return shownEditTexts(settings) == std::vector<std::string>{"", "ada@example.org"};
+  }, 30s)) << ::testing::PrintToString(shownEditTexts(settings));
+  EXPECT_TRUE(pngio::saveScreen(buildPath("account_e2e_signedout.png")));
 
   EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
   EXPECT_TRUE(d.p.quit());
