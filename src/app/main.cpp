@@ -288,8 +288,7 @@ int child(const std::vector<std::string>& args) {
   goSafe("team", teamLoop);
   musicLoop();   // starts "music" and the beat
   volumeLoop();  // starts "volume"
-  // The phone link is not built: this returns at once.
-  mobileLoop();
+  goSafe("mobile", mobileLoop);
 
   if (msgHwnd) SetTimer(msgHwnd, tickTimer, 250, nullptr);
   refresh();
