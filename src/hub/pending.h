@@ -15,8 +15,6 @@
 
 struct Config;
 
-// The feedback button at the top bar's right edge; returns the edge left of it.
-int hubFeedbackButton(pagePainter& p, const RECT& card, int right);
 
 // The pages. Today shows the world cards; the others a card saying they come later.
 void hubToday(pagePainter& p, const Config& c);

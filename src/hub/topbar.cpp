@@ -18,6 +18,7 @@
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"
+#include "web/feedback.h"
 
 namespace {
 // The name is the user's, the title the catalogue's: both cut before measuring.

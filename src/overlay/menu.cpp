@@ -41,6 +41,7 @@
 #include "team/teamcmd.h"
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
+#include "web/feedback.h"
 #include "web/news.h"
 
 using std::chrono::system_clock;
@@ -263,6 +264,7 @@ std::vector<mItem> mascotMenuItems() {
     closeMenu();
     goSafe("news", [] { fetchNews("", true); });
   }));
+  rows.push_back(feedbackMenuItem());
   mItem stats;
   stats.kind = rowText;
   stats.color = colDim;

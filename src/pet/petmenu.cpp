@@ -18,6 +18,7 @@
 #include "pet/needs.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
+#include "web/feedback.h"
 #include "web/news.h"
 
 using namespace std::chrono_literals;
@@ -174,5 +175,6 @@ std::vector<mItem> petMenuItems() {
                         L("kurzer Ausflug zu den Aliens")));
   for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));
   for (mItem& r : hubMenuItems()) rows.push_back(std::move(r));
+  rows.push_back(feedbackMenuItem());
   return rows;
 }

@@ -11,6 +11,7 @@
 #include "settings/pages.h"
 #include "settings/tour.h"
 #include "team/team.h"
+#include "web/feedback.h"
 #include "web/mobile.h"
 
 void setPetMode(Config& c, bool on) {
@@ -93,6 +94,12 @@ void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
          [] { tourStart(false); });
   secChannel(p, placed);
   secMobile(p);
+
+  p.card("💬", L("Hilfe & Feedback"), "");
+  button(p,
+         p.row(L("Feedback & Fehler melden"), L("Fehler gefunden oder eine Idee? Schreib uns direkt aus der App."),
+               sc(200)),
+         std::string("💬 ") + L("Feedback senden"), btnPrimary, [] { openFeedback(); });
 
   p.card("👤", L("Dein Konto"), L("Anmeldung, Profil und Geräte hast du im eigenen Bereich „Konto“."));
   std::string who = c.acctSessionProtected.empty() ? L("Du bist nicht angemeldet.")

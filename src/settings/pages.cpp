@@ -1,4 +1,4 @@
-// Pages not built yet: each shows one card naming its section, and nothing it cannot do.
+// The hub as a page of the settings window (its entry in the section list and the search).
 #include "settings/pages.h"
 
 #include "base/i18n.h"
@@ -6,7 +6,4 @@
 #include "hub/frame.h"
 #include "hub/world.h"
 
-void secFeedback(pagePainter& p, placedKeys&, const Config&) {
-  p.card("💬", L("Feedback & Fehler melden"), L("Sag uns, was nicht klappt oder was du dir wünschst"));
-}
 void hubIndexPage(pagePainter& p, placedKeys&, const Config&) { hubIndex(p); }

@@ -50,9 +50,10 @@ TEST_F(PetMenu, StatusAndStayRows) {
     EXPECT_EQ(rows[1].kind, rowHeader);
     EXPECT_EQ(rows[2].text, k.stayRow);
     EXPECT_EQ(rows[2].color, k.accent ? colAccent : colOk);
-    // The game's row closes the menu, after the play rows.
-    EXPECT_EQ(rows[rows.size() - 2].text, "👽 UFO rufen");
-    EXPECT_EQ(rows.back().text, "🌟 Pemmi-Hub");
+    // The game's row follows the play rows; the feedback row closes the menu.
+    EXPECT_EQ(rows[rows.size() - 3].text, "👽 UFO rufen");
+    EXPECT_EQ(rows[rows.size() - 2].text, "🌟 Pemmi-Hub");
+    EXPECT_EQ(rows.back().text, "💬 Feedback senden");
   }
 }
 
