@@ -1,5 +1,6 @@
 #include "web/feedback.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -163,6 +164,22 @@ std::string logTailOf(const std::string& path) {
 
 std::string logTail() { return logTailOf(logPath()); }
 
+fbPreview fbPreviewOf(const std::string& tail) {
+  std::vector<std::string> lines;
+  size_t end = tail.find_last_not_of('\n');
+  std::string body = end == std::string::npos ? "" : tail.substr(0, end + 1);
+  for (size_t s = 0; !body.empty();) {
+    size_t lf = body.find('\n', s);
+    lines.push_back(body.substr(s, lf == std::string::npos ? std::string::npos : lf - s));
+    if (lf == std::string::npos) break;
+    s = lf + 1;
+  }
+  fbPreview pv;
+  pv.lines = int(lines.size());
+  pv.shown.assign(lines.end() - std::min<size_t>(lines.size(), 12), lines.end());
+  return pv;
+}
+
 std::string feedbackLogTail() { return crashScrub(logTail()); }
 
 bool fbMailOK(const std::string& a) {
@@ -307,28 +324,19 @@ void secFeedback(pagePainter& p, placedKeys& placed, const Config& c) {
   if (f.attachLog) {
     // The preview is the scrubbed tail, exactly what sendFeedback attaches.
     std::string tail = feedbackLogTail();
-    std::vector<std::string> lines;
-    size_t end = tail.find_last_not_of('\n');
-    std::string body = end == std::string::npos ? "" : tail.substr(0, end + 1);
-    for (size_t s = 0; !body.empty();) {
-      size_t lf = body.find('\n', s);
-      lines.push_back(body.substr(s, lf == std::string::npos ? std::string::npos : lf - s));
-      if (lf == std::string::npos) break;
-      s = lf + 1;
-    }
+    fbPreview pv = fbPreviewOf(tail);
     p.y += sc(6);
     char head[200];
-    snprintf(head, sizeof head, L("Logdatei: %d Zeilen, %.1f KB – die letzten Zeilen:"), int(lines.size()),
+    snprintf(head, sizeof head, L("Logdatei: %d Zeilen, %.1f KB – die letzten Zeilen:"), pv.lines,
              double(tail.size()) / 1024);
     stext(p.hdc, head, setFontSmall, setDim, p.x, p.y, p.x + p.w, p.y + sc(18), tmMidLine);
     p.y += sc(22);
-    size_t first = lines.size() > 12 ? lines.size() - 12 : 0;
-    int n = int(lines.size() - first);
+    int n = int(pv.shown.size());
     int boxH = sc(17) * n + sc(12);
     roundRect(p.hdc, p.x, p.y, p.x + p.w, p.y + boxH, sc(8), setInset, setLine, sc(1));
     for (int i = 0; i < n; i++) {
       int t = p.y + sc(6) + sc(17) * i;
-      stext(p.hdc, lines[first + i], setFontSmall, fbMuted, p.x + sc(8), t, p.x + p.w - sc(8), t + sc(17), tmMidLine);
+      stext(p.hdc, pv.shown[i], setFontSmall, fbMuted, p.x + sc(8), t, p.x + p.w - sc(8), t + sc(17), tmMidLine);
     }
     p.y += boxH + sc(8);
   }

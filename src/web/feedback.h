@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,6 +45,12 @@ std::string logTail();
 // The tail of overlay.log as it leaves the machine, through the program's scrubber: the page's
 // preview shows exactly this.
 std::string feedbackLogTail();
+// The preview of a tail: its number of lines (trailing line feeds left out) and the last 12.
+struct fbPreview {
+  int lines = 0;
+  std::vector<std::string> shown;
+};
+fbPreview fbPreviewOf(const std::string& tail);
 bool fbMailOK(const std::string& address);
 // The message as sent: CR LF as LF, trimmed, its first 2000 code points.
 std::string fbCleanText(const std::string& text);
