@@ -243,8 +243,7 @@ int child(const std::vector<std::string>& args) {
   goSafe("play", playSyncLoop);
   goSafe("sitepoll", sitePollLoop);
   goSafe("account", accountLoop);
-  // The other web companions are not built: their starts return at once and run no task.
-  siteWatchLoop();
+  goSafe("site", siteWatchLoop);
   siteBridge();
 
   if (!startHookServer(crashed)) return crashed ? kExitPortTaken : 0;
