@@ -244,7 +244,7 @@ int child(const std::vector<std::string>& args) {
   goSafe("sitepoll", sitePollLoop);
   goSafe("account", accountLoop);
   goSafe("site", siteWatchLoop);
-  siteBridge();
+  goSafe("bridge", siteBridge);
 
   if (!startHookServer(crashed)) return crashed ? kExitPortTaken : 0;
 

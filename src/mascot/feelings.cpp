@@ -114,6 +114,8 @@ void emote(const std::string& name) {
 
 int waveArm(int64_t epochMs) { return int((epochMs / 180) % 2) + 1; }
 
+void waveFor(std::chrono::milliseconds d) { waveUntil = steadyNow() + d; }
+
 void emoteFx(petFX& fx) {
   if (steadyNow() >= waveUntil) return;
   fx.arm = waveArm(steadyMs(steadyNow()));

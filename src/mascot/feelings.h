@@ -29,6 +29,8 @@ void drawEmotion(HDC dc, int x, int y, int unit, const std::string& name, int ti
 
 // "wave", "dance" or "heart"; any name counts the play event and starts the timer.
 void emote(const std::string& name);
+// The wave pose for d, without a line or a play count (a reaction, not the user's emote).
+void waveFor(std::chrono::milliseconds d);
 // Raises and lowers the arm while the wave lasts.
 void emoteFx(petFX& fx);
 
