@@ -223,6 +223,11 @@ void resetSiteState() {
   times = siteTimes{};
 }
 
+void setSiteTimes(const siteTimes& t) {
+  std::lock_guard lk(siteMu);
+  times = t;
+}
+
 std::string siteLastSection() { return siteTimesNow().section; }
 
 bool siteRomping() {

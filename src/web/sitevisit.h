@@ -64,8 +64,9 @@ struct siteTimes {
   steadyStamp lastSeen, visitStart, approachUntil, rompUntil;
 };
 siteTimes siteTimesNow();
-// Tests: a fresh start.
+// Tests: a fresh start, and the shared times as given.
 void resetSiteState();
+void setSiteTimes(const siteTimes& t);
 
 // ---- the task and the GUI thread ----
 
