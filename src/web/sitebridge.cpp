@@ -69,7 +69,10 @@ bool bridgePass(steadyTime now) {
   if (c.gameOff) return false;
   HttpRequest req = webRequest("POST", "/api/twin?op=app", 6000);
   req.headers.push_back({"Content-Type", "application/json"});
-  req.body = bridgeBody(c.mascotName, siteRomping()).dump(-1, ' ', false, json::error_handler_t::replace);
+  // The walk's end time alone: the mascot's record belongs to the GUI thread, and a visit walk
+  // that ended early (a grab, the site left) has cleared it there.
+  bool romping = t.rompUntil && now < *t.rompUntil;
+  req.body = bridgeBody(c.mascotName, romping).dump(-1, ' ', false, json::error_handler_t::replace);
   HttpResponse res = httpDo(req);
   if (!res.ok()) return true;
   std::vector<std::string> events = bridgeEvents(res.body);
