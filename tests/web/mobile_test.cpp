@@ -264,6 +264,15 @@ TEST_F(MobileFixture, PairsThenPushesTheRecordUnderTheCode) {
   clock.advance(28s);
   mobilePass(memo, lastPair);
   EXPECT_EQ(phone.bodies("push").size(), 2u) << "again after 30 s";
+
+  // Off for one pass and on again with the same code: the pass after the switch pushes at once.
+  set([](Config& c) { c.mobileOn = false; });
+  clock.advance(2s);
+  mobilePass(memo, lastPair);
+  set([](Config& c) { c.mobileOn = true; });
+  clock.advance(1s);
+  mobilePass(memo, lastPair);
+  EXPECT_EQ(phone.bodies("push").size(), 3u) << "pushed on the first pass after switching on";
 }
 
 TEST_F(MobileFixture, GoneCodeIsDroppedAndPairedAgainAfter30s) {
