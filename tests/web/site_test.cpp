@@ -29,7 +29,7 @@ TEST(SiteWatch, TitlesOfTheSite) {
       {"  Pemmi · FAQ - Brelvo  ", true, "FAQ"},
       {"Pemmi – Brelvo", true, "Start"},                                  // no middle dot
       {"Pemmi · – Brelvo", true, "– Brelvo"},                             // a dash first: the whole text
-      {"Pemmi ·   ", true, "Start"},                                      // nothing after the dot
+      {"Pemmi Brelvo ·   ", true, "Start"},                               // nothing after the dot
       {"brelvo.app/funktionen · Funktionen – Chrome", true, "Funktionen"},  // the host name, any case
       {"Brelvo.App · Team", true, "Team"},
       {"Pemmi · Admin – Brelvo", false, ""},                              // never the admin pages
