@@ -9,6 +9,7 @@
 #include "base/log.h"
 #include "pagerig.h"
 #include "settings/settings.h"
+#include "support/cfgscope.h"
 #include "support/support.h"
 #include "web/feedback.h"
 #include "web/mobile.h"
@@ -18,6 +19,7 @@ using namespace setkit;
 namespace {
 
 struct WebPages : ::testing::Test {
+  testsupport::cfgScope keep;  // the live record as it was, for the tests after these
   std::map<std::string, pageFn> saved = sectionPages();
   WebPages() {
     // Nothing here may reach the real service: a pairing started by a click finds no one.
