@@ -74,7 +74,8 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   OrviskProcess p;
   p.env["ORVISK_WEB_SERVICE"] = svc.base();
   writeFile(p.configDir() + "\\config.json",
-            "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) + "\n}\n");
+            "{\n  \"hooksAsked\": true,\n  \"tourState\": \"done\",\n  \"port\": " + std::to_string(p.port) +
+                "\n}\n");
   ASSERT_TRUE(p.start());
   HWND msg = p.waitMsgWindow();
   ASSERT_NE(msg, nullptr) << p.log();
@@ -94,8 +95,9 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
   PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
   HWND w = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
-      << "the form never opened; log:\n" << p.log();
+  bool opened = waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s);
+  if (!opened) pngio::saveScreen(buildPath("feedback_e2e_menu.png"));  // where the menu stands
+  ASSERT_TRUE(opened) << "the form never opened; log:\n" << p.log();
   SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   HWND field = nullptr;

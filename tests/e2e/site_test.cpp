@@ -28,7 +28,8 @@ TEST(SiteVisitE2E, TheMascotComesToRestOnTheBrowserWindowsTopEdge) {
   OrviskProcess p;
   p.env["ORVISK_WEB_SERVICE"] = svc.base();
   writeFile(p.configDir() + "\\config.json",
-            "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) + "\n}\n");
+            "{\n  \"hooksAsked\": true,\n  \"tourState\": \"done\",\n  \"port\": " + std::to_string(p.port) +
+                "\n}\n");
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
   DWORD child = p.childPid();
@@ -55,14 +56,17 @@ TEST(SiteVisitE2E, TheMascotComesToRestOnTheBrowserWindowsTopEdge) {
   auto onTop = [&] {
     MSG m;
     while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&m);
+    if (GetForegroundWindow() != site) SetForegroundWindow(site);  // as a user clicks back into the browser
     if (!IsWindowVisible(walker)) return false;
     RECT r = rectOf(walker);
     int u = (r.bottom - r.top) / 22;
     return u > 0 && r.top == frame.top - 19 * u && r.left >= frame.left && r.right <= frame.right;
   };
   bool arrived = waitFor(onTop, 60s);
+  HWND front = GetForegroundWindow();
   EXPECT_TRUE(arrived) << "the walker never stood on the window; it is at " << rectOf(walker).left << ","
-                       << rectOf(walker).top << ", the window's top at " << frame.top << "; log:\n" << p.log();
+                       << rectOf(walker).top << ", the window's top at " << frame.top << (front == site ? "" : ", not in front")
+                       << "; log:\n" << p.log();
   EXPECT_TRUE(pngio::saveScreen(buildPath("site_e2e.png")));
   EXPECT_NE(p.log().find("Webseiten-Besuch gestartet (Bereich Download)"), std::string::npos) << p.log();
   EXPECT_TRUE(waitFor([&] { return twins->load() > 0; }, 30s)) << "the bridge never talked to the fake twin";
