@@ -1,5 +1,5 @@
 // The feedback form in the real program under Wine, against the fake game service: the mascot
-// page's row of the menu opens it, a message typed with the keyboard goes out with a real click on
+// page's row of the menu opens it, a message typed into its field goes out with a real click on
 // the send button, the service receives the record, and the accepted feedback is saved
 // ("feedback_e2e_page.png" keeps the form, "feedback_e2e_sent.png" the thanks).
 #include <gtest/gtest.h>
@@ -98,16 +98,19 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   bool opened = waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s);
   if (!opened) pngio::saveScreen(buildPath("feedback_e2e_menu.png"));  // where the menu stands
   ASSERT_TRUE(opened) << "the form never opened; log:\n" << p.log();
-  SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  // Tall enough that the send button shows without scrolling.
+  RECT wr = rectOf(w), work = primaryWork();
+  SetWindowPos(w, nullptr, 20, work.top + 10, wr.right - wr.left, work.bottom - work.top - 20,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 
   HWND field = nullptr;
   ASSERT_TRUE(waitFor([&] { return (field = messageField(w)) != nullptr; }, 30s)) << "no message field shown";
-  RECT fr = rectOf(field);
-  clickAt(POINT{(fr.left + fr.right) / 2, (fr.top + fr.bottom) / 2});
-  for (WORD k : std::initializer_list<WORD>{'H', 'U', 'T', VK_SPACE, 'F', 'E', 'H', 'L', 'T'}) pressKeys({k});
+  // Typed into the field as its keyboard messages arrive (the desktop under test has no window
+  // manager to hand the keyboard focus over).
+  for (wchar_t ch : std::wstring(L"hut fehlt")) PostMessageW(field, WM_CHAR, ch, 1);
   ASSERT_TRUE(waitFor([&] {
     wchar_t buf[64]{};
-    GetWindowTextW(field, buf, 64);
+    SendMessageW(field, WM_GETTEXT, 64, (LPARAM)buf);  // the edit's own text; GetWindowText reads no other process's
     return std::wstring(buf) == L"hut fehlt";
   }, 30s)) << "the typed text never reached the field";
   EXPECT_TRUE(pngio::saveScreen(buildPath("feedback_e2e_page.png")));
@@ -125,7 +128,7 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
     return readFile(p.configDir() + "\\config.json").find("\"feedbackAt\": 0") == std::string::npos &&
            readFile(p.configDir() + "\\config.json").find("\"feedbackAt\"") != std::string::npos;
   }, 30s)) << "the accepted feedback was never saved:\n" << readFile(p.configDir() + "\\config.json");
-  EXPECT_TRUE(waitFor([&] { return messageField(w) && GetWindowTextLengthW(messageField(w)) == 0; }, 30s))
+  EXPECT_TRUE(waitFor([&] { return messageField(w) && SendMessageW(messageField(w), WM_GETTEXTLENGTH, 0, 0) == 0; }, 30s))
       << "the message field was not emptied";
   EXPECT_TRUE(pngio::saveScreen(buildPath("feedback_e2e_sent.png")));
   EXPECT_EQ(svc.calls("feedback").size(), 1u);
