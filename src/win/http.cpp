@@ -97,7 +97,10 @@ std::string HttpResponse::statusLine() const {
   return s;
 }
 
-HttpResponse httpDo(const HttpRequest& r) {
+namespace {
+
+// One exchange; the body goes to sink when there is one, else into the response.
+HttpResponse exchange(const HttpRequest& r, const std::function<bool(std::string_view)>* sink) {
   HttpResponse out;
   auto deadline = Clock::now() + std::chrono::milliseconds(std::max(1, r.timeoutMs));
 
@@ -187,6 +190,8 @@ HttpResponse httpDo(const HttpRequest& r) {
     pos = end;
   }
 
+  size_t total = 0;
+  std::string piece;
   for (;;) {
     if (!limitTo(req.h, deadline)) return timedOut();
     DWORD avail = 0;
@@ -197,20 +202,21 @@ HttpResponse httpDo(const HttpRequest& r) {
       return out;
     }
     if (avail == 0) break;
-    if (r.cutAtMax && out.body.size() + avail > r.maxBytes) avail = DWORD(r.maxBytes - out.body.size());
+    if (r.cutAtMax && total + avail > r.maxBytes) avail = DWORD(r.maxBytes - total);
     if (avail == 0) break;
-    if (out.body.size() + avail > r.maxBytes) {
+    if (total + avail > r.maxBytes) {
       out.error = "Antwort zu groß";
       out.status = 0;
       out.body.clear();
       return out;
     }
-    size_t at = out.body.size();
-    out.body.resize(at + avail);
+    std::string& into = sink ? piece : out.body;
+    size_t at = sink ? 0 : out.body.size();
+    into.resize(at + avail);
     DWORD got = 0;
-    if (!WinHttpReadData(req.h, out.body.data() + at, avail, &got)) {
+    if (!WinHttpReadData(req.h, into.data() + at, avail, &got)) {
       if (r.cutAtMax) {
-        out.body.resize(at);
+        into.resize(at);
         break;
       }
       out.error = winhttpError(GetLastError());
@@ -218,11 +224,24 @@ HttpResponse httpDo(const HttpRequest& r) {
       out.body.clear();
       return out;
     }
-    out.body.resize(at + got);
+    into.resize(at + got);
+    total += got;
+    if (sink && got > 0 && !(*sink)(piece)) {
+      out.error = "Antwort nicht gespeichert";
+      return out;
+    }
     if (got == 0) break;
   }
   if (Clock::now() > deadline) return timedOut();
   return out;
+}
+
+}  // namespace
+
+HttpResponse httpDo(const HttpRequest& r) { return exchange(r, nullptr); }
+
+HttpResponse httpStream(const HttpRequest& r, const std::function<bool(std::string_view)>& sink) {
+  return exchange(r, &sink);
 }
 
 std::string urlEscape(std::string_view s) {

@@ -1,6 +1,7 @@
 // The program's one HTTP(S) client: WinHTTP with a deadline for the whole exchange and a cap on the reply.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -35,6 +36,9 @@ struct HttpResponse {
 // Sends one request and waits for the whole answer, at most timeoutMs in all.
 // Safe from any thread; never throws.
 HttpResponse httpDo(const HttpRequest& req);
+// httpDo for large bodies: the body goes to sink piece by piece instead of into the response. More
+// than req.maxBytes, or a sink that returns false, ends the exchange with an error.
+HttpResponse httpStream(const HttpRequest& req, const std::function<bool(std::string_view)>& sink);
 
 // Percent-encodes everything but the unreserved characters (A-Z a-z 0-9 - . _ ~):
 // fit for a path segment and for a query key or value.
