@@ -7,6 +7,7 @@
 #include <boost/beast/http.hpp>
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 
@@ -30,6 +31,24 @@ struct FakeServer::Impl {
   std::vector<FakeRequest> log;
   // Each connection has its own thread, so a held request (a long poll) never holds up the rest.
   std::vector<std::thread> conns;
+
+  // Writes the made-up body in pieces, so a 200 MiB reply never sits in memory.
+  void streamBody(tcp::socket& sock, const FakeReply& rep) {
+    std::string head = "HTTP/1.1 " + std::to_string(rep.status) + " OK\r\nContent-Length: " +
+                       std::to_string(rep.streamBytes) + "\r\nConnection: close\r\n";
+    for (auto& [k, v] : rep.headers) head += k + ": " + v + "\r\n";
+    head += "\r\n";
+    beast::error_code ec;
+    asio::write(sock, asio::buffer(head), ec);
+    std::string piece(1 << 16, rep.streamFill);
+    uint64_t left = std::min(rep.streamBytes, rep.cutAfter);
+    while (!ec && left > 0 && !stopping) {
+      size_t n = (size_t)std::min<uint64_t>(left, piece.size());
+      asio::write(sock, asio::buffer(piece.data(), n), ec);
+      left -= n;
+    }
+    sock.shutdown(tcp::socket::shutdown_both, ec);
+  }
 
   void serveOne(tcp::socket& sock) {
     // A client that connects and never sends must not hold the one serving thread (nor stop()).
@@ -65,6 +84,10 @@ struct FakeServer::Impl {
     }
     if (rep.drop) {
       sock.shutdown(tcp::socket::shutdown_both, ec);
+      return;
+    }
+    if (rep.streamBytes) {
+      streamBody(sock, rep);
       return;
     }
     http::response<http::string_body> res{(http::status)rep.status, 11};

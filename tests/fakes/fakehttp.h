@@ -2,6 +2,7 @@
 // that may be called for several connections at once.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -32,6 +33,11 @@ struct FakeReply {
   std::vector<std::pair<std::string, std::string>> headers;
   int stallMs = 0;  // wait this long (or until the server stops) before answering
   bool drop = false;  // close the connection without an answer
+  // A large body made on the fly instead of body: streamBytes copies of streamFill, of which only the
+  // first cutAfter are sent before the connection closes (a download cut short).
+  uint64_t streamBytes = 0;
+  char streamFill = 'x';
+  uint64_t cutAfter = UINT64_MAX;
   static FakeReply json(int status, const std::string& body) {
     FakeReply r;
     r.status = status;

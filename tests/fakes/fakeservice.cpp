@@ -89,7 +89,8 @@ void FakeReleases::setList(FakeReply r) {
 
 FakeModule FakeReleases::module() {
   return [mu = mu_, release = release_, list = list_](const FakeRequest& r) -> std::optional<FakeReply> {
-    if (r.path != "/api/release") return std::nullopt;
+    // Tester requests ("?action=") are another module's (fakerelease.h).
+    if (r.path != "/api/release" || !queryValue(r.query, "action").empty()) return std::nullopt;
     if (r.method != "GET") return FakeReply::json(405, R"({"error":"GET only"})");
     std::lock_guard lk(*mu);
     if (queryValue(r.query, "list") == "1") return *list;
