@@ -28,6 +28,12 @@ messages = [
     f"v0.9.1|{SHA}|123456|https://dl7public.blob.brelvo-storage.app/r.exe",
     "other bytes than a release",
 ]
+# The update tests serve "installer <tag>" from the fake blob storage under this address.
+import hashlib
+for tag in ["v0.9.0", "v0.9.2"]:
+    body = f"installer {tag}".encode()
+    url = f"https://dl7.public.blob.brelvo-storage.app/blob/BrelvoDesktopOverlay-Setup-{tag}.exe"
+    messages.append(f"{tag}|{hashlib.sha256(body).hexdigest()}|{len(body)}|{url}")
 
 with open(os.path.join(here, "release_sigs.inc"), "w") as out:
     out.write("// Made by sign_release.py with the test key; do not edit.\n")
