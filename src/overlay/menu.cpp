@@ -43,6 +43,7 @@
 #include "team/teamwin.h"
 #include "web/feedback.h"
 #include "web/news.h"
+#include "web/update.h"
 
 using std::chrono::system_clock;
 
@@ -152,6 +153,12 @@ bool answerAllowed(system_clock::time_point shown, system_clock::time_point runS
 
 // ---- pages
 
+// The first "%s" of a translated text filled with a tag.
+static std::string withTag(std::string text, const std::string& tag) {
+  if (size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, tag);
+  return text;
+}
+
 std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
   Config c = getCfg();
   std::vector<mItem> rows;
@@ -182,6 +189,14 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
                           s.Label));
   }
   append(rows, courierMenuItems());
+  std::string ready = pendingUpdateTag();
+  if (!ready.empty())
+    rows.push_back(selRow(withTag(L("Update %s jetzt installieren"), ready), colOk,
+                          [] {
+                            closeMenu();
+                            tryApplyUpdate();
+                          },
+                          L("Overlay startet kurz neu")));
   if (!c.petMode) {
     mItem r = selRow(std::string(L("Ansicht: ")) + labelOf(displayLabels, c.displayMode), 0, [] { stepDisplay(1); });
     r.right = [] { stepDisplay(1); };
