@@ -3,6 +3,7 @@
 #include "base/config.h"
 #include "win/guard.h"
 #include "base/i18n.h"
+#include "base/version.h"
 #include "win/secrets.h"
 #include "win/win32.h"
 #include "overlay/menu.h"
@@ -13,6 +14,7 @@
 #include "team/team.h"
 #include "web/feedback.h"
 #include "web/mobile.h"
+#include "web/update.h"
 
 void setPetMode(Config& c, bool on) {
   if (c.petMode != on) togglePetMode(c);
@@ -90,6 +92,8 @@ void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
                  "Hintergrund."),
                sc(60)),
          c, &Config::autoUpdate);
+  button(p, p.row(L("Nach Updates suchen"), std::string(L("Installiert:")) + " " + versionLabel(), sc(200)),
+         L("Jetzt suchen"), btnNormal, [] { goSafe("update", [] { checkUpdate(true); }); });
   button(p, p.row(L("Willkommens-Tour erneut zeigen"), "", sc(200)), std::string("▶ ") + L("Tour starten"), btnNormal,
          [] { tourStart(false); });
   secChannel(p, placed);
