@@ -318,6 +318,7 @@ bool siteDownload(const std::string& tag, const std::string& url, const std::str
     std::lock_guard lk(updateMu);
     pending = pendingInstaller{path, tag, asciiLower(sha256)};
   }
+  logf("Update %s geladen und geprüft", tag.c_str());
   sessionState.changed();
   return true;
 }
