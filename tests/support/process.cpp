@@ -166,7 +166,7 @@ OrviskProcess::~OrviskProcess() {
 }
 
 bool OrviskProcess::start(const std::vector<std::string>& args, const OrviskProcess* other) {
-  std::wstring exe = u16(exePath());
+  std::wstring exe = u16(this->exe.empty() ? exePath() : this->exe);
   std::wstring cmd = quote(exe);
   for (auto& a : args) cmd += L" " + quote(u16(a));
   // Outside services the test did not point at a fake go to a closed loopback port, never to the internet.

@@ -31,6 +31,7 @@ struct OrviskProcess {
   int port = 0;
   PROCESS_INFORMATION pi{};  // the supervisor
   std::map<std::string, std::string> env;  // the overrides given to the child ("" removes one)
+  std::string exe;  // the program to start; "" for this build's orvisk.exe
 
   OrviskProcess();
   ~OrviskProcess();  // ends what is still running
