@@ -156,6 +156,7 @@ std::vector<trayRow> trayMenuRows(const Config& c) {
   rows.push_back({13, "Maskottchen-Namen aus Zwischenablage setzen"});
   if (!c.mascotName.empty()) rows.push_back({14, "Namen entfernen (" + c.mascotName + ")"});
   rows.push_back({});
+  rows.push_back({10, "Nach Updates suchen (" + versionLabel() + ")"});
   rows.push_back({11, "Update-Token aus Zwischenablage setzen"});
   if (!e.githubToken().empty()) rows.push_back({12, "Update-Token entfernen"});
   rows.push_back({});
@@ -185,6 +186,7 @@ void trayCommand(UINT id) {
       updateCfg([](Config* c) { c->mascotName.clear(); });
       refreshAfter();
       break;
+    case 10: e.startUpdateCheck(); break;
     case 11: setTokenFromClipboard(); break;
     case 12: e.setGitHubToken(""); break;
     case 3: e.doInstall(); break;

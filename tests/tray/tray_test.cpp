@@ -195,12 +195,13 @@ TEST_F(TrayMenu, RowsInOrderWithConditions) {
   auto rows = trayMenuRows(c);
   std::vector<UINT> ids;
   for (const auto& r : rows) ids.push_back(r.id);
-  EXPECT_EQ(ids, (std::vector<UINT>{15, 17, 1, 2, 9, 13, 0, 11, 0, 3, 4, 5, 18, 0, 6, 7, 16, 0, 8}));
+  EXPECT_EQ(ids, (std::vector<UINT>{15, 17, 1, 2, 9, 13, 0, 10, 11, 0, 3, 4, 5, 18, 0, 6, 7, 16, 0, 8}));
   EXPECT_EQ(rows[2].text, "Overlay-Menü öffnen\tCtrl+Alt+O");
   EXPECT_EQ(rows[4].text, "Verschieben && mit Maskottchen spielen");
-  EXPECT_EQ(rows[9].text, "Hooks neu installieren");
-  EXPECT_FALSE(rows[11].checked) << "autostart off";
-  EXPECT_TRUE(rows[12].checked) << "showInCapture off: hidden in screenshots";
+  EXPECT_EQ(rows[7].text.rfind("Nach Updates suchen (", 0), 0u) << rows[7].text;
+  EXPECT_EQ(rows[10].text, "Hooks neu installieren");
+  EXPECT_FALSE(rows[12].checked) << "autostart off";
+  EXPECT_TRUE(rows[13].checked) << "showInCapture off: hidden in screenshots";
 
   c.mascotName = "Bello";
   c.showInCapture = true;
@@ -210,11 +211,11 @@ TEST_F(TrayMenu, RowsInOrderWithConditions) {
   rows = trayMenuRows(c);
   ids.clear();
   for (const auto& r : rows) ids.push_back(r.id);
-  EXPECT_EQ(ids, (std::vector<UINT>{15, 17, 1, 2, 9, 13, 14, 0, 11, 12, 0, 3, 4, 5, 18, 0, 6, 7, 16, 0, 8}));
+  EXPECT_EQ(ids, (std::vector<UINT>{15, 17, 1, 2, 9, 13, 14, 0, 10, 11, 12, 0, 3, 4, 5, 18, 0, 6, 7, 16, 0, 8}));
   EXPECT_EQ(rows[6].text, "Namen entfernen (Bello)");
-  EXPECT_EQ(rows[11].text, "Hooks in Claude Code installieren");
-  EXPECT_TRUE(rows[13].checked);
-  EXPECT_FALSE(rows[14].checked);
+  EXPECT_EQ(rows[12].text, "Hooks in Claude Code installieren");
+  EXPECT_TRUE(rows[14].checked);
+  EXPECT_FALSE(rows[15].checked);
   panelState.hooksOK = true;
 }
 
@@ -228,6 +229,7 @@ TEST_F(TrayMenu, EachCommandById) {
       {1, {"openMenu"}},
       {2, {"capture:main"}},
       {9, {"mouseMode"}},
+      {10, {"update"}},
       {12, {"token:"}},
       {3, {"install"}},
       {4, {"uninstall", "refresh"}},
