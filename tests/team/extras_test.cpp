@@ -9,6 +9,7 @@
 #include "game/play.h"
 #include "overlay/menu.h"
 #include "support/wintest.h"
+#include "team/courier.h"
 #include "team/prank.h"
 #include "team/teamboard.h"
 #include "teamrig.h"
@@ -109,6 +110,23 @@ TEST(TeamBoard, TheMenuShowsTheTopFiveAndTheUsersOwnPlace) {
 
   rig.board(3, 2);  // the user among the first five: no extra row
   EXPECT_EQ(boardMenuItems().size(), 5u);
+}
+
+TEST(TeamBoard, TheCouriersRowsLeadToTheBoardAndThePrankPage) {
+  boardRig rig;
+  rig.board(3, 2);
+  updateCfg([](Config* c) { c->prankMonth = thisMonth(); c->prankCount = 1; });
+  auto rows = courierMenuItems();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].sub, "du bist Platz 2 von 3");
+  EXPECT_EQ(rows[1].text, "Black-Screen-Streich  ›");
+  EXPECT_EQ(rows[1].sub, "noch 1 von 2 diesen Monat");
+  rows[1].right();
+  EXPECT_EQ(menuState.page, "prank");
+  updateCfg([](Config* c) { c->prankCount = 2; });
+  EXPECT_EQ(courierMenuItems()[1].sub.rfind("verbraucht – neue in ", 0), 0u);
+  updateCfg([](Config* c) { c->pranksOff = true; });
+  EXPECT_EQ(courierMenuItems().size(), 1u);
 }
 
 TEST(TeamBoard, AnEmptyOrMissingBoard) {
