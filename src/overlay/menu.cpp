@@ -6,6 +6,7 @@
 #include <map>
 
 #include "base/config.h"
+#include "base/version.h"
 #include "win/guard.h"
 #include "base/i18n.h"
 #include "win/mailbox.h"
@@ -224,6 +225,13 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     closeMenu();
     openSettingsSection("");
   }));
+  if (ready.empty())
+    rows.push_back(selRow(updateCheckRunning() ? L("Suche nach Updates …") : L("Nach Updates suchen"), colDim,
+                          [] {
+                            closeMenu();
+                            goSafe("update", [] { checkUpdate(true); });
+                          },
+                          std::string(L("installiert: ")) + versionLabel()));
   return rows;
 }
 

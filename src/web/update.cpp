@@ -335,6 +335,11 @@ void dropPendingUpdate() {
 
 void checkUpdate(bool userAsked) { checkUpdateAs(userAsked, false, appVersion, builtInTrust()); }
 
+bool updateCheckRunning() {
+  std::lock_guard lk(updateMu);
+  return checking;
+}
+
 void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running, const releaseTrust& trust) {
   std::string waiting;
   {

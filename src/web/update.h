@@ -51,6 +51,8 @@ HttpResponse ghRequest(const std::string& url, const std::string& accept);
 // Looks for a newer release, downloads it and makes it the pending installer; userAsked reports
 // every outcome. Runs in the caller's task; a second call while one runs returns at once.
 void checkUpdate(bool userAsked);
+// A check runs now (the menu says so).
+bool updateCheckRunning();
 // checkUpdate for a running version under a trust. channelAsked: the user has just changed channel,
 // the only case in which an older release (the reply's "downgrade") is taken.
 void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running, const releaseTrust& trust);

@@ -82,13 +82,13 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   HWND panel = p.waitPanel();
   ASSERT_NE(panel, nullptr) << p.log();
 
-  // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
-  // …", then "Maskottchen  ›". On the mascot page the feedback row is the last selectable one.
+  // The menu from its hot key; from the top the selection wraps to the last rows: "Nach Updates
+  // suchen", "Einstellungen …", then "Maskottchen  ›". On the mascot page the feedback row is the
+  // last selectable one.
   int before = heightOf(panel);
   PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
   ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
-  PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
-  PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+  for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
   int mainH = heightOf(panel);
   PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
   ASSERT_TRUE(waitFor([&] { return heightOf(panel) != mainH; }, 30s)) << "the mascot page never opened";

@@ -123,12 +123,12 @@ struct HubDesk {
     panel = p.waitPanel();
     ASSERT_NE(panel, nullptr) << p.log();
 
-    // The menu from its hot key; from the top the selection wraps to the last rows: "Einstellungen
-    // …", "Maskottchen  ›", then the hub's row.
+    // The menu from its hot key; from the top the selection wraps to the last rows: "Nach Updates
+    // suchen", "Einstellungen …", "Maskottchen  ›", then the hub's row.
     int before = heightOf(panel);
     PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
     ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
-    for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+    for (int i = 0; i < 4; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
     PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
     ASSERT_TRUE(waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
         << "the hub never opened; log:\n" << p.log();

@@ -50,12 +50,13 @@ struct Desk {
   void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
   std::string config() { return readFile(p.configDir() + "\\config.json"); }
 
-  // Opens the settings window from the panel's menu (its last row) and moves it to the screen's
-  // left, away from the panel in the top right corner.
+  // Opens the settings window from the panel's menu (the row above the update check) and moves it
+  // to the screen's left, away from the panel in the top right corner.
   HWND openSettings() {
     int before = heightOf(panel);
     key(hotkeyMain);
     EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
+    key(hotkeyUp);
     key(hotkeyUp);
     key(hotkeyEnter);
     HWND w = nullptr;

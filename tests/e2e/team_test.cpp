@@ -77,6 +77,7 @@ struct Desk {
     PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
     ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
     PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+    PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
     PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
     ASSERT_TRUE(waitFor([&] { return (settings = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s))
         << p.log();

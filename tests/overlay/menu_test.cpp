@@ -378,7 +378,10 @@ TEST_F(MenuFixture, MainPageRowsBySessionsAndMode) {
   EXPECT_FALSE(has("✓ Erledigte ausblenden"));
   EXPECT_TRUE(has("Ansicht: Voll"));
   EXPECT_TRUE(has("Darstellung  ›"));
-  EXPECT_EQ(texts.back(), "Einstellungen …");
+  // The settings, then the update check while no update waits.
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[texts.size() - 2], "Einstellungen …");
+  EXPECT_EQ(texts.back(), "Nach Updates suchen");
 
   Session in = paintkit::session("a", "shop", stInput, "");
   paintkit::addSession(in);
