@@ -69,15 +69,15 @@ TEST(PetMode, SwitchedOnFromTheMascotPageThePetStandsOnTheFloor) {
   DWORD child = p.childPid();
   EXPECT_EQ(visibleWalker(child), nullptr) << "no free pet before pet mode";
 
-  // Open the menu; the last two rows of the main page are the mascot page and the settings, so
-  // Up twice from the first row reaches "Maskottchen  ›".
+  // Open the menu; the last three rows of the main page are the mascot page, the settings and the
+  // update check, so Up three times from the first row reaches "Maskottchen  ›".
   RECT before = rectOf(panel);
   PostMessageW(msg, WM_HOTKEY, keyMain, 0);
   ASSERT_TRUE(waitFor([&] {
     RECT r = rectOf(panel);
     return r.bottom - r.top != before.bottom - before.top;
   }, 30s)) << "the menu never opened";
-  for (int i = 0; i < 2; i++) PostMessageW(msg, WM_HOTKEY, keyUp, 0);
+  for (int i = 0; i < 3; i++) PostMessageW(msg, WM_HOTKEY, keyUp, 0);
   PostMessageW(msg, WM_HOTKEY, keyRight, 0);
   // On the mascot page the third row is "Desktop-Haustier: Aus".
   PostMessageW(msg, WM_HOTKEY, keyDigit3, 0);
