@@ -11,6 +11,8 @@
 #include "game/funapi.h"
 #include "game/playenv.h"
 #include "mascot/speech.h"
+#include "mascot/state.h"
+#include "overlay/menu.h"
 #include "overlay/ui.h"
 #include "support/heldclock.h"
 #include "base/i18n.h"
@@ -307,6 +309,13 @@ class RecapCheck : public PlayEnv {
     resetRecapCheck();
     setIdleForTests([this] { return idle; });
     panelState.visible = true;
+    // What earlier tests of this program may leave behind: work handed to the GUI thread (a watered
+    // plant's line), an open menu, a sign, a mascot on the move.
+    runGUIQueue();
+    speech.signUntil = {};
+    menuState.open = false;
+    mascot.activity = mascotActivity::home;
+    mascot.awayAt.clear();
     speech.until = {};
     std::lock_guard lk(cfgMu);
     cfg.playState = rawJson(nlohmann::json{{"level", 3}});
