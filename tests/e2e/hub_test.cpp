@@ -53,8 +53,8 @@ std::vector<uint32_t> grab(HWND w, RECT r) {
 }
 
 // The hub laid out once in this process as the window lays it out (its client size, fonts, the
-// same play state and catalogue); its client rectangle.
-RECT layoutHub(HWND settings, const json& state, const char* catalogue = hubCatalog) {
+// same play state and catalogue), on that page when one is named; its client rectangle.
+RECT layoutHub(HWND settings, const json& state, const char* catalogue = hubCatalog, const std::string& page = "") {
   RECT cr{};
   GetClientRect(settings, &cr);
   {
@@ -70,6 +70,10 @@ RECT layoutHub(HWND settings, const json& state, const char* catalogue = hubCata
   ctx.query.clear();
   ctx.scroll = 0;
   ctx.recordLabels = true;
+  if (!page.empty()) {
+    setHubSync([] {});
+    hubGo(page);
+  }
   Canvas canvas(cr.right, cr.bottom);
   paintSettingsTo(canvas.dc, cr.right, cr.bottom);
   return cr;
@@ -288,26 +292,7 @@ json roomState() {
   return st;
 }
 
-void layOut(HWND settings, const json& state, const std::string& page) {
-  RECT cr{};
-  GetClientRect(settings, &cr);
-  {
-    std::lock_guard lk(cfgMu);
-    cfg = defaultConfig();
-    cfg.playState = rawJson(state);
-  }
-  setCatalog(hubCatalog);
-  makeSettingsFonts();
-  setHubSync([] {});
-  panelCtx& ctx = settingsCtx();
-  ctx.section = "world";
-  ctx.query.clear();
-  ctx.scroll = 0;
-  ctx.recordLabels = true;
-  hubGo(page);
-  Canvas canvas(cr.right, cr.bottom);
-  paintSettingsTo(canvas.dc, cr.right, cr.bottom);
-}
+void layOut(HWND settings, const json& state, const std::string& page) { layoutHub(settings, state, hubCatalog, page); }
 
 // The screen point of a client point of the window.
 POINT onScreen(HWND w, POINT p) {
