@@ -156,7 +156,6 @@ void readScreenScale() {
 void registerClasses() {
   registerClass("OrviskWnd", ovWndProc);
   registerClass("OrviskMsg", msgWndProc);
-  registerClass("OrviskVisit", visitWndProc);
   registerClass("OrviskPrank", prankWndProc);
 }
 

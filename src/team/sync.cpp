@@ -19,7 +19,10 @@
 #include "pet/stats.h"
 #include "team/team.h"
 #include "team/prank.h"
+#include "team/teamcmd.h"
 #include "team/teamstate.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
 #include "web/update.h"
 #include "win/guard.h"
 #include "win/mailbox.h"
@@ -325,15 +328,25 @@ int64_t processEvents(const std::vector<teamEvent>& events, int64_t since) {
 void handleTeamEvent(const teamEvent& e) {
   if (e.type == "hello") {
     updToast(e.name + L(" ist dem Team beigetreten. Hallo!"), colTeam);
-    // The greeting visit belongs to the guest visits, which are not built yet.
+    if (cfgValue(&Config::teamVisits)) {
+      visit v;
+      v.name = e.name;
+      v.text = L("Hallo, ich bin ") + e.name + "!";
+      v.look = e.look;
+      v.ownerID = e.memberId;
+      queueVisit(std::move(v));
+    }
   } else if (e.type == "achievement") {
     updToast(e.name + L(" hat den Erfolg „") + oneLine(e.text, kTeamTextMax) + L("“ geschafft!"), 0x50D2FA);
+  } else if (e.type == "throw") {
+    receiveThrow(e);
+  } else if (e.type == "prank" && e.text.rfind("cmd:", 0) == 0) {
+    if (e.target == cfgValue(&Config::teamMemberId)) queuePetCmd(e.memberId, e.name, e.text);
   } else if (e.type == "prank" && e.text == "blackscreen") {
     std::string me = cfgValue(&Config::teamMemberId);
     if (!me.empty() && e.target == me) onPrankEvent(e.memberId, e.name, e.look);
   }
-  // "throw" and pet commands are handed over by their own parts once built; "done" and unknown
-  // types have no reaction.
+  // "done" and unknown types have no reaction.
 }
 
 std::pair<std::vector<teamMember>, int64_t> teamSnapshot() {

@@ -1,4 +1,192 @@
+// Pet commands: the wire form, the queue, the guest's reactions and the three menu providers.
 #include "team/teamcmd.h"
 
-void runPetCmds() {}
+#include <deque>
+#include <mutex>
 
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/random.h"
+#include "mascot/speech.h"
+#include "overlay/menu.h"
+#include "team/team.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
+#include "web/update.h"
+#include "win/mailbox.h"
+#include "win/tables.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+constexpr uint32_t colTeam = 0xAA96FF;
+
+struct petCmdIn {
+  std::string from, name, text;
+};
+std::deque<petCmdIn> petCmdQueue;  // guarded by teamMu
+
+std::string pickLine(std::initializer_list<const char*> lines) {
+  return *(lines.begin() + randBelow(int64_t(lines.size())));
+}
+
+void guestSay(const std::string& line) {
+  curVisit->text = line;
+  visitSpeechUntil = steadyNow() + 3s;
+}
+
+// The row runs the command and closes the menu.
+std::function<void()> then(std::function<void()> fn) {
+  return [fn = std::move(fn)] {
+    fn();
+    closeMenu();
+  };
+}
+
+mItem header(const std::string& text, const std::string& sub, uint32_t color) {
+  mItem h;
+  h.kind = rowHeader;
+  h.text = text;
+  h.sub = sub;
+  h.color = color;
+  return h;
+}
+}  // namespace
+
+void queuePetCmd(const std::string& from, const std::string& name, const std::string& text) {
+  {
+    std::lock_guard lk(teamMu);
+    if (petCmdQueue.size() < 20) petCmdQueue.push_back({from, name, text});
+  }
+  postEvent(msgPetCmds);
+}
+
+void runPetCmds() {
+  std::deque<petCmdIn> cmds;
+  {
+    std::lock_guard lk(teamMu);
+    cmds.swap(petCmdQueue);
+  }
+  for (const petCmdIn& c : cmds) handlePetCmd(c.from, c.name, c.text);
+}
+
+void sendPetCmd(const std::string& to, const std::string& verb, const std::string& arg) {
+  if (to.empty()) return;
+  teamQueueEventTo("prank", "cmd:" + verb + "|" + arg, "", to);
+}
+
+void handlePetCmd(const std::string& from, const std::string& name, const std::string& text) {
+  auto [verb, arg] = splitPetCmd(text);
+  if (verb == "moved" || verb == "staying" || verb == "left") {
+    awayHostNote(from, verb, arg);
+    return;
+  }
+  if (!curVisit || from.empty() || from != curVisit->ownerID) return;
+  ownerCmdUntil = steadyNow() + 90s;
+  applyGuestCmd(verb, true);
+  updToast(name + " " + L("steuert sein Tier selbst – das hat Vorrang."), colTeam);
+}
+
+void applyGuestCmd(const std::string& verb, bool fromOwner) {
+  if (!curVisit) return;
+  steadyTime now = steadyNow();
+  pxRect wa = visitArea();
+  if (verb == "stay") {
+    stayUntil = now + 120s;
+    if (visitMode == "leave") setVisitMode("rest");
+    if (!fromOwner && !curVisit->ownerID.empty()) sendPetCmd(curVisit->ownerID, "staying", "120");
+    guestSay(pickLine({"Okay, ich bleib noch!", "Juhu, länger hier!"}));
+  } else if (verb == "wave") {
+    guestHopAt = now;
+    guestSay(pickLine({"Huhu!", "Hallo!", "Winke winke!"}));
+  } else if (verb == "come") {
+    POINT c{};
+    GetCursorPos(&c);
+    double x = double(c.x - visitSize.w / 2);
+    visitMove.targetX = std::max(double(wa.left), std::min(x, double(wa.right - visitSize.w)));
+    if (visitMode == "rest" || visitMode == "leave" || visitMode == "walk") setVisitMode("walk");
+    guestSay(pickLine({"Ich komme!", "Bin unterwegs!"}));
+  } else if (verb == "home") {
+    stayUntil = {};
+    if (visitMode == "rest" || visitMode == "walk") {
+      visitMove.targetX = leaveTargetX(wa, visitMove.x, visitSize.w);
+      setVisitMode("leave");
+    }
+    guestSay(pickLine({"Tschüss!", "Bis bald!"}));
+  } else if (verb == "dance") {
+    danceUntil = now + 4s;
+    guestSay("♪ ♫ ♪");
+  } else if (verb == "pet") {
+    guestHopAt = now;
+    guestSay(pickLine({"Hihi, das kitzelt! ♥", "♥ Danke!", "Schnurr …"}));
+  }
+  kickAnim();
+}
+
+void guestCmd(const std::string& verb) {
+  if (!curVisit) return;
+  if (steadyNow() < ownerCmdUntil) {
+    guestSay(pickLine({"Mein Mensch hat was anderes gesagt! 🙅", "Sorry, mein Besitzer geht vor!",
+                       "Nö – Befehl von ganz oben!"}));
+    kickAnim();
+    return;
+  }
+  applyGuestCmd(verb, false);
+}
+
+int guestDanceOffset(int u) {
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
+  return guestDanceOffsetAt(u, steadyNow(), ms, danceUntil, guestHopAt);
+}
+
+std::vector<mItem> guestMenuItems() {
+  if (!curVisit || curVisit->ownerID.empty()) return {};
+  char buf[256];
+  std::snprintf(buf, sizeof buf, L("%ss Tier steuern  ›"), curVisit->name.c_str());
+  mItem r = selRow("🐾 " + std::string(buf), colTeam, [] { menuState.page = "guest"; },
+                   L("Bleiben, Komm her, Tanzen … (Befehle vom Besitzer gehen vor)"));
+  r.right = r.enter;
+  return {r};
+}
+
+std::vector<mItem> guestSubMenu() {
+  if (!curVisit) return {header(L("Der Besuch ist schon weg."), L("← zurück"), colDim)};
+  std::vector<mItem> rows;
+  rows.push_back(header("🐾 " + curVisit->name, L("← zurück"), colTeam));
+  steadyTime now = steadyNow();
+  if (ownerCmdUntil - now >= 1ns) {
+    int64_t left = std::chrono::duration_cast<std::chrono::seconds>(ownerCmdUntil - now).count();
+    mItem r;
+    r.kind = rowText;
+    r.text = "👑 " + std::string(L("Der Besitzer steuert gerade selbst – noch")) + " " + std::to_string(left) + " s";
+    r.color = colWarn;
+    rows.push_back(r);
+  }
+  auto cmd = [](const char* verb) { return then([verb] { guestCmd(verb); }); };
+  rows.push_back(selRow(std::string("📍 ") + L("Hier bleiben"), 0, cmd("stay"), "bleibt noch 2 Minuten"));
+  rows.push_back(selRow(std::string("👋 ") + L("Komm her"), 0, cmd("come"), "läuft zur Maus"));
+  rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, cmd("dance")));
+  rows.push_back(selRow(std::string("🤗 ") + L("Streicheln"), 0, cmd("pet")));
+  rows.push_back(selRow(std::string("🏠 Heimschicken"), 0, cmd("home"), "geht zurück zu seinem Menschen"));
+  return rows;
+}
+
+std::vector<mItem> awayMenuItems() {
+  if (away.name.empty() || away.id.empty()) return {};
+  std::string mascotName = cfgValue(&Config::mascotName);
+  if (mascotName.empty()) mascotName = "Pemmi";
+  std::vector<mItem> rows;
+  rows.push_back(header("🚀 " + mascotName + " " + L("ist bei") + " " + away.name, "", colTeam));
+  auto send = [](const char* verb, std::optional<std::chrono::seconds> back) {
+    return then([verb, back] {
+      sendPetCmd(away.id, verb, "");
+      if (back) away.until = steadyNow() + *back;
+    });
+  };
+  rows.push_back(selRow(std::string("🏠 Zurückrufen"), 0, send("home", 2s), "kommt sofort heim"));
+  rows.push_back(selRow(std::string("📍 ") + L("Dort bleiben"), 0, send("stay", 125s),
+                        "bleibt 2 Minuten bei " + away.name));
+  rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, send("dance", std::nullopt)));
+  rows.push_back(selRow(std::string("👋 ") + L("Winken"), 0, send("wave", std::nullopt)));
+  return rows;
+}

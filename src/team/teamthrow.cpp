@@ -1,9 +1,120 @@
+// The own mascot thrown to a team mate, its time away and its return, and a mate's throw received.
 #include "team/teamthrow.h"
 
-std::vector<mItem> awayMenuItems() { return {}; }
+#include <algorithm>
+#include <cmath>
 
-// Neutral until team play: no team mate takes the mascot.
-std::string trajText(double, double, double) { return ""; }
-bool tryTeamThrowTraj(bool, const std::string&) { return false; }
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/random.h"
+#include "game/achieve.h"
+#include "mascot/speech.h"
+#include "mascot/walker.h"
+#include "mascot/popup.h"
+#include "pet/throw.h"
+#include "team/courier.h"
+#include "team/teamwin.h"
+#include "web/update.h"
+#include "win/mailbox.h"
+#include "win/sound.h"
+#include "win/tables.h"
 
-void updateAway() {}
+using namespace std::chrono_literals;
+
+awayRec away;
+
+namespace {
+constexpr uint32_t colTeam = 0xAA96FF;
+
+void comeHomeNow() {
+  away.name.clear();
+  away.id.clear();
+  mascot.awayAt.clear();
+  pxRect wa = visitArea();
+  double s = dpiScale;
+  double y = wa.top + (wa.bottom - wa.top) / 3;
+  double x = away.left ? double(wa.left - mascot.walkerW) : double(wa.right);
+  double vx = std::lround(900 * s) * (away.left ? 1 : -1);
+  flyMascot(x, y, vel2{vx, -double(std::lround(400 * s))});
+  say(L("Bin wieder da! Grüße vom Team!"), 3s);
+  kickAnim();
+}
+}  // namespace
+
+std::optional<teamMember> pickThrowTarget() {
+  if (!inTeam() || !getCfg().teamThrow) return std::nullopt;
+  std::vector<teamMember> online = onlineOthers();
+  if (online.empty()) return std::nullopt;
+  return online[size_t(randBelow(int64_t(online.size())))];
+}
+
+std::string trajText(double centreY, double vx, double vy) { return trajTextIn(visitArea(), centreY, vx, vy); }
+
+bool tryTeamThrowTraj(bool toLeft, const std::string& traj) {
+  std::optional<teamMember> target = pickThrowTarget();
+  if (!target) return false;
+  std::string text = std::string(toLeft ? "left" : "right") + "|" + cfgValue(&Config::teamMemberId) + traj;
+  teamQueueEventTo("throw", text, "", target->id);
+
+  mascot.activity = mascotActivity::home;
+  if (walkerWnd) popupHide(walkerWnd);
+  away = awayRec{target->name, target->id, steadyNow() + 30s, toLeft};
+  mascot.awayAt = target->name;
+  updToast(std::string(L("Ab zu")) + " " + target->name + "! " + L("Gleich bin ich zurück."), colTeam);
+  playSoundOpt("throw", false);
+  unlockAch("teamthrow");
+  return true;
+}
+
+void updateAway() {
+  if (away.name.empty()) return;
+  // Leaving the team ends the visit too: nobody there could send the mascot back.
+  if (steadyNow() < away.until && inTeam()) return;
+  comeHomeNow();
+}
+
+void awayHostNote(const std::string& from, const std::string& verb, const std::string& arg) {
+  if (awayNote(away, from, verb, arg, steadyNow()) && !away.name.empty()) mascot.awayAt = away.name;
+}
+
+void receiveThrow(const teamEvent& e) {
+  Config c = getCfg();
+  if (c.teamMemberId.empty() || e.target != c.teamMemberId || !c.teamThrow) return;
+  throwIn t = parseThrowText(e.text, e.memberId);
+  std::vector<teamMember> members = teamMembersCopy();
+  auto listed = [&](const std::string& id) {
+    return std::find_if(members.begin(), members.end(), [&](const teamMember& m) { return m.id == id; });
+  };
+  // Only a mascot of this team travels: an owner nobody knows is the sender's own.
+  if (t.owner != c.teamMemberId && t.owner != e.memberId && listed(t.owner) == members.end()) t.owner = e.memberId;
+
+  if (t.owner == c.teamMemberId) {
+    if (!t.fileID.empty()) addInbox(t.fileID, e.name);
+    if (t.firework) postEvent(msgFireworks);
+    std::string sender = e.name;
+    onGUI([sender] {
+      // A mascot that is home stays home: no return and no word of one.
+      if (away.name.empty()) return;
+      away.until = steadyNow();
+      updToast(sender + " " + L("hat dein Maskottchen zurückgeworfen!"), colTeam);
+    });
+    return;
+  }
+  if (c.offline) return;
+
+  visit v;
+  auto owner = listed(t.owner);
+  v.name = owner != members.end() ? owner->name : e.name;
+  v.look = owner != members.end() ? owner->look : e.look;
+  if (t.owner == e.memberId)
+    v.text = std::string(L("Huiii! Grüße von")) + " " + v.name + "!";
+  else
+    v.text = e.name + " " + L("hat dir") + " " + v.name + L("s Maskottchen rübergeworfen!");
+  v.thrown = true;
+  v.fromLeft = t.dir == "right";
+  v.ownerID = t.owner;
+  v.attID = v.signID = t.fileID;
+  v.firework = t.firework;
+  if (t.traj) v.traj = std::make_shared<trajIn>(*t.traj);
+  queueVisit(std::move(v));
+}

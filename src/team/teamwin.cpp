@@ -1,14 +1,64 @@
+// The guest on this screen: its queue, its modes and physics, the mouse on it and its window.
+// The rules live in visitrules.cpp; this file feeds them the desktop and the clock.
 #include "team/teamwin.h"
 
-#include "win/guard.h"
+#include <windowsx.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/random.h"
+#include "game/achieve.h"
+#include "game/away.h"
+#include "game/play.h"
+#include "game/wardrobe.h"
+#include "mascot/feelings.h"
+#include "mascot/fxwin.h"
+#include "mascot/popup.h"
+#include "mascot/speech.h"
+#include "mascot/worldmon.h"
+#include "overlay/style.h"
+#include "overlay/theme.h"
+#include "team/courier.h"
+#include "team/teamcmd.h"
+#include "team/teamthrow.h"
+#include "web/update.h"
 #include "win/mailbox.h"
+#include "win/sound.h"
+#include "win/win32.h"
+
+using namespace std::chrono_literals;
 
 HWND visitWnd = nullptr;
 std::string visitMode;
+std::optional<visit> curVisit;
+guestMotion visitMove;
+visitBox visitSize;
+steadyTime visitSpeechUntil{};
+steadyTime stayUntil{}, danceUntil{}, ownerCmdUntil{};
+std::optional<steadyTime> guestHopAt;
 
 namespace {
+constexpr uint32_t colTeam = 0xAA96FF;
+
 std::deque<visit> visitQueue;  // guarded by teamMu
-}
+
+steadyTime visitModeSince{}, visitLastTick{};
+bool visitThrownHere = false, visitPressed = false, visitPassedOn = false;
+POINT visitPressPos{};
+sampleRing visitSamples;
+
+int unit() { return int(std::lround(4 * dpiScale)); }
+
+// The note the guest holds up on its sign. The courier keeps no parcel details here yet, so a
+// guest with a parcel carries it instead (as when its details never arrive).
+std::string signNote(const visit&) { return ""; }
+
+bool onVisitMouse(HWND w, UINT m, WPARAM, LPARAM, LRESULT& r);
+void paintVisit(HDC dc, const pixView& v);
+}  // namespace
 
 void queueVisit(visit v) {
   {
@@ -24,22 +74,272 @@ std::deque<visit> visitQueueCopy() {
   return visitQueue;
 }
 
-LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
-  LRESULT r = 0;
-  guard("visitWndProc", false, [&] {
-    switch (m) {
-      case WM_ERASEBKGND: r = 1; break;
-      case WM_MOUSEACTIVATE: r = MA_NOACTIVATE; break;
-      default: r = DefWindowProcW(w, m, wp, lp);
-    }
-  });
-  return r;
+bool guestVisiting() { return curVisit.has_value(); }
+
+pxRect visitArea() {
+  RECT r = keptWorkAreaOf(overlayHwnd);
+  return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
 }
 
-void createVisitWindow() {}
-void startNextVisit() {}
-std::vector<mItem> guestMenuItems() { return {}; }
-std::vector<mItem> guestSubMenu() { return {}; }
+double visitFloor() { return visitFloorIn(visitArea(), visitSize.h, dpiScale); }
 
-void updateVisit() {}
-bool guestVisiting() { return false; }
+void createVisitWindow() {
+  popupKind kind;
+  kind.cls = "OrviskVisit";
+  kind.title = "Orvisk Besuch";
+  kind.procName = "visitWndProc";
+  kind.layer = popupLayer::front;
+  kind.paint = paintVisit;
+  kind.msg = onVisitMouse;
+  visitWnd = makePopup(kind, 10, 10);
+}
+
+void setVisitMode(const std::string& mode) {
+  visitMode = mode;
+  visitModeSince = steadyNow();
+  if (mode == "rest") deliverVisitAttachment();
+}
+
+void placeVisit() {
+  if (!visitWnd) return;
+  int x = int(std::trunc(visitMove.x)), y = int(std::trunc(visitMove.y));
+  popupShow(visitWnd, RECT{x, y, x + visitSize.w, y + visitSize.h});
+  popupInvalidate(visitWnd);
+}
+
+void startNextVisit() {
+  if (curVisit || !visitWnd) return;
+  {
+    std::lock_guard lk(teamMu);
+    if (visitQueue.empty()) return;
+    curVisit = std::move(visitQueue.front());
+    visitQueue.pop_front();
+  }
+  const visit& v = *curVisit;
+  awayVisit(v.name);
+  playCount("visit");
+  visitSize = visitBoxFor(dpiScale, lineSmall, !v.signID.empty());
+  visitThrownHere = false;
+  visitPassedOn = false;
+  steadyTime now = steadyNow();
+  visitLastTick = now;
+  std::optional<trajIn> traj;
+  if (v.traj) traj = *v.traj;
+  guestEntry e = visitEntry(visitArea(), visitSize, dpiScale, v.thrown, v.fromLeft, traj, randBelow(2) == 0);
+  visitMove = e.m;
+  setVisitMode(e.mode);
+  playSoundOpt(v.thrown ? "throw" : "visit", false);
+  visitSpeechUntil = now + 4s;
+  placeVisit();
+
+  updToast(v.text, colTeam);
+  waveFor(2500ms);
+  switch (randBelow(3)) {
+    case 0: say(L("Oh, Besuch!"), 3s); break;
+    case 1: say("Huhu " + v.name + "!", 3s); break;
+    default: say("Hallo " + v.name + "!", 3s); break;
+  }
+  kickAnim();
+}
+
+void deliverVisitAttachment() {
+  if (!curVisit) return;
+  if (curVisit->firework) {
+    curVisit->firework = false;
+    launchFireworks();
+  }
+  if (!curVisit->attID.empty()) {
+    addInbox(curVisit->attID, curVisit->name);
+    say(L("Oh, da ist Post für dich!"), 3s);
+    curVisit->attID.clear();
+  }
+}
+
+void endVisit() {
+  if (!curVisit) return;
+  deliverVisitAttachment();
+  if (!visitPassedOn && !curVisit->ownerID.empty()) sendPetCmd(curVisit->ownerID, "left", "");
+  visitPassedOn = false;
+  stayUntil = ownerCmdUntil = danceUntil = {};
+  guestHopAt.reset();
+  curVisit.reset();
+  visitMode.clear();
+  visitPressed = false;
+  if (GetCapture() == visitWnd) ReleaseCapture();
+  if (visitWnd) popupHide(visitWnd);
+  startNextVisit();
+}
+
+bool throwGuestOnTraj(bool leftSide, const std::string& traj) {
+  std::optional<teamMember> target = pickThrowTarget();
+  if (!target || !curVisit) return false;
+  visit& v = *curVisit;
+  std::string text = std::string(leftSide ? "left" : "right") + "|" + v.ownerID;
+  if (!v.attID.empty()) {
+    text += "|f:" + v.attID;
+    v.attID.clear();
+  }
+  if (v.firework) {
+    text += "|x:fw";
+    v.firework = false;
+  }
+  text += traj;
+  teamQueueEventTo("throw", text, "", target->id);
+  if (!v.ownerID.empty() && v.ownerID != target->id) sendPetCmd(v.ownerID, "moved", target->id + "|" + target->name);
+  visitPassedOn = true;
+  updToast(v.name + " " + L("fliegt weiter zu") + " " + target->name + "!", colTeam);
+  playSoundOpt("throw", false);
+  unlockAch("teamthrow");
+  endVisit();
+  return true;
+}
+
+void updateVisit() {
+  if (!curVisit) return;
+  steadyTime now = steadyNow();
+  double dt = std::clamp(std::chrono::duration<double>(now - visitLastTick).count(), 0.0, 0.05);
+  visitLastTick = now;
+  pxRect wa = visitArea();
+  double s = dpiScale;
+  guestMotion& m = visitMove;
+  if (visitMode == "held") {
+    POINT c{};
+    GetCursorPos(&c);
+    m.x = c.x - visitSize.w * 0.5;
+    m.y = c.y - (std::lround(34 * s) + 6 * unit());
+    visitSamples.add(m.x, m.y, now);
+  } else if (visitMode == "rest") {
+    m.y = visitFloor();
+    if (now - visitModeSince > restTime(signNote(*curVisit)) && now >= stayUntil) {
+      m.targetX = leaveTargetX(wa, m.x, visitSize.w);
+      setVisitMode("leave");
+    }
+  } else if (visitMode == "walk" || visitMode == "leave") {
+    if (walkStep(m, visitFloor(), s, dt)) {
+      if (visitMode == "leave") {
+        endVisit();
+        return;
+      }
+      setVisitMode("rest");
+      visitSpeechUntil = now + 3s;
+    }
+  } else if (visitMode == "flying") {
+    guestFly(m, s, dt);
+    if (visitThrownHere) {
+      if (std::optional<bool> left = guestPassOn(m, wa, visitSize.w, s)) {
+        std::string traj = trajTextIn(wa, m.y + visitSize.h * 0.5, m.vx, m.vy);
+        if (throwGuestOnTraj(*left, traj)) return;
+      }
+    }
+    if (guestCollide(m, wa, visitSize, s, dt)) {
+      setVisitMode("rest");
+      visitSpeechUntil = now + 3s;
+      playSoundOpt("land", false);
+    }
+  }
+  placeVisit();
+}
+
+namespace {
+
+bool onVisitMouse(HWND w, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
+  // Another window took the mouse (a switch of windows): a press is forgotten, a held guest let go.
+  if (msg == WM_CAPTURECHANGED && (HWND) lp != w) {
+    visitPressed = false;
+    if (visitMode == "held") msg = WM_LBUTTONUP;
+  }
+  if (msg != WM_MOUSEMOVE && msg != WM_LBUTTONDOWN && msg != WM_LBUTTONUP) return false;
+  r = 0;
+  if (!curVisit) return true;
+  POINT c{};
+  GetCursorPos(&c);
+  steadyTime now = steadyNow();
+  if (msg == WM_LBUTTONDOWN) {
+    visitPressed = true;
+    visitPressPos = c;
+    SetCapture(w);
+  } else if (msg == WM_MOUSEMOVE) {
+    int slop = int(std::lround(8 * dpiScale));
+    if (visitPressed && (std::abs(c.x - visitPressPos.x) > slop || std::abs(c.y - visitPressPos.y) > slop)) {
+      visitPressed = false;
+      visitSamples = sampleRing{};
+      setVisitMode("held");
+      visitSpeechUntil = {};
+      kickAnim();
+    }
+  } else {
+    if (visitPressed) {
+      visitPressed = false;
+      visitSpeechUntil = now + 2s;
+      playSoundOpt("poke", false);
+      popupInvalidate(w);
+    } else if (visitMode == "held") {
+      vel2 v = guestRelease(visitSamples, now, dpiScale);
+      visitMove.vx = v.x;
+      visitMove.vy = v.y;
+      visitThrownHere = true;
+      setVisitMode("flying");
+      visitLastTick = now;
+    }
+    if (GetCapture() == w) ReleaseCapture();
+  }
+  return true;
+}
+
+void paintVisit(HDC dc, const pixView& px) {
+  px.fill(colorKey);
+  if (!curVisit || !dc) return;
+  const visit& v = *curVisit;
+  double s = dpiScale;
+  int u = unit(), W = px.w;
+  steadyTime now = steadyNow();
+  int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
+  std::string note = signNote(v);
+  petFX fx;
+  fx.still = true;
+  int pose = poseWalk;
+  if (visitMode == "held" || visitMode == "flying") {
+    pose = poseJump;
+    fx.mouthOpen = true;
+  } else if (visitMode == "rest") {
+    pose = poseHappy;
+  } else if (visitMode == "walk" || visitMode == "leave") {
+    fx.lookX = visitMove.x > visitMove.targetX ? -1 : 1;
+  }
+  int off = guestDanceOffset(u);
+  if (off != 0) {
+    fx.dy += off;
+    pose = poseHappy;
+  }
+  int sign = v.signID.empty() ? 0 : 3 * lineSmall + int(std::lround(26 * s));
+  int bodyTop = 5 * u + int(std::lround(34 * s)) + sign;
+  dressing d;
+  d.look = &v.look;
+  d.walking = visitMode == "walk" || visitMode == "leave";
+  d.left = fx.lookX < 0;
+  drawDressed(dc, (W - 15 * u) / 2, bodyTop, u, pose, int(ms / 140), fx, d);
+
+  painter p;
+  p.dc = dc;
+  p.draw = true;
+  p.width = W;
+  SetBkMode(dc, TRANSPARENT);
+  int O = p.measureW(v.name, fontSmall) + int(std::lround(14 * s));
+  O = std::min(O, W);
+  int plateTop = bodyTop + 12 * u + int(std::lround(3 * s)), left = (W - O) / 2;
+  roundRect(dc, left, plateTop, (W + O) / 2, plateTop + lineSmall + int(std::lround(4 * s)), int(std::lround(10 * s)),
+            0x202228, noColor, 0);
+  p.text(v.name, fontSmall, 0xE6F0FF, left + int(std::lround(7 * s)), plateTop + int(std::lround(2 * s)),
+         O - int(std::lround(14 * s)));
+
+  if (note.empty() && !v.text.empty() && (visitMode == "rest" || now < visitSpeechUntil)) {
+    int X = std::min(W, p.measureW(v.text, fontSmall) + int(std::lround(20 * s)));
+    int bl = (W - X) / 2, top = int(std::lround(2 * s));
+    roundRect(dc, bl, top, (W + X) / 2, top + lineSmall + int(std::lround(10 * s)), int(std::lround(12 * s)), 0xF5FAFF,
+              noColor, 0);
+    p.text(v.text, fontSmall, 0x1C1E28, bl + int(std::lround(10 * s)), int(std::lround(7 * s)),
+           X - int(std::lround(20 * s)));
+  }
+}
+
+}  // namespace

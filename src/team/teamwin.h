@@ -1,5 +1,7 @@
-// A visiting mascot: a team mate's, or a friend's from a visit code. The queue is real; the window
-// and the guest's walk are not built yet, so a queued visit waits and no guest shows.
+// A visiting mascot: a team mate's, or a friend's from a visit code. Visits wait in a short queue
+// and show one at a time in the visit window ("OrviskVisit"): the guest greets, rests and walks
+// off, and the user can click, grab and throw it, on to another team mate when thrown hard over
+// an edge. Everything but queueVisit and visitQueueCopy runs on the GUI thread.
 #pragma once
 #include <windows.h>
 
@@ -11,8 +13,7 @@
 
 #include "overlay/menu.h"
 #include "team/team.h"
-
-struct trajIn;
+#include "team/visitrules.h"
 
 // One guest visit, as queued and as shown.
 struct visit {
@@ -34,16 +35,37 @@ void queueVisit(visit v);
 std::deque<visit> visitQueueCopy();
 
 extern HWND visitWnd;          // class "OrviskVisit"; 0 until created
-extern std::string visitMode;  // "held" while the user holds the guest
+extern std::string visitMode;  // "walk", "rest", "leave", "flying", "held"; "" without a visit
 
-LRESULT CALLBACK visitWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
+// The guest being shown, its place and speed, its window's size and its speech.
+extern std::optional<visit> curVisit;
+extern guestMotion visitMove;
+extern visitBox visitSize;
+extern steadyTime visitSpeechUntil;
+// Set by the guest's commands: it stays, dances, hops; the owner's commands win until ownerCmdUntil.
+extern steadyTime stayUntil, danceUntil, ownerCmdUntil;
+extern std::optional<steadyTime> guestHopAt;
+
+// The visit window, made once at start-up by the popup maker.
 void createVisitWindow();
-// Lets the next queued visitor appear.
+// Lets the next queued visitor appear (nothing while one is shown or without the window).
 void startNextVisit();
-// While a team mate's mascot visits: the row to steer it, and the guest page.
+// While a team mate's mascot visits: the row to steer it, and the guest page (teamcmd.cpp).
 std::vector<mItem> guestMenuItems();
 std::vector<mItem> guestSubMenu();
 
 // Per frame: the visiting guest. Whether a guest visits.
 void updateVisit();
 bool guestVisiting();
+
+// Steps of the guest, also used by its commands.
+void setVisitMode(const std::string& mode);
+double visitFloor();
+void placeVisit();
+void endVisit();
+// Launches the fireworks and puts the parcel into the inbox, each once.
+void deliverVisitAttachment();
+// Passes the guest on to another team mate over that side; true when it went.
+bool throwGuestOnTraj(bool leftSide, const std::string& traj);
+// The work area the guest lives in: the panel's monitor.
+pxRect visitArea();

@@ -104,7 +104,7 @@ TEST(TeamEvents, EachEventIsHandledOnceAndOwnEventsNever) {
   EXPECT_EQ(rig.toastsWith("Hallo!"), 1u);
 
   rig.team().inject(rig.teamId, rig.mate, "achievement", "Nachteule\nzwei");
-  rig.team().inject(rig.teamId, rig.mate, "throw", "left|" + rig.mate, rig.me);  // neutral for now
+  rig.team().inject(rig.teamId, rig.mate, "throw", "left|" + rig.mate, rig.me);  // a guest: no toast
   teamSync();
   EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Nachteule zwei“ geschafft!"), 1u);
 }

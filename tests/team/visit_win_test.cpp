@@ -1,0 +1,365 @@
+// Guests on this screen and the own mascot away, with the real visit window, a held clock and the
+// fake team server: the queue of three, who may steer a guest, what the host tells the owner,
+// passing a guest on only after the user threw it, reading a mate's throw and coming home.
+#include <gtest/gtest.h>
+
+#include "mascot/popup.h"
+#include "mascot/state.h"
+#include "support/heldclock.h"
+#include "team/teamcmd.h"
+#include "team/teamthrow.h"
+#include "team/teamwin.h"
+#include "teamrig.h"
+#include "win/mailbox.h"
+
+using namespace teamtest;
+using namespace std::chrono_literals;
+using nlohmann::json;
+using testsupport::waitFor;
+
+namespace {
+
+// The user "Ana" in a team with "Bo" online and "Cleo" offline; the visit window made.
+struct guestRig : teamRig {
+  testsupport::heldClock clock;
+  std::string teamId, me, bo, cleo = "c3c3";
+  guestRig() {
+    EXPECT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
+    teamId = getCfg().teamId;
+    me = getCfg().teamMemberId;
+    fakes::FakeRequest r;
+    r.method = "POST";
+    r.path = "/api/team";
+    r.body = json{{"action", "join"}, {"code", team().team(teamId)->code}, {"name", "Bo"}, {"look", json::object()}}.dump();
+    bo = json::parse(team().handle(r)->body)["memberId"];
+    {
+      std::lock_guard lk(teamMu);
+      teamState.serverNow = 5000000;
+      teamState.members = {teamMember{me, "Ana", "idle"}, teamMember{bo, "Bo", "idle"}, teamMember{cleo, "Cleo", "offline"}};
+      for (auto& m : teamState.members) m.lastSeen = teamState.serverNow;
+    }
+    if (!visitWnd) createVisitWindow();
+    drain();
+    away = {};
+    mascot.awayAt.clear();
+  }
+  ~guestRig() { drain(); }
+  // Plays out whatever waits, without a word to anybody.
+  static void drain() {
+    startNextVisit();
+    while (curVisit) {
+      curVisit->ownerID.clear();
+      endVisit();
+    }
+  }
+  // Animation ticks of dt until cond holds (at most n of them).
+  bool ticks(const std::function<bool()>& cond, std::chrono::milliseconds dt = 40ms, int n = 3000) {
+    for (int i = 0; i < n; i++) {
+      if (cond()) return true;
+      clock.advance(dt);
+      updateVisit();
+    }
+    return cond();
+  }
+  // The events sent at once, as the fake took them.
+  std::vector<json> emits() {
+    std::vector<json> out;
+    for (auto& q : team().requests("emit")) out.push_back(q["event"]);
+    return out;
+  }
+  bool sent(const std::string& type, const std::string& text, const std::string& to) {
+    return waitFor([&] {
+      for (auto& e : emits())
+        if (e["type"] == type && e["text"] == text && e["target"] == to) return true;
+      return false;
+    });
+  }
+  size_t sentCount(const std::string& text) {
+    size_t n = 0;
+    for (auto& e : emits()) n += e["text"] == text;
+    return n;
+  }
+};
+
+visit guest(const std::string& name, const std::string& owner) {
+  visit v;
+  v.name = name;
+  v.text = "Hallo, ich bin " + name + "!";
+  v.ownerID = owner;
+  return v;
+}
+
+TEST(GuestVisit, ThreeWaitTheFourthIsLostEachAfterTheLast) {
+  guestRig rig;
+  for (const char* name : {"Ada", "Ben", "Cem", "Dora"}) queueVisit(guest(name, ""));
+  ASSERT_EQ(visitQueueCopy().size(), 3u);
+  startNextVisit();
+  ASSERT_TRUE(curVisit);
+  EXPECT_EQ(curVisit->name, "Ada");
+  EXPECT_EQ(visitMode, "walk");
+  EXPECT_TRUE(popupShown(visitWnd));
+  startNextVisit();  // one at a time
+  EXPECT_EQ(curVisit->name, "Ada");
+  for (const char* name : {"Ada", "Ben", "Cem"}) {
+    ASSERT_TRUE(curVisit) << name;
+    EXPECT_EQ(curVisit->name, name);
+    std::set<std::string> modes;
+    steadyTime restFrom{};
+    ASSERT_TRUE(rig.ticks([&] {
+      if (!curVisit || curVisit->name != name) return true;
+      if (visitMode == "rest" && !modes.count("rest")) restFrom = rig.clock.steady();
+      if (visitMode == "leave" && !modes.count("leave")) {
+        EXPECT_GE(rig.clock.steady() - restFrom, 7s) << name;
+      }
+      modes.insert(visitMode);
+      return false;
+    })) << name;
+    EXPECT_EQ(modes, (std::set<std::string>{"walk", "rest", "leave"})) << name;
+  }
+  EXPECT_FALSE(curVisit);  // the fourth was lost
+  EXPECT_FALSE(popupShown(visitWnd));
+}
+
+// The owner's commands win for 90 s; the host's are refused meanwhile; a third mate is ignored.
+TEST(GuestVisit, WhoMaySteerTheGuest) {
+  guestRig rig;
+  queueVisit(guest("Bo", rig.bo));
+  startNextVisit();
+  ASSERT_TRUE(curVisit);
+  struct step {
+    const char* name;
+    std::chrono::milliseconds wait;
+    const char* who;  // "owner", "host", "stranger"
+    const char* verb;
+    bool carriedOut;
+  } steps[] = {
+      {"the host, nobody else steering", 0ms, "host", "dance", true},
+      {"a third mate", 0ms, "stranger", "dance", false},
+      {"the owner", 0ms, "owner", "dance", true},
+      {"the host 89 s later", 89s, "host", "dance", false},
+      {"the owner again restarts the 90 s", 0ms, "owner", "dance", true},
+      {"the host 89 s after that", 89s, "host", "dance", false},
+      {"the host after the 90 s", 2s, "host", "dance", true},
+      {"an unknown verb from the owner still counts", 0ms, "owner", "juggle", false},
+      {"so the host waits again", 1s, "host", "dance", false},
+  };
+  for (const auto& s : steps) {
+    rig.clock.advance(s.wait);
+    danceUntil = {};
+    curVisit->text.clear();
+    teamRig::clearToasts();
+    std::string who = s.who;
+    if (who == "host")
+      guestCmd(s.verb);
+    else
+      handlePetCmd(who == "owner" ? rig.bo : rig.cleo, who == "owner" ? "Bo" : "Cleo", std::string("cmd:") + s.verb + "|");
+    EXPECT_EQ(danceUntil > rig.clock.steady(), s.carriedOut) << s.name;
+    bool refused = curVisit->text == "Mein Mensch hat was anderes gesagt! 🙅" ||
+                   curVisit->text == "Sorry, mein Besitzer geht vor!" || curVisit->text == "Nö – Befehl von ganz oben!";
+    EXPECT_EQ(refused, who == "host" && !s.carriedOut) << s.name;
+    // The host hears of each of the owner's commands, and of nobody else's.
+    EXPECT_EQ(rig.toastsWith("Bo steuert sein Tier selbst – das hat Vorrang."), who == "owner" ? 1u : 0u) << s.name;
+    EXPECT_EQ(rig.toastsWith("Cleo"), 0u) << s.name;
+  }
+
+  // The guest page counts the owner's time down in whole seconds.
+  rig.clock.advance(29500ms);
+  auto rows = guestSubMenu();
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[1].text, "👑 Der Besitzer steuert gerade selbst – noch 59 s");
+  rig.clock.advance(60s);
+  rows = guestSubMenu();
+  EXPECT_EQ(rows[1].text.find("👑"), std::string::npos);
+  EXPECT_EQ(rows.size(), 6u);
+}
+
+TEST(GuestVisit, TheHostTellsTheOwner) {
+  guestRig rig;
+  queueVisit(guest("Bo", rig.bo));
+  startNextVisit();
+  ASSERT_TRUE(curVisit);
+  guestCmd("stay");  // local: the owner learns of the longer stay
+  EXPECT_TRUE(rig.sent("prank", "cmd:staying|120", rig.bo));
+  EXPECT_GE(stayUntil - rig.clock.steady(), 120s);
+  rig.clock.advance(91s);
+  handlePetCmd(rig.bo, "Bo", "cmd:stay|");  // the owner's own: its menu set its timer already
+  guestCmd("home");  // refused: the owner steered a moment ago
+  EXPECT_NE(stayUntil, steadyTime{});
+  rig.clock.advance(91s);
+  guestCmd("home");
+  EXPECT_EQ(stayUntil, steadyTime{});
+  EXPECT_EQ(visitMode, "leave");
+  ASSERT_TRUE(rig.ticks([] { return !curVisit; }));
+  EXPECT_TRUE(rig.sent("prank", "cmd:left|", rig.bo));
+  EXPECT_EQ(rig.sentCount("cmd:staying|120"), 1u);
+
+  // A friend's visit has nobody to tell, and no row to steer it.
+  queueVisit(guest("Fritz", ""));
+  startNextVisit();
+  EXPECT_TRUE(guestMenuItems().empty());
+  endVisit();
+  queueVisit(guest("Bo", rig.bo));
+  startNextVisit();
+  EXPECT_EQ(guestMenuItems().size(), 1u);
+  endVisit();
+  EXPECT_TRUE(waitFor([&] { return rig.sentCount("cmd:left|") == 2; }));
+  for (auto& e : rig.emits()) EXPECT_NE(e["target"], "") << e.dump();
+}
+
+// A guest the user did not throw bounces off the wall however fast; once grabbed and flung over
+// an edge it goes on to an online mate, with what it carries, and its owner learns where.
+TEST(GuestVisit, PassedOnOnlyAfterTheUserThrewIt) {
+  guestRig rig;
+  visit v = guest("Cleo", rig.cleo);
+  v.thrown = true;
+  v.fromLeft = true;
+  v.traj = std::make_shared<trajIn>(trajIn{0.3, 20, 0});
+  v.attID = "0123456789abcdef";
+  v.firework = true;
+  queueVisit(v);
+  startNextVisit();
+  ASSERT_EQ(visitMode, "flying");
+  double maxX = visitArea().right - visitSize.w * 0.5;
+  bool hitWall = false;
+  ASSERT_TRUE(rig.ticks([&] {
+    hitWall |= visitMove.x >= maxX;
+    return visitMode == "rest";
+  }, 16ms));
+  EXPECT_TRUE(hitWall);
+  ASSERT_TRUE(curVisit);
+  EXPECT_TRUE(curVisit->attID.empty());  // handed over on landing
+  EXPECT_TRUE(rig.emits().empty());
+
+  // Grabbed in the left half and flung to the right.
+  pxRect wa = visitArea();
+  int x = wa.left + (wa.right - wa.left) / 4, y = wa.top + (wa.bottom - wa.top) / 2;
+  curVisit->firework = true;
+  curVisit->attID = "fedcba9876543210";
+  SetCursorPos(x, y);
+  SendMessageW(visitWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SetCursorPos(x + 30, y);
+  SendMessageW(visitWnd, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  ASSERT_EQ(visitMode, "held");
+  for (int i = 0; i < 5; i++) {
+    rig.clock.advance(16ms);
+    x += 80;
+    SetCursorPos(x, y);
+    updateVisit();
+  }
+  SendMessageW(visitWnd, WM_LBUTTONUP, 0, 0);
+  ASSERT_EQ(visitMode, "flying");
+  EXPECT_GT(visitMove.vx, 1100);
+  ASSERT_TRUE(rig.ticks([] { return !curVisit; }, 16ms, 500));
+  ASSERT_TRUE(rig.sent("prank", "cmd:moved|" + rig.bo + "|Bo", rig.cleo));
+  std::string text;
+  for (auto& e : rig.emits())
+    if (e["type"] == "throw") text = e["text"];
+  throwIn t = parseThrowText(text, rig.me);
+  EXPECT_EQ(t.dir, "right");
+  EXPECT_EQ(t.owner, rig.cleo);
+  EXPECT_EQ(t.fileID, "fedcba9876543210");
+  EXPECT_TRUE(t.firework);
+  ASSERT_TRUE(t.traj);
+  EXPECT_GT(t.traj->vx, 0);
+  EXPECT_EQ(rig.sentCount("cmd:left|"), 0u);  // passed on, not left
+  EXPECT_EQ(rig.toastsWith("Cleo fliegt weiter zu Bo!"), 1u);
+  EXPECT_FALSE(popupShown(visitWnd));
+}
+
+TEST(GuestVisit, AMatesThrowReadHere) {
+  guestRig rig;
+  struct row {
+    const char* name;
+    std::string text, from, to;
+    bool throwsOn, offline, awayBefore;
+    const char* guestName;  // "" for no guest
+    const char* greeting;
+    std::string owner;
+    bool fromLeft, comesHome;
+  } rows[] = {
+      {"a mate's own mascot", "left|" + rig.bo + "|t:0.5,0.2,0", rig.bo, rig.me, true, false, false, "Bo",
+       "Huiii! Grüße von Bo!", rig.bo, false, false},
+      {"a mate throws another's mascot on", "right|" + rig.cleo, rig.bo, rig.me, true, false, false, "Cleo",
+       "Bo hat dir Cleos Maskottchen rübergeworfen!", rig.cleo, true, false},
+      {"an owner nobody knows: the sender's own", "right|zz9", rig.bo, rig.me, true, false, false, "Bo",
+       "Huiii! Grüße von Bo!", rig.bo, true, false},
+      {"meant for another mate", "right|" + rig.bo, rig.bo, rig.cleo, true, false, false, "", "", "", false, false},
+      {"throws off", "right|" + rig.bo, rig.bo, rig.me, false, false, false, "", "", "", false, false},
+      {"offline: no guests", "right|" + rig.bo, rig.bo, rig.me, true, true, false, "", "", "", false, false},
+      {"the own mascot back", "left|" + rig.me, rig.bo, rig.me, true, true, true, "", "", "", false, true},
+      {"the own mascot 'back' while home", "left|" + rig.me, rig.bo, rig.me, true, false, false, "", "", "", false,
+       false},
+  };
+  for (const auto& r : rows) {
+    updateCfg([&](Config* c) {
+      c->teamThrow = r.throwsOn;
+      c->offline = r.offline;
+    });
+    away = r.awayBefore ? awayRec{"Bo", rig.bo, rig.clock.steady() + 30s, true} : awayRec{};
+    teamRig::clearToasts();
+    teamEvent e;
+    e.memberId = r.from;
+    e.name = "Bo";
+    e.type = "throw";
+    e.text = r.text;
+    e.target = r.to;
+    receiveThrow(e);
+    runGUIQueue();
+    auto q = visitQueueCopy();
+    if (*r.guestName) {
+      ASSERT_EQ(q.size(), 1u) << r.name;
+      EXPECT_EQ(q[0].name, r.guestName) << r.name;
+      EXPECT_EQ(q[0].text, r.greeting) << r.name;
+      EXPECT_EQ(q[0].ownerID, r.owner) << r.name;
+      EXPECT_EQ(q[0].fromLeft, r.fromLeft) << r.name;
+      EXPECT_TRUE(q[0].thrown) << r.name;
+    } else {
+      EXPECT_TRUE(q.empty()) << r.name;
+    }
+    EXPECT_EQ(away.until == rig.clock.steady() && !away.name.empty(), r.comesHome) << r.name;
+    EXPECT_EQ(rig.toastsWith("hat dein Maskottchen zurückgeworfen!"), r.comesHome ? 1u : 0u) << r.name;
+    guestRig::drain();
+  }
+  away = {};
+}
+
+// The own mascot comes home when its time is up, when the host says it left, and at once when
+// the team is left.
+TEST(AwayMascot, AlwaysComesHome) {
+  guestRig rig;
+  auto sendAway = [&](std::chrono::seconds d) {
+    away = awayRec{"Bo", rig.bo, rig.clock.steady() + d, true};
+    mascot.awayAt = "Bo";
+    mascot.activity = mascotActivity::home;
+  };
+  sendAway(30s);
+  rig.clock.advance(29s);
+  updateAway();
+  EXPECT_EQ(mascot.awayAt, "Bo");
+  rig.clock.advance(2s);
+  updateAway();
+  EXPECT_EQ(mascot.awayAt, "");
+  EXPECT_TRUE(away.name.empty());
+  EXPECT_EQ(mascot.activity, mascotActivity::flying);
+  EXPECT_GT(thrown.vx, 0);  // from the left, where it left
+  EXPECT_LT(thrown.vy, 0);
+
+  sendAway(30s);
+  handlePetCmd(rig.cleo, "Cleo", "cmd:left|");  // not the host
+  updateAway();
+  EXPECT_EQ(mascot.awayAt, "Bo");
+  handlePetCmd(rig.bo, "Bo", "cmd:moved|" + rig.cleo + "|Cleo");
+  EXPECT_EQ(mascot.awayAt, "Cleo");
+  EXPECT_EQ(awayMenuItems().front().text, "🚀 Pemmi ist bei Cleo");
+  handlePetCmd(rig.cleo, "Cleo", "cmd:left|");
+  updateAway();
+  EXPECT_EQ(mascot.awayAt, "");
+
+  sendAway(600s);
+  updateCfg([](Config* c) { c->teamId.clear(); });
+  updateAway();
+  EXPECT_EQ(mascot.awayAt, "");
+  mascot.activity = mascotActivity::home;
+}
+
+}  // namespace
