@@ -1,0 +1,262 @@
+// Two programs in two Wine prefixes against one fake team server in this process, both already
+// in one team: A's mascot flung hard off the screen's left edge (input through the window system)
+// hides A's walker and flies in on B's screen as a guest in the "OrviskVisit" window; when the
+// guest has walked off, A hears "left" and its walker flies home. A second fling, then A stops
+// its program: B's guest still leaves in its own time. "visit_e2e.png" keeps the guest on B.
+//
+// B is driven by this test executable started a second time, in the second prefix, running only
+// VisitE2E.SecondProgram (skipped everywhere else); the two talk through files in the build folder.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "base/seal.h"
+#include "base/text.h"
+#include "base/wide.h"
+#include "fakes/faketeam.h"
+#include "support/input.h"
+#include "support/pngio.h"
+#include "support/process.h"
+#include "support/wintest.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+std::string envOf(const char* name) {
+  wchar_t buf[2048];
+  DWORD n = GetEnvironmentVariableW(u16(name).c_str(), buf, 2048);
+  return n > 0 && n < 2048 ? u8(std::wstring(buf, n)) : "";
+}
+
+std::string shareUnix() { return std::string(ORVISK_BUILD_UNIX) + "/visit_e2e"; }
+std::string shared(const std::string& name) { return winPath(shareUnix() + "/" + name); }
+bool flagged(const std::string& name) { return std::filesystem::exists(std::filesystem::u8path(shared(name))); }
+void flag(const std::string& name) { writeFile(shared(name), "1"); }
+
+// One action of the team server, as a mate's program would send it.
+json call(fakes::FakeTeam& team, const json& req) {
+  fakes::FakeRequest r;
+  r.method = "POST";
+  r.path = "/api/team";
+  r.body = req.dump();
+  return json::parse(team.handle(r)->body);
+}
+
+// One program, already a member of the team (its token sealed in this prefix), its panel at x.
+struct Desk {
+  OrviskProcess p;
+  HWND msg = nullptr, panel = nullptr;
+  DWORD child = 0;
+  std::string texts;
+
+  void start(const std::string& base, const std::string& teamId, const std::string& memberId,
+             const std::string& token, const std::string& name, int x) {
+    texts = p.home.file("panel.txt");
+    p.env["ORVISK_PANEL_TEXTS"] = texts;
+    p.env["ORVISK_TEAM_SERVER"] = base;
+    auto sealed = dpapiProtect(token);
+    ASSERT_TRUE(sealed);
+    json c = {{"hooksAsked", true},      {"port", p.port},           {"opacity", 255},
+              {"walks", false},          {"seasonMode", "off"},      {"randomEvents", false},
+              {"position", "custom"},    {"x", x},                   {"y", 200},
+              {"teamId", teamId},        {"teamMemberId", memberId}, {"teamTokenProtected", base64(*sealed)},
+              {"teamName", "Crew"},      {"teamDisplayName", name}};
+    writeFile(p.configDir() + "\\config.json", c.dump(2) + "\n");
+    ASSERT_TRUE(p.start());
+    msg = p.waitMsgWindow();
+    ASSERT_NE(msg, nullptr) << p.log();
+    panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
+    child = p.childPid();
+  }
+  std::string shown() { return readFile(texts); }
+  bool barShows(const std::string& name) { return ("\n" + shown() + "\n").find("\n" + name + "\n") != std::string::npos; }
+  HWND visible(const char* cls) { return visibleWindowOf(child, cls); }
+};
+
+// A Linux shell command started from Wine (Wine runs Unix programs as they are).
+bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
+  std::wstring cmd = L"/bin/sh -c \"" + u16(command) + L"\"";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+}
+
+// The middle of the pixels of any of the colours (0xRRGGBB) inside r; none when fewer than
+// `least` show.
+std::optional<POINT> middleOf(const RECT& r, std::initializer_list<uint32_t> colours, int least) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  auto px = pngio::grabScreen(r.left, r.top, w, h);
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      for (uint32_t c : colours)
+        if ((px[size_t(y) * w + x] & 0xFFFFFF) == c) {
+          sx += x;
+          sy += y;
+          n++;
+        }
+  if (n < least) return std::nullopt;
+  return POINT{LONG(r.left + sx / n), LONG(r.top + sy / n)};
+}
+
+// A's mascot in the panel, grabbed and swung hard to the left: it leaves over the screen's edge.
+void flingLeft(Desk& a) {
+  PostMessageW(a.msg, WM_HOTKEY, 163, 0);  // the mouse-mode key: the panel takes the mouse
+  ASSERT_TRUE(waitFor([&] { return !clickThrough(a.panel); }, 30s)) << "mouse mode did not take the mouse";
+  std::optional<POINT> figure, last;
+  ASSERT_TRUE(waitFor([&] {
+    last = figure;
+    RECT head = rectOf(a.panel);
+    InflateRect(&head, -6, -6);
+    head.right = head.left + 60;
+    head.bottom = head.top + 90;
+    figure = middleOf(head, {0xDE7A58, 0x3FC1BF}, 100);
+    if (figure && last && figure->x == last->x && figure->y == last->y) return true;
+    pause(300ms);
+    return false;
+  }, 30s)) << "no figure in the panel";
+  POINT at = *figure;
+  mouseAt(at, 0);
+  pause(200ms);
+  mouseAt(at, MOUSEEVENTF_LEFTDOWN);
+  pause(100ms);
+  for (int i = 0; i < 4; i++) {  // the grab: a few slow steps
+    at.x -= 20;
+    mouseAt(at, 0);
+    pause(60ms);
+  }
+  // The swing, still moving when let go in the middle of the screen, away from the desktop's
+  // icons (the Recycle Bin would take the mascot).
+  for (int i = 0; i < 6; i++) {
+    at.x -= 100;
+    at.y += 40;
+    mouseAt(at, 0);
+    pause(15ms);
+  }
+  mouseAt(at, MOUSEEVENTF_LEFTUP);
+  PostMessageW(a.msg, WM_HOTKEY, 163, 0);  // mouse mode off again
+}
+
+// The events A and B sent at once.
+bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& textStart, const std::string& from,
+             const std::string& to) {
+  for (auto& q : team.requests("emit"))
+    if (q["memberId"] == from && q["event"]["type"] == type && q["event"]["target"] == to &&
+        q["event"]["text"].get<std::string>().rfind(textStart, 0) == 0)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
+  std::filesystem::remove_all(std::filesystem::u8path(shared("")));
+  std::filesystem::create_directories(std::filesystem::u8path(shared("")));
+  fakes::FakeTeamServer fake;
+  fake.team.setHoldMs(20000);
+  json made = call(fake.team, {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
+  ASSERT_TRUE(made.value("ok", false)) << made.dump();
+  std::string teamId = made["teamId"], aId = made["memberId"], code = made["code"];
+  json joined = call(fake.team, {{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
+  ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
+  std::string bId = joined["memberId"];
+
+  Desk a;
+  a.start(fake.base(), teamId, aId, made["token"], "Ximena", 1500);
+  if (HasFatalFailure()) return;
+
+  std::string build = ORVISK_BUILD_UNIX;
+  PROCESS_INFORMATION second{};
+  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + build + "/wineprefix-team ORVISK_VISIT_E2E=1 ORVISK_VISIT_E2E_BASE=" +
+                            fake.base() + " ORVISK_VISIT_E2E_TEAM=" + teamId + " ORVISK_VISIT_E2E_ID=" + bId +
+                            " ORVISK_VISIT_E2E_TOKEN=" + joined["token"].get<std::string>() + " exec " + build +
+                            "/wine-run " + build + "/test_e2e.exe --gtest_filter=VisitE2E.SecondProgram >" +
+                            shareUnix() + "/second.log 2>&1",
+                        second));
+  // The first start of the second prefix boots it: minutes on a busy machine.
+  ASSERT_TRUE(waitFor([&] { return a.barShows("Quirin"); }, 600s)) << "A never saw B:\n"
+                                                                   << readFile(shared("second.log"));
+  ASSERT_TRUE(waitFor([&] { return flagged("ready"); }, 120s)) << readFile(shared("second.log"));
+
+  // The fling: A's walker shows while it flies, then the mascot is away at B's.
+  flingLeft(a);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId); }, 30s))
+      << "A threw nothing to B; members " << json(fake.team.team(teamId)->members.size()) << ", A's texts:\n"
+      << a.shown() << "\nlog:\n" << a.p.log();
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 10s)) << "A's walker stayed";
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei Quirin") != std::string::npos; }, 30s))
+      << a.shown();
+  EXPECT_TRUE(waitFor([&] { return flagged("guest"); }, 60s)) << "no guest on B:\n" << readFile(shared("second.log"));
+
+  // The guest rests and walks off; B tells A, and A's mascot comes home.
+  EXPECT_TRUE(waitFor([&] { return emitted(fake.team, "prank", "cmd:left|", bId, aId); }, 90s))
+      << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 30s)) << "A's mascot never came back";
+  EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei") == std::string::npos; }, 30s));
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
+
+  // Once more, and A stops its program while the guest is on B's screen.
+  flag("again");
+  ASSERT_TRUE(waitFor([&] { return flagged("ready2"); }, 60s)) << readFile(shared("second.log"));
+  flingLeft(a);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(waitFor([&] { return flagged("guest2"); }, 60s)) << "no second guest on B:\n"
+                                                               << readFile(shared("second.log"));
+  EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
+  a.p.quit();
+  a.p.waitExit(30s);
+  flag("stopped");
+  EXPECT_TRUE(waitFor([&] { return flagged("gone"); }, 120s)) << "B's guest stayed:\n" << readFile(shared("second.log"));
+
+  // A Unix process cannot be waited for from Wine: its log tells how it ended.
+  EXPECT_TRUE(waitFor([] { return readFile(shared("second.log")).find("[  PASSED  ] 1 test.") != std::string::npos; },
+                      120s))
+      << readFile(shared("second.log"));
+  if (second.hProcess) CloseHandle(second.hProcess);
+  if (second.hThread) CloseHandle(second.hThread);
+}
+
+// B's side; runs only when started by the test above.
+TEST(VisitE2E, SecondProgram) {
+  if (envOf("ORVISK_VISIT_E2E").empty()) GTEST_SKIP() << "started by AMascotFlungToAMateVisitsAndComesHome";
+  Desk b;
+  b.start(envOf("ORVISK_VISIT_E2E_BASE"), envOf("ORVISK_VISIT_E2E_TEAM"), envOf("ORVISK_VISIT_E2E_ID"),
+          envOf("ORVISK_VISIT_E2E_TOKEN"), "Quirin", 700);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return b.barShows("Ximena"); }, 120s)) << b.shown();
+  flag("ready");
+
+  HWND guest = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 300s)) << b.p.log();
+  // Resting on the floor of the work area, its greeting above it.
+  RECT work = primaryWork();
+  EXPECT_TRUE(waitFor([&] { return work.bottom - rectOf(guest).bottom >= 0 && work.bottom - rectOf(guest).bottom < 20; },
+                      30s))
+      << "guest at " << rectOf(guest).top << ".." << rectOf(guest).bottom;
+  EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e.png")));
+  flag("guest");
+  ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 120s)) << "the guest never left";
+
+  ASSERT_TRUE(waitFor([] { return flagged("again"); }, 300s));
+  flag("ready2");
+  ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 120s)) << b.p.log();
+  flag("guest2");
+  ASSERT_TRUE(waitFor([] { return flagged("stopped"); }, 120s));
+  // Nobody sends it home: it rests and walks off by itself.
+  ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 90s)) << "the guest stayed";
+  flag("gone");
+  EXPECT_EQ(b.p.log().find("PANIC"), std::string::npos) << b.p.log();
+  b.p.quit();
+  b.p.waitExit(30s);
+}
