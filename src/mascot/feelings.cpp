@@ -121,8 +121,6 @@ void emoteFx(petFX& fx) {
   fx.arm = waveArm(steadyMs(steadyNow()));
 }
 
-void waveFor(std::chrono::milliseconds d) { waveUntil = steadyNow() + d; }
-
 bool emotionShowing(std::chrono::steady_clock::time_point now) {
   return now < emotionUntil || now < waveUntil;
 }

@@ -34,9 +34,6 @@ void waveFor(std::chrono::milliseconds d);
 // Raises and lowers the arm while the wave lasts.
 void emoteFx(petFX& fx);
 
-// The arm waves for d without a word or a count (the host greets a visitor).
-void waveFor(std::chrono::milliseconds d);
-
 // An emotion or an emote still shows at that time.
 bool emotionShowing(std::chrono::steady_clock::time_point now);
 // The mascot waves (its arm moves from frame to frame).
