@@ -56,10 +56,13 @@ struct FakeServer::Impl {
     setsockopt(sock.native_handle(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
     setsockopt(sock.native_handle(), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&ms), sizeof ms);
     beast::flat_buffer buf;
-    http::request<http::string_body> req;
+    // Chunk uploads carry 4 MiB bodies: above the parser's default limit.
+    http::request_parser<http::string_body> parser;
+    parser.body_limit(64u << 20);
     beast::error_code ec;
-    http::read(sock, buf, req, ec);
+    http::read(sock, buf, parser, ec);
     if (ec) return;
+    http::request<http::string_body> req = parser.release();
     FakeRequest fr;
     fr.method = std::string(req.method_string());
     fr.target = std::string(req.target());
@@ -73,8 +76,11 @@ struct FakeServer::Impl {
     }
     fr.body = req.body();
     {
+      // The log keeps small bodies only: a test that moves many MiB must not keep them all.
+      FakeRequest kept = fr;
+      if (kept.body.size() > (1u << 20)) kept.body.clear();
       std::lock_guard<std::mutex> lk(mu);
-      log.push_back(fr);
+      log.push_back(std::move(kept));
     }
     FakeReply rep = handler(fr);
     if (rep.stallMs > 0) {

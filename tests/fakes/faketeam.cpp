@@ -3,14 +3,143 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 
 namespace fakes {
 
 using nlohmann::json;
 
-FakeTeam::FakeTeam() = default;
-FakeTeam::~FakeTeam() { close(); }
+namespace {
+
+std::string queryOf(const std::string& q, const std::string& key) {
+  size_t i = 0;
+  while (i <= q.size()) {
+    size_t amp = q.find('&', i);
+    if (amp == std::string::npos) amp = q.size();
+    std::string part = q.substr(i, amp - i);
+    size_t eq = part.find('=');
+    if (eq != std::string::npos && part.substr(0, eq) == key) return part.substr(eq + 1);
+    i = amp + 1;
+  }
+  return "";
+}
+
+bool plainID(const std::string& s) {
+  return !s.empty() && s.size() <= 64 &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '-'; });
+}
+
+}  // namespace
+
+FakeTeam::FakeTeam() {
+  static std::atomic<int> n{0};
+  wchar_t tmp[MAX_PATH];
+  GetTempPathW(MAX_PATH, tmp);
+  std::filesystem::path dir = std::filesystem::path(tmp) / ("orvisk-chunks-" + std::to_string(GetCurrentProcessId()) +
+                                                            "-" + std::to_string(n++));
+  std::filesystem::create_directories(dir);
+  std::u8string u = dir.u8string();
+  chunkDir_.assign(u.begin(), u.end());
+}
+
+FakeTeam::~FakeTeam() {
+  close();
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::u8path(chunkDir_), ec);
+}
+
+void FakeTeam::setChunkFaults(const ChunkFaults& f) {
+  std::lock_guard lk(mu_);
+  chunkFaults_ = f;
+  chunksReleased_ = false;
+}
+
+void FakeTeam::releaseChunks() {
+  std::lock_guard lk(mu_);
+  chunksReleased_ = true;
+  cv_.notify_all();
+}
+
+void FakeTeam::setBlobHost(const std::string& host) {
+  std::lock_guard lk(mu_);
+  blobHost_ = host;
+}
+
+std::optional<FakeTeam::Parcel> FakeTeam::parcel(const std::string& fileId) const {
+  std::lock_guard lk(mu_);
+  auto it = parcels_.find(fileId);
+  if (it == parcels_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::string FakeTeam::chunkFile(const std::string& fileId, int64_t index) const {
+  return chunkDir_ + "\\" + fileId + "-" + std::to_string(index);
+}
+
+std::string FakeTeam::chunk(const std::string& fileId, int64_t index) const {
+  std::ifstream in(std::filesystem::u8path(chunkFile(fileId, index)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int FakeTeam::chunkPuts() const {
+  std::lock_guard lk(mu_);
+  return chunkPuts_;
+}
+
+std::optional<FakeReply> FakeTeam::chunkPut(const FakeRequest& r) {
+  std::string fileId = queryOf(r.query, "fileId"), teamId = queryOf(r.query, "teamId"),
+              memberId = queryOf(r.query, "memberId"), index = queryOf(r.query, "index");
+  std::unique_lock lk(mu_);
+  chunkPuts_++;
+  if (chunkFaults_.gate) cv_.wait(lk, [&] { return chunksReleased_ || closed_; });
+  Team* t = nullptr;
+  if (!auth(t, json{{"teamId", teamId}, {"memberId", memberId}, {"token", r.header("x-token")}}))
+    return FakeReply::json(200, R"({"ok":false,"error":"not-member"})");
+  if (!plainID(fileId) || index.empty() || !std::all_of(index.begin(), index.end(), ::isdigit) ||
+      r.body.size() > (size_t(4) << 20))
+    return FakeReply::json(200, R"({"ok":false,"error":"bad chunk"})");
+  if (chunkFaults_.failPuts > 0) {
+    chunkFaults_.failPuts--;
+    return FakeReply::json(200, R"({"ok":false,"error":"voll"})");
+  }
+  std::string host = blobHost_;
+  lk.unlock();
+  std::ofstream out(std::filesystem::u8path(chunkFile(fileId, std::stoll(index))), std::ios::binary | std::ios::trunc);
+  out.write(r.body.data(), std::streamsize(r.body.size()));
+  out.close();
+  json rep = {{"ok", true}, {"url", "https://" + host + "/co/" + teamId + "/" + fileId + "/" + index}};
+  return FakeReply::json(200, rep.dump());
+}
+
+std::optional<FakeReply> FakeTeam::blobGet(const FakeRequest& r) {
+  // "/co/<team>/<file>/<index>"
+  std::string rest = r.path.substr(4);
+  size_t a = rest.find('/'), b = rest.rfind('/');
+  if (a == std::string::npos || a == b) return FakeReply::json(404, "{}");
+  std::string fileId = rest.substr(a + 1, b - a - 1), index = rest.substr(b + 1);
+  if (!plainID(fileId) || index.empty() || !std::all_of(index.begin(), index.end(), ::isdigit))
+    return FakeReply::json(404, "{}");
+  ChunkFaults f;
+  {
+    std::unique_lock lk(mu_);
+    f = chunkFaults_;
+    if (f.holdBlobFrom >= 0 && std::stoll(index) >= f.holdBlobFrom)
+      cv_.wait(lk, [&] { return chunksReleased_ || closed_; });
+  }
+  std::ifstream in(std::filesystem::u8path(chunkFile(fileId, std::stoll(index))), std::ios::binary);
+  if (!in) return FakeReply::json(404, "{}");
+  FakeReply rep;
+  rep.status = f.blobStatus ? f.blobStatus : 200;
+  rep.body.assign(std::istreambuf_iterator<char>(in), {});
+  rep.body.resize(rep.body.size() - std::min(f.cut, rep.body.size()));
+  rep.body += f.extra;
+  rep.headers.push_back({"Content-Type", "application/octet-stream"});
+  return rep;
+}
 
 void FakeTeam::close() {
   std::lock_guard lk(mu_);
@@ -245,6 +374,31 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
             {"lastEventId", seq}, {"now", now()},       {"code", t->code},
             {"owner", t->owner},  {"teamName", t->name}, {"board", boardOf(*t)}};
   }
+  if (action == "fileoffer") {
+    Parcel p{str("fileId"), t->id, me->name, str("note"), str("name"),
+             in.contains("size") && in["size"].is_number_integer() ? in["size"].get<int64_t>() : 0,
+             in.contains("urls") ? in["urls"] : json(nullptr)};
+    if (!plainID(p.fileId)) return {{"ok", false}, {"error", "bad id"}};
+    parcels_[p.fileId] = p;
+    return {{"ok", true}};
+  }
+  if (action == "fileget" || action == "filedone") {
+    auto it = parcels_.find(str("fileId"));
+    if (it == parcels_.end() || it->second.teamId != t->id || it->second.done)
+      return {{"ok", false}, {"error", "not found"}};
+    Parcel& p = it->second;
+    if (action == "filedone") {
+      p.done = true;
+      return {{"ok", true}};
+    }
+    const ChunkFaults& f = chunkFaults_;
+    return {{"ok", true},
+            {"note", p.note},
+            {"name", p.name},
+            {"size", f.size >= 0 ? f.size : p.size},
+            {"from", f.fromName.empty() ? p.from : f.fromName},
+            {"urls", f.urls.is_null() ? p.urls : f.urls}};
+  }
   if (action == "poll" || action == "wait") {
     int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;
     json list = eventsAfter(*t, after);
@@ -259,6 +413,8 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
 }
 
 std::optional<FakeReply> FakeTeam::handle(const FakeRequest& r) {
+  if (r.path == "/api/team" && r.method == "POST" && !r.query.empty()) return chunkPut(r);
+  if (r.path.rfind("/co/", 0) == 0 && r.method == "GET") return blobGet(r);
   if (r.path != "/api/team") return std::nullopt;
   json in = json::parse(r.body, nullptr, false);
   if (r.method != "POST" || !in.is_object()) return FakeReply::json(400, R"({"ok":false,"error":"bad request"})");

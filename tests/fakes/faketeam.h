@@ -51,6 +51,27 @@ class FakeTeam {
     bool gate = false;           // hold the answer until release()
   };
 
+  // A parcel as "fileoffer" left it.
+  struct Parcel {
+    std::string fileId, teamId, from, note, name;
+    int64_t size = 0;
+    nlohmann::json urls;
+    bool done = false;
+  };
+  // Faults of the courier's chunk store: the chunk upload "/api/team?fileId=..." and blob storage's
+  // GET "/co/<team>/<file>/<index>".
+  struct ChunkFaults {
+    int failPuts = 0;         // this many uploads answer {"ok":false,"error":"voll"}
+    std::string extra;        // appended to every blob answer (a body longer than offered)
+    size_t cut = 0;           // bytes left off the end of every blob answer
+    int blobStatus = 0;       // blob answers with this status when not 0
+    std::string fromName;     // "fileget" names this sender instead of the one who offered
+    nlohmann::json urls;      // "fileget" hands out these addresses instead when not null
+    int64_t size = -1;        // "fileget" names this size instead when not negative
+    bool gate = false;        // uploads wait until releaseChunks()
+    int holdBlobFrom = -1;    // blob answers of this chunk index and later wait until releaseChunks()
+  };
+
   FakeTeam();
   ~FakeTeam();
   FakeTeam(const FakeTeam&) = delete;
@@ -77,6 +98,16 @@ class FakeTeam {
   void setBoard(std::optional<nlohmann::json> board);
   // Raises a team's event counter without events (a gap the poll does not return).
   void skipIds(const std::string& teamId, int64_t n);
+
+  void setChunkFaults(const ChunkFaults& f);
+  void releaseChunks();
+  // The host the chunk addresses name ("https://" + host + "/co/..."); the program is pointed at
+  // this fake for them with ORVISK_BLOB_BASE.
+  void setBlobHost(const std::string& host);
+  std::optional<Parcel> parcel(const std::string& fileId) const;
+  // The bytes stored for a chunk ("" when none), and how many chunk uploads came.
+  std::string chunk(const std::string& fileId, int64_t index) const;
+  int chunkPuts() const;
 
   std::vector<Team> teams() const;
   std::optional<Team> team(const std::string& id) const;
@@ -108,6 +139,18 @@ class FakeTeam {
   int holding_ = 0;
   bool closed_ = false;
   bool released_ = false;
+  // The chunk store keeps its bytes in files of a folder of its own, so a test moving 100 MiB
+  // does not hold them in memory.
+  std::optional<FakeReply> chunkPut(const FakeRequest& r);
+  std::optional<FakeReply> blobGet(const FakeRequest& r);
+  std::string chunkFile(const std::string& fileId, int64_t index) const;
+  std::string chunkDir_;
+  std::string blobHost_ = "cdn7.public.blob.brelvo-storage.app";
+  std::map<std::string, Parcel> parcels_;
+  std::map<std::string, int64_t> chunkSizes_;
+  ChunkFaults chunkFaults_;
+  bool chunksReleased_ = false;
+  int chunkPuts_ = 0;
 };
 
 // A FakeTeam mounted in the one fake service; the server stops before the team goes.
