@@ -1,42 +1,150 @@
-// The courier: notes, fireworks and files between team mates. Team play is not built: the inbox
-// stays empty, nothing is drawn or offered, and a dropped file is let go.
+// The courier: notes, fireworks and files between team mates. The one outgoing parcel and its
+// chunked upload, the inbox of received parcels with their download, what the overlay shows of
+// both, and the courier's menu rows. courierMu guards the parcel, the inbox and the details cache;
+// it is never held during file or network work.
 #pragma once
 #include <windows.h>
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/clock.h"
 #include "overlay/menu.h"
 
 struct painter;
+
+extern std::mutex courierMu;
+
+// ---- the outgoing parcel ----
+
+inline constexpr int64_t kChunkSize = int64_t(4) << 20;
+inline constexpr int64_t kAttachMax = int64_t(500) << 20;  // 500 MB, MB = 1,048,576 bytes
+// Chunks of a file of that size: at least one (an empty file is one empty chunk).
+inline int64_t chunksFor(int64_t size) { return size <= 0 ? 1 : (size + kChunkSize - 1) / kChunkSize; }
+// The most chunk addresses a parcel can have.
+inline constexpr size_t kChunksMax = size_t((kAttachMax + kChunkSize - 1) / kChunkSize);
+
+struct attachment {
+  std::string note;  // trimmed, at most 300 characters
+  std::string path;  // empty without a file
+  std::string name;
+  int64_t size = 0;
+  std::string fileID;             // 16 lowercase hex digits
+  std::vector<std::string> urls;  // one per chunk, filled when the upload has finished
+  bool uploading = false;
+  double progress = 0;
+  std::string err;
+  bool firework = false;
+  std::string target;  // member id of the chosen recipient
+};
+
+std::string newFileID();
+// "1.5 MB", "12 KB", "800 B" (MB = 1,048,576 bytes).
+std::string humanSize(int64_t n);
+std::optional<attachment> getAttach();
+void attachNote(const std::string& text);
+void attachFile(const std::string& path);
+void toggleFirework();
+void setAttachTarget(const std::string& memberId);
+void cycleAttachTarget(int step);
+void clearAttach();
+// Called just before a throw: (parcel or none, go-ahead).
+std::pair<std::optional<attachment>, bool> takeAttachForThrow();
+// Offers the parcel and sends the throw event with its file id (the task "fileoffer").
+void sendThrowWith(const std::optional<attachment>& a, const std::string& throwText, const std::string& target);
+// One chunk to the team server: (address, error).
+std::pair<std::string, std::string> putChunk(const std::string& fileID, int64_t index, const std::string& bytes);
+// Repaints the overlay and an open settings window.
+void courierRepaint();
+
+// ---- the inbox ----
 
 struct inboxItem {
   std::string fileID, from, note, name;
   int64_t size = 0;
   bool loaded = false, saving = false;
-  int prog = 0;
+  double prog = 0;
   std::string err;
-  int64_t arrived = 0;  // unix ms
+  steadyTime arrived{};
 };
 
-// The first dropped file becomes the next parcel; always DragFinish.
-void onDropFiles(HDROP drop);
-// A parcel that arrived from a team mate (id for the download, sender's name).
-void addInbox(const std::string& attID, const std::string& from);
+// A parcel that arrived from a team mate: its id and the team member's own name (never a name the
+// parcel carries).
+void addInbox(const std::string& fileID, const std::string& from);
+void removeInbox(const std::string& fileID);
 std::vector<inboxItem> inboxCopy();
+// The entry that waits for the user's answer: the newest loaded one without error, under 15 s old.
 std::optional<inboxItem> promptItem();
 bool acceptPrompt();
 bool declinePrompt();
-// Declines unanswered parcels while the user is active (every tick).
+// Declines unanswered parcels while the user is active; restarts their 15 s while idle.
 void expireInbox();
+void fileDone(const std::string& fileID);
+void declineInbox(const std::string& fileID);
+void saveInbox(const std::string& fileID);
+// The details cache of visits and throws.
+void prefetchAtt(const std::string& fileID);
+std::pair<std::string, std::string> fetchAttMeta(const std::string& fileID);  // background tasks only
+std::pair<std::string, std::string> getAttMeta(const std::string& fileID);
+// A thrown mascot's event text: the parcel's id after "|f:", "" when none or malformed.
+std::string throwFileID(const std::string& throwText);
+
+// The folder of received files: home\Downloads\Brelvo Desktop Overlay.
+std::string downloadsDir();
+// A name from a team mate made fit for this file system: no separators, streams, device names,
+// direction marks or trailing dots; at most 150 characters.
+std::string safeFileName(const std::string& name);
+// The first "name", "name (2)", ... in folder that does not exist; "" when none answers (bounded).
+std::string uniquePath(const std::string& folder, const std::string& name);
+// Creates the first free "name", "name (2)", ... in folder with create-new semantics, so a file
+// that appears meanwhile is never truncated: (handle, path), INVALID_HANDLE_VALUE and the error
+// text on failure.
+struct createdFile {
+  HANDLE h = INVALID_HANDLE_VALUE;
+  std::string path, error;
+};
+createdFile createUnique(const std::string& folder, const std::string& name);
+bool isRiskyFile(const std::string& name);
+// A chunk address from a team mate: https on blob storage's domain, path under "/co/".
+bool attachmentURLOK(const std::string& url);
+// Where a checked address is fetched: blob storage, or ORVISK_BLOB_BASE's host for tests.
+std::string blobFetchURL(const std::string& url);
+// The command line that opens Explorer on a saved file (the path quoted).
+std::wstring explorerSelectCmd(const std::string& path);
+
+// What the courier does outside itself; tests replace single entries.
+struct courierEnv {
+  std::function<std::chrono::milliseconds()> idle;        // time since the last input
+  std::function<void(const std::string& path)> reveal;    // Explorer with the file selected
+  std::function<void(const std::string& text)> clipboard;
+  std::function<void(std::chrono::milliseconds d)> sleep;  // between two attempts of a chunk
+};
+courierEnv& courierServices();
+
+// ---- the overlay ----
+
+// The first dropped file becomes the parcel's file; always DragFinish.
+void onDropFiles(HDROP drop);
+void drawCarry(HDC dc, int x, int y, int scale, bool file, bool note);
+// The own mascot's load, body origin and pixel scale.
+void drawMyCarry(HDC dc, POINT body, int px);
+// The sign a guest holds up with its parcel's note.
+void drawNoteSign(HDC dc, const painter& p, int areaW, int top, int bodyX, int bodyY, int scale,
+                  const std::string& text);
+std::pair<std::string, uint32_t> attachStatusText(const std::optional<attachment>& a);
+std::string inboxTitle(const inboxItem& it);
 int renderInboxPrompt(const painter& p, int x, int y, int w);
 int renderUploadStatus(const painter& p, int x, int y, int w);
 int renderDownloadStatus(const painter& p, int x, int y, int w);
-// The parcel the mascot carries, if any.
-void drawMyCarry(HDC dc, POINT body, int px);
 
-// The courier's rows: parcels waiting, the parcel being prepared, prank and leaderboard entries.
+// The courier's rows of the menu's main page: inbox entries, team switch, parcel, recipient,
+// firework.
 std::vector<mItem> courierMenuItems();
