@@ -17,6 +17,7 @@
 #include "mascot/pixeled.h"
 #include "pet/interact.h"
 #include "pet/stats.h"
+#include "team/courier.h"
 #include "team/team.h"
 #include "team/prank.h"
 #include "team/teamcmd.h"

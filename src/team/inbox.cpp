@@ -1,0 +1,573 @@
+// The receiving side of the courier: the inbox with its 15 s offer, the download of a parcel's
+// chunks into Downloads\Brelvo Desktop Overlay, and the rules that keep what a team mate sends
+// (a file name, chunk addresses, a size) from reaching anything unchecked.
+#include "team/courier.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "base/config.h"
+#include "base/i18n.h"
+#include "base/jsonin.h"
+#include "base/text.h"
+#include "base/wide.h"
+#include "bridge/state.h"
+#include "game/adventure.h"
+#include "game/away.h"
+#include "team/team.h"
+#include "team/teamwin.h"
+#include "web/release.h"
+#include "web/update.h"
+#include "web/webclient.h"
+#include "win/guard.h"
+#include "win/http.h"
+#include "win/sound.h"
+#include "win/tables.h"
+#include "win/win32.h"
+
+using nlohmann::json;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct attMetaT {
+  std::string note, name;
+  bool loaded = false;
+};
+
+std::vector<inboxItem> inboxList;             // under courierMu, arrival order
+std::map<std::string, attMetaT> attMetaCache;  // under courierMu
+
+constexpr auto kOfferFor = 15s;
+constexpr int64_t kUnknownChunkMax = int64_t(256) << 20;
+constexpr size_t kNoteMax = 4096, kNameMax = 4096, kURLMax = 2048;
+constexpr int kNumberingMax = 1000;
+
+// A parcel id as this program makes them: 16 lowercase hex digits.
+bool fileIDOK(const std::string& id) {
+  return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+           return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+         });
+}
+
+// A "fileget" reply, read by type and bound; ok false when it failed or does not hold together.
+struct fileInfo {
+  bool ok = false;
+  bool bad = false;  // a size or address list that no parcel of this program has
+  std::string note, name;
+  int64_t size = 0;
+  std::vector<std::string> urls;
+};
+
+fileInfo readFileInfo(const json& j) {
+  fileInfo f;
+  auto str = [&](const char* k, size_t max) {
+    return j.contains(k) && j[k].is_string() ? cutUtf8(j[k].get<std::string>(), max) : "";
+  };
+  f.note = str("note", kNoteMax);
+  f.name = str("name", kNameMax);
+  if (j.contains("size") && j["size"].is_number()) {
+    double s = j["size"].get<double>();
+    if (s < 0 || s > double(kAttachMax) || s != double(int64_t(s)))
+      f.bad = true;
+    else
+      f.size = int64_t(s);
+  }
+  if (j.contains("urls") && j["urls"].is_array()) {
+    if (j["urls"].size() > kChunksMax) f.bad = true;
+    for (const auto& u : j["urls"]) {
+      if (f.bad || !u.is_string() || u.get_ref<const std::string&>().size() > kURLMax) {
+        f.bad = true;
+        break;
+      }
+      f.urls.push_back(u.get<std::string>());
+    }
+  }
+  f.ok = true;
+  return f;
+}
+
+fileInfo fileGet(const std::string& id) {
+  json req = {{"action", "fileget"}, {"fileId", id}};
+  addCredentials(req);
+  teamReply rep = teamCall(req);
+  if (!rep.sent() || !rep.ok()) return {};
+  return readFileInfo(rep.body);
+}
+
+void setEntry(const std::string& id, const std::function<void(inboxItem&)>& f) {
+  {
+    std::lock_guard lk(courierMu);
+    for (auto it = inboxList.rbegin(); it != inboxList.rend(); ++it)
+      if (it->fileID == id) {
+        f(*it);
+        break;
+      }
+  }
+  sessionState.changed();
+}
+
+std::wstring zoneText() {
+  return u16("[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=" + webServiceBase() + "/\r\n");
+}
+
+// The web mark of a received file; a file system without streams (or Wine) keeps the file as is.
+void writeZone(const std::string& path) {
+  HANDLE z = CreateFileW(u16(path + ":Zone.Identifier").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (z == INVALID_HANDLE_VALUE) return;
+  std::string body = u8(zoneText());
+  DWORD put = 0;
+  WriteFile(z, body.data(), DWORD(body.size()), &put, nullptr);
+  CloseHandle(z);
+}
+
+// The checks a parcel's details pass before anything is fetched.
+std::string parcelFault(const fileInfo& f) {
+  if (f.bad) return "ungültig";
+  if (f.name.empty() || f.urls.empty()) return "keine Datei";
+  if (f.size > 0 && int64_t(f.urls.size()) > chunksFor(f.size)) return "zu viele Teile";
+  for (const auto& u : f.urls)
+    if (!attachmentURLOK(u)) return "Adresse abgelehnt";
+  return "";
+}
+
+// Streams every chunk into the file; "" when all arrived and agree with the offered size.
+std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
+  int64_t done = 0;
+  steadyStamp last;
+  auto report = [&](double v) {
+    setEntry(id, [v](inboxItem& e) { e.prog = v; });
+    courierRepaint();
+  };
+  for (size_t i = 0; i < f.urls.size(); i++) {
+    HttpRequest r;
+    r.url = blobFetchURL(f.urls[i]);
+    r.headers = {{"User-Agent", pemmiAgent()}};
+    r.timeoutMs = 300000;
+    r.followRedirects = false;
+    int64_t room = f.size > 0 ? f.size - done : std::min(kUnknownChunkMax, kAttachMax - done);
+    r.maxBytes = size_t(std::max<int64_t>(room, 0));
+    std::string werr;
+    r.sink = [&](const char* data, size_t n) {
+      DWORD put = 0;
+      if (!WriteFile(file, data, DWORD(n), &put, nullptr) || put != n) {
+        werr = lastErrorText(GetLastError());
+        return false;
+      }
+      done += int64_t(n);
+      steadyTime now = steadyNow();
+      if (f.size > 0 && longerAgo(last, now, 100ms)) {
+        last = now;
+        report(std::min(1.0, double(done) / double(f.size)));
+      }
+      return true;
+    };
+    HttpResponse res = httpDo(r);
+    if (!werr.empty()) return werr;
+    if (!res.ok()) return res.error;
+    if (res.status != 200) return "HTTP " + std::to_string(res.status);
+    if (f.size <= 0) report(double(i + 1) / double(f.urls.size()));
+  }
+  if (f.size > 0 && done != f.size) return "zu klein";
+  return "";
+}
+
+void download(const std::string& id) {
+  fileInfo f = fileGet(id);
+  if (!f.ok) {
+    setEntry(id, [](inboxItem& e) {
+      e.err = L("Der Anhang ist nicht mehr verfügbar.");
+      e.saving = false;
+    });
+    return;
+  }
+  auto failed = [&] {
+    setEntry(id, [](inboxItem& e) {
+      e.err = L("Herunterladen fehlgeschlagen.");
+      e.saving = false;
+    });
+  };
+  if (!parcelFault(f).empty()) return failed();
+  std::string dir = downloadsDir();
+  std::error_code ec;  // a folder that cannot be made shows when the file is created
+  std::filesystem::create_directories(std::filesystem::u8path(dir), ec);
+  createdFile out = createUnique(dir, f.name);
+  if (out.h == INVALID_HANDLE_VALUE) {
+    updToast(out.error, colErr);
+    setEntry(id, [](inboxItem& e) { e.saving = false; });
+    return;
+  }
+  std::string err = fetchChunks(out.h, id, f);
+  CloseHandle(out.h);
+  if (!err.empty()) {
+    DeleteFileW(u16(out.path).c_str());
+    return failed();
+  }
+  writeZone(out.path);
+  fileDone(id);
+  removeInbox(id);
+  size_t cut = out.path.find_last_of('\\');
+  updToast(L("Gespeichert:") + std::string(" ") + out.path.substr(cut + 1), colOk);
+  courierServices().reveal(out.path);
+}
+
+void realReveal(const std::string& path) {
+  wchar_t win[MAX_PATH];
+  UINT n = GetWindowsDirectoryW(win, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return;
+  std::wstring exe = std::wstring(win, n) + L"\\explorer.exe";
+  std::wstring cmd = explorerSelectCmd(path);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  if (CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+  }
+}
+
+bool superscriptDigit(uint32_t cp) { return cp == 0xB9 || cp == 0xB2 || cp == 0xB3; }
+
+}  // namespace
+
+courierEnv& courierServices() {
+  static courierEnv env{
+      [] { return idleFor(); },
+      realReveal,
+      [](const std::string& text) { setClipboard(text); },
+      [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); },
+  };
+  return env;
+}
+
+std::string throwFileID(const std::string& text) {
+  size_t at = 0;
+  while ((at = text.find("|f:", at)) != std::string::npos) {
+    at += 3;
+    std::string id = text.substr(at, text.find('|', at) - at);
+    if (fileIDOK(id)) return id;
+  }
+  return "";
+}
+
+void addInbox(const std::string& id, const std::string& sender) {
+  if (!fileIDOK(id)) return;
+  std::string from = oneLine(sender, kTeamTextMax);
+  {
+    std::lock_guard lk(courierMu);
+    for (const auto& e : inboxList)
+      if (e.fileID == id) return;
+    inboxItem e;
+    e.fileID = id;
+    e.from = from;
+    e.arrived = steadyNow();
+    inboxList.push_back(e);
+  }
+  awayPost(from, L("Post (wartet im Overlay)"));
+  playSoundOpt("visit", false);
+  goSafe("fileget", [id] {
+    fileInfo f = fileGet(id);
+    // The sender stays the team member the event came from: a name in the reply is not trusted.
+    setEntry(id, [&](inboxItem& e) {
+      if (!f.ok) {
+        e.err = L("Der Anhang ist nicht mehr verfügbar.");
+      } else {
+        e.note = f.note;
+        e.name = f.name;
+        e.size = f.size;
+      }
+      e.loaded = true;
+    });
+  });
+}
+
+void removeInbox(const std::string& id) {
+  {
+    std::lock_guard lk(courierMu);
+    auto it = std::find_if(inboxList.begin(), inboxList.end(), [&](const inboxItem& e) { return e.fileID == id; });
+    if (it != inboxList.end()) inboxList.erase(it);
+  }
+  sessionState.changed();
+}
+
+std::vector<inboxItem> inboxCopy() {
+  std::lock_guard lk(courierMu);
+  return inboxList;
+}
+
+std::optional<inboxItem> promptItem() {
+  steadyTime now = steadyNow();
+  std::lock_guard lk(courierMu);
+  for (auto it = inboxList.rbegin(); it != inboxList.rend(); ++it)
+    if (it->loaded && it->err.empty() && now - it->arrived < kOfferFor) return *it;
+  return std::nullopt;
+}
+
+bool acceptPrompt() {
+  auto e = promptItem();
+  if (!e) return false;
+  if (!e->name.empty()) {
+    saveInbox(e->fileID);
+  } else {
+    courierServices().clipboard(e->note);
+    updToast(L("Notiz kopiert."), colOk);
+    declineInbox(e->fileID);
+  }
+  return true;
+}
+
+bool declinePrompt() {
+  auto e = promptItem();
+  if (!e) return false;
+  declineInbox(e->fileID);
+  return true;
+}
+
+void expireInbox() {
+  steadyTime now = steadyNow();
+  if (courierServices().idle() > 60s) {
+    std::lock_guard lk(courierMu);
+    for (auto& e : inboxList)
+      if (e.loaded && !e.saving) e.arrived = now;
+    return;
+  }
+  std::vector<std::string> gone;
+  {
+    std::lock_guard lk(courierMu);
+    for (const auto& e : inboxList)
+      if (e.loaded && !e.saving && now - e.arrived > kOfferFor) gone.push_back(e.fileID);
+  }
+  for (const auto& id : gone) declineInbox(id);
+  if (!gone.empty()) updToast(L("Post nicht angenommen – automatisch abgelehnt."), colDim);
+}
+
+void fileDone(const std::string& id) {
+  json req = {{"action", "filedone"}, {"fileId", id}};
+  addCredentials(req);
+  goSafe("filedone", [req] { teamCall(req); });
+}
+
+void declineInbox(const std::string& id) {
+  fileDone(id);
+  removeInbox(id);
+}
+
+void saveInbox(const std::string& id) {
+  {
+    std::lock_guard lk(courierMu);
+    auto it = std::find_if(inboxList.rbegin(), inboxList.rend(), [&](const inboxItem& e) { return e.fileID == id; });
+    if (it == inboxList.rend() || it->saving) return;
+    it->saving = true;
+    it->err.clear();
+  }
+  sessionState.changed();
+  goSafe("download", [id] { download(id); });
+}
+
+void prefetchAtt(const std::string& id) {
+  if (!fileIDOK(id)) return;
+  {
+    std::lock_guard lk(courierMu);
+    if (attMetaCache.count(id)) return;
+    attMetaCache[id] = attMetaT{};
+  }
+  goSafe("attmeta", [id] {
+    fileInfo f = fileGet(id);
+    {
+      std::lock_guard lk(courierMu);
+      attMetaT& m = attMetaCache[id];
+      if (f.ok) {
+        m.note = f.note;
+        m.name = f.name;
+      }
+      m.loaded = true;
+    }
+    if (HWND w = visitWnd) InvalidateRect(w, nullptr, FALSE);
+  });
+}
+
+std::pair<std::string, std::string> fetchAttMeta(const std::string& id) {
+  prefetchAtt(id);
+  for (int i = 0; i < 100; i++) {
+    {
+      std::lock_guard lk(courierMu);
+      auto it = attMetaCache.find(id);
+      if (it == attMetaCache.end() || it->second.loaded) break;
+    }
+    courierServices().sleep(100ms);
+  }
+  return getAttMeta(id);
+}
+
+std::pair<std::string, std::string> getAttMeta(const std::string& id) {
+  std::lock_guard lk(courierMu);
+  auto it = attMetaCache.find(id);
+  if (it == attMetaCache.end()) return {"", ""};
+  return {it->second.note, it->second.name};
+}
+
+std::string downloadsDir() {
+  std::string home = envVar(L"USERPROFILE");
+  return home + "\\Downloads\\Brelvo Desktop Overlay";
+}
+
+std::string safeFileName(const std::string& in) {
+  std::string s = fixUTF8(cutUtf8(in, 64 << 10));
+  std::vector<uint32_t> cps;
+  std::vector<std::string> chars;
+  for (size_t i = 0; i < s.size();) {
+    size_t n = utf8Len(s, i);
+    std::string ch = s.substr(i, n);
+    i += n;
+    uint32_t cp = decodeCodePoint(ch);
+    if (cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
+        cp == 0xFEFF)
+      continue;
+    if (cp < 32 || cp == 127 || std::string_view("<>:\"/\\|?*").find(char(cp)) != std::string_view::npos) ch = "_";
+    chars.push_back(ch);
+  }
+  auto trim = [&] {
+    while (!chars.empty() && (chars.back() == "." || chars.back() == " ")) chars.pop_back();
+    size_t lead = 0;
+    while (lead < chars.size() && chars[lead] == " ") lead++;
+    chars.erase(chars.begin(), chars.begin() + ptrdiff_t(lead));
+  };
+  trim();
+  if (chars.size() > 150) {
+    auto dot = std::find(chars.rbegin(), chars.rend(), ".");
+    std::vector<std::string> ext;
+    if (dot != chars.rend()) {
+      ext.assign(dot.base() - 1, chars.end());
+      size_t bytes = 0;
+      for (const auto& c : ext) bytes += c.size();
+      if (bytes > 20) ext.clear();
+    }
+    chars.resize(150 - ext.size());
+    chars.insert(chars.end(), ext.begin(), ext.end());
+    // A cut may end on a blank or a dot again, which Windows would drop from the name.
+    trim();
+  }
+  std::string name;
+  for (const auto& c : chars) name += c;
+  if (name.empty() || name == "." || name == "..") return "datei";
+  // Windows reads a device name before the first dot, trailing blanks and all, also with the
+  // superscript digits ¹ ² ³ after COM and LPT.
+  std::string stem = name.substr(0, name.find('.'));
+  while (!stem.empty() && stem.back() == ' ') stem.pop_back();
+  std::string up = asciiLower(stem);
+  std::transform(up.begin(), up.end(), up.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+  static const char* devices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+  bool device = std::any_of(std::begin(devices), std::end(devices), [&](const char* d) { return up == d; });
+  if (!device && (up.rfind("COM", 0) == 0 || up.rfind("LPT", 0) == 0) && up.size() > 3) {
+    std::string tail = up.substr(3);
+    uint32_t cp = decodeCodePoint(tail);
+    device = utf8Len(tail, 0) == tail.size() && ((cp >= '1' && cp <= '9') || superscriptDigit(cp));
+  }
+  return device ? "_" + name : name;
+}
+
+namespace {
+
+std::pair<std::string, std::string> stemExt(const std::string& name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return {name, ""};
+  return {name.substr(0, dot), name.substr(dot)};
+}
+
+std::string numbered(const std::string& folder, const std::string& stem, const std::string& ext, int n) {
+  if (n == 1) return folder + "\\" + stem + ext;
+  return folder + "\\" + stem + " (" + std::to_string(n) + ")" + ext;
+}
+
+}  // namespace
+
+std::string uniquePath(const std::string& folder, const std::string& name) {
+  auto [stem, ext] = stemExt(safeFileName(name));
+  for (int n = 1; n <= kNumberingMax; n++) {
+    std::string p = numbered(folder, stem, ext, n);
+    if (GetFileAttributesW(u16(p).c_str()) == INVALID_FILE_ATTRIBUTES) {
+      DWORD e = GetLastError();
+      if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) return p;
+    }
+  }
+  return "";
+}
+
+createdFile createUnique(const std::string& folder, const std::string& name) {
+  auto [stem, ext] = stemExt(safeFileName(name));
+  createdFile out;
+  for (int n = 1; n <= kNumberingMax; n++) {
+    std::string p = numbered(folder, stem, ext, n);
+    HANDLE h = CreateFileW(u16(p).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+      out.h = h;
+      out.path = p;
+      return out;
+    }
+    DWORD e = GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
+      out.error = lastErrorText(e);
+      return out;
+    }
+  }
+  out.error = lastErrorText(ERROR_FILE_EXISTS);
+  return out;
+}
+
+bool isRiskyFile(const std::string& name) {
+  static const char* risky[] = {
+      ".js",   ".bat",  ".chm",  ".cmd",  ".com",  ".cpl",   ".dll",      ".exe",       ".hta",        ".img",
+      ".inf",  ".iso",  ".jar",  ".jse",  ".lnk",  ".msc",   ".msi",      ".msp",       ".pif",        ".ps1",
+      ".reg",  ".scf",  ".scr",  ".sys",  ".url",  ".vbe",   ".vbs",      ".vhd",       ".wsf",        ".wsh",
+      ".xll",  ".appx", ".docm", ".msix", ".pptm", ".psd1",  ".psm1",     ".vhdx",      ".xlsm",       ".gadget",
+      ".appref-ms", ".search-ms", ".appxbundle", ".library-ms", ".msixbundle", ".application", ".appinstaller",
+      ".settingcontent-ms"};
+  std::string safe = safeFileName(name);
+  size_t slash = safe.find_last_of("\\/");
+  size_t dot = safe.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  std::string ext = asciiLower(safe.substr(dot));
+  return std::any_of(std::begin(risky), std::end(risky), [&](const char* r) { return ext == r; });
+}
+
+bool attachmentURLOK(const std::string& url) {
+  if (url.size() > kURLMax || !startsWithNoCase(url, "https://")) return false;
+  for (unsigned char c : url)
+    if (c <= 32 || c == 127 || c == '\\') return false;
+  std::string rest = url.substr(8);
+  size_t end = rest.find_first_of("/?#");
+  std::string authority = rest.substr(0, end);
+  if (authority.find('@') != std::string::npos) return false;
+  std::string host = authority;
+  if (size_t colon = host.rfind(':'); colon != std::string::npos) {
+    std::string port = host.substr(colon + 1);
+    if (!std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); })) return false;
+    host.resize(colon);
+  }
+  host = asciiLower(host);
+  const std::string& suffix = builtInTrust().blobSuffix;
+  if (suffix.size() < 2 || host.size() <= suffix.size() || !endsWithNoCase(host, suffix)) return false;
+  if (end == std::string::npos || rest[end] != '/') return false;
+  std::string path = rest.substr(end, rest.find_first_of("?#", end) - end);
+  return path.size() >= 4 && path.rfind("/co/", 0) == 0;
+}
+
+std::string blobFetchURL(const std::string& url) {
+  std::string base = serviceBase("ORVISK_BLOB_BASE", "");
+  if (base.empty()) return url;
+  size_t path = url.find('/', 8);
+  return base + (path == std::string::npos ? "/" : url.substr(path));
+}
+
+std::wstring explorerSelectCmd(const std::string& path) {
+  // A Windows path holds no double quote, so the quoted path is one argument whatever its name.
+  std::wstring p = u16(path);
+  p.erase(std::remove(p.begin(), p.end(), L'"'), p.end());
+  return L"explorer.exe /select,\"" + p + L"\"";
+}
