@@ -4,6 +4,7 @@
 #pragma once
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 #include "base/config.h"
@@ -132,3 +133,11 @@ std::string acctOrgLine(const acctOrg& o);
 std::string acctSessionLine(const std::string& pcName, int64_t createdMs);
 // While the search index is built: the hub's findable entries.
 void hubIndexPage(pagePainter& p, placedKeys& placed, const Config& c);
+
+// The Team page's section "Post" (after the members while in a team): note, file, recipient,
+// firework and the received parcels.
+void secPost(pagePainter& p, placedKeys& placed);
+// The open-file dialog for a parcel's file; "" when cancelled. Tests replace the dialog.
+std::string pickAnyFile();
+using pickFileFn = std::function<std::string()>;
+void setPickFileHook(pickFileFn fn);

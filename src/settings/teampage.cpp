@@ -230,6 +230,7 @@ void secTeamIn(pagePainter& p, placedKeys& placed, const Config& c, const teamVi
   for (size_t i = 0; i < members.size(); i++) memberRow(p, c, v, members[i], int(i) + 1);
   if (!v.lastError.empty()) p.callout("⚠", v.lastError, colErr);
   secBoard(p, c);
+  secPost(p, placed);
 
   p.card("🔒", L("Was geteilt wird"), L("Inhalte, Befehle oder Erlaubnisse werden nie geteilt."));
   switchRow(p, "Status live", "Ob du gerade arbeitest oder Claude auf dich wartet.", c, &Config::teamShareStatus);
