@@ -1,0 +1,581 @@
+// The courier against the fake team server: parcels through its chunk store and blob addresses
+// byte for byte, failing and replaced uploads, the inbox's offer and its idle pause, and what a
+// team mate sends (names, addresses, sizes) held to the program's rules.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/heldclock.h"
+#include "team/courier.h"
+#include "teamrig.h"
+#include "win/tables.h"
+
+using namespace teamtest;
+using namespace testsupport;
+using namespace std::chrono_literals;
+
+namespace {
+
+// USERPROFILE and the blob base pointed at temp places for the scope.
+struct envVarScope {
+  std::wstring name, old;
+  bool had = false;
+  envVarScope(const wchar_t* n, const std::string& value) : name(n) {
+    wchar_t buf[4096];
+    DWORD len = GetEnvironmentVariableW(n, buf, 4096);
+    had = len > 0 && len < 4096;
+    if (had) old.assign(buf, len);
+    SetEnvironmentVariableW(n, std::filesystem::u8path(value).wstring().c_str());
+  }
+  ~envVarScope() { SetEnvironmentVariableW(name.c_str(), had ? old.c_str() : nullptr); }
+};
+
+// A team on the fake, a home folder for Downloads, and the courier's outside world recorded.
+struct courierRig : teamRig {
+  TempDir home, files;
+  envVarScope profile{L"USERPROFILE", home.path};
+  envVarScope blobs{L"ORVISK_BLOB_BASE", fake.base()};
+  courierEnv saved = courierServices();
+  std::mutex mu;
+  std::vector<std::chrono::milliseconds> waits;
+  std::vector<std::string> revealed, clipped;
+  std::chrono::milliseconds idle{0};
+
+  courierRig() {
+    courierServices().sleep = [this](std::chrono::milliseconds d) {
+      std::lock_guard lk(mu);
+      waits.push_back(d);
+    };
+    courierServices().reveal = [this](const std::string& p) {
+      std::lock_guard lk(mu);
+      revealed.push_back(p);
+    };
+    courierServices().clipboard = [this](const std::string& t) {
+      std::lock_guard lk(mu);
+      clipped.push_back(t);
+    };
+    courierServices().idle = [this] {
+      std::lock_guard lk(mu);
+      return idle;
+    };
+    EXPECT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
+  }
+  ~courierRig() {
+    clearAttach();
+    for (const auto& e : inboxCopy()) removeInbox(e.fileID);
+    // Uploads and downloads still running end against the fake before it goes.
+    waitFor([] { return !getAttach() && inboxCopy().empty(); }, 5s);
+    fake.team.releaseChunks();
+    courierServices() = saved;
+  }
+  std::string file(const std::string& name, const std::string& bytes) {
+    std::string p = files.file(name);
+    writeFile(p, bytes);
+    return p;
+  }
+  std::string inDownloads(const std::string& name) { return home.path + "\\Downloads\\Brelvo Desktop Overlay\\" + name; }
+  // Attaches, waits for the upload's end and returns the parcel.
+  attachment uploaded(const std::string& path) {
+    attachFile(path);
+    EXPECT_TRUE(waitFor([] {
+      auto a = getAttach();
+      return a && !a->uploading;
+    }, 60s));
+    return *getAttach();
+  }
+  // Offers the parcel as a throw would and files it in this program's own inbox.
+  void offerAndReceive(const attachment& a) {
+    sendThrowWith(a, "L|m", "");
+    ASSERT_TRUE(waitFor([&] { return fake.team.parcel(a.fileID).has_value(); }, 30s));
+    addInbox(a.fileID, "Ana");
+    ASSERT_TRUE(waitFor([&] {
+      auto in = inboxCopy();
+      return !in.empty() && in[0].loaded;
+    }, 30s));
+  }
+  std::optional<inboxItem> entry(const std::string& id) {
+    for (auto& e : inboxCopy())
+      if (e.fileID == id) return e;
+    return std::nullopt;
+  }
+};
+
+std::string pattern(size_t n) {
+  std::string s(n, '\0');
+  uint32_t x = 2463534242u;
+  for (auto& c : s) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    c = char(x);
+  }
+  return s;
+}
+
+std::vector<std::string> filesIn(const std::string& dir) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(dir), ec)) {
+    auto u = e.path().filename().u8string();
+    out.emplace_back(u.begin(), u.end());
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(CourierNames, SafeFileName) {
+  const std::string a200(200, 'a');
+  struct {
+    std::string in, want;
+    const char* why;
+  } cases[] = {
+      {"bericht.pdf", "bericht.pdf", "a plain name stays"},
+      {"con.txt", "_con.txt", "a device name before the dot"},
+      {"CON .txt", "_CON .txt", "Windows drops the blank before the dot"},
+      {"nul", "_nul", "a device name alone"},
+      {"conin$.log", "_conin$.log", "console input"},
+      {"COM1.txt", "_COM1.txt", "a numbered port"},
+      {"com\u00B9.txt", "_com\u00B9.txt", "a port with a superscript one"},
+      {"LPT\u00B3", "_LPT\u00B3", "a printer with a superscript three"},
+      {"lpt\u00B2.log", "_lpt\u00B2.log", "a printer with a superscript two"},
+      {"COM10.txt", "COM10.txt", "no device has two digits"},
+      {"auxiliary.txt", "auxiliary.txt", "a longer word is no device"},
+      {"a<b>.txt", "a_b_.txt", "angle brackets"},
+      {"..\\..\\Windows\\win.ini", ".._.._Windows_win.ini", "no way out of the folder"},
+      {"../etc/passwd", ".._etc_passwd", "no slash either"},
+      {"notes.txt:hidden.exe", "notes.txt_hidden.exe", "no alternate stream"},
+      {"what?*|\".txt", "what____.txt", "wildcards, pipe and quote"},
+      {"tab\there\x7f.txt", "tab_here_.txt", "control characters and DEL"},
+      {"\xE2\x80\xAEgnp.exe", "gnp.exe", "a right-to-left override is dropped"},
+      {"a\xE2\x80\x8E" "b\xE2\x81\xA6" "c\xEF\xBB\xBF.txt", "abc.txt", "direction marks, isolates and the BOM are dropped"},
+      {"report.pdf. . .", "report.pdf", "trailing dots and blanks"},
+      {"   lead.txt", "lead.txt", "leading blanks"},
+      {"   ", "datei", "only blanks"},
+      {".", "datei", "the folder itself"},
+      {"..", "datei", "the parent"},
+      {"...", "datei", "dots only"},
+      {"", "datei", "nothing"},
+      {a200 + ".pdf", std::string(146, 'a') + ".pdf", "a long name keeps its extension"},
+      {std::string(10240, 'x') + ".doc", std::string(146, 'x') + ".doc", "a 10 KiB name"},
+      {a200 + "." + std::string(30, 'e'), std::string(150, 'a'), "an extension over 20 bytes is not kept"},
+      {std::string(149, 'a') + " " + std::string(60, 'b'), std::string(149, 'a'), "a cut that ends on a blank"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(safeFileName(c.in), c.want) << c.why;
+  // Characters, not bytes: 200 umlauts keep 146 of them.
+  std::string umlauts;
+  for (int i = 0; i < 200; i++) umlauts += "\xC3\xA4";
+  std::string want;
+  for (int i = 0; i < 146; i++) want += "\xC3\xA4";
+  EXPECT_EQ(safeFileName(umlauts + ".txt"), want + ".txt");
+}
+
+TEST(CourierNames, RiskyFiles) {
+  struct {
+    const char* name;
+    bool risky;
+  } cases[] = {
+      {"setup.EXE", true},        {"x.tar.ps1", true},      {"y.appinstaller", true}, {"z.settingcontent-ms", true},
+      {"notes.txt", false},       {"archive.zip", false},   {"readme", false},        {"photo.jpg.lnk", true},
+      {"\xE2\x80\xAEgnp.exe", true},  // the override dropped, the real extension shows
+      {"trick.exe.", true},       // Windows drops the dot: it runs as .exe
+      {"trick.exe ", true},
+      {"exe", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isRiskyFile(c.name), c.risky) << c.name;
+}
+
+TEST(CourierNames, AttachmentAddresses) {
+  const std::string host = "https://cdn7.public.blob.brelvo-storage.app";
+  struct {
+    std::string url;
+    bool ok;
+    const char* why;
+  } cases[] = {
+      {host + "/co/t1/abc/0", true, "a chunk address"},
+      {"HTTPS://CDN7.PUBLIC.BLOB.BRELVO-STORAGE.APP/co/t1/abc/0", true, "scheme and host in any case"},
+      {host + ":443/co/x", true, "a port"},
+      {"http://cdn7.public.blob.brelvo-storage.app/co/t1/abc/0", false, "plain http"},
+      {"https://evil.example.org/co/t1/abc/0", false, "another domain"},
+      {"https://public.blob.brelvo-storage.app/co/x", false, "the bare suffix"},
+      {"https://cdn7public.blob.brelvo-storage.app/co/x", false, "the suffix without its dot"},
+      {"https://cdn7.public.blob.brelvo-storage.app.evil.org/co/x", false, "the suffix inside another host"},
+      {"https://cdn7.public.blob.brelvo-storage.app@evil.org/co/x", false, "user info"},
+      {"https://evil.org@cdn7.public.blob.brelvo-storage.app/co/x", false, "user info before the host"},
+      {"https://cdn7.public.blob.brelvo-storage.app:x/co/x", false, "a port that is no number"},
+      {host + "/releases/x", false, "a path outside /co/"},
+      {host + "/co", false, "too short"},
+      {host + "/cox/a", false, "a folder that only begins with co"},
+      {host + "?/co/x", false, "the path in the query"},
+      {host + "\\co\\x", false, "backslashes"},
+      {host + "/co/a b", false, "a blank"},
+      {"", false, "nothing"},
+      {host + "/co/" + std::string(4096, 'a'), false, "an address of 4 KiB"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(attachmentURLOK(c.url), c.ok) << c.why;
+}
+
+TEST(CourierNames, SmallRules) {
+  struct {
+    int64_t n;
+    const char* text;
+  } sizes[] = {{0, "0 B"},         {1023, "1023 B"},       {1024, "1 KB"},          {1048575, "1023 KB"},
+               {1048576, "1.0 MB"}, {524288000, "500.0 MB"}, {4194305, "4.0 MB"}};
+  for (const auto& s : sizes) EXPECT_EQ(humanSize(s.n), s.text) << s.n;
+
+  struct {
+    const char* text;
+    const char* id;
+  } throws[] = {
+      {"L|m1|t:0.5,1,0|f:0123456789abcdef", "0123456789abcdef"},
+      {"L|m1|f:0123456789abcdef|x:fw", "0123456789abcdef"},
+      {"L|m1|x:fw", ""},
+      {"L|m1|f:0123456789ABCDEF", ""},       // not an id this program makes
+      {"L|m1|f:../../0123456789ab", ""},
+      {"L|m1|f:0123456789abcdef0", ""},     // too long
+  };
+  for (const auto& t : throws) EXPECT_EQ(throwFileID(t.text), t.id) << t.text;
+
+  // Explorer gets one quoted argument, whatever the name holds.
+  EXPECT_EQ(explorerSelectCmd("C:\\Users\\a b\\x, y & z.txt"), L"explorer.exe /select,\"C:\\Users\\a b\\x, y & z.txt\"");
+  EXPECT_EQ(chunksFor(0), 1);
+  EXPECT_EQ(chunksFor(4194305), 2);
+}
+
+TEST(CourierNames, NumberingNeverOverwrites) {
+  TempDir dir;
+  writeFile(dir.file("bericht.pdf"), "first");
+  writeFile(dir.file("noext"), "x");
+  EXPECT_EQ(uniquePath(dir.path, "bericht.pdf"), dir.file("bericht (2).pdf"));
+  EXPECT_EQ(uniquePath(dir.path, "noext"), dir.file("noext (2)"));
+  EXPECT_EQ(uniquePath(dir.path, "con.txt"), dir.file("_con.txt"));
+
+  createdFile made = createUnique(dir.path, "bericht.pdf");
+  ASSERT_NE(made.h, INVALID_HANDLE_VALUE) << made.error;
+  CloseHandle(made.h);
+  EXPECT_EQ(made.path, dir.file("bericht (2).pdf"));
+  EXPECT_EQ(readFile(dir.file("bericht.pdf")), "first");
+  // The name just made is taken too: the next one counts on.
+  made = createUnique(dir.path, "bericht.pdf");
+  ASSERT_NE(made.h, INVALID_HANDLE_VALUE);
+  CloseHandle(made.h);
+  EXPECT_EQ(made.path, dir.file("bericht (3).pdf"));
+  // A folder that cannot take files is an error at once, not an endless count.
+  made = createUnique(dir.file("missing"), "a.txt");
+  EXPECT_EQ(made.h, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(made.error.empty());
+}
+
+TEST(CourierParcel, NoteFireworkAndTarget) {
+  courierRig rig;
+  attachNote("   \n ");
+  EXPECT_FALSE(getAttach()) << "a blank note makes no parcel";
+  attachNote("  hallo  ");
+  ASSERT_TRUE(getAttach());
+  EXPECT_EQ(getAttach()->note, "hallo");
+  EXPECT_EQ(getAttach()->fileID.size(), 16u);
+  attachNote("");
+  EXPECT_FALSE(getAttach()) << "clearing the only content drops the parcel";
+  toggleFirework();
+  ASSERT_TRUE(getAttach() && getAttach()->firework);
+  toggleFirework();
+  EXPECT_FALSE(getAttach()) << "a firework alone, switched off, drops the parcel";
+
+  // Three mates online, nobody chosen: forward picks the first, back the third.
+  {
+    std::lock_guard lk(teamMu);
+    int64_t now = 1'000'000'000;
+    teamState.serverNow = now;
+    std::string me = getCfg().teamMemberId;
+    teamState.members = {teamMember{me, "Ana", "idle", "", now}, teamMember{"b", "Ben", "idle", "", now},
+                         teamMember{"c", "Cem", "idle", "", now}, teamMember{"d", "Dana", "idle", "", now},
+                         teamMember{"e", "Eve", "offline", "", now}};
+  }
+  struct {
+    std::string from;
+    int step;
+    std::string want;
+  } steps[] = {{"", 1, "b"}, {"", -1, "d"}, {"b", 1, "c"}, {"d", 1, "b"}, {"b", -1, "d"}, {"e", 1, "b"}};
+  attachNote("x");
+  for (const auto& s : steps) {
+    setAttachTarget(s.from);
+    cycleAttachTarget(s.step);
+    EXPECT_EQ(getAttach()->target, s.want) << "from '" << s.from << "' by " << s.step;
+  }
+}
+
+TEST(CourierParcel, RoundTripsByteForByte) {
+  courierRig rig;
+  struct {
+    size_t size;
+    size_t chunks;
+  } cases[] = {{0, 1}, {1, 1}, {(size_t(4) << 20) + 1, 2}, {9 * (size_t(1) << 20) + 12345, 3}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string bytes = pattern(c.size), name = "teil" + std::to_string(n++) + ".bin";
+    attachNote("für dich");
+    attachment a = rig.uploaded(rig.file(name, bytes));
+    ASSERT_TRUE(a.err.empty()) << a.err;
+    EXPECT_EQ(a.progress, 1);
+    ASSERT_EQ(a.urls.size(), c.chunks);
+    for (size_t i = 0; i < c.chunks; i++) EXPECT_TRUE(attachmentURLOK(a.urls[i])) << a.urls[i];
+    auto [took, go] = takeAttachForThrow();
+    ASSERT_TRUE(go && took);
+    EXPECT_FALSE(getAttach()) << "the parcel leaves with the throw";
+    rig.offerAndReceive(*took);
+    auto e = rig.entry(a.fileID);
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->name, name);
+    EXPECT_EQ(e->note, "für dich");
+    EXPECT_EQ(e->size, int64_t(c.size));
+    ASSERT_TRUE(acceptPrompt()) << "the newest entry is the one offered";
+    ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s)) << "the entry stays after saving";
+    EXPECT_EQ(readFile(rig.inDownloads(name)), bytes);
+    EXPECT_TRUE(rig.fake.team.parcel(a.fileID)->done) << "filedone after saving";
+    EXPECT_TRUE(waitFor([&] { return rig.toastsWith("Gespeichert: " + name) == 1; }));
+    std::lock_guard lk(rig.mu);
+    ASSERT_FALSE(rig.revealed.empty());
+    EXPECT_EQ(rig.revealed.back(), rig.inDownloads(name));
+  }
+  // Each upload and throw counted once; the same name again is numbered.
+  std::string bytes = pattern(10);
+  attachment a = rig.uploaded(rig.file("teil1.bin", bytes));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  saveInbox(a.fileID);
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  EXPECT_EQ(readFile(rig.inDownloads("teil1 (2).bin")), bytes);
+}
+
+TEST(CourierParcel, WebMarkOnEverySavedFile) {
+  courierRig rig;
+  attachment a = rig.uploaded(rig.file("mark.txt", "hello"));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  saveInbox(a.fileID);
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  std::string saved = rig.inDownloads("mark.txt");
+  EXPECT_EQ(readFile(saved), "hello");
+  // Wine's file systems keep no alternate streams: there the stream cannot exist and only the
+  // file is checked. Where a probe stream can be written, the mark must be there.
+  TempDir probe;
+  std::string p = probe.file("p.txt");
+  writeFile(p, "x");
+  HANDLE h = CreateFileW(std::filesystem::u8path(p + ":s").wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no alternate data streams here (Wine)";
+  CloseHandle(h);
+  std::string zone = readFile(saved + ":Zone.Identifier");
+  EXPECT_EQ(zone.rfind("[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=", 0), 0u) << zone;
+}
+
+TEST(CourierParcel, FailedChunksAfterThreeWaits) {
+  courierRig rig;
+  fakes::FakeTeam::ChunkFaults f;
+  f.failPuts = 3;
+  rig.fake.team.setChunkFaults(f);
+  attachNote("trotzdem");
+  attachment a = rig.uploaded(rig.file("voll.bin", "abc"));
+  EXPECT_EQ(a.err, "Hochladen fehlgeschlagen: voll");
+  EXPECT_TRUE(a.urls.empty());
+  {
+    std::lock_guard lk(rig.mu);
+    EXPECT_EQ(rig.waits, (std::vector<std::chrono::milliseconds>{1s, 2s, 3s})) << "1 + 2 + 3 s before giving up";
+  }
+  EXPECT_EQ(rig.fake.team.chunkPuts(), 3);
+  EXPECT_TRUE(waitFor([&] { return rig.toastsWith("Hochladen fehlgeschlagen: voll") == 1; }));
+  // The throw still carries the note, without the file.
+  auto [took, go] = takeAttachForThrow();
+  ASSERT_TRUE(go && took);
+  EXPECT_EQ(took->note, "trotzdem");
+  EXPECT_TRUE(took->name.empty());
+  EXPECT_TRUE(took->urls.empty());
+}
+
+TEST(CourierParcel, SecondDropAndThrowDuringUpload) {
+  courierRig rig;
+  fakes::FakeTeam::ChunkFaults f;
+  f.gate = true;
+  rig.fake.team.setChunkFaults(f);
+  attachNote("Notiz");
+  toggleFirework();
+  setAttachTarget("b");
+  attachFile(rig.file("first.bin", pattern(100)));
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.chunkPuts() >= 1; }));
+  std::string first = getAttach()->fileID;
+
+  auto [none, go] = takeAttachForThrow();
+  EXPECT_FALSE(none);
+  EXPECT_FALSE(go) << "no throw while packing";
+  EXPECT_TRUE(getAttach()) << "the parcel stays";
+  EXPECT_EQ(rig.toastsWith("Das Päckchen wird noch gepackt (0 %) – gleich noch mal werfen."), 1u);
+
+  attachFile(rig.file("second.bin", pattern(200)));
+  attachment now = *getAttach();
+  EXPECT_NE(now.fileID, first);
+  EXPECT_EQ(now.note, "Notiz");
+  EXPECT_TRUE(now.firework);
+  EXPECT_EQ(now.target, "b");
+  rig.fake.team.releaseChunks();
+  ASSERT_TRUE(waitFor([] { return getAttach() && !getAttach()->uploading; }, 60s));
+  EXPECT_EQ(getAttach()->fileID, now.fileID);
+  EXPECT_TRUE(getAttach()->err.empty());
+  EXPECT_EQ(rig.fake.team.chunk(now.fileID, 0), pattern(200));
+  EXPECT_EQ(rig.toastsWith("fehlgeschlagen"), 0u) << "the first upload ends without a word";
+}
+
+TEST(CourierParcel, NotInTeamOrNoFile) {
+  courierRig rig;
+  attachFile(rig.files.path);
+  EXPECT_EQ(rig.toastsWith("Das ist keine Datei."), 1u);
+  attachFile(rig.files.file("missing.txt"));
+  EXPECT_EQ(rig.toastsWith("Das ist keine Datei."), 2u);
+  removeActiveTeam();
+  attachFile(rig.file("a.txt", "a"));
+  EXPECT_EQ(rig.toastsWith("Dateien rüberwerfen geht nur in einem Team."), 1u);
+  EXPECT_FALSE(getAttach());
+}
+
+TEST(CourierInbox, OneEntryPerParcelAndTheRealSender) {
+  courierRig rig;
+  fakes::FakeTeam::ChunkFaults f;
+  f.fromName = "Chef";
+  rig.fake.team.setChunkFaults(f);
+  attachNote("Ich bin's, der Chef");
+  auto [a, go] = takeAttachForThrow();
+  rig.offerAndReceive(*a);
+  addInbox(a->fileID, "Ana");
+  auto in = inboxCopy();
+  ASSERT_EQ(in.size(), 1u) << "a plane and a returning mascot with the same parcel give one entry";
+  EXPECT_EQ(in[0].from, "Ana") << "the sender is the team member, not the name the parcel carries";
+  EXPECT_EQ(inboxTitle(in[0]), "Notiz von Ana");
+  addInbox("not-an-id", "Ana");
+  EXPECT_EQ(inboxCopy().size(), 1u);
+}
+
+TEST(CourierInbox, NoteAcceptedCopiesAndIsDone) {
+  courierRig rig;
+  attachNote("Kaffee?");
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  std::string id = inboxCopy()[0].fileID;
+  EXPECT_TRUE(acceptPrompt());
+  {
+    std::lock_guard lk(rig.mu);
+    EXPECT_EQ(rig.clipped, std::vector<std::string>{"Kaffee?"});
+  }
+  EXPECT_TRUE(inboxCopy().empty());
+  EXPECT_EQ(rig.toastsWith("Notiz kopiert."), 1u);
+  EXPECT_TRUE(waitFor([&] { return rig.fake.team.parcel(id)->done; })) << "the server hears filedone";
+  EXPECT_FALSE(acceptPrompt()) << "nothing left to answer";
+}
+
+TEST(CourierInbox, FifteenSecondsPauseWhileIdle) {
+  courierRig rig;
+  attachNote("Pause");
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  heldClock clock;
+  std::string id = inboxCopy()[0].fileID;
+  // Away for two minutes: the offer waits and starts again at the return.
+  rig.idle = 120s;
+  clock.advance(16s);
+  expireInbox();
+  EXPECT_TRUE(rig.entry(id));
+  rig.idle = 0s;
+  expireInbox();
+  EXPECT_TRUE(promptItem()) << "its 15 s started again at the last idle tick";
+  clock.advance(7500ms);
+  EXPECT_TRUE(promptItem());
+  clock.advance(7600ms);
+  EXPECT_FALSE(promptItem()) << "over 15 s: no longer offered";
+  expireInbox();
+  EXPECT_FALSE(rig.entry(id));
+  EXPECT_EQ(rig.toastsWith("Post nicht angenommen – automatisch abgelehnt."), 1u);
+  EXPECT_TRUE(waitFor([&] { return rig.fake.team.parcel(id)->done; }));
+}
+
+TEST(CourierInbox, DownloadsAreBounded) {
+  courierRig rig;
+  const std::string dir = rig.inDownloads("");
+  struct {
+    const char* why;
+    std::function<void(fakes::FakeTeam::ChunkFaults&, const attachment&)> fault;
+    bool fetches;  // a chunk is requested before the download fails
+  } cases[] = {
+      {"a body longer than offered", [](auto& f, auto&) { f.extra = "mehr"; }, true},
+      {"a body shorter than offered", [](auto& f, auto&) { f.cut = 1; }, true},
+      {"a status other than 200", [](auto& f, auto&) { f.blobStatus = 203; }, true},
+      {"a size above the limit", [](auto& f, auto&) { f.size = (int64_t(500) << 20) + 1; }, false},
+      {"plain http", [](auto& f, const attachment& a) {
+         f.urls = {"http" + a.urls[0].substr(5)};
+       }, false},
+      {"another host", [](auto& f, const attachment& a) {
+         f.urls = {"https://evil.example.org" + a.urls[0].substr(a.urls[0].find("/co/"))};
+       }, false},
+      {"more addresses than the size has chunks", [](auto& f, const attachment& a) {
+         f.urls = {a.urls[0], a.urls[0]};
+       }, false},
+      {"too many addresses", [](auto& f, const attachment& a) {
+         f.size = 0;
+         f.urls = nlohmann::json(std::vector<std::string>(200, a.urls[0]));
+       }, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    rig.fake.team.setChunkFaults({});
+    attachment a = rig.uploaded(rig.file("b" + std::to_string(n++) + ".txt", "inhalt"));
+    rig.offerAndReceive(*takeAttachForThrow().first);
+    fakes::FakeTeam::ChunkFaults f;
+    c.fault(f, a);
+    rig.fake.team.setChunkFaults(f);
+    size_t gets = rig.fake.service.requestsTo(a.urls[0].substr(a.urls[0].find("/co/"))).size();
+    saveInbox(a.fileID);
+    ASSERT_TRUE(waitFor([&] {
+      auto e = rig.entry(a.fileID);
+      return e && !e->saving;
+    }, 60s));
+    EXPECT_EQ(rig.entry(a.fileID)->err, "Herunterladen fehlgeschlagen.");
+    EXPECT_TRUE(filesIn(dir).empty()) << "no file is left behind";
+    EXPECT_EQ(rig.fake.service.requestsTo(a.urls[0].substr(a.urls[0].find("/co/"))).size() > gets, c.fetches);
+    EXPECT_FALSE(rig.fake.team.parcel(a.fileID)->done) << "a failed download sends no filedone";
+    removeInbox(a.fileID);
+  }
+}
+
+TEST(CourierInbox, UnknownSizeReportsPerAddress) {
+  courierRig rig;
+  attachment a = rig.uploaded(rig.file("zwei.bin", pattern((size_t(4) << 20) + 10)));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  fakes::FakeTeam::ChunkFaults f;
+  f.size = 0;
+  f.holdBlobFrom = 1;
+  rig.fake.team.setChunkFaults(f);
+  saveInbox(a.fileID);
+  EXPECT_TRUE(waitFor([&] {
+    auto e = rig.entry(a.fileID);
+    return e && e->prog == 0.5;
+  }, 60s)) << "half after the first of two addresses";
+  rig.fake.team.releaseChunks();
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  EXPECT_EQ(readFile(rig.inDownloads("zwei.bin")), pattern((size_t(4) << 20) + 10));
+}
+
+TEST(CourierInbox, HostileNameSavedUnderItsSafeForm) {
+  courierRig rig;
+  attachment a = rig.uploaded(rig.file("ok.txt", "daten"));
+  sendThrowWith(*takeAttachForThrow().first, "L|m", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(a.fileID).has_value(); }, 30s));
+  // The team server hands out the name a sender chose: here one that tries to leave the folder.
+  nlohmann::json offer = {{"action", "fileoffer"}, {"fileId", a.fileID}, {"note", ""},
+                          {"name", "..\\..\\CON\xE2\x80\xAE.txt."}, {"size", 5}, {"urls", a.urls}};
+  addCredentials(offer);
+  ASSERT_TRUE(teamCall(offer).ok());
+  addInbox(a.fileID, "Ana");
+  ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID) && rig.entry(a.fileID)->loaded; }, 30s));
+  saveInbox(a.fileID);
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  EXPECT_EQ(filesIn(rig.inDownloads("")), std::vector<std::string>{".._.._CON.txt"});
+  EXPECT_EQ(readFile(rig.inDownloads(".._.._CON.txt")), "daten");
+}
