@@ -579,3 +579,119 @@ TEST(CourierInbox, HostileNameSavedUnderItsSafeForm) {
   EXPECT_EQ(filesIn(rig.inDownloads("")), std::vector<std::string>{".._.._CON.txt"});
   EXPECT_EQ(readFile(rig.inDownloads(".._.._CON.txt")), "daten");
 }
+
+TEST(CourierView, StatusTexts) {
+  auto parcel = [](std::function<void(attachment&)> f) {
+    attachment a;
+    f(a);
+    return std::optional<attachment>(a);
+  };
+  struct {
+    std::optional<attachment> a;
+    std::string text;
+    COLORREF colour;
+  } cases[] = {
+      {std::nullopt, "Das Maskottchen trägt gerade nichts.", 0xB2BBC8},
+      {parcel([](attachment& a) {
+         a.name = "a.zip";
+         a.uploading = true;
+         a.progress = 0.427;
+       }),
+       "Packe a.zip ein … 42 %", colWarn},
+      {parcel([](attachment& a) {
+         a.name = "a.zip";
+         a.err = "Hochladen fehlgeschlagen: HTTP 502";
+       }),
+       "Hochladen fehlgeschlagen: HTTP 502", colErr},
+      {parcel([](attachment& a) {
+         a.name = "a.zip";
+         a.size = 1536;
+         a.note = "n";
+         a.firework = true;
+       }),
+       "Bereit zum Werfen: Datei a.zip (1 KB) + Notiz + Feuerwerk", colOk},
+      {parcel([](attachment& a) { a.note = "n"; }), "Bereit zum Werfen: Notiz", colOk},
+      {parcel([](attachment& a) { a.firework = true; }), "Bereit zum Werfen: Feuerwerk", colOk},
+  };
+  for (const auto& c : cases) {
+    auto [text, colour] = attachStatusText(c.a);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(colour, c.colour) << c.text;
+  }
+  inboxItem e;
+  e.from = "Ana";
+  EXPECT_EQ(inboxTitle(e), "Post von Ana – wird geladen …");
+  e.loaded = true;
+  e.name = "b.pdf";
+  e.size = 3 << 20;
+  EXPECT_EQ(inboxTitle(e), "Datei von Ana: b.pdf (3.0 MB)");
+}
+
+namespace {
+
+std::vector<std::string> rowTexts(const std::vector<mItem>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.text);
+  return out;
+}
+
+const mItem* rowOf(const std::vector<mItem>& rows, const std::string& prefix) {
+  for (const auto& r : rows)
+    if (r.text.rfind(prefix, 0) == 0) return &r;
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(CourierView, MenuRows) {
+  courierRig rig;
+  {
+    std::lock_guard lk(teamMu);
+    int64_t now = 1'000'000'000;
+    teamState.serverNow = now;
+    teamState.members = {teamMember{getCfg().teamMemberId, "Ana", "idle", "", now},
+                         teamMember{"b", "Ben", "idle", "", now}, teamMember{"c", "Cem", "idle", "", now}};
+  }
+  EXPECT_EQ(rowTexts(courierMenuItems()), (std::vector<std::string>{"Notiz/Datei mitgeben …", "Feuerwerk mitgeben"}));
+  attachNote("Hallo");
+  auto rows = courierMenuItems();
+  EXPECT_EQ(rowTexts(rows), (std::vector<std::string>{"Anhang bearbeiten …", "An: bitte wählen  ‹ ›", "Feuerwerk mitgeben"}));
+  ASSERT_TRUE(rowOf(rows, "An:"));
+  EXPECT_EQ(rowOf(rows, "An:")->color, colWarn);
+  rowOf(rows, "An:")->right();
+  EXPECT_EQ(getAttach()->target, "b") << "Right chooses the first mate";
+  rows = courierMenuItems();
+  EXPECT_EQ(rowOf(rows, "An:")->text, "An: Ben  ‹ ›");
+  EXPECT_EQ(rowOf(rows, "An:")->color, colOk);
+  setAttachTarget("");
+  rowOf(courierMenuItems(), "An:")->left();
+  EXPECT_EQ(getAttach()->target, "c") << "Left chooses the second";
+
+  // An entry still loading offers only "Erledigt"; a program file warns in its sub line.
+  clearAttach();
+  attachment risky = rig.uploaded(rig.file("setup.exe", "MZ"));
+  sendThrowWith(*takeAttachForThrow().first, "L|m", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(risky.fileID).has_value(); }, 30s));
+  fakes::FakeTeam::Faults hold;
+  hold.only = {"fileget"};
+  hold.gate = true;
+  rig.fake.team.setFaults(hold);
+  addInbox(risky.fileID, "Ana");
+  rows = courierMenuItems();
+  ASSERT_GE(rows.size(), 3u);
+  EXPECT_EQ(rows[0].text, "Post von Ana – wird geladen …");
+  EXPECT_EQ(rows[1].text, "Erledigt");
+  EXPECT_EQ(rows[2].text, "Notiz/Datei mitgeben …") << "the parcel's rows follow";
+  rig.fake.team.clearFaults();
+  rig.fake.team.release();
+  ASSERT_TRUE(waitFor([&] { return rig.entry(risky.fileID) && rig.entry(risky.fileID)->loaded; }, 30s));
+  rows = courierMenuItems();
+  ASSERT_TRUE(rowOf(rows, "Datei speichern"));
+  EXPECT_EQ(rowOf(rows, "Datei speichern")->sub, "Achtung: Programmdatei – nur bei vertrauenswürdigem Absender öffnen");
+  ASSERT_TRUE(rowOf(rows, "Ablehnen"));
+
+  // Without a team only the inbox entries stay.
+  removeActiveTeam();
+  EXPECT_EQ(rowTexts(courierMenuItems()),
+            (std::vector<std::string>{"Datei von Ana: setup.exe (2 B)", "Datei speichern", "Ablehnen"}));
+}
