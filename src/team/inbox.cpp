@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/config.h"
+#include "base/files.h"
 #include "base/i18n.h"
 #include "base/jsonin.h"
 #include "base/text.h"
@@ -217,6 +218,13 @@ void download(const std::string& id) {
 }
 
 void realReveal(const std::string& path) {
+  // End-to-end tests read the command from the file ORVISK_REVEAL_LOG names, under the test
+  // switch only, instead of an Explorer window left open on the test desktop.
+  static const std::string log = testSwitchOn() ? envVar(L"ORVISK_REVEAL_LOG") : "";
+  if (!log.empty()) {
+    replaceFileOK(log, u8(explorerSelectCmd(path)));
+    return;
+  }
   wchar_t win[MAX_PATH];
   UINT n = GetWindowsDirectoryW(win, MAX_PATH);
   if (n == 0 || n >= MAX_PATH) return;
