@@ -38,18 +38,20 @@ constexpr uint32_t colTeamSwitch = 0xAA96FF, colFirework = 0x5AB4FA;
 
 int percent(double v) { return int(std::clamp(v, 0.0, 1.0) * 100); }
 
-std::string fill(std::string fmt, const std::vector<std::string>& args) {
-  size_t at = 0;
-  for (const auto& a : args) {
-    size_t s = fmt.find("%s", at), d = fmt.find("%d", at);
-    size_t p = std::min(s, d);
-    if (p == std::string::npos) break;
-    fmt.replace(p, 2, a);
-    at = p + a.size();
+// The format's %s and %d in turn replaced by args, %% by %; what the args hold stays as it is.
+std::string fill(const std::string& fmt, const std::vector<std::string>& args) {
+  std::string out;
+  size_t k = 0;
+  for (size_t i = 0; i < fmt.size(); i++) {
+    char c = i + 1 < fmt.size() && fmt[i] == '%' ? fmt[i + 1] : 0;
+    if (c == '%' || ((c == 's' || c == 'd') && k < args.size())) {
+      out += c == '%' ? std::string("%") : args[k++];
+      i++;
+      continue;
+    }
+    out += fmt[i];
   }
-  size_t pct;
-  while ((pct = fmt.find("%%")) != std::string::npos) fmt.replace(pct, 2, "%");
-  return fmt;
+  return out;
 }
 
 // The card of a parcel on its way: sprite, one line of text and, with progress, a bar.
