@@ -1,0 +1,137 @@
+// The courier end to end: the real program in a team on the fake team server, this test as its
+// team mate. A file dropped on the panel (a posted WM_DROPFILES) is packed into the fake's chunk
+// store; a parcel the mate throws brings the accept card ("courier_e2e.png"), and the allow key
+// saves the identical bytes under the safe name in Downloads\Brelvo Desktop Overlay, with
+// Explorer asked to show it through one quoted argument.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <filesystem>
+
+#include "base/seal.h"
+#include "base/text.h"
+#include "base/wide.h"
+#include "fakes/faketeam.h"
+#include "support/pngio.h"
+#include "support/process.h"
+#include "support/wintest.h"
+#include "win/http.h"
+#include "win/mailbox.h"
+
+using namespace testsupport;
+using namespace std::chrono_literals;
+using nlohmann::json;
+
+namespace {
+
+json call(const std::string& base, const json& req) {
+  HttpRequest r;
+  r.method = "POST";
+  r.url = base + "/api/team";
+  r.headers = {{"Content-Type", "application/json"}};
+  r.body = req.dump();
+  HttpResponse res = httpDo(r);
+  return json::parse(res.body, nullptr, false);
+}
+
+std::string bytesOf(size_t n) {
+  std::string s(n, '\0');
+  for (size_t i = 0; i < n; i++) s[i] = char((i * 131 + i / 977) & 0xFF);
+  return s;
+}
+
+// A dropped file as Explorer hands it over: DROPFILES and the wide path list.
+HGLOBAL dropOf(const std::string& path) {
+  std::wstring w = u16(path);
+  size_t bytes = sizeof(DROPFILES) + (w.size() + 2) * sizeof(wchar_t);
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  auto* d = static_cast<DROPFILES*>(GlobalLock(h));
+  d->pFiles = sizeof(DROPFILES);
+  d->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), w.c_str(), w.size() * sizeof(wchar_t));
+  GlobalUnlock(h);
+  return h;
+}
+
+}  // namespace
+
+TEST(CourierE2E, DropPacksAndTheAllowKeySavesAMatesFile) {
+  fakes::FakeTeamServer fake;
+  fake.team.setHoldMs(5000);
+  json made = call(fake.base(), {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}});
+  ASSERT_TRUE(made.value("ok", false)) << made.dump();
+  std::string teamId = made["teamId"], mate = made["memberId"], mateToken = made["token"];
+  json joined = call(fake.base(), {{"action", "join"}, {"code", made["code"]}, {"name", "Quirin"}});
+  ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
+  std::string me = joined["memberId"];
+  auto sealed = dpapiProtect(joined["token"].get<std::string>());
+  ASSERT_TRUE(sealed);
+
+  OrviskProcess p;
+  std::string texts = p.home.file("panel.txt"), reveal = p.home.file("reveal.txt");
+  p.env["ORVISK_PANEL_TEXTS"] = texts;
+  p.env["ORVISK_REVEAL_LOG"] = reveal;
+  p.env["ORVISK_TEAM_SERVER"] = fake.base();
+  p.env["ORVISK_BLOB_BASE"] = fake.base();
+  json cfg = {{"hooksAsked", true},       {"port", p.port},
+              {"teamId", teamId},         {"teamMemberId", me},
+              {"teamTokenProtected", base64(*sealed)}, {"teamName", "Crew"},
+              {"teamDisplayName", "Quirin"}};
+  writeFile(p.configDir() + "\\config.json", cfg.dump(2) + "\n");
+  ASSERT_TRUE(p.start());
+  HWND msg = p.waitMsgWindow();
+  ASSERT_NE(msg, nullptr) << p.log();
+  HWND panel = p.waitPanel();
+  ASSERT_NE(panel, nullptr) << p.log();
+  auto shown = [&] { return readFile(texts); };
+
+  // A file dropped on the panel is packed into the chunk store.
+  std::string dropped = p.home.file("Urlaub.jpg"), droppedBytes = bytesOf((size_t(4) << 20) + 77);
+  writeFile(dropped, droppedBytes);
+  PostMessageW(panel, WM_DROPFILES, (WPARAM)dropOf(dropped), 0);
+  EXPECT_TRUE(waitFor([&] { return shown().find("Bereit zum Werfen: Datei Urlaub.jpg (4.0 MB)") != std::string::npos; },
+                      120s))
+      << shown() << p.log();
+  EXPECT_EQ(fake.team.chunkPuts(), 2);
+
+  // The mate throws a parcel with a file whose name tries its luck.
+  std::string id = "00c0ffee00c0ffee", bytes = bytesOf(9 * (size_t(1) << 20) + 3);
+  json urls = json::array();
+  for (size_t i = 0, n = 0; i < bytes.size(); i += size_t(4) << 20, n++) {
+    HttpRequest r;
+    r.method = "POST";
+    r.url = fake.base() + "/api/team?" + urlQuery({{"fileId", id}, {"index", std::to_string(n)}, {"memberId", mate},
+                                                   {"teamId", teamId}});
+    r.headers = {{"X-Token", mateToken}};
+    r.body = bytes.substr(i, size_t(4) << 20);
+    json put = json::parse(httpDo(r).body, nullptr, false);
+    ASSERT_TRUE(put.value("ok", false)) << put.dump();
+    urls.push_back(put["url"]);
+  }
+  json offer = call(fake.base(), {{"action", "fileoffer"}, {"teamId", teamId}, {"memberId", mate}, {"token", mateToken},
+                                  {"fileId", id}, {"note", "Die Zahlen"}, {"name", "Bericht<Q3>.pdf"},
+                                  {"size", bytes.size()}, {"urls", urls}});
+  ASSERT_TRUE(offer.value("ok", false)) << offer.dump();
+  fake.team.inject(teamId, mate, "throw", "R|" + mate + "|f:" + id, me);
+
+  ASSERT_TRUE(waitFor([&] { return shown().find("Datei von Ximena: Bericht<Q3>.pdf (9.0 MB)") != std::string::npos; },
+                      120s))
+      << shown() << p.log();
+  EXPECT_NE(shown().find("Die Zahlen"), std::string::npos);
+  EXPECT_TRUE(pngio::saveScreen(buildPath("courier_e2e.png")));
+
+  PostMessageW(msg, WM_HOTKEY, hotkeyAllow, 0);
+  std::string saved = p.home.path + "\\Downloads\\Brelvo Desktop Overlay\\Bericht_Q3_.pdf";
+  EXPECT_TRUE(waitFor([&] { return readFile(saved).size() == bytes.size(); }, 120s)) << p.log();
+  EXPECT_TRUE(readFile(saved) == bytes) << "the saved bytes differ";
+  EXPECT_TRUE(waitFor([&] { return fake.team.parcel(id) && fake.team.parcel(id)->done; }, 30s));
+  EXPECT_TRUE(waitFor([&] { return !readFile(reveal).empty(); }, 30s));
+  EXPECT_EQ(readFile(reveal), "explorer.exe /select,\"" + saved + "\"");
+
+  EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
+  p.quit();
+  p.waitExit(30s);
+}
