@@ -167,7 +167,7 @@ int renderInboxPrompt(const painter& p, int x, int y, int w) {
   double age = std::chrono::duration<double>(steadyNow() - e->arrived).count();
   int bar = int(std::max(0.0, 1 - age / 15.0) * (w - sc(24)));
   if (p.draw && bar > 0) fillRect(p.dc, RECT{x + sc(12), y + h - sc(7), x + sc(12) + bar, y + h - sc(4)}, colAccent);
-  p.moving().mix(uint64_t(bar));
+  p.mix(uint64_t(bar));
   return h + sc(8);
 }
 
