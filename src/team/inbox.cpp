@@ -116,8 +116,21 @@ std::wstring zoneText() {
   return u16("[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=" + webServiceBase() + "/\r\n");
 }
 
-// The web mark of a received file; a file system without streams (or Wine) keeps the file as is.
+// Whether the file's volume keeps named streams. Elsewhere "name:Zone.Identifier" would not be a
+// stream of the file (Wine makes a file of that name beside it), so no mark is written there.
+bool namedStreams(const std::string& path) {
+  HANDLE f = CreateFileW(u16(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD flags = 0;
+  BOOL ok = GetVolumeInformationByHandleW(f, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
+  CloseHandle(f);
+  return ok && (flags & FILE_NAMED_STREAMS);
+}
+
+// The web mark of a received file; a volume without streams keeps the file as is.
 void writeZone(const std::string& path) {
+  if (!namedStreams(path)) return;
   HANDLE z = CreateFileW(u16(path + ":Zone.Identifier").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (z == INVALID_HANDLE_VALUE) return;

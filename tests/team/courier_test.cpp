@@ -335,7 +335,7 @@ TEST(CourierParcel, RoundTripsByteForByte) {
     ASSERT_TRUE(acceptPrompt()) << "the newest entry is the one offered";
     ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s)) << "the entry stays after saving";
     EXPECT_EQ(readFile(rig.inDownloads(name)), bytes);
-    EXPECT_TRUE(rig.fake.team.parcel(a.fileID)->done) << "filedone after saving";
+    EXPECT_TRUE(waitFor([&] { return rig.fake.team.parcel(a.fileID)->done; })) << "filedone after saving";
     EXPECT_TRUE(waitFor([&] { return rig.toastsWith("Gespeichert: " + name) == 1; }));
     std::lock_guard lk(rig.mu);
     ASSERT_FALSE(rig.revealed.empty());
@@ -358,15 +358,18 @@ TEST(CourierParcel, WebMarkOnEverySavedFile) {
   ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
   std::string saved = rig.inDownloads("mark.txt");
   EXPECT_EQ(readFile(saved), "hello");
-  // Wine's file systems keep no alternate streams: there the stream cannot exist and only the
-  // file is checked. Where a probe stream can be written, the mark must be there.
-  TempDir probe;
-  std::string p = probe.file("p.txt");
-  writeFile(p, "x");
-  HANDLE h = CreateFileW(std::filesystem::u8path(p + ":s").wstring().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  // Wine's volumes keep no named streams (a "name:stream" there is a file of its own beside it):
+  // there nothing but the file may be in the folder. Where the volume keeps streams, the mark is one.
+  HANDLE h = CreateFileW(std::filesystem::u8path(saved).wstring().c_str(), 0, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) GTEST_SKIP() << "no alternate data streams here (Wine)";
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  DWORD flags = 0;
+  GetVolumeInformationByHandleW(h, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0);
   CloseHandle(h);
+  if (!(flags & FILE_NAMED_STREAMS)) {
+    EXPECT_EQ(filesIn(rig.inDownloads("")), std::vector<std::string>{"mark.txt"});
+    GTEST_SKIP() << "no named streams on this volume (Wine): the web mark cannot be written here";
+  }
   std::string zone = readFile(saved + ":Zone.Identifier");
   EXPECT_EQ(zone.rfind("[ZoneTransfer]\r\nZoneId=3\r\nHostUrl=", 0), 0u) << zone;
 }
