@@ -1,13 +1,13 @@
 // The courier end to end: the real program in a team on the fake team server, this test as its
-// team mate. A file dropped on the panel (a posted WM_DROPFILES) is packed into the fake's chunk
-// store; a parcel the mate throws brings the accept card ("courier_e2e.png"), and the allow key
-// saves the identical bytes under the safe name in Downloads\Brelvo Desktop Overlay, with
-// Explorer asked to show it through one quoted argument.
+// team mate. A parcel the mate throws brings the accept card ("courier_e2e.png"), and the allow
+// key saves the identical bytes under the safe name in Downloads\Brelvo Desktop Overlay, with
+// Explorer asked to show it through one quoted argument. (A drop handle is memory of the process
+// that made it: a WM_DROPFILES posted from here would carry nothing the program can read, so the
+// drop is tested in process.)
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <shellapi.h>
-#include <shlobj.h>
 
 #include <filesystem>
 
@@ -43,22 +43,9 @@ std::string bytesOf(size_t n) {
   return s;
 }
 
-// A dropped file as Explorer hands it over: DROPFILES and the wide path list.
-HGLOBAL dropOf(const std::string& path) {
-  std::wstring w = u16(path);
-  size_t bytes = sizeof(DROPFILES) + (w.size() + 2) * sizeof(wchar_t);
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
-  auto* d = static_cast<DROPFILES*>(GlobalLock(h));
-  d->pFiles = sizeof(DROPFILES);
-  d->fWide = TRUE;
-  memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), w.c_str(), w.size() * sizeof(wchar_t));
-  GlobalUnlock(h);
-  return h;
-}
-
 }  // namespace
 
-TEST(CourierE2E, DropPacksAndTheAllowKeySavesAMatesFile) {
+TEST(CourierE2E, TheAllowKeySavesAMatesFile) {
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(5000);
   json made = call(fake.base(), {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}});
@@ -87,15 +74,6 @@ TEST(CourierE2E, DropPacksAndTheAllowKeySavesAMatesFile) {
   HWND panel = p.waitPanel();
   ASSERT_NE(panel, nullptr) << p.log();
   auto shown = [&] { return readFile(texts); };
-
-  // A file dropped on the panel is packed into the chunk store.
-  std::string dropped = p.home.file("Urlaub.jpg"), droppedBytes = bytesOf((size_t(4) << 20) + 77);
-  writeFile(dropped, droppedBytes);
-  PostMessageW(panel, WM_DROPFILES, (WPARAM)dropOf(dropped), 0);
-  EXPECT_TRUE(waitFor([&] { return shown().find("Bereit zum Werfen: Datei Urlaub.jpg (4.0 MB)") != std::string::npos; },
-                      120s))
-      << shown() << p.log();
-  EXPECT_EQ(fake.team.chunkPuts(), 2);
 
   // The mate throws a parcel with a file whose name tries its luck.
   std::string id = "00c0ffee00c0ffee", bytes = bytesOf(9 * (size_t(1) << 20) + 3);
