@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
@@ -697,4 +699,45 @@ TEST(CourierView, MenuRows) {
   removeActiveTeam();
   EXPECT_EQ(rowTexts(courierMenuItems()),
             (std::vector<std::string>{"Datei von Ana: setup.exe (2 B)", "Datei speichern", "Ablehnen"}));
+}
+
+TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
+  courierRig rig;
+  attachNote("Fang!");
+  auto a = *takeAttachForThrow().first;
+  sendThrowWith(a, "L|m", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(a.fileID).has_value(); }, 30s));
+  std::string me = getCfg().teamMemberId;
+  teamEvent e;
+  e.id = 1000;
+  e.memberId = "mate";
+  e.name = "Ximena";
+  e.type = "throw";
+  e.target = "someone-else";
+  e.text = "R|mate|f:" + a.fileID;
+  processEvents({e}, 0);
+  EXPECT_TRUE(inboxCopy().empty()) << "a parcel thrown to another mate is not this user's";
+  e.id = 1001;
+  e.target = me;
+  processEvents({e}, 0);
+  ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID) && rig.entry(a.fileID)->loaded; }, 30s));
+  EXPECT_EQ(rig.entry(a.fileID)->from, "Ximena");
+  EXPECT_EQ(rig.entry(a.fileID)->note, "Fang!");
+}
+
+TEST(CourierParcel, DroppedFilesAttachTheFirst) {
+  courierRig rig;
+  std::string first = rig.file("erste.txt", "1"), second = rig.file("zweite.txt", "2");
+  std::wstring list = std::filesystem::u8path(first).wstring() + L'\0' + std::filesystem::u8path(second).wstring() + L'\0';
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + (list.size() + 1) * sizeof(wchar_t));
+  auto* d = static_cast<DROPFILES*>(GlobalLock(h));
+  d->pFiles = sizeof(DROPFILES);
+  d->fWide = TRUE;
+  memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+  GlobalUnlock(h);
+  onDropFiles(HDROP(h));
+  ASSERT_TRUE(getAttach());
+  EXPECT_EQ(getAttach()->path, first) << "only the first of several files";
+  EXPECT_TRUE(waitFor([] { return !getAttach()->uploading; }, 60s));
+  EXPECT_EQ(rig.fake.team.chunk(getAttach()->fileID, 0), "1");
 }
