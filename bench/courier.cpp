@@ -1,6 +1,6 @@
 // The courier on loopback under Wine: a file through the upload (four workers, 4 MiB chunks) and
 // the download into Downloads against the fake team server, timed, and the process's private
-// memory above its start while it runs. The fake runs in this process: its request buffers (up
+// memory (working set under Wine) above its start while it runs. The fake runs in this process: its request buffers (up
 // to four chunks at once) count in the figure too.
 #include <windows.h>
 #include <psapi.h>
@@ -25,7 +25,8 @@ size_t privateBytes() {
   PROCESS_MEMORY_COUNTERS_EX m{};
   m.cb = sizeof m;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&m), sizeof m);
-  return m.PrivateUsage;
+  // Wine leaves PrivateUsage at 0; the working set is what it keeps current.
+  return m.PrivateUsage ? m.PrivateUsage : m.WorkingSetSize;
 }
 
 std::string tryOnce(const std::string& dir, const std::string& name, size_t size, fakes::FakeTeamServer& fake) {
