@@ -167,13 +167,14 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
     int64_t room = f.size > 0 ? f.size - done : std::min(kUnknownChunkMax, kAttachMax - done);
     r.maxBytes = size_t(std::max<int64_t>(room, 0));
     std::string werr;
-    r.sink = [&](const char* data, size_t n) {
+    // An error reply's body lands in the file too; the failure below deletes it.
+    auto sink = [&](std::string_view piece) {
       DWORD put = 0;
-      if (!WriteFile(file, data, DWORD(n), &put, nullptr) || put != n) {
+      if (!WriteFile(file, piece.data(), DWORD(piece.size()), &put, nullptr) || put != piece.size()) {
         werr = lastErrorText(GetLastError());
         return false;
       }
-      done += int64_t(n);
+      done += int64_t(piece.size());
       steadyTime now = steadyNow();
       if (f.size > 0 && longerAgo(last, now, 100ms)) {
         last = now;
@@ -181,7 +182,7 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
       }
       return true;
     };
-    HttpResponse res = httpDo(r);
+    HttpResponse res = httpStream(r, sink);
     if (!werr.empty()) return werr;
     if (!res.ok()) return res.error;
     if (res.status != 200) return "HTTP " + std::to_string(res.status);
