@@ -17,6 +17,8 @@
 #include "overlay/style.h"
 #include "settings/settings.h"
 #include "team/courier.h"
+#include "team/prank.h"
+#include "team/teamboard.h"
 #include "team/team.h"
 #include "web/update.h"
 #include "win/tables.h"
@@ -248,6 +250,7 @@ std::vector<mItem> courierMenuItems() {
     rows.push_back(r);
   }
   if (!inTeam(c)) return rows;
+  if (auto board = boardMenuEntry()) rows.push_back(*board);
   auto a = getAttach();
   auto toPost = [] {
     closeMenu();
@@ -271,6 +274,17 @@ std::vector<mItem> courierMenuItems() {
       r.left = [] { cycleAttachTarget(-1); };
       rows.push_back(r);
     }
+  }
+  if (!c.pranksOff) {
+    int left = prankLeft();
+    auto open = [] { menuState.page = "prank"; };
+    mItem r = left > 0 ? selRow(L("Black-Screen-Streich  ›"), 0xFF8CA0, open,
+                                fill(L("noch %d von %d diesen Monat"), {std::to_string(left), "2"}))
+                       : selRow(L("Black-Screen-Streich  ›"), 0xFF8CA0, open,
+                                std::string(L("verbraucht – neue in")) + " " + prankTimer());
+    if (left <= 0) r.color = colDim;
+    r.right = open;
+    rows.push_back(r);
   }
   rows.push_back(selRow(a && a->firework ? L("Feuerwerk dabei ✓ (entfernen)") : L("Feuerwerk mitgeben"), colFirework,
                         [] { toggleFirework(); }, L("zündet beim Empfänger")));
