@@ -251,9 +251,13 @@ TEST(GuestVisit, PassedOnOnlyAfterTheUserThrewIt) {
   EXPECT_GT(visitMove.vx, 1100);
   ASSERT_TRUE(rig.ticks([] { return !curVisit; }, 16ms, 500));
   ASSERT_TRUE(rig.sent("prank", "cmd:moved|" + rig.bo + "|Bo", rig.cleo));
+  // Both go out on their own tasks: wait for the throw too.
   std::string text;
-  for (auto& e : rig.emits())
-    if (e["type"] == "throw") text = e["text"];
+  ASSERT_TRUE(waitFor([&] {
+    for (auto& e : rig.emits())
+      if (e["type"] == "throw") text = e["text"];
+    return !text.empty();
+  }));
   throwIn t = parseThrowText(text, rig.me);
   EXPECT_EQ(t.dir, "right");
   EXPECT_EQ(t.owner, rig.cleo);
