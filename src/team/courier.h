@@ -94,8 +94,6 @@ void saveInbox(const std::string& fileID);
 void prefetchAtt(const std::string& fileID);
 std::pair<std::string, std::string> fetchAttMeta(const std::string& fileID);  // background tasks only
 std::pair<std::string, std::string> getAttMeta(const std::string& fileID);
-// A thrown mascot's event text: the parcel's id after "|f:", "" when none or malformed.
-std::string throwFileID(const std::string& throwText);
 
 // The folder of received files: home\Downloads\Brelvo Desktop Overlay.
 std::string downloadsDir();

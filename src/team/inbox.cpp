@@ -267,16 +267,6 @@ courierEnv& courierServices() {
   return env;
 }
 
-std::string throwFileID(const std::string& text) {
-  size_t at = 0;
-  while ((at = text.find("|f:", at)) != std::string::npos) {
-    at += 3;
-    std::string id = text.substr(at, text.find('|', at) - at);
-    if (fileIDOK(id)) return id;
-  }
-  return "";
-}
-
 void addInbox(const std::string& id, const std::string& sender) {
   if (!fileIDOK(id)) return;
   std::string from = oneLine(sender, kTeamTextMax);

@@ -10,11 +10,13 @@
 #include "game/achieve.h"
 #include "mascot/speech.h"
 #include "mascot/walker.h"
+#include "mascot/planes.h"
 #include "mascot/popup.h"
 #include "pet/throw.h"
 #include "team/courier.h"
 #include "team/teamwin.h"
 #include "web/update.h"
+#include "win/guard.h"
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
@@ -50,11 +52,34 @@ std::optional<teamMember> pickThrowTarget() {
 
 std::string trajText(double centreY, double vx, double vy) { return trajTextIn(visitArea(), centreY, vx, vy); }
 
+std::optional<teamMember> postTarget(const attachment& a) {
+  std::vector<teamMember> online = onlineOthers();
+  if (online.size() == 1) return online[0];
+  for (const auto& m : online)
+    if (!a.target.empty() && m.id == a.target) return m;
+  updToast(a.target.empty() ? L("Mehrere sind online – wähle zuerst im Menü, an wen die Post geht.")
+                            : L("Der gewählte Empfänger ist offline. Bitte im Menü jemand anderen wählen."),
+           colWarn);
+  return std::nullopt;
+}
+
 bool tryTeamThrowTraj(bool toLeft, const std::string& traj) {
   std::optional<teamMember> target = pickThrowTarget();
-  if (!target) return false;
+  std::optional<attachment> pending = getAttach();
+  if (!target) {
+    if (pending && inTeam() && getCfg().teamThrow)
+      updToast(L("Gerade ist niemand online – Post kann nicht verschickt werden."), colWarn);
+    return false;
+  }
+  // A note or a file goes to the chosen mate; fireworks alone to whoever was picked.
+  if (pending && (!pending->note.empty() || !pending->path.empty())) {
+    target = postTarget(*pending);
+    if (!target) return false;
+  }
+  auto [parcel, go] = takeAttachForThrow();
+  if (!go) return false;
   std::string text = std::string(toLeft ? "left" : "right") + "|" + cfgValue(&Config::teamMemberId) + traj;
-  teamQueueEventTo("throw", text, "", target->id);
+  sendThrowWith(parcel, text, target->id);
 
   mascot.activity = mascotActivity::home;
   if (walkerWnd) popupHide(walkerWnd);
@@ -116,5 +141,19 @@ void receiveThrow(const teamEvent& e) {
   v.attID = v.signID = t.fileID;
   v.firework = t.firework;
   if (t.traj) v.traj = std::make_shared<trajIn>(*t.traj);
-  queueVisit(std::move(v));
+  if (v.attID.empty()) return queueVisit(std::move(v));
+  // A file comes by paper plane instead of the guest; a note (or details that never came) rides
+  // on the guest's sign.
+  goSafe("attkind", [v = std::move(v)]() mutable {
+    if (!fetchAttMeta(v.attID).second.empty()) {
+      planeJob job;
+      job.from = v.name;
+      job.attID = v.attID;
+      job.look = v.look;
+      job.firework = v.firework;
+      queuePlane(job);
+      return;
+    }
+    queueVisit(std::move(v));
+  });
 }

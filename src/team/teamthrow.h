@@ -8,6 +8,7 @@
 
 #include "mascot/state.h"
 #include "overlay/menu.h"
+#include "team/courier.h"
 #include "team/team.h"
 #include "team/visitrules.h"
 
@@ -24,6 +25,9 @@ std::optional<teamMember> pickThrowTarget();
 // "|t:%.3f,%.3f,%.3f" (height fraction of centreY in the panel monitor's work area, and the
 // speeds as fractions of that area per second); empty when the area is empty.
 std::string trajText(double centreY, double vx, double vy);
+// The recipient of a parcel with a note or a file: the one mate online, or the one it names;
+// none (with a word why) otherwise.
+std::optional<teamMember> postTarget(const attachment& a);
 // Hands the flying mascot to a team mate on the left or right; true when it left.
 bool tryTeamThrowTraj(bool toLeft, const std::string& traj);
 

@@ -26,7 +26,9 @@ bool number(std::string_view& s, double& out, bool last) {
 }
 
 bool hex16(std::string_view s) {
-  return s.size() == 16 && std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit((unsigned char) c); });
+  // The courier makes lower-case ids only.
+  auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+  return s.size() == 16 && std::all_of(s.begin(), s.end(), digit);
 }
 }  // namespace
 

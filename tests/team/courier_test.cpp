@@ -9,9 +9,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/heldclock.h"
 #include "team/courier.h"
+#include "team/teamwin.h"
 #include "teamrig.h"
 #include "win/tables.h"
 
@@ -227,19 +229,6 @@ TEST(CourierNames, SmallRules) {
   } sizes[] = {{0, "0 B"},         {1023, "1023 B"},       {1024, "1 KB"},          {1048575, "1023 KB"},
                {1048576, "1.0 MB"}, {524288000, "500.0 MB"}, {4194305, "4.0 MB"}};
   for (const auto& s : sizes) EXPECT_EQ(humanSize(s.n), s.text) << s.n;
-
-  struct {
-    const char* text;
-    const char* id;
-  } throws[] = {
-      {"L|m1|t:0.5,1,0|f:0123456789abcdef", "0123456789abcdef"},
-      {"L|m1|f:0123456789abcdef|x:fw", "0123456789abcdef"},
-      {"L|m1|x:fw", ""},
-      {"L|m1|f:0123456789ABCDEF", ""},       // not an id this program makes
-      {"L|m1|f:../../0123456789ab", ""},
-      {"L|m1|f:0123456789abcdef0", ""},     // too long
-  };
-  for (const auto& t : throws) EXPECT_EQ(throwFileID(t.text), t.id) << t.text;
 
   // Explorer gets one quoted argument, whatever the name holds.
   EXPECT_EQ(explorerSelectCmd("C:\\Users\\a b\\x, y & z.txt"), L"explorer.exe /select,\"C:\\Users\\a b\\x, y & z.txt\"");
@@ -650,6 +639,7 @@ const mItem* rowOf(const std::vector<mItem>& rows, const std::string& prefix) {
 
 TEST(CourierView, MenuRows) {
   courierRig rig;
+  updateCfg([](Config* c) { c->pranksOff = true; });  // the prank row has its own test
   {
     std::lock_guard lk(teamMu);
     int64_t now = 1'000'000'000;
@@ -701,12 +691,27 @@ TEST(CourierView, MenuRows) {
             (std::vector<std::string>{"Datei von Ana: setup.exe (2 B)", "Datei speichern", "Ablehnen"}));
 }
 
+namespace {
+// Guests queued by earlier steps go unseen.
+void dropGuests() {
+  if (!visitWnd) createVisitWindow();
+  for (startNextVisit(); curVisit; startNextVisit()) {
+    curVisit->ownerID.clear();
+    curVisit->attID.clear();
+    endVisit();
+  }
+}
+}  // namespace
+
 TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
   courierRig rig;
-  attachNote("Fang!");
-  auto a = *takeAttachForThrow().first;
-  sendThrowWith(a, "L|m", "");
-  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(a.fileID).has_value(); }, 30s));
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  // The receiver waits for the parcel's details in real time.
+  courierServices().sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+  attachment file = rig.uploaded(rig.file("bild.png", "PNG"));
+  sendThrowWith(*takeAttachForThrow().first, "left|mate", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(file.fileID).has_value(); }, 30s));
   std::string me = getCfg().teamMemberId;
   teamEvent e;
   e.id = 1000;
@@ -714,15 +719,30 @@ TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
   e.name = "Ximena";
   e.type = "throw";
   e.target = "someone-else";
-  e.text = "R|mate|f:" + a.fileID;
+  e.text = "left|mate|f:" + file.fileID;
   processEvents({e}, 0);
   EXPECT_TRUE(inboxCopy().empty()) << "a parcel thrown to another mate is not this user's";
+  // A file comes by plane: into the inbox at once, from the team's name for the sender.
   e.id = 1001;
   e.target = me;
   processEvents({e}, 0);
-  ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID) && rig.entry(a.fileID)->loaded; }, 30s));
-  EXPECT_EQ(rig.entry(a.fileID)->from, "Ximena");
-  EXPECT_EQ(rig.entry(a.fileID)->note, "Fang!");
+  ASSERT_TRUE(waitFor([&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }, 30s));
+  EXPECT_EQ(rig.entry(file.fileID)->from, "Ximena");
+  EXPECT_EQ(rig.entry(file.fileID)->name, "bild.png");
+  EXPECT_TRUE(visitQueueCopy().empty()) << "no guest comes with a file";
+
+  // A note rides on the guest's sign and reaches the inbox when the guest has landed.
+  attachNote("Fang!");
+  auto note = *takeAttachForThrow().first;
+  sendThrowWith(note, "left|mate", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(note.fileID).has_value(); }, 30s));
+  e.id = 1002;
+  e.text = "left|mate|f:" + note.fileID;
+  processEvents({e}, 0);
+  ASSERT_TRUE(waitFor([&] { return !visitQueueCopy().empty(); }, 30s));
+  EXPECT_EQ(visitQueueCopy().front().signID, note.fileID);
+  EXPECT_FALSE(rig.entry(note.fileID));
+  dropGuests();
 }
 
 TEST(CourierParcel, DroppedFilesAttachTheFirst) {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "base/i18n.h"
 #include "fakes/fakeplay.h"
 #include "game/play.h"
@@ -116,17 +118,25 @@ TEST(TeamBoard, TheCouriersRowsLeadToTheBoardAndThePrankPage) {
   boardRig rig;
   rig.board(3, 2);
   updateCfg([](Config* c) { c->prankMonth = thisMonth(); c->prankCount = 1; });
+  auto find = [](const std::vector<mItem>& rows, const std::string& text) -> std::optional<mItem> {
+    for (const auto& r : rows)
+      if (r.text == text) return r;
+    return std::nullopt;
+  };
   auto rows = courierMenuItems();
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].sub, "du bist Platz 2 von 3");
-  EXPECT_EQ(rows[1].text, "Black-Screen-Streich  ›");
-  EXPECT_EQ(rows[1].sub, "noch 1 von 2 diesen Monat");
-  rows[1].right();
+  auto board = std::find_if(rows.begin(), rows.end(), [](const mItem& r) { return r.sub == "du bist Platz 2 von 3"; });
+  ASSERT_NE(board, rows.end());
+  board->right();
+  EXPECT_EQ(menuState.page, "board");
+  auto prank = find(rows, "Black-Screen-Streich  ›");
+  ASSERT_TRUE(prank);
+  EXPECT_EQ(prank->sub, "noch 1 von 2 diesen Monat");
+  prank->right();
   EXPECT_EQ(menuState.page, "prank");
   updateCfg([](Config* c) { c->prankCount = 2; });
-  EXPECT_EQ(courierMenuItems()[1].sub.rfind("verbraucht – neue in ", 0), 0u);
+  EXPECT_EQ(find(courierMenuItems(), "Black-Screen-Streich  ›")->sub.rfind("verbraucht – neue in ", 0), 0u);
   updateCfg([](Config* c) { c->pranksOff = true; });
-  EXPECT_EQ(courierMenuItems().size(), 1u);
+  EXPECT_FALSE(find(courierMenuItems(), "Black-Screen-Streich  ›"));
 }
 
 TEST(TeamBoard, AnEmptyOrMissingBoard) {

@@ -77,6 +77,8 @@ TEST(ThrowText, PartsInAnyOrder) {
       {"an empty owner: the sender's own", "left||t:0,0,0", {"left", "s9", "", false, trajIn{0, 0, 0}}},
       {"a path below the screen is dropped", "left|o1|t:1.2,1,1", {"left", "o1", "", false, std::nullopt}},
       {"a file id that is no courier id", "left|o1|f:../../x", {"left", "o1", "", false, std::nullopt}},
+      {"upper-case or 17 digits are no courier id", "left|o1|f:0123456789ABCDEF|f:0123456789abcdef0",
+       {"left", "o1", "", false, std::nullopt}},
       {"unknown parts and near misses", "left|o1|x:fwx|zz:1|X:FW", {"left", "o1", "", false, std::nullopt}},
       {"an empty text", "", {"", "s9", "", false, std::nullopt}},
   };
