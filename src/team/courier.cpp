@@ -4,7 +4,6 @@
 #include "team/courier.h"
 
 #include <windows.h>
-#include <bcrypt.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -201,17 +200,7 @@ std::string textField(const json& j, const char* key, size_t maxBytes) {
 
 }  // namespace
 
-std::string newFileID() {
-  unsigned char b[8];
-  if (BCryptGenRandom(nullptr, b, sizeof b, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return "";
-  static const char* hex = "0123456789abcdef";
-  std::string s;
-  for (unsigned char c : b) {
-    s += hex[c >> 4];
-    s += hex[c & 15];
-  }
-  return s;
-}
+std::string newFileID() { return randHex(8); }
 
 std::string humanSize(int64_t n) {
   char buf[48];

@@ -1,7 +1,6 @@
 // The team state, the sync and the events between team mates. The state is guarded by teamMu and
 // the events handed out by teamEventMu (always taken first); neither is held across a request.
 #include <windows.h>
-#include <bcrypt.h>
 
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "bridge/usage.h"
 #include "game/achieve.h"
 #include "game/items.h"
+#include "game/play.h"
 #include "hub/hub.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"
@@ -42,17 +42,7 @@ std::string lastSyncSig;  // under teamMu
 constexpr uint32_t colTeam = 0xAA96FF;
 
 // An event's own id: random, so two programs never send the same one.
-std::string newEventID() {
-  unsigned char b[12];
-  if (BCryptGenRandom(nullptr, b, sizeof b, BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) return "";
-  static const char* hex = "0123456789abcdef";
-  std::string s;
-  for (unsigned char c : b) {
-    s += hex[c >> 4];
-    s += hex[c & 15];
-  }
-  return s;
-}
+std::string newEventID() { return randHex(12); }
 
 std::string shareName(const Config& c) {
   return !c.teamDisplayName.empty() ? c.teamDisplayName : !c.mascotName.empty() ? c.mascotName : "Pemmi";
