@@ -20,22 +20,12 @@ using namespace testsupport;
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-namespace {
-
-json teamCall(fakes::FakeTeam& team, const json& req) {
-  fakes::FakeRequest r;
-  r.method = "POST";
-  r.path = "/api/team";
-  r.body = req.dump();
-  return json::parse(team.handle(r)->body);
-}
-
 TEST(PrankE2E, AMatesPrankBlacksTheScreenAndTheDirectKeyStillAnswers) {
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(2000);
-  json ana = teamCall(fake.team, {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ana"}, {"look", json::object()}});
+  json ana = fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ana"}, {"look", json::object()}});
   std::string teamId = ana["teamId"], code = fake.team.teams()[0].code;
-  json quirin = teamCall(fake.team, {{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
+  json quirin = fake.team.post({{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
   std::string me = quirin["memberId"];
   auto sealed = dpapiProtect(quirin["token"].get<std::string>());
   ASSERT_TRUE(sealed);
@@ -96,4 +86,3 @@ TEST(PrankE2E, AMatesPrankBlacksTheScreenAndTheDirectKeyStillAnswers) {
   EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
 }
 
-}  // namespace

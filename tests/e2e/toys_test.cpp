@@ -18,25 +18,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The middle of the pixels of any of the colours (0xRRGGBB) inside r; none when fewer than
-// `least` show.
-std::optional<POINT> middleOf(const RECT& r, std::initializer_list<uint32_t> colours, int least) {
-  int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return std::nullopt;
-  auto px = pngio::grabScreen(r.left, r.top, w, h);
-  int64_t sx = 0, sy = 0, n = 0;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      for (uint32_t c : colours)
-        if ((px[size_t(y) * w + x] & 0xFFFFFF) == c) {
-          sx += x;
-          sy += y;
-          n++;
-        }
-  if (n < least) return std::nullopt;
-  return POINT{LONG(r.left + sx / n), LONG(r.top + sy / n)};
-}
-
 // The panel grows for the mouse-mode card and moves what it shows: a spot counts once two looks
 // 300 ms apart find it at the same place.
 template <class Find>

@@ -41,15 +41,6 @@ std::string shared(const std::string& name) { return winPath(shareUnix() + "/" +
 bool flagged(const std::string& name) { return std::filesystem::exists(std::filesystem::u8path(shared(name))); }
 void flag(const std::string& name) { writeFile(shared(name), "1"); }
 
-// One action of the team server, as a mate's program would send it.
-json call(fakes::FakeTeam& team, const json& req) {
-  fakes::FakeRequest r;
-  r.method = "POST";
-  r.path = "/api/team";
-  r.body = req.dump();
-  return json::parse(team.handle(r)->body);
-}
-
 // One program, already a member of the team (its token sealed in this prefix), its panel at x.
 struct Desk {
   OrviskProcess p;
@@ -88,25 +79,6 @@ bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-}
-
-// The middle of the pixels of any of the colours (0xRRGGBB) inside r; none when fewer than
-// `least` show.
-std::optional<POINT> middleOf(const RECT& r, std::initializer_list<uint32_t> colours, int least) {
-  int w = r.right - r.left, h = r.bottom - r.top;
-  if (w <= 0 || h <= 0) return std::nullopt;
-  auto px = pngio::grabScreen(r.left, r.top, w, h);
-  int64_t sx = 0, sy = 0, n = 0;
-  for (int y = 0; y < h; y++)
-    for (int x = 0; x < w; x++)
-      for (uint32_t c : colours)
-        if ((px[size_t(y) * w + x] & 0xFFFFFF) == c) {
-          sx += x;
-          sy += y;
-          n++;
-        }
-  if (n < least) return std::nullopt;
-  return POINT{LONG(r.left + sx / n), LONG(r.top + sy / n)};
 }
 
 // A's mascot in the panel, grabbed and swung hard to the left: it leaves over the screen's edge.
@@ -164,10 +136,10 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   std::filesystem::create_directories(std::filesystem::u8path(shared("")));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
-  json made = call(fake.team, {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
+  json made = fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
   ASSERT_TRUE(made.value("ok", false)) << made.dump();
   std::string teamId = made["teamId"], aId = made["memberId"], code = made["code"];
-  json joined = call(fake.team, {{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
+  json joined = fake.team.post({{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
   ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
   std::string bId = joined["memberId"];
 

@@ -412,6 +412,15 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
   return {{"ok", false}, {"error", "unknown action"}};
 }
 
+nlohmann::json FakeTeam::post(const nlohmann::json& req) {
+  FakeRequest r;
+  r.method = "POST";
+  r.path = "/api/team";
+  r.body = req.dump();
+  auto reply = handle(r);
+  return reply ? nlohmann::json::parse(reply->body, nullptr, false) : nlohmann::json();
+}
+
 std::optional<FakeReply> FakeTeam::handle(const FakeRequest& r) {
   if (r.path == "/api/team" && r.method == "POST" && !r.query.empty()) return chunkPut(r);
   if (r.path.rfind("/co/", 0) == 0 && r.method == "GET") return blobGet(r);

@@ -79,6 +79,8 @@ class FakeTeam {
 
   // The team server's requests; nullopt for a path it does not own.
   std::optional<FakeReply> handle(const FakeRequest& r);
+  // One POST to the team's address as a program sends it, answered in this process: the reply's JSON.
+  nlohmann::json post(const nlohmann::json& req);
   // Ends held long polls at once and refuses to hold new ones (before the server stops).
   void close();
 

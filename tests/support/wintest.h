@@ -4,7 +4,9 @@
 #include <winternl.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <optional>
 
 #include "support/pngio.h"
 
@@ -37,6 +39,25 @@ inline std::map<uint32_t, int> screenColours(const RECT& r) {
   std::map<uint32_t, int> n;
   for (uint32_t c : pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top)) n[c]++;
   return n;
+}
+
+// The middle of the pixels of any of the colours (0xRRGGBB) inside r; none when fewer than
+// `least` show.
+inline std::optional<POINT> middleOf(const RECT& r, std::initializer_list<uint32_t> colours, int least) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  auto px = pngio::grabScreen(r.left, r.top, w, h);
+  int64_t sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++)
+      for (uint32_t c : colours)
+        if ((px[size_t(y) * w + x] & 0xFFFFFF) == c) {
+          sx += x;
+          sy += y;
+          n++;
+        }
+  if (n < least) return std::nullopt;
+  return POINT{LONG(r.left + sx / n), LONG(r.top + sy / n)};
 }
 
 // A window class under that name with the default procedure (or proc) and no background (or bg);

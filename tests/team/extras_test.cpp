@@ -312,14 +312,8 @@ struct prankRig : teamRig {
     resetPranks();
     EXPECT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
     me = getCfg().teamMemberId;
-    fakes::FakeRequest r;
-    r.method = "POST";
-    r.path = "/api/team";
-    r.body = json{{"action", "join"}, {"code", team().team(getCfg().teamId)->code}, {"name", "Bo"},
-                  {"look", json::object()}}
-                 .dump();
-    json j = json::parse(team().handle(r)->body);
-    mate = j["memberId"];
+    mate = team().post({{"action", "join"}, {"code", team().team(getCfg().teamId)->code}, {"name", "Bo"},
+                        {"look", json::object()}})["memberId"];
   }
   ~prankRig() {
     resetPranks();

@@ -25,11 +25,7 @@ struct inTeamRig : teamRig {
   // A request of the mate's program, straight to the fake.
   json rawCall(json req) {
     if (!mate.empty()) req.update({{"teamId", teamId}, {"memberId", mate}, {"token", mateToken}});
-    fakes::FakeRequest r;
-    r.method = "POST";
-    r.path = "/api/team";
-    r.body = req.dump();
-    return json::parse(team().handle(r)->body);
+    return team().post(req);
   }
 };
 

@@ -27,11 +27,8 @@ struct guestRig : teamRig {
     EXPECT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
     teamId = getCfg().teamId;
     me = getCfg().teamMemberId;
-    fakes::FakeRequest r;
-    r.method = "POST";
-    r.path = "/api/team";
-    r.body = json{{"action", "join"}, {"code", team().team(teamId)->code}, {"name", "Bo"}, {"look", json::object()}}.dump();
-    bo = json::parse(team().handle(r)->body)["memberId"];
+    bo = team().post({{"action", "join"}, {"code", team().team(teamId)->code}, {"name", "Bo"}, {"look", json::object()}})
+             ["memberId"];
     {
       std::lock_guard lk(teamMu);
       teamState.serverNow = 5000000;
