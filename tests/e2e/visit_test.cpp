@@ -1,8 +1,10 @@
 // Two programs in two Wine prefixes against one fake team server in this process, both already
 // in one team: A's mascot flung hard off the screen's left edge (input through the window system)
 // hides A's walker and flies in on B's screen as a guest in the "OrviskVisit" window; when the
-// guest has walked off, A hears "left" and its walker flies home. A second fling, then A stops
-// its program: B's guest still leaves in its own time. "visit_e2e.png" keeps the guest on B.
+// guest has walked off, A hears "left" and its walker flies home. Then a file dropped on A's panel
+// from outside (XDND, as from a file manager) rides the next fling: B's accept card shows
+// ("courier_e2e_mate.png") and B's allow key saves the same bytes. A last fling, then A stops its
+// program: B's guest still leaves in its own time. "visit_e2e.png" keeps the guest on B.
 //
 // B is driven by this test executable started a second time, in the second prefix, running only
 // VisitE2E.SecondProgram (skipped everywhere else); the two talk through files in the build folder.
@@ -23,6 +25,7 @@
 #include "support/pngio.h"
 #include "support/process.h"
 #include "support/wintest.h"
+#include "win/mailbox.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -53,6 +56,8 @@ struct Desk {
     texts = p.home.file("panel.txt");
     p.env["ORVISK_PANEL_TEXTS"] = texts;
     p.env["ORVISK_TEAM_SERVER"] = base;
+    p.env["ORVISK_BLOB_BASE"] = base;
+    p.env["ORVISK_REVEAL_LOG"] = p.home.file("reveal.txt");
     auto sealed = dpapiProtect(token);
     ASSERT_TRUE(sealed);
     json c = {{"hooksAsked", true},      {"port", p.port},           {"opacity", 255},
@@ -69,6 +74,7 @@ struct Desk {
     child = p.childPid();
   }
   std::string shown() { return readFile(texts); }
+  bool showsText(const std::string& text) { return shown().find(text) != std::string::npos; }
   bool barShows(const std::string& name) { return ("\n" + shown() + "\n").find("\n" + name + "\n") != std::string::npos; }
   HWND visible(const char* cls) { return visibleWindowOf(child, cls); }
 };
@@ -117,6 +123,32 @@ void flingLeft(Desk& a) {
   }
   mouseAt(at, MOUSEEVENTF_LEFTUP);
   PostMessageW(a.msg, WM_HOTKEY, 163, 0);  // mouse mode off again
+}
+
+// The parcel's bytes: two chunks of the upload, no run of equal bytes.
+std::string parcelBytes() {
+  std::string s(5 * (size_t(1) << 20) + 7, '\0');
+  for (size_t i = 0; i < s.size(); i++) s[i] = char((i * 131 + i / 977) & 0xFF);
+  return s;
+}
+
+// A file dropped on A's panel from outside Wine, as a file manager drops it; the panel takes the
+// mouse meanwhile.
+void dropOnPanel(Desk& a, const std::string& unixPath) {
+  PostMessageW(a.msg, WM_HOTKEY, 163, 0);
+  ASSERT_TRUE(waitFor([&] { return !clickThrough(a.panel); }, 30s)) << "mouse mode did not take the mouse";
+  RECT r = rectOf(a.panel);
+  PROCESS_INFORMATION pi{};
+  std::string out = shareUnix() + "/drop.log";
+  ASSERT_TRUE(startUnix(std::string(ORVISK_BUILD_UNIX) + "/xdnddrop " + std::to_string((r.left + r.right) / 2) + " " +
+                            std::to_string((r.top + r.bottom) / 2) + " '" + unixPath + "' >" + out + " 2>&1",
+                        pi));
+  if (pi.hProcess) CloseHandle(pi.hProcess);
+  if (pi.hThread) CloseHandle(pi.hThread);
+  EXPECT_TRUE(waitFor([&] { return a.showsText("Bereit zum Werfen: Datei"); }, 60s))
+      << "the drop was not packed:\n" << a.shown() << "\ndrop: " << readFile(winPath(out));
+  PostMessageW(a.msg, WM_HOTKEY, 163, 0);
+  ASSERT_TRUE(waitFor([&] { return clickThrough(a.panel); }, 30s)) << "mouse mode stayed on";
 }
 
 // The events A and B sent at once.
@@ -178,6 +210,20 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei") == std::string::npos; }, 30s));
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
 
+  // A file dropped on A's panel rides the next fling; it comes to B by paper plane.
+  std::string bytes = parcelBytes();
+  writeFile(shared("Zahlen Q3.bin"), bytes);
+  dropOnPanel(a, shareUnix() + "/Zahlen Q3.bin");
+  if (HasFatalFailure()) return;
+  flag("parcel");
+  flingLeft(a);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId); }, 30s));
+  EXPECT_TRUE(waitFor([&] { return flagged("saved"); }, 120s)) << "B saved nothing:\n" << readFile(shared("second.log"));
+  // Nobody sends the mascot back from a plane: it comes home when its time is up.
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 60s)) << "A's mascot never came back";
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
+
   // Once more, and A stops its program while the guest is on B's screen.
   flag("again");
   ASSERT_TRUE(waitFor([&] { return flagged("ready2"); }, 60s)) << readFile(shared("second.log"));
@@ -219,6 +265,19 @@ TEST(VisitE2E, SecondProgram) {
   EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e.png")));
   flag("guest");
   ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 120s)) << "the guest never left";
+
+  // A's file: the accept card names the mate from the team's list, and the allow key saves it.
+  ASSERT_TRUE(waitFor([] { return flagged("parcel"); }, 300s));
+  ASSERT_TRUE(waitFor([&] { return b.showsText("Datei von Ximena: Zahlen Q3.bin (5.0 MB)"); }, 120s))
+      << b.shown() << b.p.log();
+  EXPECT_TRUE(pngio::saveScreen(buildPath("courier_e2e_mate.png")));
+  PostMessageW(b.msg, WM_HOTKEY, hotkeyAllow, 0);
+  std::string saved = b.p.home.path + "\\Downloads\\Brelvo Desktop Overlay\\Zahlen Q3.bin";
+  std::string want = readFile(shared("Zahlen Q3.bin"));
+  EXPECT_TRUE(waitFor([&] { return readFile(saved).size() == want.size(); }, 120s)) << b.p.log();
+  EXPECT_TRUE(readFile(saved) == want) << "the saved bytes differ";
+  EXPECT_TRUE(waitFor([&] { return !readFile(b.p.home.file("reveal.txt")).empty(); }, 30s));
+  flag("saved");
 
   ASSERT_TRUE(waitFor([] { return flagged("again"); }, 300s));
   flag("ready2");
