@@ -220,24 +220,40 @@ void resetPranks(bool keepSenders) {
 
 namespace {
 
+// The middle of the panel's work area, in the black window's client coordinates.
+POINT prankCentre(HWND w) {
+  RECT wr;
+  GetWindowRect(w, &wr);
+  RECT area = workAreaOf(overlayHwnd);
+  return POINT{(area.left + area.right) / 2 - wr.left, (area.top + area.bottom) / 2 - wr.top};
+}
+
+// What changes from one tick to the next: the sleeping mascot and the three lines below it.
+RECT prankBox(HWND w) {
+  POINT c = prankCentre(w);
+  return RECT{c.x - sc(380), c.y - sc(140), c.x + sc(380), c.y + lineTitle + lineNormal + lineSmall + sc(40)};
+}
+
 void paintPrank(HWND w) {
   PAINTSTRUCT ps;
   HDC wdc = BeginPaint(w, &ps);
   RECT cr;
   GetClientRect(w, &cr);
-  int W = cr.right, H = cr.bottom;
+  int W = cr.right;
+  // Only the part asked for is drawn: a tick repaints the mascot's box, not the whole screen.
+  RECT pr = ps.rcPaint;
+  int pw = std::max(1, int(pr.right - pr.left)), ph = std::max(1, int(pr.bottom - pr.top));
   HDC dc = CreateCompatibleDC(wdc);
-  HBITMAP bmp = CreateCompatibleBitmap(wdc, std::max(1, W), std::max(1, H));
+  HBITMAP bmp = CreateCompatibleBitmap(wdc, pw, ph);
   HGDIOBJ old = SelectObject(dc, bmp);
+  SetViewportOrgEx(dc, -pr.left, -pr.top, nullptr);
   HBRUSH black = CreateSolidBrush(0x000000);
-  FillRect(dc, &cr, black);
+  FillRect(dc, &pr, black);
   DeleteObject(black);
   SetBkMode(dc, TRANSPARENT);
 
-  RECT wr;
-  GetWindowRect(w, &wr);
-  RECT area = workAreaOf(overlayHwnd);
-  int cx = (area.left + area.right) / 2 - wr.left, cy = (area.top + area.bottom) / 2 - wr.top;
+  POINT c = prankCentre(w);
+  int cx = c.x, cy = c.y;
   int o = std::max(1, int(std::lround(3 * dpiScale)));
   int64_t unixMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
@@ -263,7 +279,8 @@ void paintPrank(HWND w) {
   line(L("Keine Sorge, nichts wurde geschlossen. Gleich geht's weiter."), fontSmall, 0x826E6E,
        cy + lineTitle + lineNormal + sc(20), sc(200) + sc(520));
 
-  BitBlt(wdc, 0, 0, W, H, dc, 0, 0, SRCCOPY);
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  BitBlt(wdc, pr.left, pr.top, pw, ph, dc, 0, 0, SRCCOPY);
   SelectObject(dc, old);
   DeleteObject(bmp);
   DeleteDC(dc);
@@ -355,7 +372,8 @@ void updatePrank() {
   if (!prankUntil) return;
   if (steadyNow() >= *prankUntil) return endPrank();
   SetWindowPos(prankWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-  InvalidateRect(prankWnd, nullptr, FALSE);
+  RECT box = prankBox(prankWnd);
+  InvalidateRect(prankWnd, &box, FALSE);
 }
 
 bool prankRunning() { return prankUntil.has_value(); }
