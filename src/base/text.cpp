@@ -291,3 +291,37 @@ int64_t atoiSafe(std::string_view s) {
   }
   return n;
 }
+
+std::string fillCounts(std::string_view format, std::initializer_list<int64_t> n) {
+  std::string out;
+  auto next = n.begin();
+  for (size_t i = 0; i < format.size(); i++) {
+    if (format.substr(i, 2) == "%d" && next != n.end()) {
+      out += std::to_string(*next++);
+      i++;
+    } else {
+      out += format[i];
+    }
+  }
+  return out;
+}
+
+std::string fillName(std::string format, const std::string& text) {
+  if (size_t at = format.find("%s"); at != std::string::npos) format.replace(at, 2, text);
+  return format;
+}
+
+std::string fillArgs(std::string_view format, const std::vector<std::string>& values) {
+  std::string out;
+  size_t k = 0;
+  for (size_t i = 0; i < format.size(); i++) {
+    char c = i + 1 < format.size() && format[i] == '%' ? format[i + 1] : 0;
+    if (c == '%' || ((c == 's' || c == 'd') && k < values.size())) {
+      out += c == '%' ? std::string("%") : values[k++];
+      i++;
+      continue;
+    }
+    out += format[i];
+  }
+  return out;
+}

@@ -3,9 +3,11 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Bytes of the code point that starts at s[i]: 1..4 for a well-formed sequence, 1 for a stray
 // or cut-off byte (so a loop stepping with it always moves on).
@@ -65,3 +67,12 @@ std::optional<std::string> unbase64url(std::string_view text);
 // The number of the leading decimal digits; 0 when the text starts with none (stops at the first
 // other character, saturates instead of overflowing).
 int64_t atoiSafe(std::string_view s);
+
+// Translated formats are never given to printf: these fill their places in one pass, so what a
+// value holds is never read as a format.
+// Each "%d" replaced by the next number; places without one stay.
+std::string fillCounts(std::string_view format, std::initializer_list<int64_t> n);
+// The first "%s" replaced by the text.
+std::string fillName(std::string format, const std::string& text);
+// Each "%d" or "%s" replaced by the next value in order, "%%" by "%"; places without one stay.
+std::string fillArgs(std::string_view format, const std::vector<std::string>& values);

@@ -140,14 +140,6 @@ int worldPrice(const wItem& w) {
 
 std::string num(int64_t n) { return std::to_string(n); }
 
-// A format text of the table, translated first, then filled.
-template <class... A>
-std::string fill(const char* fmt, A... args) {
-  char buf[256];
-  snprintf(buf, sizeof buf, L(fmt), args...);
-  return buf;
-}
-
 // The set the item belongs to; a set's bonus item is listed only as its bonus.
 const itemart::Set* setOfBonus(const std::string& id) {
   const itemart::DB* db = itemsDB();
@@ -186,7 +178,7 @@ std::string worldLockHint(const wItem& w, const Config& c) {
   if (w.how == "level") return L("Level") + std::string(" ") + num(w.n);
   if (w.how == "coins") return "🪙 " + num(worldPrice(w));
   if (w.how == "advent") return L("Advent 2026 · Tür") + std::string(" ") + num(w.n);
-  if (w.how == "streak") return fill("🔥 %d Tage", w.n);
+  if (w.how == "streak") return fillCounts(L("🔥 %d Tage"), {w.n});
   return L("gesperrt");
 }
 
@@ -412,9 +404,9 @@ bool lookLocked(const std::string& slot, const std::string& key, const Config& c
 }
 
 std::string legacyHint(int minAch, const std::string& ach, int coins, const Config& c) {
-  if (minAch > 0) return fill("%d Erfolge sammeln (%d/%d)", minAch, achCount(c), minAch);
-  if (!ach.empty()) return fill("Erfolg „%s“ holen", L(achTitle(ach)).c_str());
-  if (coins > 0) return fill("%d Glücksmünzen finden (%d/%d)", coins, int(c.coins), coins);
+  if (minAch > 0) return fillCounts(L("%d Erfolge sammeln (%d/%d)"), {minAch, achCount(c), minAch});
+  if (!ach.empty()) return fillName(L("Erfolg „%s“ holen"), L(achTitle(ach)));
+  if (coins > 0) return fillCounts(L("%d Glücksmünzen finden (%d/%d)"), {coins, c.coins, coins});
   return "";
 }
 

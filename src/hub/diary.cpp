@@ -183,21 +183,6 @@ void loadDiary(bool force) {
         [](int, const std::string& msg) { diaryFailed(msg); });
 }
 
-std::string fillArgs(const std::string& format, const std::vector<std::string>& values) {
-  std::string out;
-  size_t v = 0;
-  for (size_t i = 0; i < format.size(); i++) {
-    if (format[i] == '%' && i + 1 < format.size() && (format[i + 1] == 'd' || format[i + 1] == 's') &&
-        v < values.size()) {
-      out += values[v++];
-      i++;
-      continue;
-    }
-    out += format[i];
-  }
-  return out;
-}
-
 std::vector<std::string> diaryText(const diaryDay& d) {
   dayDraw g(d.day);
   int64_t sum = 0;

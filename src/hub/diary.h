@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "base/clock.h"
 #include "settings/settingsui.h"
 
@@ -54,9 +55,6 @@ std::optional<std::chrono::year_month_day> dayDate(const std::string& day);
 std::string diaryDate(const std::string& day);
 // The whole diary as plain text.
 std::string diaryAll(const std::vector<diaryDay>& days);
-// The text with each "%d" or "%s" replaced by the next value, in order; values are never read as
-// formats.
-std::string fillArgs(const std::string& format, const std::vector<std::string>& values);
 
 // The spread shown (two days each, 0 = the newest); lives as long as the process.
 extern int diaryPage;

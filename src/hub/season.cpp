@@ -58,11 +58,6 @@ catSeason readSeason(const json& s) {
 void flipTiers() { showAllTiers = !showAllTiers; }
 }  // namespace
 
-std::string fillName(std::string format, const std::string& text) {
-  if (size_t at = format.find("%s"); at != std::string::npos) format.replace(at, 2, text);
-  return format;
-}
-
 catReward readReward(const json& j) { return {jsonInt(j, "coins"), jsonText(j, "item")}; }
 
 std::optional<catSeason> currentSeason(const json& raw, const Config& c) {

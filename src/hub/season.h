@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/text.h"
 #include "settings/settingsui.h"
 
 struct Config;
@@ -37,8 +38,6 @@ catReward readReward(const nlohmann::json& j);
 // The item's name, else "–" for no coins, else the coins.
 std::string rewardText(int64_t coins, const std::string& item);
 
-// The first "%s" of a translated format replaced by the text; never given to printf.
-std::string fillName(std::string format, const std::string& text);
 
 // The pass as the play state has it. claimed stays empty when the list is missing: a missing list
 // means nothing can be claimed, an empty one that nothing has been.

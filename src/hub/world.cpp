@@ -58,20 +58,6 @@ void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF co
   if (fw > 3) roundRect(dc, l, t, l + fw, b, sc(5), colour, noColor, 0);
 }
 
-std::string fillCounts(const std::string& format, std::initializer_list<int64_t> n) {
-  std::string out;
-  auto next = n.begin();
-  for (size_t i = 0; i < format.size(); i++) {
-    if (format.compare(i, 2, "%d") == 0 && next != n.end()) {
-      out += itoa(*next++);
-      i++;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
-
 // ============================================================== account card
 
 void accountCard(pagePainter& p) {

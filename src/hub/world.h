@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "settings/settingsui.h"
 
 struct Config;
@@ -25,8 +26,6 @@ std::vector<playQuest> questsOf(const Config& c);
 
 // A rounded bar: the track, and the filled part only when wider than 3 pixels.
 void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction);
-// Each "%d" of a translated format replaced by the next number; a format is never given to printf.
-std::string fillCounts(const std::string& format, std::initializer_list<int64_t> n);
 
 void accountCard(pagePainter& p);
 void worldQuestList(pagePainter& p, const Config& c);

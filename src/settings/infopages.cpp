@@ -1,6 +1,7 @@
 // The read-only pages: the release notes and the achievements.
 #include "base/config.h"
 #include "base/i18n.h"
+#include "base/text.h"
 #include "win/tables.h"
 #include "overlay/theme.h"
 #include "win/win32.h"
@@ -12,15 +13,6 @@
 
 namespace {
 constexpr COLORREF gold = 0x50D2FA;
-
-std::string fill(const std::string& format, int64_t a, int64_t b = 0, bool two = false) {
-  char buf[256];
-  if (two)
-    snprintf(buf, sizeof buf, format.c_str(), (int)a, (int)b);
-  else
-    snprintf(buf, sizeof buf, format.c_str(), (int)a);
-  return buf;
-}
 }  // namespace
 
 void secChangelog(pagePainter& p, placedKeys&, const Config&) {
@@ -40,8 +32,8 @@ void secChangelog(pagePainter& p, placedKeys&, const Config&) {
 void secAchievements(pagePainter& p, placedKeys&, const Config& c) {
   int total = int(achTable.size()), done = 0;
   for (const auto& a : achTable) done += hasAch(a.id, c);
-  p.card("🏆", fill(L("%d von %d Erfolgen geschafft"), done, total, true),
-         fill(L("%d Punkte · Jeder Erfolg bringt 5 Punkte."), score(c)));
+  p.card("🏆", fillCounts(L("%d von %d Erfolgen geschafft"), {done, total}),
+         fillCounts(L("%d Punkte · Jeder Erfolg bringt 5 Punkte."), {score(c)}));
   roundRect(p.hdc, p.x, p.y, p.x + p.w, p.y + sc(10), sc(10), setInset, noColor, 0);
   if (done > 0 && total > 0)
     roundRect(p.hdc, p.x, p.y, p.x + p.w * done / total, p.y + sc(10), sc(10), gold, noColor, 0);

@@ -40,22 +40,6 @@ constexpr uint32_t colTeamSwitch = 0xAA96FF, colFirework = 0x5AB4FA;
 
 int percent(double v) { return int(std::clamp(v, 0.0, 1.0) * 100); }
 
-// The format's %s and %d in turn replaced by args, %% by %; what the args hold stays as it is.
-std::string fill(const std::string& fmt, const std::vector<std::string>& args) {
-  std::string out;
-  size_t k = 0;
-  for (size_t i = 0; i < fmt.size(); i++) {
-    char c = i + 1 < fmt.size() && fmt[i] == '%' ? fmt[i + 1] : 0;
-    if (c == '%' || ((c == 's' || c == 'd') && k < args.size())) {
-      out += c == '%' ? std::string("%") : args[k++];
-      i++;
-      continue;
-    }
-    out += fmt[i];
-  }
-  return out;
-}
-
 // The card of a parcel on its way: sprite, one line of text and, with progress, a bar.
 int statusCard(const painter& p, int x, int y, int w, int h, const std::string& text, COLORREF colour, bool file,
                std::optional<double> progress, COLORREF barColour) {
@@ -121,7 +105,8 @@ void drawNoteSign(HDC dc, const painter& p, int areaW, int top, int bodyX, int b
 
 std::pair<std::string, uint32_t> attachStatusText(const std::optional<attachment>& a) {
   if (!a) return {L("Das Maskottchen trägt gerade nichts."), colSecondary};
-  if (a->uploading) return {fill(L("Packe %s ein … %d %%"), {a->name, std::to_string(percent(a->progress))}), colWarn};
+  if (a->uploading)
+    return {fillArgs(L("Packe %s ein … %d %%"), {a->name, std::to_string(percent(a->progress))}), colWarn};
   if (!a->err.empty()) return {a->err, colErr};
   std::vector<std::string> parts;
   if (!a->name.empty()) parts.push_back(L("Datei") + std::string(" ") + a->name + " (" + humanSize(a->size) + ")");
@@ -180,7 +165,7 @@ int renderUploadStatus(const painter& p, int x, int y, int w) {
   COLORREF colour;
   std::optional<double> bar;
   if (a->uploading) {
-    text = fill(L("Packe %s ein … %d %%"), {a->name, std::to_string(percent(a->progress))});
+    text = fillArgs(L("Packe %s ein … %d %%"), {a->name, std::to_string(percent(a->progress))});
     colour = colWarn;
     bar = a->progress;
   } else if (!a->err.empty()) {
@@ -201,7 +186,7 @@ int renderDownloadStatus(const painter& p, int x, int y, int w) {
   int sum = 0;
   for (const auto& e : inboxCopy()) {
     if (!e.saving) continue;
-    std::string text = fill(L("Lade %s von %s … %d %%"), {e.name, e.from, std::to_string(percent(e.prog))});
+    std::string text = fillArgs(L("Lade %s von %s … %d %%"), {e.name, e.from, std::to_string(percent(e.prog))});
     sum += statusCard(p, x, y + sum, w, lineSmall + sc(16), text, colInfo, true, e.prog, colInfo);
   }
   return sum;
@@ -226,7 +211,7 @@ std::vector<mItem> courierMenuItems() {
     if (!e.err.empty()) textRow(e.err, colErr);
     std::string id = e.fileID;
     if (e.loaded && !e.name.empty() && e.err.empty()) {
-      std::string label = e.saving ? fill(L("Lade … %d %%"), {std::to_string(percent(e.prog))}) : L("Datei speichern");
+      std::string label = e.saving ? fillArgs(L("Lade … %d %%"), {std::to_string(percent(e.prog))}) : L("Datei speichern");
       std::string sub = isRiskyFile(e.name) ? L("Achtung: Programmdatei – nur bei vertrauenswürdigem Absender öffnen")
                                             : L("nach Downloads\\Brelvo Desktop Overlay");
       rows.push_back(selRow(label, colOk, [id] { saveInbox(id); }, sub));
@@ -279,7 +264,7 @@ std::vector<mItem> courierMenuItems() {
     int left = prankLeft();
     auto open = [] { menuState.page = "prank"; };
     mItem r = left > 0 ? selRow(L("Black-Screen-Streich  ›"), 0xFF8CA0, open,
-                                fill(L("noch %d von %d diesen Monat"), {std::to_string(left), "2"}))
+                                fillCounts(L("noch %d von %d diesen Monat"), {left, 2}))
                        : selRow(L("Black-Screen-Streich  ›"), 0xFF8CA0, open,
                                 std::string(L("verbraucht – neue in")) + " " + prankTimer());
     if (left <= 0) r.color = colDim;

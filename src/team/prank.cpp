@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/log.h"
+#include "base/text.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
 #include "mascot/speech.h"
@@ -51,25 +52,6 @@ std::optional<steadyTime> prankUntil;
 steadyTime prankStarted{};
 std::string prankFrom;
 teamLook prankLook;
-
-std::string fillName(std::string format, const std::string& name) {
-  if (size_t at = format.find("%s"); at != std::string::npos) format.replace(at, 2, name);
-  return format;
-}
-
-std::string fillInts(const std::string& format, std::initializer_list<int64_t> n) {
-  std::string out;
-  auto next = n.begin();
-  for (size_t i = 0; i < format.size(); i++) {
-    if (format.compare(i, 2, "%d") == 0 && next != n.end()) {
-      out += std::to_string(*next++);
-      i++;
-    } else {
-      out += format[i];
-    }
-  }
-  return out;
-}
 
 // Local midnight of the first day of the month after t.
 time_t nextMonthStart(time_t t) {
@@ -120,8 +102,8 @@ std::string nextPrankDate() { return nextPrankDateAt(wallNow()); }
 std::string prankTimerAt(wallTime now) {
   int64_t left = std::max<int64_t>(0, int64_t(nextMonthStart(unixOf(now))) - int64_t(unixOf(now)));
   int64_t h = left / 3600;
-  if (h >= 24) return fillInts(L("%d T %d Std"), {h / 24, h % 24});
-  return fillInts(L("%d Std %d Min"), {h, (left / 60) % 60});
+  if (h >= 24) return fillCounts(L("%d T %d Std"), {h / 24, h % 24});
+  return fillCounts(L("%d Std %d Min"), {h, (left / 60) % 60});
 }
 
 std::string prankTimer() { return prankTimerAt(wallNow()); }
@@ -146,7 +128,7 @@ std::vector<mItem> prankMenuItems() {
     if (online.empty()) {
       text(L("Gerade ist niemand online."));
     } else {
-      text(fillInts(L("15 Sekunden schwarzer Bildschirm – noch %d von %d diesen Monat. Wem?"), {left, 2}));
+      text(fillCounts(L("15 Sekunden schwarzer Bildschirm – noch %d von %d diesen Monat. Wem?"), {left, 2}));
       for (const teamMember& m : online)
         rows.push_back(selRow("→ " + m.name, prankColour, [m] {
           sendPrank(m);
@@ -274,8 +256,8 @@ void paintPrank(HWND w) {
     p.text(s, font, col, cx - tw / 2, top, limit);
   };
   line(std::string(L("Gute Nacht!")) + " 🌙", fontTitle, 0xFFBEC8, cy, sc(520));
-  line(fillInts(fillName(L("Black-Screen-Streich von %s – noch %d s"), prankFrom), {secs}), fontNormal, 0xBEAAAA,
-       cy + lineTitle + sc(8), sc(520));
+  line(fillArgs(L("Black-Screen-Streich von %s – noch %d s"), {prankFrom, std::to_string(secs)}), fontNormal,
+       0xBEAAAA, cy + lineTitle + sc(8), sc(520));
   line(L("Keine Sorge, nichts wurde geschlossen. Gleich geht's weiter."), fontSmall, 0x826E6E,
        cy + lineTitle + lineNormal + sc(20), sc(200) + sc(520));
 
