@@ -20,6 +20,7 @@
 #include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/twoprefix.h"
 #include "support/wintest.h"
 #include "fakes/faketeam.h"
 #include "team/team.h"
@@ -32,17 +33,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string envOf(const char* name) {
-  wchar_t buf[2048];
-  DWORD n = GetEnvironmentVariableW(u16(name).c_str(), buf, 2048);
-  return n > 0 && n < 2048 ? u8(std::wstring(buf, n)) : "";
-}
-
-// The folder both programs' drivers share, seen from Wine and from Linux.
-std::string shareUnix() { return std::string(ORVISK_BUILD_UNIX) + "/team_e2e"; }
-std::string shared(const std::string& name) { return winPath(shareUnix() + "/" + name); }
-bool flagged(const std::string& name) { return std::filesystem::exists(std::filesystem::u8path(shared(name))); }
-void flag(const std::string& name) { writeFile(shared(name), "1"); }
+const shareFolder share("team_e2e");
+std::string secondLog() { return readFile(share.path("second.log")); }
 
 // One program with its panel's texts written to a file, and its settings window.
 struct Desk {
@@ -194,19 +186,10 @@ struct Desk {
   }
 };
 
-// A Linux shell command started from Wine (Wine runs Unix programs as they are).
-bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
-  std::wstring cmd = L"/bin/sh -c \"" + u16(command) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-}
-
 }  // namespace
 
 TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
-  std::filesystem::remove_all(std::filesystem::u8path(shared("")));
-  std::filesystem::create_directories(std::filesystem::u8path(shared("")));
+  ASSERT_TRUE(share.reset(std::string(ORVISK_BUILD_UNIX) + "/wineprefix-team"));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
 
@@ -227,27 +210,27 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   PROCESS_INFORMATION second{};
   ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + build + "/wineprefix-team ORVISK_TEAM_E2E=1 ORVISK_TEAM_E2E_BASE=" +
                             fake.base() + " ORVISK_TEAM_E2E_CODE=" + code + " exec " + build + "/wine-run " + build +
-                            "/test_e2e.exe --gtest_filter=TeamE2E.SecondProgram >" + shareUnix() + "/second.log 2>&1",
+                            "/test_e2e.exe --gtest_filter=TeamE2E.SecondProgram >" + share.unix + "/second.log 2>&1",
                         second));
   // The first start of the second prefix boots it: minutes on a busy machine.
   ASSERT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 2; }, 600s))
-      << readFile(shared("second.log"));
+      << secondLog();
   EXPECT_TRUE(waitFor([&] { return a.barShows("Quirin"); }, 120s))
       << "A's bar never showed B:\n" << a.shown();
-  EXPECT_TRUE(waitFor([&] { return flagged("sees"); }, 120s)) << "B's bar never showed A:\n" << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return share.flagged("sees"); }, 120s)) << "B's bar never showed A:\n" << secondLog();
   EXPECT_TRUE(pngio::saveScreen(buildPath("team_e2e.png")));
 
-  flag("leave");
+  share.flag("leave");
   EXPECT_TRUE(waitFor([&] { return fake.team.team(teamId)->members.size() == 1; }, 120s))
-      << readFile(shared("second.log"));
+      << secondLog();
   EXPECT_TRUE(waitFor([&] { return !a.barShows("Quirin"); }, 120s))
       << "B stayed in A's bar:\n" << a.shown();
-  EXPECT_TRUE(waitFor([&] { return flagged("left"); }, 60s)) << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return share.flagged("left"); }, 60s)) << secondLog();
 
   // A Unix process cannot be waited for from Wine: its log tells how it ended.
-  EXPECT_TRUE(waitFor([] { return readFile(shared("second.log")).find("[  PASSED  ] 1 test.") != std::string::npos; },
+  EXPECT_TRUE(waitFor([] { return secondLog().find("[  PASSED  ] 1 test.") != std::string::npos; },
                       120s))
-      << readFile(shared("second.log"));
+      << secondLog();
   if (second.hProcess) CloseHandle(second.hProcess);
   if (second.hThread) CloseHandle(second.hThread);
   EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
@@ -268,8 +251,8 @@ TEST(TeamE2E, SecondProgram) {
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return !b.config().teamId.empty(); }, 60s)) << b.p.log();
   ASSERT_TRUE(waitFor([&] { return b.barShows("Ximena"); }, 120s)) << b.shown();
-  flag("sees");
-  ASSERT_TRUE(waitFor([] { return flagged("leave"); }, 600s));
+  share.flag("sees");
+  ASSERT_TRUE(waitFor([] { return share.flagged("leave"); }, 600s));
 
   // The leave button is the page's last: scrolled to the bottom as the window is, then clicked.
   Config c = b.config();
@@ -284,7 +267,7 @@ TEST(TeamE2E, SecondProgram) {
   clickAt(Desk::mid(page.back()));
   ASSERT_TRUE(b.answerYes()) << "no question before leaving";
   ASSERT_TRUE(waitFor([&] { return b.config().teamId.empty(); }, 60s)) << b.p.log();
-  flag("left");
+  share.flag("left");
   EXPECT_EQ(b.p.log().find("PANIC"), std::string::npos) << b.p.log();
   b.p.quit();
   b.p.waitExit(30s);

@@ -24,6 +24,7 @@
 #include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
+#include "support/twoprefix.h"
 #include "support/wintest.h"
 #include "win/mailbox.h"
 
@@ -33,16 +34,8 @@ using nlohmann::json;
 
 namespace {
 
-std::string envOf(const char* name) {
-  wchar_t buf[2048];
-  DWORD n = GetEnvironmentVariableW(u16(name).c_str(), buf, 2048);
-  return n > 0 && n < 2048 ? u8(std::wstring(buf, n)) : "";
-}
-
-std::string shareUnix() { return std::string(ORVISK_BUILD_UNIX) + "/visit_e2e"; }
-std::string shared(const std::string& name) { return winPath(shareUnix() + "/" + name); }
-bool flagged(const std::string& name) { return std::filesystem::exists(std::filesystem::u8path(shared(name))); }
-void flag(const std::string& name) { writeFile(shared(name), "1"); }
+const shareFolder share("visit_e2e");
+std::string secondLog() { return readFile(share.path("second.log")); }
 
 // One program, already a member of the team (its token sealed in this prefix), its panel at x.
 struct Desk {
@@ -78,14 +71,6 @@ struct Desk {
   bool barShows(const std::string& name) { return ("\n" + shown() + "\n").find("\n" + name + "\n") != std::string::npos; }
   HWND visible(const char* cls) { return visibleWindowOf(child, cls); }
 };
-
-// A Linux shell command started from Wine (Wine runs Unix programs as they are).
-bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
-  std::wstring cmd = L"/bin/sh -c \"" + u16(command) + L"\"";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-}
 
 // A's mascot in the panel, grabbed and swung hard to the left: it leaves over the screen's edge.
 void flingLeft(Desk& a) {
@@ -139,7 +124,7 @@ void dropOnPanel(Desk& a, const std::string& unixPath) {
   ASSERT_TRUE(waitFor([&] { return !clickThrough(a.panel); }, 30s)) << "mouse mode did not take the mouse";
   RECT r = rectOf(a.panel);
   PROCESS_INFORMATION pi{};
-  std::string out = shareUnix() + "/drop.log";
+  std::string out = share.unix + "/drop.log";
   ASSERT_TRUE(startUnix(std::string(ORVISK_BUILD_UNIX) + "/xdnddrop " + std::to_string((r.left + r.right) / 2) + " " +
                             std::to_string((r.top + r.bottom) / 2) + " '" + unixPath + "' >" + out + " 2>&1",
                         pi));
@@ -164,11 +149,11 @@ bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& 
 }  // namespace
 
 TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
-  std::filesystem::remove_all(std::filesystem::u8path(shared("")));
-  std::filesystem::create_directories(std::filesystem::u8path(shared("")));
+  ASSERT_TRUE(share.reset(std::string(ORVISK_BUILD_UNIX) + "/wineprefix-team"));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
-  json made = fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
+  json made =
+      fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
   ASSERT_TRUE(made.value("ok", false)) << made.dump();
   std::string teamId = made["teamId"], aId = made["memberId"], code = made["code"];
   json joined = fake.team.post({{"action", "join"}, {"code", code}, {"name", "Quirin"}, {"look", json::object()}});
@@ -185,12 +170,12 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
                             fake.base() + " ORVISK_VISIT_E2E_TEAM=" + teamId + " ORVISK_VISIT_E2E_ID=" + bId +
                             " ORVISK_VISIT_E2E_TOKEN=" + joined["token"].get<std::string>() + " exec " + build +
                             "/wine-run " + build + "/test_e2e.exe --gtest_filter=VisitE2E.SecondProgram >" +
-                            shareUnix() + "/second.log 2>&1",
+                            share.unix + "/second.log 2>&1",
                         second));
   // The first start of the second prefix boots it: minutes on a busy machine.
   ASSERT_TRUE(waitFor([&] { return a.barShows("Quirin"); }, 600s)) << "A never saw B:\n"
-                                                                   << readFile(shared("second.log"));
-  ASSERT_TRUE(waitFor([&] { return flagged("ready"); }, 120s)) << readFile(shared("second.log"));
+                                                                   << secondLog();
+  ASSERT_TRUE(waitFor([&] { return share.flagged("ready"); }, 120s)) << secondLog();
 
   // The fling: A's walker shows while it flies, then the mascot is away at B's.
   flingLeft(a);
@@ -201,46 +186,46 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 10s)) << "A's walker stayed";
   EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei Quirin") != std::string::npos; }, 30s))
       << a.shown();
-  EXPECT_TRUE(waitFor([&] { return flagged("guest"); }, 60s)) << "no guest on B:\n" << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return share.flagged("guest"); }, 60s)) << "no guest on B:\n" << secondLog();
 
   // The guest rests and walks off; B tells A, and A's mascot comes home.
   EXPECT_TRUE(waitFor([&] { return emitted(fake.team, "prank", "cmd:left|", bId, aId); }, 90s))
-      << readFile(shared("second.log"));
+      << secondLog();
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 30s)) << "A's mascot never came back";
   EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei") == std::string::npos; }, 30s));
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
 
   // A file dropped on A's panel rides the next fling; it comes to B by paper plane.
   std::string bytes = parcelBytes();
-  writeFile(shared("Zahlen Q3.bin"), bytes);
-  dropOnPanel(a, shareUnix() + "/Zahlen Q3.bin");
+  writeFile(share.path("Zahlen Q3.bin"), bytes);
+  dropOnPanel(a, share.unix + "/Zahlen Q3.bin");
   if (HasFatalFailure()) return;
-  flag("parcel");
+  share.flag("parcel");
   flingLeft(a);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId); }, 30s));
-  EXPECT_TRUE(waitFor([&] { return flagged("saved"); }, 120s)) << "B saved nothing:\n" << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return share.flagged("saved"); }, 120s)) << "B saved nothing:\n" << secondLog();
   // Nobody sends the mascot back from a plane: it comes home when its time is up.
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 60s)) << "A's mascot never came back";
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
 
   // Once more, and A stops its program while the guest is on B's screen.
-  flag("again");
-  ASSERT_TRUE(waitFor([&] { return flagged("ready2"); }, 60s)) << readFile(shared("second.log"));
+  share.flag("again");
+  ASSERT_TRUE(waitFor([&] { return share.flagged("ready2"); }, 60s)) << secondLog();
   flingLeft(a);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(waitFor([&] { return flagged("guest2"); }, 60s)) << "no second guest on B:\n"
-                                                               << readFile(shared("second.log"));
+  EXPECT_TRUE(waitFor([&] { return share.flagged("guest2"); }, 60s)) << "no second guest on B:\n"
+                                                               << secondLog();
   EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
   a.p.quit();
   a.p.waitExit(30s);
-  flag("stopped");
-  EXPECT_TRUE(waitFor([&] { return flagged("gone"); }, 120s)) << "B's guest stayed:\n" << readFile(shared("second.log"));
+  share.flag("stopped");
+  EXPECT_TRUE(waitFor([&] { return share.flagged("gone"); }, 120s)) << "B's guest stayed:\n" << secondLog();
 
   // A Unix process cannot be waited for from Wine: its log tells how it ended.
-  EXPECT_TRUE(waitFor([] { return readFile(shared("second.log")).find("[  PASSED  ] 1 test.") != std::string::npos; },
+  EXPECT_TRUE(waitFor([] { return secondLog().find("[  PASSED  ] 1 test.") != std::string::npos; },
                       120s))
-      << readFile(shared("second.log"));
+      << secondLog();
   if (second.hProcess) CloseHandle(second.hProcess);
   if (second.hThread) CloseHandle(second.hThread);
 }
@@ -253,7 +238,7 @@ TEST(VisitE2E, SecondProgram) {
           envOf("ORVISK_VISIT_E2E_TOKEN"), "Quirin", 700);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return b.barShows("Ximena"); }, 120s)) << b.shown();
-  flag("ready");
+  share.flag("ready");
 
   HWND guest = nullptr;
   ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 300s)) << b.p.log();
@@ -263,30 +248,30 @@ TEST(VisitE2E, SecondProgram) {
                       30s))
       << "guest at " << rectOf(guest).top << ".." << rectOf(guest).bottom;
   EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e.png")));
-  flag("guest");
+  share.flag("guest");
   ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 120s)) << "the guest never left";
 
   // A's file: the accept card names the mate from the team's list, and the allow key saves it.
-  ASSERT_TRUE(waitFor([] { return flagged("parcel"); }, 300s));
+  ASSERT_TRUE(waitFor([] { return share.flagged("parcel"); }, 300s));
   ASSERT_TRUE(waitFor([&] { return b.showsText("Datei von Ximena: Zahlen Q3.bin (5.0 MB)"); }, 120s))
       << b.shown() << b.p.log();
   EXPECT_TRUE(pngio::saveScreen(buildPath("courier_e2e_mate.png")));
   PostMessageW(b.msg, WM_HOTKEY, hotkeyAllow, 0);
   std::string saved = b.p.home.path + "\\Downloads\\Brelvo Desktop Overlay\\Zahlen Q3.bin";
-  std::string want = readFile(shared("Zahlen Q3.bin"));
+  std::string want = readFile(share.path("Zahlen Q3.bin"));
   EXPECT_TRUE(waitFor([&] { return readFile(saved).size() == want.size(); }, 120s)) << b.p.log();
   EXPECT_TRUE(readFile(saved) == want) << "the saved bytes differ";
   EXPECT_TRUE(waitFor([&] { return !readFile(b.p.home.file("reveal.txt")).empty(); }, 30s));
-  flag("saved");
+  share.flag("saved");
 
-  ASSERT_TRUE(waitFor([] { return flagged("again"); }, 300s));
-  flag("ready2");
+  ASSERT_TRUE(waitFor([] { return share.flagged("again"); }, 300s));
+  share.flag("ready2");
   ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 120s)) << b.p.log();
-  flag("guest2");
-  ASSERT_TRUE(waitFor([] { return flagged("stopped"); }, 120s));
+  share.flag("guest2");
+  ASSERT_TRUE(waitFor([] { return share.flagged("stopped"); }, 120s));
   // Nobody sends it home: it rests and walks off by itself.
   ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 90s)) << "the guest stayed";
-  flag("gone");
+  share.flag("gone");
   EXPECT_EQ(b.p.log().find("PANIC"), std::string::npos) << b.p.log();
   b.p.quit();
   b.p.waitExit(30s);
