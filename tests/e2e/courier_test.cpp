@@ -63,7 +63,7 @@ TEST(CourierE2E, TheAllowKeySavesAMatesFile) {
   p.env["ORVISK_REVEAL_LOG"] = reveal;
   p.env["ORVISK_TEAM_SERVER"] = fake.base();
   p.env["ORVISK_BLOB_BASE"] = fake.base();
-  json cfg = {{"hooksAsked", true},       {"port", p.port},
+  json cfg = {{"hooksAsked", true},       {"tourState", "done"},      {"port", p.port},
               {"teamId", teamId},         {"teamMemberId", me},
               {"teamTokenProtected", base64(*sealed)}, {"teamName", "Crew"},
               {"teamDisplayName", "Quirin"}};

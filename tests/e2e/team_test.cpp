@@ -47,7 +47,8 @@ struct Desk {
     p.env["ORVISK_PANEL_TEXTS"] = texts;
     p.env["ORVISK_TEAM_SERVER"] = teamBase;
     writeFile(p.configDir() + "\\config.json",
-              "{\n  \"hooksAsked\": true,\n" + extraConfig + "  \"port\": " + std::to_string(p.port) + "\n}\n");
+              "{\n  \"hooksAsked\": true,\n  \"tourState\": \"done\",\n" + extraConfig + "  \"port\": " +
+                  std::to_string(p.port) + "\n}\n");
     ASSERT_TRUE(p.start());
     msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();

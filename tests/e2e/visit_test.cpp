@@ -53,7 +53,8 @@ struct Desk {
     p.env["ORVISK_REVEAL_LOG"] = p.home.file("reveal.txt");
     auto sealed = dpapiProtect(token);
     ASSERT_TRUE(sealed);
-    json c = {{"hooksAsked", true},      {"port", p.port},           {"opacity", 255},
+    // No tour: its card would come up while A waits for B's first start, and take the fling.
+    json c = {{"hooksAsked", true},      {"tourState", "done"},      {"port", p.port},           {"opacity", 255},
               {"walks", false},          {"seasonMode", "off"},      {"randomEvents", false},
               {"position", "custom"},    {"x", x},                   {"y", 200},
               {"teamId", teamId},        {"teamMemberId", memberId}, {"teamTokenProtected", base64(*sealed)},
