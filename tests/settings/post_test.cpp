@@ -39,7 +39,7 @@ void receive(const std::string& note, const std::string& name) {
 }  // namespace
 
 TEST(PostSection, NoteRecipientFireworkAndInbox) {
-  PageRig rig("team");
+  PageRig rig("team", 940, 1900);  // tall enough to show the Post section below the members
   fakes::FakeTeamServer fake;
   updateCfg([&](Config* c) { c->teamServer = fake.base() + "/"; });
   ASSERT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
