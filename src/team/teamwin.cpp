@@ -104,7 +104,7 @@ void placeVisit() {
   if (!visitWnd) return;
   int x = int(std::trunc(visitMove.x)), y = int(std::trunc(visitMove.y));
   popupShow(visitWnd, RECT{x, y, x + visitSize.w, y + visitSize.h});
-  popupInvalidate(visitWnd);
+  popupRepaint(visitWnd);  // only what changed: the guest moves every frame
 }
 
 void startNextVisit() {
