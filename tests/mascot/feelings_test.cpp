@@ -13,6 +13,7 @@
 #include "overlay/view.h"
 #include "pet/interact.h"
 #include "pet/wire.h"
+#include "support/cfgscope.h"
 #include "support/heldclock.h"
 
 using testsupport::Canvas;
@@ -126,6 +127,7 @@ TEST(Emotion, BubbleBobsAndUnknownNamesDrawNothing) {
 }
 
 TEST(Emotion, AlertTakesTheAttentionColour) {
+  testsupport::cfgScope keep;  // the tests after this one see the configuration as it was
   Config c = paintkit::baseConfig();
   c.blinkColor = "blue";
   paintkit::useConfig(c);
@@ -211,6 +213,7 @@ TEST(Season, SettingPicksTheKind) {
 }
 
 TEST(Season, PowerSaveEmptiesTheSky) {
+  testsupport::cfgScope keep;  // the tests after this one see the configuration as it was
   Config c = paintkit::baseConfig();
   c.seasonMode = "stars";
   paintkit::useConfig(c);
