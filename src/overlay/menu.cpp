@@ -1,9 +1,12 @@
+// The in-panel menu: the main page with what is going on and the overlay's own switches, the
+// mascot page, the pages made of providers' rows, their drawing and the menu keys.
 #include "overlay/menu.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 
 #include "base/config.h"
 #include "base/version.h"
@@ -25,6 +28,8 @@
 #include "mascot/pet.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
+#include "media/mediaosd.h"
+#include "media/music.h"
 #include "overlay/extras.h"
 #include "overlay/requests.h"
 #include "overlay/shield.h"
@@ -217,6 +222,19 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     v.right = v.enter;
     rows.push_back(std::move(v));
   }
+  if (c.mediaOverlay) {
+    std::string title;
+    {
+      std::lock_guard lk(musicMu);
+      title = music.title;
+    }
+    if (!title.empty()) {
+      mItem m = selRow("⏯  " + oneLine(title, 40), colAccent, [] { sendMediaKey(0xB3); }, L("◀ ▶ = Titel wechseln"));
+      m.right = [] { sendMediaKey(0xB0); };
+      m.left = [] { sendMediaKey(0xB1); };
+      rows.push_back(std::move(m));
+    }
+  }
   if (!c.petMode) append(rows, hubMenuItems());
   mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuState.page = "mascot"; });
   mascot.right = mascot.enter;
@@ -269,6 +287,17 @@ std::vector<mItem> mascotMenuItems() {
       closeMenu();
       startWalk(true);
     }));
+  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
+    closeMenu();
+    goSafe("news", [] { fetchNews("", true); });
+  }));
+  rows.push_back(feedbackMenuItem());
+  rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
+                        [] {
+                          closeMenu();
+                          openHub("wardrobe");
+                        },
+                        L("Kleiderschrank im Pemmi-Hub")));
   if (!c.petMode)
     rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
                           [] {
@@ -283,11 +312,6 @@ std::vector<mItem> mascotMenuItems() {
                           openSettingsSection("achievements");
                         },
                         L("Übersicht im Einstellungsfenster")));
-  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
-    closeMenu();
-    goSafe("news", [] { fetchNews("", true); });
-  }));
-  rows.push_back(feedbackMenuItem());
   mItem stats;
   stats.kind = rowText;
   stats.color = colDim;

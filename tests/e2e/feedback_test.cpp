@@ -83,8 +83,8 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   ASSERT_NE(panel, nullptr) << p.log();
 
   // The menu from its hot key; from the top the selection wraps to the last rows: "Nach Updates
-  // suchen", "Einstellungen …", then "Maskottchen  ›". On the mascot page the feedback row is the
-  // last selectable one.
+  // suchen", "Einstellungen …", then "Maskottchen  ›". On the mascot page the feedback row stands
+  // fourth from the end, before the wardrobe, the UFO and the achievements.
   int before = heightOf(panel);
   PostMessageW(msg, WM_HOTKEY, hotkeyMain, 0);
   ASSERT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
@@ -92,7 +92,7 @@ TEST(FeedbackE2E, TheMenuRowOpensTheFormAndARealClickSendsIt) {
   int mainH = heightOf(panel);
   PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
   ASSERT_TRUE(waitFor([&] { return heightOf(panel) != mainH; }, 30s)) << "the mascot page never opened";
-  PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
+  for (int i = 0; i < 4; i++) PostMessageW(msg, WM_HOTKEY, hotkeyUp, 0);
   PostMessageW(msg, WM_HOTKEY, hotkeyEnter, 0);
   HWND w = nullptr;
   bool opened = waitFor([&] { return (w = visibleWindowOf(p.childPid(), "OrviskSettings")) != nullptr; }, 30s);

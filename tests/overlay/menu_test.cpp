@@ -1,16 +1,25 @@
 // The in-panel menu without windows: pages built from the session table, keys, answers reaching
-// the waiting request, and the drawing pass agreeing with the measuring pass.
+// the waiting request, the media and mascot rows, and the drawing pass agreeing with the measuring
+// pass.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <mutex>
 
 #include "base/config.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
+#include "game/achieve.h"
+#include "hub/frame.h"
+#include "media/mediaosd.h"
+#include "media/music.h"
 #include "overlay/menu.h"
 #include "overlay/requests.h"
 #include "overlay/theme.h"
+#include "settings/settings.h"
+#include "win/mailbox.h"
 #include "paintkit.h"
 
 using namespace std::chrono_literals;
@@ -507,4 +516,156 @@ TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
       EXPECT_EQ(menuState.cookieRect.right, 310);
     }
   }
+}
+
+namespace {
+
+// What the now-playing state holds, for one test.
+struct playingScope {
+  explicit playingScope(const std::string& title) { set(title); }
+  ~playingScope() { set(""); }
+  static void set(const std::string& title) {
+    std::lock_guard lk(musicMu);
+    music.playing = !title.empty();
+    music.title = title;
+  }
+};
+
+int indexOf(const std::vector<std::string>& texts, const std::string& t) {
+  auto it = std::find(texts.begin(), texts.end(), t);
+  return it == texts.end() ? -1 : int(it - texts.begin());
+}
+
+}  // namespace
+
+TEST_F(MenuFixture, MediaRowWhileATitlePlays) {
+  const std::string longTitle = "Ein sehr langer Titel\nmit Zeilenumbruch, der nicht passt";
+  const struct {
+    const char* why;
+    bool overlay, pet;
+    std::string title;
+    std::string row;   // "" when no media row shows
+    const char* after;  // the selectable row before it
+  } cases[] = {
+      {"a title plays", true, false, "Nachtfahrt", "⏯  Nachtfahrt", "Darstellung  ›"},
+      {"in pet mode after the sleep row", true, true, "Nachtfahrt", "⏯  Nachtfahrt", "Schlafmodus: aus"},
+      {"one line of at most 40 characters", true, false, longTitle,
+       "⏯  Ein sehr langer Titel mit Zeilenumbruch…", "Darstellung  ›"},
+      {"nothing plays", true, false, "", "", ""},
+      {"the media card is off", false, false, "Nachtfahrt", "", ""},
+  };
+  for (const auto& t : cases) {
+    Config c = paintkit::baseConfig();
+    c.mediaOverlay = t.overlay;
+    c.petMode = t.pet;
+    paintkit::useConfig(c);
+    playingScope playing(t.title);
+    build();
+    auto texts = selectableTexts();
+    int media = -1;
+    for (size_t i = 0; i < texts.size(); i++)
+      if (texts[i].rfind("⏯", 0) == 0) media = int(i);
+    if (t.row.empty()) {
+      EXPECT_EQ(media, -1) << t.why;
+      continue;
+    }
+    ASSERT_GE(media, 1) << t.why;
+    EXPECT_EQ(texts[media], t.row) << t.why;
+    EXPECT_EQ(texts[media - 1], t.after) << t.why;
+    EXPECT_LT(media, indexOf(texts, "Maskottchen  ›")) << t.why;
+    for (const auto& m : menuState.items)
+      if (m.text == t.row) {
+        EXPECT_EQ(m.sub, "◀ ▶ = Titel wechseln") << t.why;
+        EXPECT_EQ(m.color, colAccent) << t.why;
+      }
+  }
+}
+
+TEST_F(MenuFixture, MediaRowKeysSendTheMediaKeys) {
+  Config c = paintkit::baseConfig();
+  c.mediaOverlay = true;
+  paintkit::useConfig(c);
+  playingScope playing("Nachtfahrt");
+  static std::vector<int> downs;
+  downs.clear();
+  auto keep = mediaKeySender;
+  mediaKeySender = [](int vk, bool up) {
+    if (!up) downs.push_back(vk);
+  };
+  const struct {
+    int key;
+    int vk;
+  } cases[] = {{105, 0xB3}, {104, 0xB0}, {103, 0xB1}};  // Enter: play or pause, Right: next, Left: previous
+  for (const auto& t : cases) {
+    build();
+    for (size_t i = 0; i < menuState.items.size(); i++)
+      if (menuState.items[i].text == "⏯  Nachtfahrt") menuState.sel = int(i);
+    ASSERT_EQ(selText(), "⏯  Nachtfahrt");
+    downs.clear();
+    now += 1s;
+    onMenuKey(t.key);
+    EXPECT_EQ(downs, std::vector<int>{t.vk}) << t.key;
+    EXPECT_EQ(menuState.page, "main") << "Left on the row changes the title, it does not leave the page";
+  }
+  mediaKeySender = keep;
+}
+
+TEST_F(MenuFixture, MascotPageRowsInTheirOrder) {
+  const struct {
+    bool pet;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {false,
+       {"Streicheln", "Winken", "Desktop-Haustier: Aus", "Live-Mitschau: Aus", "Herz schicken", "Spazieren gehen",
+        "Was ist neu?", "💬 Feedback senden", "Aussehen ändern …", "UFO rufen 👽", "Erfolge: "}},
+      {true,
+       {"Winken", "Desktop-Haustier: An", "Live-Mitschau: Aus", "Herz schicken", "Was ist neu?", "💬 Feedback senden",
+        "Aussehen ändern …", "Erfolge: "}},
+  };
+  for (const auto& t : cases) {
+    Config c = paintkit::baseConfig();
+    c.petMode = t.pet;
+    c.liveView = "off";
+    c.achievements = "";
+    paintkit::useConfig(c);
+    menuState.page = "mascot";
+    build();
+    auto want = t.rows;
+    want.back() += "0/" + std::to_string(achTable.size());
+    EXPECT_EQ(selectableTexts(), want) << "pet mode " << t.pet;
+    EXPECT_EQ(menuState.items.front().text, "Maskottchen");
+    EXPECT_EQ(menuState.items.back().kind, 2) << "the stats text ends the page";
+  }
+}
+
+// The look row leads into the hub's wardrobe, the menu closed first.
+TEST_F(MenuFixture, LookRowOpensTheWardrobe) {
+  static HWND stand = CreateWindowExW(0, L"STATIC", L"settings", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(stand, nullptr);
+  settingsHwnd = stand;  // the settings window, without building one
+  int syncs = 0;
+  setHubSync([&] { syncs++; });
+  hubGo("today");
+  menuState.page = "mascot";
+  build();
+  const mItem* look = nullptr;
+  for (size_t i = 0; i < menuState.items.size(); i++)
+    if (menuState.items[i].text == "Aussehen ändern …") {
+      menuState.sel = int(i);
+      look = &menuState.items[i];
+    }
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->sub, "Kleiderschrank im Pemmi-Hub");
+  EXPECT_EQ(look->color, 0xFAD28Cu);
+  now += 1s;
+  onMenuKey(105);
+  EXPECT_FALSE(menuState.open);
+  EXPECT_EQ(settingsCtx().section, "world");
+  EXPECT_EQ(hubPage(), "wardrobe");
+  EXPECT_EQ(syncs, 1);
+  hubGo("today");
+  setHubSync({});
+  settingsHwnd = nullptr;
+  settingsCtx().section = "general";
 }
