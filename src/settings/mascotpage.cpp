@@ -1,7 +1,9 @@
-// The mascot page: the name and the walks; the default look and the padlock of locked items.
+// The mascot page: the way into the hub's wardrobe, the name and the walks; the default look and
+// the padlock of locked items.
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
+#include "hub/hub.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
@@ -33,6 +35,12 @@ int walkOptionStep(bool walks, int64_t minutes, int dir) {
 }
 
 void secMascot(pagePainter& p, placedKeys& placed, const Config& c) {
+  p.card("👕", L("Aussehen"),
+         L("Tierart, Fell und alle Outfits wählst du im Kleiderschrank des Pemmi-Hubs – mit Live-Vorschau und "
+           "gespeicherten Outfits."));
+  button(p, p.row(L("Kleiderschrank"), L("Kleiderschrank im Pemmi-Hub"), sc(220)), "Zum Kleiderschrank", btnPrimary,
+         [] { openHub("wardrobe"); });
+
   p.heading(L("Name & Spaziergang"));
   RECT r = p.row(L("Name"), L("Steht oben im Overlay. Leer lassen für „Pemmi“."), sc(250));
   editBox(p, r);

@@ -64,7 +64,7 @@ const std::vector<section> settingsSections = {
     {"look", "🎨", "Aussehen", "Farben, Schrift und Form"},
     {"content", "📋", "Inhalte", "Was im Overlay angezeigt wird"},
     {"world", "🌟", "Pemmi-Hub", "Heute, Kleiderschrank, Zimmer, Tricks, Shop, Sammlung, Freunde"},
-    {"mascot", "🐾", "Maskottchen", "Name und Spaziergang"},
+    {"mascot", "🐾", "Maskottchen", "Name, Spaziergang und Kleiderschrank"},
     {"behavior", "✨", "Verhalten", "Wie lebendig das Maskottchen ist"},
     {"sound", "🔔", "Töne & Hinweise", "Klänge und Erinnerungen"},
     {"media", "🎵", "Musik & Medien", "Eigene Karte für Musik und Lautstärke"},

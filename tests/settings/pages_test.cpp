@@ -3,8 +3,12 @@
 
 #include "base/config.h"
 #include "game/achieve.h"
+#include "hub/frame.h"
 #include "kit.h"
+#include "pagerig.h"
 #include "settings/pages.h"
+#include "settings/settings.h"
+#include "win/mailbox.h"
 #include "web/changelog.h"
 
 using namespace setkit;
@@ -73,7 +77,8 @@ TEST(AchievementsPage, GroupsShowOnlyWhenTheyHaveMembers) {
 
 TEST(MascotPage, RowsAndResetLook) {
   auto t = titles(secMascot, defaultConfig());
-  EXPECT_EQ(t, (std::vector<std::string>{"Name & Spaziergang", "Name", "Spaziergang, wenn Claude fertig ist"}));
+  EXPECT_EQ(t, (std::vector<std::string>{"Aussehen", "Kleiderschrank", "Name & Spaziergang", "Name",
+                                        "Spaziergang, wenn Claude fertig ist"}));
   updateCfg([](Config* c) {
     c->pixelBodyOn = true;
     c->pixelBody = std::vector<std::string>{"abc"};
@@ -85,6 +90,27 @@ TEST(MascotPage, RowsAndResetLook) {
   EXPECT_EQ(c.pixelBody->size(), 1u);  // the drawing stays stored
   EXPECT_EQ(c.headItem, "none");
   EXPECT_EQ(c.fur, "brelvo");
+}
+
+// The first card's button leads into the hub's wardrobe.
+TEST(MascotPage, WardrobeButtonOpensTheHubsWardrobe) {
+  PageRig rig("mascot");
+  ASSERT_EQ(rig.regions("Kleiderschrank").size(), 1u);
+  rig.png("settings_mascot.png");
+  static HWND stand = CreateWindowExW(0, L"STATIC", L"settings", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                      nullptr, nullptr, nullptr);
+  ASSERT_NE(stand, nullptr);
+  settingsHwnd = stand;  // the settings window, without building one
+  int syncs = 0;
+  setHubSync([&] { syncs++; });
+  hubGo("today");
+  rig.click("Kleiderschrank");
+  EXPECT_EQ(settingsCtx().section, "world");
+  EXPECT_EQ(hubPage(), "wardrobe");
+  EXPECT_EQ(syncs, 1);
+  hubGo("today");
+  setHubSync({});
+  settingsHwnd = nullptr;
 }
 
 }  // namespace
