@@ -663,7 +663,8 @@ int render(const painter& p) {
   if (y >= p.clip.bottom) return y;
   y += renderUsage(q, lm, y, w);
   if (!collapsed) y += renderTeamBar(q, lm, y, w);
-  if (!menuState.open && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
+  // The news card gives way to the menu and to a waiting request, whose card stays where it is.
+  if (!menuState.open && requests.empty() && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
 
   // The body.
   if (y >= p.clip.bottom) return y;

@@ -2,6 +2,7 @@
 // they must, helpers are grouped, projects are tracked, and one reference image per theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -13,6 +14,7 @@
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "paintkit.h"
+#include "web/news.h"
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
@@ -430,6 +432,40 @@ TEST_F(PanelTest, GoldenImagePerTheme) {
 
 // The panel in English with a held edit, a session waiting in its terminal and more sessions
 // than fit: no German text of ours is left on it. Kept as "panel_english.png" in the build folder.
+// The news card shows above the sessions, but gives way to a waiting request: that card stays in
+// its place, and the news waits.
+TEST_F(PanelTest, NewsCardGivesWayToAWaitingRequest) {
+  paintkit::useConfig(paintkit::baseConfig(), 1.0);
+  const struct {
+    const char* why;
+    bool news, request;
+    bool newsShown;
+  } cases[] = {
+      {"news alone", true, false, true},
+      {"news and a request", true, true, false},
+      {"a request alone", false, true, false},
+  };
+  int requestOnly = 0;
+  std::vector<int> heights;
+  for (const auto& t : cases) {
+    paintkit::clearTable();
+    hideNews();
+    if (t.news) showNews("Neu in v9.9.9", {"Eine Zeile"}, std::chrono::seconds(30));
+    if (t.request) paintkit::addRequest("r1", "shop", "Bash", "Führt aus ls", "{\"command\":\"ls\"}");
+    Canvas cv(380, 1200);
+    std::vector<std::string> shown;
+    painter p = cv.drawing();
+    p.shown = &shown;
+    int h = render(p);
+    bool seen = std::find(shown.begin(), shown.end(), "Neu in v9.9.9") != shown.end();
+    EXPECT_EQ(seen, t.newsShown) << t.why;
+    if (t.request && !t.news) requestOnly = h;
+    heights.push_back(h);
+  }
+  EXPECT_EQ(heights[1], requestOnly) << "the request card is not pushed down";
+  hideNews();
+}
+
 TEST_F(PanelTest, EnglishPanelLeavesNoGermanText) {
   Config c = paintkit::baseConfig();
   c.language = "en";
