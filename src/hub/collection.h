@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "hub/pending.h"
+#include "hub/advent.h"
+#include "hub/chest.h"
+#include "hub/wheel.h"
 #include "hub/ward.h"
 #include "settings/settingsui.h"
 

@@ -237,10 +237,6 @@ void visitPart(pagePainter& p, placedKeys& placed, const Config& c, const hubSta
   placed.insert("friendcode");
   r = p.row(L("Besuch empfangen"), L("Beide bekommen einmal am Tag Freundschafts-Münzen."), sc(200));
   button(p, r, L("Öffnen"), btnPrimary, [] { openFriend(friendsW.codeInput); });
-  // Until guests can walk onto the desktop, a friend's queued visit is named here.
-  if (!visitWnd)
-    for (const visit& v : visitQueueCopy())
-      if (v.ownerID.empty()) p.info("💌 " + v.name + ": " + v.text, setDim);
 }
 
 void referralPart(pagePainter& p, placedKeys& placed, const Config& c, const hubStateExtra& h,

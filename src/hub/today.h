@@ -1,4 +1,4 @@
-// The today page's own cards: the daily offers with their buy row, the lucky charms, and the
+// The today page, its own cards (the daily offers with their buy row, the lucky charms) and the
 // picture of an item fitted into a box (the shop uses it too). GUI thread only.
 #pragma once
 #include <windows.h>
@@ -15,6 +15,8 @@ extern std::string dailySel;
 // The discount in whole percent: 100 − price·100/was, was taken as 1 below 2.
 int64_t dailyDiscount(int64_t price, int64_t was);
 
+// The whole page: the play state's wait note, then the cards in their order.
+void hubToday(pagePainter& p, const Config& c);
 void hubDailyOffers(pagePainter& p, const Config& c);
 void hubCharmsCard(pagePainter& p, const Config& c);
 // The item's icon when the items database has it, else the code-drawn item on the mascot, else a

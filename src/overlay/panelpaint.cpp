@@ -100,7 +100,7 @@ bool effectsAlive(bool isPanel) {
 bool mascotMoves(const dressedMotion& dressed) {
   auto now = steadyNow();
   return mascotFree() && (dressed.moves || waving(now) || trickActive() || musicDancing() || reactionsActive() ||
-                           petGestureActive(now) || now - mascot.hopAt < std::chrono::milliseconds(500) ||
+                           now - mascot.hopAt < std::chrono::milliseconds(500) ||
                            now < mascot.happyUntil);
 }
 

@@ -41,7 +41,6 @@
 
 bool cookieDragging = false;
 int cookieX = 0, cookieY = 0;
-bool petGestureActive(std::chrono::steady_clock::time_point) { return false; }
 void petNewsTick() {}
 
 // ---------------------------------------------------------------- animation tick and mouse play
@@ -244,7 +243,7 @@ bool fxActive() {
          musicDancing() || prankRunning() || fxBusy() || promptItem().has_value() || reactionsActive() || eventShown() ||
          guestVisiting() || mascot.ball != ballPhase::inPanel || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || cookieDragging || binGagActive() || now < speech.until ||
-         now - mascot.hopAt < 500ms || now < mascot.happyUntil || petGestureActive(now) || mouseMode;
+         now - mascot.hopAt < 500ms || now < mascot.happyUntil || mouseMode;
 }
 
 // The panel's mascot at home (its moves, a trick, a dance), the pet's effects, a dragged cookie, an

@@ -67,7 +67,6 @@ bool heartsAlive();
 bool particlesAlive();
 bool coinPopsAlive();
 bool reactionsActive();
-bool petGestureActive(std::chrono::steady_clock::time_point now);
 // The cookie may be given again (3 s after the last feeding).
 bool cookieAvailable();
 // The cookie being dragged out of the panel, at (cookieX, cookieY) in panel coordinates.

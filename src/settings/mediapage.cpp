@@ -1,6 +1,6 @@
 // The Media page: the media card on or off, and its design, style, colours, opacity and width,
-// each of its own or taken over from the overlay. A change of the look asks the card to show; the
-// card is not built, so nothing shows yet.
+// each of its own or taken over from the overlay. A change of the look shows the card for a few
+// seconds, so the user sees it.
 #include <chrono>
 
 #include "base/config.h"

@@ -1,6 +1,7 @@
 // The team client: the server's protocol, membership in one or several teams, the sync and the
 // events between team mates, the two loops that keep them current, and the roster's status rules.
-// Visits, throws, pranks and pet commands of team mates stay with their own parts (neutral here).
+// Visits, throws, pranks, pet commands and the courier have headers of their own (teamwin.h,
+// teamthrow.h, prank.h, teamcmd.h, courier.h).
 #pragma once
 #include <chrono>
 #include <cstdint>
