@@ -10,6 +10,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/random.h"
+#include "base/text.h"
 #include "game/achieve.h"
 #include "game/away.h"
 #include "game/play.h"
@@ -52,13 +53,18 @@ sampleRing visitSamples;
 
 int unit() { return int(std::lround(4 * dpiScale)); }
 
-// The note the guest holds up on its sign. The courier keeps no parcel details here yet, so a
-// guest with a parcel carries it instead (as when its details never arrive).
-std::string signNote(const visit&) { return ""; }
+// A note is at most this long when its sender packs it; a longer one from a peer is cut, so the
+// sign's wrapping and the guest's rest stay bounded.
+constexpr size_t kSignNoteMax = 300;
 
 bool onVisitMouse(HWND w, UINT m, WPARAM, LPARAM, LRESULT& r);
-void paintVisit(HDC dc, const pixView& v);
 }  // namespace
+
+std::string signNote(const visit& v) {
+  if (v.signID.empty()) return "";
+  // A mate's text: plain, so it can neither break lines nor steer the drawing.
+  return trimSpace(plainText(firstCodePoints(getAttMeta(v.signID).first, kSignNoteMax)));
+}
 
 void queueVisit(visit v) {
   {
@@ -286,6 +292,8 @@ bool onVisitMouse(HWND w, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
   return true;
 }
 
+}  // namespace
+
 void paintVisit(HDC dc, const pixView& px) {
   px.fill(colorKey);
   if (!curVisit || !dc) return;
@@ -303,6 +311,7 @@ void paintVisit(HDC dc, const pixView& px) {
     fx.mouthOpen = true;
   } else if (visitMode == "rest") {
     pose = poseHappy;
+    if (note.empty()) fx.arm = waveArm(ms);  // the sign takes both paws
   } else if (visitMode == "walk" || visitMode == "leave") {
     fx.lookX = visitMove.x > visitMove.targetX ? -1 : 1;
   }
@@ -317,13 +326,16 @@ void paintVisit(HDC dc, const pixView& px) {
   d.look = &v.look;
   d.walking = visitMode == "walk" || visitMode == "leave";
   d.left = fx.lookX < 0;
-  drawDressed(dc, (W - 15 * u) / 2, bodyTop, u, pose, int(ms / 140), fx, d);
+  // A parcel without a note (or whose details never came) is carried, over the outfit.
+  if (!v.attID.empty() && note.empty()) d.overOutfit = [dc, u](POINT b) { drawCarry(dc, b.x, b.y, u, true, false); };
+  POINT body = drawDressed(dc, (W - 15 * u) / 2, bodyTop, u, pose, int(ms / 140), fx, d);
 
   painter p;
   p.dc = dc;
   p.draw = true;
   p.width = W;
   SetBkMode(dc, TRANSPARENT);
+  if (!note.empty()) drawNoteSign(dc, p, W, int(std::lround(4 * s)), body.x, body.y, u, note);
   int O = p.measureW(v.name, fontSmall) + int(std::lround(14 * s));
   O = std::min(O, W);
   int plateTop = bodyTop + 12 * u + int(std::lround(3 * s)), left = (W - O) / 2;
@@ -341,5 +353,3 @@ void paintVisit(HDC dc, const pixView& px) {
            X - int(std::lround(20 * s)));
   }
 }
-
-}  // namespace

@@ -13,6 +13,7 @@
 
 #include "overlay/menu.h"
 #include "team/team.h"
+#include "mascot/walkdrive.h"
 #include "team/visitrules.h"
 
 // One guest visit, as queued and as shown.
@@ -69,3 +70,9 @@ void deliverVisitAttachment();
 bool throwGuestOnTraj(bool leftSide, const std::string& traj);
 // The work area the guest lives in: the panel's monitor.
 pxRect visitArea();
+// The note the guest holds up on its sign: its parcel's note as plain text, "" while the details
+// have not come or the visit has no sign.
+std::string signNote(const visit& v);
+// The visit window's paint step: the guest with its load or sign, name plate and speech, into a
+// buffer of the window's size.
+void paintVisit(HDC dc, const pixView& px);

@@ -1,11 +1,18 @@
 // Guests on this screen and the own mascot away, with the real visit window, a held clock and the
 // fake team server: the queue of three, who may steer a guest, what the host tells the owner,
-// passing a guest on only after the user threw it, reading a mate's throw and coming home.
+// passing a guest on only after the user threw it, the note sign and the carried parcel, reading
+// a mate's throw and coming home.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+#include "mascot/framebuf.h"
 #include "mascot/popup.h"
 #include "mascot/state.h"
+#include "overlay/style.h"
 #include "support/heldclock.h"
+#include "support/pngio.h"
+#include "support/support.h"
+#include "team/courier.h"
 #include "team/teamcmd.h"
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
@@ -86,6 +93,64 @@ visit guest(const std::string& name, const std::string& owner) {
   return v;
 }
 
+// A parcel that Ana packed with that note, offered on the fake team server, its details fetched
+// as a guest's sign asks for them; returns its id. Each call makes a new id: details are kept.
+std::string parcelWithNote(const std::string& note) {
+  static int n = 0;
+  char id[17];
+  snprintf(id, sizeof id, "5167%012x", ++n);
+  json offer = {{"action", "fileoffer"}, {"fileId", id}, {"note", note}, {"name", ""}, {"size", 0}};
+  addCredentials(offer);
+  EXPECT_TRUE(teamCall(offer).ok());
+  prefetchAtt(id);
+  EXPECT_TRUE(waitFor([&] { return getAttMeta(id).first == note; })) << note;
+  return id;
+}
+
+// The visit window's picture now, and where the guest's body and sign lie in it.
+struct guestPicture {
+  frameBuf fb;
+  int u = 0, W = 0, bodyX = 0, bodyY = 0;
+  guestPicture() {
+    HDC screen = GetDC(nullptr);
+    EXPECT_TRUE(fb.ensure(screen, visitSize.w, visitSize.h));
+    ReleaseDC(nullptr, screen);
+    paintVisit(fb.dc, fb.view());
+    u = int(std::lround(4 * dpiScale));
+    W = visitSize.w;
+    bodyX = (W - 15 * u) / 2;
+    bodyY = 5 * u + int(std::lround(34 * dpiScale)) + (curVisit->signID.empty() ? 0 : 3 * lineSmall + sc(26));
+  }
+  // Pixels in [l, r) × [t, b) for which keep holds.
+  int countIf(int l, int t, int r, int b, const std::function<bool(uint32_t)>& keep) const {
+    pixView v = fb.view();
+    int n = 0;
+    for (int y = std::max(t, 0); y < std::min(b, v.h); y++)
+      for (int x = std::max(l, 0); x < std::min(r, v.w); x++) n += keep(v.at(x, y));
+    return n;
+  }
+  // Pixels of colour c there; every pixel but the colour key when c is colorKey.
+  int count(int l, int t, int r, int b, uint32_t c) const {
+    return countIf(l, t, r, b, [c](uint32_t p) { return c == colorKey ? p != colorKey : p == c; });
+  }
+  // The picture as build/<name>, the colour key shown as it is.
+  void save(const std::string& name) const {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < fb.w * fb.h; i++) {
+      uint32_t c = fb.bits[i];
+      rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
+    }
+    pngio::write(testsupport::buildPath(name), fb.w, fb.h, rgba);
+  }
+  // The sign's box as drawn for a note of one line.
+  int signTop() const { return sc(4); }
+  int signBottom() const { return sc(4) + 3 * lineSmall + sc(26) - sc(14); }
+  // The parcel's cells: columns 4 to 9, rows 8 to 11 of the body.
+  int parcel(uint32_t c) const { return count(bodyX + 4 * u, bodyY + 8 * u, bodyX + 10 * u, bodyY + 12 * u, c); }
+  // The waving paw right of the body (columns 15 and 16, rows 5 to 7).
+  int paw() const { return count(bodyX + 15 * u, bodyY + 5 * u, bodyX + 17 * u, bodyY + 8 * u, colorKey); }
+};
+
 TEST(GuestVisit, ThreeWaitTheFourthIsLostEachAfterTheLast) {
   guestRig rig;
   for (const char* name : {"Ada", "Ben", "Cem", "Dora"}) queueVisit(guest(name, ""));
@@ -115,6 +180,130 @@ TEST(GuestVisit, ThreeWaitTheFourthIsLostEachAfterTheLast) {
   }
   EXPECT_FALSE(curVisit);  // the fourth was lost
   EXPECT_FALSE(popupShown(visitWnd));
+}
+
+// A mate's note rides on the guest's sign; a parcel without one is carried in its paws.
+TEST(GuestVisit, TheNoteOnTheSignAndTheParcelWithoutOne) {
+  guestRig rig;
+  makeFonts();  // the sign and the name plate measure their text
+  constexpr uint32_t board = 0x4678AA, paper = 0xE1F8FF, parcelBlue = 0x5082B4;
+  const std::string noted = parcelWithNote("Fang!"), bare = parcelWithNote("");
+  const struct {
+    const char* why;
+    std::string attID, signID;
+    bool sign, parcel;
+  } cases[] = {
+      {"a note: the sign, no parcel", noted, noted, true, false},
+      {"a note already handed over stays on the sign", "", noted, true, false},
+      {"details without a note: the parcel", bare, bare, false, true},
+      {"details never came: the parcel", "0000000000000bad", "0000000000000bad", false, true},
+      {"nothing carried", "", "", false, false},
+  };
+  for (const auto& t : cases) {
+    visit v = guest("Bo", "");
+    v.attID = t.attID;
+    v.signID = t.signID;
+    queueVisit(v);
+    startNextVisit();
+    ASSERT_TRUE(curVisit) << t.why;
+    ASSERT_EQ(visitMode, "walk") << t.why;
+    guestPicture pic;
+    int top = pic.signTop(), bottom = pic.signBottom();
+    EXPECT_EQ(pic.count(0, top, pic.W, bottom, board) > 0, t.sign) << t.why;
+    EXPECT_EQ(pic.count(0, top, pic.W, bottom, paper) > 0, t.sign) << t.why;
+    EXPECT_EQ(pic.parcel(parcelBlue) > 0, t.parcel) << t.why;
+    if (&t == &cases[0]) pic.save("visit_sign.png");
+    if (&t == &cases[2]) pic.save("visit_parcel.png");
+    if (t.sign) {
+      // A short note gets the narrowest sign, 90 wide, in the middle.
+      int mid = (top + bottom) / 2, left = pic.W, right = 0;
+      for (int x = 0; x < pic.W; x++)
+        if (pic.count(x, mid, x + 1, mid + 1, colorKey) > 0) left = std::min(left, x), right = std::max(right, x + 1);
+      EXPECT_NEAR(right - left, sc(90), 2) << t.why;
+      EXPECT_NEAR(left, (pic.W - sc(90)) / 2, 2) << t.why;
+    }
+    guestRig::drain();
+  }
+}
+
+// The sign's text is the mate's text made plain, bounded, and the sign never leaves the window.
+TEST(GuestVisit, SignNoteIsPlainAndBounded) {
+  guestRig rig;
+  makeFonts();  // the sign and the name plate measure their text
+  const struct {
+    const char* why;
+    std::string note, want;
+  } cases[] = {
+      {"as written", "Bis gleich!", "Bis gleich!"},
+      {"line breaks and controls become spaces", "Zeile 1\r\nZeile 2\x1b[31m", "Zeile 1  Zeile 2 [31m"},
+      {"cut after 300 characters", std::string(400, 'x'), std::string(300, 'x')},
+  };
+  for (const auto& t : cases) {
+    visit v = guest("Bo", "");
+    v.signID = parcelWithNote(t.note);
+    EXPECT_EQ(signNote(v), t.want) << t.why;
+  }
+  EXPECT_EQ(signNote(guest("Bo", "")), "") << "no sign";
+
+  // A long note of long words: three lines on a board that keeps inside the window.
+  std::string words;
+  for (int i = 0; i < 60; i++) words += "Donaudampfschifffahrt ";
+  visit v = guest("Bo", "");
+  v.signID = parcelWithNote(words);
+  queueVisit(v);
+  startNextVisit();
+  ASSERT_TRUE(curVisit);
+  guestPicture pic;
+  pic.save("visit_sign_long.png");
+  constexpr uint32_t board = 0x4678AA, paper = 0xE1F8FF, post = 0x2D5078;
+  int top = pic.signTop(), bottom = pic.signBottom();
+  EXPECT_EQ(pic.count(0, top, sc(8), bottom, board), 0) << "8 px free on the left";
+  EXPECT_EQ(pic.count(pic.W - sc(8), top, pic.W, bottom, board), 0) << "8 px free on the right";
+  EXPECT_GT(pic.count(sc(8), top, pic.W - sc(8), bottom, board), 0);
+  // Text on each of the three lines of the paper, and nothing below the board but the posts.
+  for (int line = 0; line < 3; line++) {
+    int y = top + sc(8) + line * lineSmall;
+    EXPECT_GT(pic.countIf(sc(20), y, pic.W - sc(20), y + lineSmall, [](uint32_t p) { return p != paper; }), 0)
+        << "line " << line + 1;
+  }
+  EXPECT_EQ(pic.countIf(0, bottom, pic.W, pic.bodyY, [](uint32_t p) { return p != colorKey && p != post; }), 0)
+      << "no fourth line below the board";
+  guestRig::drain();
+}
+
+// The guest rests 7 s, or 15 s plus 1 s per 8 characters of the note on its sign, and holds the
+// sign still: its paw waves only without one.
+TEST(GuestVisit, RestTimeAndPawWithANote) {
+  guestRig rig;
+  makeFonts();  // the sign and the name plate measure their text
+  const std::string forty(40, 'n');
+  const struct {
+    const char* why;
+    std::string note;  // "" for a visit without a sign
+    std::chrono::seconds rest;
+  } cases[] = {
+      {"no sign", "", 7s},
+      {"a 40-character note", forty, 20s},
+      {"a 7-character note of umlauts", "äöüÄÖÜß", 15s},
+  };
+  for (const auto& t : cases) {
+    visit v = guest("Bo", "");
+    if (!t.note.empty()) v.signID = parcelWithNote(t.note);
+    queueVisit(v);
+    startNextVisit();
+    ASSERT_TRUE(rig.ticks([] { return visitMode == "rest"; })) << t.why;
+    steadyTime from = rig.clock.steady();
+    // Two phases of the wave, 180 ms apart.
+    int paw = guestPicture().paw();
+    rig.clock.advance(180ms);
+    paw += guestPicture().paw();
+    EXPECT_EQ(paw > 0, t.note.empty()) << t.why;
+    ASSERT_TRUE(rig.ticks([] { return visitMode != "rest"; }, 40ms, 1000)) << t.why;
+    auto rested = rig.clock.steady() - from;
+    EXPECT_GT(rested, t.rest) << t.why;
+    EXPECT_LE(rested, t.rest + 40ms + 180ms) << t.why;
+    guestRig::drain();
+  }
 }
 
 // The owner's commands win for 90 s; the host's are refused meanwhile; a third mate is ignored.
