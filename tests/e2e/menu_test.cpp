@@ -1,6 +1,8 @@
 // Answering Claude Code from the desktop: the real program holds permission requests, and the
 // menu keys (as WM_HOTKEY on its message window) send the exact replies. Prints the time from
-// the key to the reply bytes; keeps a screenshot of the open menu as "menu_e2e.png".
+// the key to the reply bytes; keeps a screenshot of the open menu as "menu_e2e.png". With music
+// playing (the tests' stand-in media helper), the main page shows the title's row and the mascot
+// page the way to the wardrobe, in German and English ("menu_music_de.png", "menu_mascot_en.png").
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -8,6 +10,7 @@
 #include <cstdio>
 
 #include "support/hookclient.h"
+#include "win/mailbox.h"
 #include "support/input.h"
 #include "support/pngio.h"
 #include "support/process.h"
@@ -127,4 +130,61 @@ TEST(Menu, AnswersFromTheDesktop) {
   }
   EXPECT_TRUE(d.p.quit());
   EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
+}
+
+namespace {
+
+// The panel's pixels as a picture in the build folder.
+bool savePanel(HWND panel, const std::string& name) {
+  RECT r = rectOf(panel);
+  auto px = pngio::grabScreen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (px.empty()) return false;
+  std::vector<uint8_t> rgba;
+  for (uint32_t c : px) rgba.insert(rgba.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c), 255});
+  return pngio::write(buildPath(name), r.right - r.left, r.bottom - r.top, rgba);
+}
+
+}  // namespace
+
+TEST(Menu, MusicRowAndMascotPageInBothLanguages) {
+  const struct {
+    const char* lang;
+    const char* mascotRow;  // the main page's way to the mascot page
+    const char* lookRow;
+  } langs[] = {{"de", "Maskottchen  ›", "Aussehen ändern …"}, {"en", "Mascot  ›", "Change look …"}};
+  for (const auto& l : langs) {
+    Desk d;
+    TempDir steps;
+    std::string texts = d.p.home.file("panel.txt");
+    d.p.env["ORVISK_PANEL_TEXTS"] = texts;
+    d.p.env["ORVISK_MEDIA_HELPER"] = buildPath("fake_mediahelper.exe");
+    d.p.env["ORVISK_FAKE_MEDIA"] = steps.file("scenario.txt");
+    // Paused first: a change of the play state brings the card up, which tells the music is known.
+    writeFile(steps.file("scenario.txt"),
+              std::string(R"(print {"playing":false,"title":"Nachtfahrt durch die Stadt","app":"Spotify.exe"})") +
+                  "\n" + R"(print {"playing":true,"title":"Nachtfahrt durch die Stadt","artist":"Die Lichter",)" +
+                  R"("status":"Playing","app":"Spotify.exe","pos":75,"end":200,"upd":0,"art":0})" + "\nforever\n");
+    writeFile(d.p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"tourState\": \"done\",\n  \"port\": " +
+                                                    std::to_string(d.p.port) + ",\n  \"language\": \"" + l.lang +
+                                                    "\",\n  \"mediaOverlay\": true\n}\n");
+    d.start();
+    if (HasFatalFailure()) return;
+    auto shows = [&](const std::string& t) { return readFile(texts).find(t) != std::string::npos; };
+    // The helper's lines have come when the card shows; then the menu.
+    ASSERT_TRUE(waitFor([&] { return visibleWindowOf(d.p.childPid(), "OrviskMedia") != nullptr; }, 60s)) << d.p.log();
+    d.openMenu();
+    ASSERT_TRUE(waitFor([&] { return shows("⏯  Nachtfahrt durch die Stadt"); }, 30s)) << readFile(texts);
+    EXPECT_TRUE(shows(l.lang == std::string("de") ? "◀ ▶ = Titel wechseln" : "◀ ▶ = change track")) << readFile(texts);
+    d.look();
+    EXPECT_TRUE(savePanel(d.panel, std::string("menu_music_") + l.lang + ".png"));
+    // From the first row, up past the update check and the settings to the mascot page's row.
+    for (int i = 0; i < 3; i++) d.key(hotkeyUp);
+    d.key(hotkeyRight);
+    ASSERT_TRUE(waitFor([&] { return shows(l.lookRow); }, 30s)) << readFile(texts);
+    EXPECT_FALSE(shows(l.mascotRow));
+    d.look();
+    EXPECT_TRUE(savePanel(d.panel, std::string("menu_mascot_") + l.lang + ".png"));
+    EXPECT_TRUE(d.p.quit());
+    EXPECT_EQ(d.p.waitExit(60s).value_or(99), 0u);
+  }
 }
