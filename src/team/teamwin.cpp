@@ -1,5 +1,6 @@
-// The guest on this screen: its queue, its modes and physics, the mouse on it and its window.
-// The rules live in visitrules.cpp; this file feeds them the desktop and the clock.
+// The guest on this screen: its queue, its modes and physics, the mouse on it, and its window
+// with the guest, its sign or parcel, name plate and speech. The rules live in visitrules.cpp;
+// this file feeds them the desktop and the clock.
 #include "team/teamwin.h"
 
 #include <windowsx.h>

@@ -1,7 +1,8 @@
 // A visiting mascot: a team mate's, or a friend's from a visit code. Visits wait in a short queue
-// and show one at a time in the visit window ("OrviskVisit"): the guest greets, rests and walks
-// off, and the user can click, grab and throw it, on to another team mate when thrown hard over
-// an edge. Everything but queueVisit and visitQueueCopy runs on the GUI thread.
+// and show one at a time in the visit window ("OrviskVisit"): the guest greets, holds up the note
+// it brings on a sign or carries its parcel, rests and walks off, and the user can click, grab and
+// throw it, on to another team mate when thrown hard over an edge. Everything but queueVisit and
+// visitQueueCopy runs on the GUI thread.
 #pragma once
 #include <windows.h>
 
