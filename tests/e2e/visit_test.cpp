@@ -3,8 +3,9 @@
 // hides A's walker and flies in on B's screen as a guest in the "OrviskVisit" window; when the
 // guest has walked off, A hears "left" and its walker flies home. Then a file dropped on A's panel
 // from outside (XDND, as from a file manager) rides the next fling: B's accept card shows
-// ("courier_e2e_mate.png") and B's allow key saves the same bytes. A last fling, then A stops its
-// program: B's guest still leaves in its own time. "visit_e2e.png" keeps the guest on B.
+// ("courier_e2e_mate.png") and B's allow key saves the same bytes. A last fling carries a note typed
+// into A's Post field: B's guest holds it up on its sign ("visit_e2e_note.png"); then A stops its
+// program, and B's guest still leaves in its own time. "visit_e2e.png" keeps the guest on B.
 //
 // B is driven by this test executable started a second time, in the second prefix, running only
 // VisitE2E.SecondProgram (skipped everywhere else); the two talk through files in the build folder.
@@ -137,6 +138,46 @@ void dropOnPanel(Desk& a, const std::string& unixPath) {
   ASSERT_TRUE(waitFor([&] { return clickThrough(a.panel); }, 30s)) << "mouse mode stayed on";
 }
 
+// The multi-line edit among the window's children (the Post section's note).
+HWND noteField(HWND settings) {
+  HWND found = nullptr;
+  EnumChildWindows(
+      settings,
+      [](HWND h, LPARAM out) -> BOOL {
+        wchar_t cls[16]{};
+        GetClassNameW(h, cls, 16);
+        if (lstrcmpiW(cls, L"Edit") != 0 || !(GetWindowLongPtrW(h, GWL_STYLE) & ES_MULTILINE) || !IsWindowVisible(h))
+          return TRUE;
+        *(HWND*)out = h;
+        return FALSE;
+      },
+      (LPARAM)&found);
+  return found;
+}
+
+// A note for the next throw, as a user gives it: the menu's courier row opens the Post section,
+// the note is typed into its field, the window is closed again.
+void packNote(Desk& a, const std::wstring& note) {
+  int before = heightOf(a.panel);
+  PostMessageW(a.msg, WM_HOTKEY, hotkeyMain, 0);
+  ASSERT_TRUE(waitFor([&] { return heightOf(a.panel) != before && a.showsText("Notiz/Datei mitgeben …"); }, 30s))
+      << a.shown();
+  // The courier's rows come first; the leaderboard's row before them once the team has one.
+  PostMessageW(a.msg, WM_HOTKEY, a.showsText("🏆 Rangliste  ›") ? hotkeyDigit1 + 1 : hotkeyDigit1, 0);
+  HWND w = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (w = a.visible("OrviskSettings")) != nullptr; }, 30s)) << a.p.log();
+  RECT wr = rectOf(w), work = primaryWork();
+  SetWindowPos(w, nullptr, 20, work.top + 10, wr.right - wr.left, work.bottom - work.top - 20,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  HWND field = nullptr;
+  ASSERT_TRUE(waitFor([&] { return (field = noteField(w)) != nullptr; }, 30s)) << "no note field shown";
+  // Typed as its keyboard messages arrive (no window manager hands the focus over here).
+  for (wchar_t ch : note) PostMessageW(field, WM_CHAR, ch, 1);
+  EXPECT_TRUE(waitFor([&] { return a.showsText("Bereit zum Werfen: Notiz"); }, 30s)) << a.shown();
+  PostMessageW(w, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(waitFor([&] { return a.visible("OrviskSettings") == nullptr; }, 30s)) << "the settings stayed open";
+}
+
 // The events A and B sent at once.
 bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& textStart, const std::string& from,
              const std::string& to) {
@@ -210,7 +251,9 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 60s)) << "A's mascot never came back";
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
 
-  // Once more, and A stops its program while the guest is on B's screen.
+  // Once more with a note, and A stops its program while the guest is on B's screen.
+  packNote(a, L"Bis gleich – bring Kekse mit!");
+  if (HasFatalFailure()) return;
   share.flag("again");
   ASSERT_TRUE(waitFor([&] { return share.flagged("ready2"); }, 60s)) << secondLog();
   flingLeft(a);
@@ -268,6 +311,9 @@ TEST(VisitE2E, SecondProgram) {
   ASSERT_TRUE(waitFor([] { return share.flagged("again"); }, 300s));
   share.flag("ready2");
   ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 120s)) << b.p.log();
+  // The guest holds A's note up: the sign's paper (COLORREF 0xE1F8FF) shows in its window.
+  EXPECT_TRUE(waitFor([&] { return screenColours(rectOf(guest))[0xFFF8E1] > 200; }, 60s)) << "no sign on the guest";
+  EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e_note.png")));
   share.flag("guest2");
   ASSERT_TRUE(waitFor([] { return share.flagged("stopped"); }, 120s));
   // Nobody sends it home: it rests and walks off by itself.
