@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/files.h"
+#include "base/log.h"
 #include "base/wide.h"
 #include "media/artdecode.h"
 #include "media/mediaart.h"
@@ -226,6 +227,62 @@ TEST(ArtFile, SequenceNumberDecidesAndHostileFilesLeaveNoCover) {
   }
   setArtSeq(++seq, true);
   EXPECT_FALSE(draws());
+  DeleteFileW(u16(artPath()).c_str());
+  setArtSeq(0, false);
+}
+
+// What the log says about a cover that is not shown: the first 8 bytes in full, and the real reason
+// for a file too large to read (it is there, not missing).
+TEST(ArtFile, LogNamesTheReasonAndTheFirstBytes) {
+  TempAppData home(true);
+  int64_t seq = 300;
+  auto logAfter = [&](const std::string* bytes) {
+    writeFile(logPath(), "");
+    if (bytes) {
+      EXPECT_TRUE(writeFile(artPath(), *bytes));
+    } else {
+      DeleteFileW(u16(artPath()).c_str());
+    }
+    setArtSeq(++seq, true);
+    return readFile(logPath());
+  };
+  const std::string notImage = "not an image", shortFile = "ab";
+  const struct {
+    const char* what;
+    const std::string* bytes;
+    const char* expected;
+  } cases[] = {
+      {"all 8 bytes, blank-separated", &notImage,
+       "musik: Cover-Bild nicht dekodierbar: unbekanntes Format (Anfang 6e 6f 74 20 61 6e 20 69)\n"},
+      {"missing bytes show as 00", &shortFile,
+       "musik: Cover-Bild nicht dekodierbar: unbekanntes Format (Anfang 61 62 00 00 00 00 00 00)\n"},
+  };
+  for (const auto& c : cases) {
+    std::string log = logAfter(c.bytes);
+    EXPECT_NE(log.find(c.expected), std::string::npos) << c.what << "\n" << log;
+  }
+
+  std::string log = logAfter(nullptr);
+  EXPECT_NE(log.find("musik: Cover-Datei fehlt: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("fehlt: Fehler 2"), std::string::npos) << "the error as text, not a bare number\n" << log;
+
+  {
+    HANDLE f = CreateFileW(u16(artPath()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    DWORD put = 0;
+    WriteFile(f, "\x89PNG\r\n\x1a\n", 8, &put, nullptr);
+    LARGE_INTEGER size;
+    size.QuadPart = 17LL << 20;
+    ASSERT_TRUE(SetFilePointerEx(f, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(f));
+    CloseHandle(f);
+  }
+  writeFile(logPath(), "");
+  setArtSeq(++seq, true);
+  log = readFile(logPath());
+  EXPECT_EQ(log.find("Cover-Datei fehlt"), std::string::npos) << "a file over 16 MiB is there\n" << log;
+  EXPECT_NE(log.find("musik: Cover-Bild nicht dekodierbar: zu groß"), std::string::npos) << log;
+  EXPECT_NE(log.find("(Anfang 89 50 4e 47 0d 0a 1a 0a)"), std::string::npos) << log;
   DeleteFileW(u16(artPath()).c_str());
   setArtSeq(0, false);
 }
