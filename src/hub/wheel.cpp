@@ -210,16 +210,26 @@ void wheelReply(const std::string& body) {
   int n = int(wheelFields().size());
   auto idxAt = j.is_object() ? j.find("idx") : j.end();
   auto prizeAt = j.is_object() ? j.find("prize") : j.end();
-  // The field comes from outside: anything but a position on this wheel lands nowhere.
-  bool ok = idxAt != j.end() && idxAt->is_number_integer() && prizeAt != j.end() && prizeAt->is_object();
-  int64_t idx = ok ? idxAt->get<int64_t>() : -1;
-  if (!ok || idx < 0 || idx >= n) {
+  // The prize is already stored with the play state: any whole, non-negative field lands (taken
+  // modulo the fields the wheel has); only what names no field at all is refused.
+  int idx = -1;
+  if (idxAt != j.end() && prizeAt != j.end() && prizeAt->is_object() && n > 0) {
+    if (idxAt->is_number_unsigned()) {
+      idx = int(idxAt->get<uint64_t>() % uint64_t(n));
+    } else if (idxAt->is_number_integer()) {
+      if (int64_t v = idxAt->get<int64_t>(); v >= 0) idx = int(v % n);
+    } else if (idxAt->is_number_float()) {
+      double v = idxAt->get<double>();
+      if (std::isfinite(v) && v >= 0 && v == std::floor(v)) idx = int(std::fmod(v, n));
+    }
+  }
+  if (idx < 0) {
     wheelFailed(L("Das hat nicht geklappt"));
     return;
   }
   const json& pz = *prizeAt;
   landFrom = wheelAngle;
-  landDist = wheelLandDistance(int(idx), n, wheelAngle);
+  landDist = wheelLandDistance(idx, n, wheelAngle);
   phaseAt = tickAt = steadyNow();
   wheelState = 2;
   jackpot = jsonBool(pz, "jackpot");

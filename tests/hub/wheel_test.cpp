@@ -122,10 +122,10 @@ TEST_F(Wheel, AWinWhileTheHubIsAwayShowsWhenItIsBack) {
 TEST_F(Wheel, RepliesThatNameNoFieldLandNowhere) {
   const char* bodies[] = {
       R"({"idx":-1,"prize":{"kind":"coins","coins":5}})",
-      R"({"idx":1000000000,"prize":{"kind":"coins","coins":5}})",
       R"({"idx":"x","prize":{"kind":"coins","coins":5}})",
-      R"({"idx":8,"prize":{"kind":"coins","coins":5}})",
       R"({"idx":1.5,"prize":{"kind":"coins","coins":5}})",
+      R"({"idx":-8.0,"prize":{"kind":"coins","coins":5}})",
+      R"({"prize":{"kind":"coins","coins":5}})",
       R"({"idx":1,"prize":"x"})",
       R"(not json)",
   };
@@ -139,6 +139,36 @@ TEST_F(Wheel, RepliesThatNameNoFieldLandNowhere) {
     step(3000ms);
     EXPECT_EQ(wheelAngle, at) << body;
     EXPECT_TRUE(wins.empty()) << body;
+    ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("wheel"); }));
+  }
+}
+
+// The service has stored the prize before it answers: a whole index past the wheel's fields still
+// lands (on that index modulo the fields) and shows the prize the answer names.
+TEST_F(Wheel, AnIndexPastTheFieldsLandsModuloTheFields) {
+  ASSERT_EQ(wheelFields().size(), 8u);
+  const struct {
+    const char* idx;
+    int field;
+  } rows[] = {
+      {"8", 0},
+      {"10", 2},
+      {"1000000000", 0},
+      {"18446744073709551615", 7},  // 2^64 − 1 reads as unsigned
+      {"3.0", 3},                   // whole, written as a decimal
+      {"1e10", 0},
+  };
+  for (const auto& r : rows) {
+    resetWheel();
+    wins.clear();
+    spin();
+    wheelReply(std::string(R"({"idx":)") + r.idx + R"(,"prize":{"kind":"coins","coins":25}})");
+    EXPECT_EQ(wheelState, 2) << r.idx;
+    step(2800ms);
+    double want = std::fmod(-(r.field + 0.5) * twoPi / 8 + 8 * twoPi, twoPi);
+    EXPECT_NEAR(wheelAngle, want, 1e-9) << r.idx;
+    ASSERT_EQ(wins.size(), 1u) << r.idx;
+    EXPECT_EQ(wins[0].second, "+25 Münzen") << r.idx;
     ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("wheel"); }));
   }
 }
