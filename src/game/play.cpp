@@ -696,6 +696,11 @@ bool buyOrClaimRunning() {
   return !opsRunning.empty();
 }
 
+bool claimRunning(const std::string& what) {
+  std::lock_guard lk(opsMu);
+  return opsRunning.count("claim " + what) > 0;
+}
+
 void buyItem(const std::string& id, const std::string& name) {
   buyOrClaim("buy", id, {{"item", id}}, L("Gekauft: ") + name + " ✓");
 }

@@ -118,6 +118,8 @@ void buyItem(const std::string& id, const std::string& name);
 void claimReward(const std::string& what);
 // Whether a purchase or claim is still under way; its outcome is reported before it stops counting.
 bool buyOrClaimRunning();
+// Whether the claim of that reward is still under way.
+bool claimRunning(const std::string& what);
 
 // ---- what the client reports ----
 

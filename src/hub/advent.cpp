@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <set>
 
 #include "base/config.h"
 #include "base/i18n.h"
@@ -39,8 +38,6 @@ constexpr COLORREF boxFill = 0x2D321E, leafDue = 0x949628, leafAhead = 0x5C5A24,
 
 int animDoor = 0;
 steadyStamp animAt;
-// Doors whose claim is on its way: a second click sends nothing until it is answered.
-std::set<int> claiming;
 
 const json& member(const json& o, const char* key) {
   static const json none;
@@ -194,8 +191,9 @@ void hubAdventBanner(pagePainter& p, const Config& c) {
 }
 
 void openAdventDoor(int door, const std::string& reward) {
-  if (claiming.count(door)) return;
-  claiming.insert(door);
+  // A door whose claim is on its way sends nothing more. The client's own mark ends with the claim's
+  // task however it ends (a throw, a task that never started), so the door is never blocked for good.
+  if (claimRunning("advent:" + itoa(door))) return;
   animDoor = door;
   animAt = steadyNow();
   mascot.hopAt = *animAt;
@@ -210,7 +208,6 @@ void openAdventDoor(int door, const std::string& reward) {
 void adventClaimDone(const playOutcome& o) {
   if (o.op != "claim" || o.what.rfind("advent:", 0) != 0 || o.result == playOutcome::busy) return;
   int door = int(std::strtol(o.what.c_str() + 7, nullptr, 10));
-  claiming.erase(door);
   // A refused door closes again rather than standing open and empty; the service's text says why.
   if (o.result == playOutcome::failed && door == animDoor) {
     animDoor = 0;
@@ -221,6 +218,5 @@ void adventClaimDone(const playOutcome& o) {
 void resetAdvent() {
   animDoor = 0;
   animAt.reset();
-  claiming.clear();
   adventAllDoors = false;
 }

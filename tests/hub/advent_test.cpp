@@ -143,6 +143,19 @@ TEST_F(Advent, ARefusedDoorClosesAgainWithTheServicesText) {
   ASSERT_TRUE(testsupport::waitFor([&] { return svc.calls("claim").size() == 2; }));
 }
 
+// A claim whose task ends without a report (here the report itself throws) leaves the door free:
+// the next click sends the claim again instead of nothing until a restart.
+TEST_F(Advent, AClaimThatEndsWithoutAReportLeavesTheDoorFree) {
+  playReports().opDone = [](const playOutcome&) { throw std::runtime_error("report lost"); };
+  openAdventDoor(16, "Advent");
+  ASSERT_TRUE(testsupport::waitFor([&] { return svc.calls("claim").size() == 1; }));
+  ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
+  playReports().opDone = nullptr;
+  openAdventDoor(16, "Advent");
+  ASSERT_TRUE(testsupport::waitFor([&] { return svc.calls("claim").size() == 2; }));
+  ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
+}
+
 TEST_F(Advent, AnOpeningDoorShowsItsBoxAfterTheLeafIsGone) {
   testsupport::heldClock held;
   openAdventDoor(16, "Advent");
