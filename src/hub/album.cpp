@@ -96,12 +96,11 @@ std::vector<extraChip> albumExtras() {
 }
 
 void worldAchievements(pagePainter& p, const Config& c) {
-  // "dancer" stands on two rows: the badge counts achievements, as the chips show them.
+  // The badge counts table rows like the menu and the unlock toast ("dancer" stands on two rows and
+  // counts twice there); the chips show each achievement once.
   std::vector<achChip> achs = achChips(c);
-  int on = 0;
-  for (const achChip& a : achs) on += a.on ? 1 : 0;
   p.card("🏆", L(std::string("Erfolge")), "");
-  p.cardBadge(std::to_string(on) + " / " + std::to_string(achs.size()), colAccent);
+  p.cardBadge(std::to_string(achCount(c)) + " / " + std::to_string(achTable.size()), colAccent);
   albumChips chips(p);
   for (bool pass : {true, false})
     for (const achChip& a : achs)

@@ -30,8 +30,7 @@ void secChangelog(pagePainter& p, placedKeys&, const Config&) {
 }
 
 void secAchievements(pagePainter& p, placedKeys&, const Config& c) {
-  int total = int(achTable.size()), done = 0;
-  for (const auto& a : achTable) done += hasAch(a.id, c);
+  int total = int(achTable.size()), done = achCount(c);
   p.card("🏆", fillCounts(L("%d von %d Erfolgen geschafft"), {done, total}),
          fillCounts(L("%d Punkte · Jeder Erfolg bringt 5 Punkte."), {score(c)}));
   roundRect(p.hdc, p.x, p.y, p.x + p.w, p.y + sc(10), sc(10), setInset, noColor, 0);

@@ -1,6 +1,9 @@
 // The collection page's rules: the album's filter, counts, order, grid and worn flag, the moments
-// had, the achievement chips counted once per achievement, and which catalogue items are extras.
+// had, the achievement chips shown once per achievement while the badge counts table rows like the
+// menu and the toast, and which catalogue items are extras.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "game/achieve.h"
 #include "game/playenv.h"
@@ -11,6 +14,7 @@
 #include "support/canvas.h"
 #include "support/pngio.h"
 #include "support/support.h"
+#include "win/tables.h"
 
 using nlohmann::json;
 
@@ -143,7 +147,7 @@ TEST_F(Moments, HadByCountersPlayStateOrTheMomentsList) {
   }
 }
 
-TEST_F(Moments, EveryAchievementIsOneChipAndTheBadgeCountsTheChips) {
+TEST_F(Moments, EveryAchievementIsOneChip) {
   Config c = defaultConfig();
   std::string all;
   for (const achievement& a : achTable) all += (all.empty() ? "" : ",") + a.id;
@@ -161,6 +165,48 @@ TEST_F(Moments, EveryAchievementIsOneChipAndTheBadgeCountsTheChips) {
   int on = 0;
   for (const achChip& ch : achChips(c)) on += ch.on;
   EXPECT_EQ(on, 1);
+}
+
+// The badge counts rows whose id is unlocked, of all rows: the same figures as the menu's row and
+// the unlock toast. Checked on pixels against a card head drawn with the expected badge.
+TEST_F(Moments, TheAchievementBadgeCountsTableRows) {
+  dpiScale = 1.0;
+  makeSettingsFonts();
+  auto head = [](const std::function<void(pagePainter&)>& draw) {
+    testsupport::Canvas canvas(600, 54);  // the card head; the chips start below it
+    canvas.clear(setBg);
+    panelCtx ctx;
+    ctx.clientW = canvas.w;
+    ctx.clientH = canvas.h;
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.w = canvas.w;
+    draw(p);
+    return canvas.rgba();
+  };
+  std::string all;
+  for (const achievement& a : achTable) all += (all.empty() ? "" : ",") + a.id;
+  const struct {
+    const char* unlocked;
+    const char* badge;
+  } rows[] = {
+      {"dancer", "2 / 23"},  // one id on two rows
+      {"", "0 / 23"},
+      {all.c_str(), "23 / 23"},
+  };
+  ASSERT_EQ(achTable.size(), 23u);
+  for (const auto& r : rows) {
+    Config c = defaultConfig();
+    c.achievements = r.unlocked;
+    EXPECT_EQ(achCount(c), std::atoi(r.badge)) << r.badge;
+    auto got = head([&](pagePainter& p) { worldAchievements(p, c); });
+    auto want = head([&](pagePainter& p) {
+      p.card("🏆", "Erfolge", "");
+      p.cardBadge(r.badge, colAccent);
+    });
+    EXPECT_TRUE(got == want) << "the badge reads " << r.badge;
+  }
 }
 
 TEST_F(Moments, ExtrasAreNamedItemsNotDrawnOnTheMascot) {
