@@ -85,6 +85,12 @@ void startEditing() {
 }
 
 void unlock(int64_t price) {
+  // The purchase may have been answered before the card heard of it: never buy the editor twice.
+  if (ownedSigned("fur:custom")) {
+    forgetCustomFurCheck();
+    invalidateSettings();
+    return;
+  }
   if (coinsNow() < price) {
     settingsFlash(L("Zu wenig Münzen"), setYellow);
     return;

@@ -10,6 +10,7 @@
 #include "game/itemsdb.h"
 #include "game/play.h"
 #include "hub/frame.h"
+#include "hub/hubdraw.h"
 #include "hub/hubstate.h"
 #include "hub/advent.h"
 #include "hub/chest.h"
@@ -88,6 +89,8 @@ void showPlayReports() {
   r.opDone = [](const playOutcome& o) {
     onGUI([o] {
       adventClaimDone(o);
+      // A bought item may unlock the fur editor: ask again now, not when the 20 s cache runs out.
+      if (o.result == playOutcome::done && o.op == "buy") forgetCustomFurCheck();
       worldMsg(o.text, o.result == playOutcome::done ? colOk : o.result == playOutcome::busy ? colDim : colErr);
       if (o.result == playOutcome::done && o.op == "buy") postEvent(msgItemBought);
     });

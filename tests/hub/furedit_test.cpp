@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "game/funapi.h"
 #include "game/playenv.h"
+#include "hub/hub.h"
 #include "hub/hubdraw.h"
 #include "hub/ward.h"
 #include "settings/settings.h"
@@ -99,6 +100,21 @@ struct FurEditor : PlayEnv {
     for (const labelMark& m : ctx.labelMarks) out.push_back(m.label);
     return out;
   }
+  // The card's click regions of one pass.
+  std::vector<hitRegion> hits() {
+    panelCtx ctx;
+    ctx.clientW = 700;
+    ctx.clientH = 900;
+    testsupport::Canvas canvas(700, 900);
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 10;
+    p.w = 600;
+    p.y = 10;
+    hubFurEditor(p, getCfg());
+    return ctx.hitRegions;
+  }
   static bool has(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
   }
@@ -181,6 +197,33 @@ TEST_F(FurEditor, TheCardFollowsTheDraftAndTheLock) {
   EXPECT_TRUE(has(labels(), "🔒 Fell-Editor freischalten"));
   ASSERT_TRUE(setCatalog(R"({"game":true,"items":[]})"));
   EXPECT_TRUE(labels().empty());
+}
+
+// Unlocking: the editor opens as soon as the purchase is answered, not when the 20 s ownership cache
+// runs out, and the price button sends one purchase however often it is clicked.
+TEST_F(FurEditor, AnUnlockOpensTheEditorWithTheAnswerAndBuysOnce) {
+  showPlayReports();
+  struct unregister {
+    ~unregister() { playReports() = {}; }
+  } reporter;
+  ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"customFur":{"coins":300}})"));
+  setState({{"level", 2}, {"coins", 500}, {"owned", json::array()}});
+  svc.setState({{"level", 2}, {"coins", 100}, {"owned", {"fur:custom"}}});
+  std::vector<hitRegion> regions = hits();
+  ASSERT_TRUE(has(labels(), "🔒 Fell-Editor freischalten"));
+  ASSERT_FALSE(regions.empty());
+  const hitRegion price = regions.back();
+  auto click = [&] { price.click((price.rc.left + price.rc.right) / 2, (price.rc.top + price.rc.bottom) / 2); };
+  click();
+  click();  // while the first is on its way
+  ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
+  click();  // answered, but the card has not heard of it yet
+  ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
+  EXPECT_EQ(svc.calls("buy").size(), 1u);
+  runGUIQueue();
+  std::vector<std::string> shown = labels();
+  EXPECT_TRUE(has(shown, "Eigenes Fell gestalten"));
+  EXPECT_FALSE(has(shown, "🔒 Fell-Editor freischalten"));
 }
 
 }  // namespace
