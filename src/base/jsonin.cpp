@@ -1,5 +1,7 @@
 #include "base/jsonin.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "base/text.h"
 
@@ -49,6 +51,10 @@ int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback) {
     return u > uint64_t(INT64_MAX) ? fallback : int64_t(u);
   }
   return it->is_number_integer() ? it->get<int64_t>() : fallback;
+}
+
+int64_t jsonAmount(const nlohmann::json& o, const char* key, int64_t fallback) {
+  return std::clamp(jsonInt(o, key, fallback), -kServiceNumMax, kServiceNumMax);
 }
 
 std::string jsonText(const nlohmann::json& o, const char* key, const std::string& fallback) {

@@ -34,6 +34,10 @@ const nlohmann::json* jsonMember(const nlohmann::json& o, std::string_view key, 
 // The integer member key of o, or fallback when o is no object or the member is absent, of
 // another type or beyond 64 bits: a typed read that never throws.
 int64_t jsonInt(const nlohmann::json& o, const char* key, int64_t fallback = 0);
+// An amount a service sends (a level, XP, coins, a count): jsonInt clamped into ±kServiceNumMax,
+// so the sums over bounded lists and the products with small factors made of it never overflow.
+inline constexpr int64_t kServiceNumMax = 1'000'000'000'000'000;
+int64_t jsonAmount(const nlohmann::json& o, const char* key, int64_t fallback = 0);
 // The same for a text member and a true/false member.
 std::string jsonText(const nlohmann::json& o, const char* key, const std::string& fallback = "");
 bool jsonBool(const nlohmann::json& o, const char* key, bool fallback = false);

@@ -52,19 +52,20 @@ diaryDay readDay(const json& o) {
   if (const json* c = jsonMember(o, "counts"); c && c->is_object())
     for (auto& [k, v] : c->items()) {
       if (d.counts.size() >= maxCounts) break;
-      if (v.is_number_integer()) d.counts[cut(k)] = jsonInt(*c, k.c_str());
+      if (v.is_number_integer()) d.counts[cut(k)] = jsonAmount(*c, k.c_str());
     }
-  d.xp = jsonInt(o, "xp");
-  d.coins = jsonInt(o, "coins");
-  d.level = jsonInt(o, "level");
-  d.streak = jsonInt(o, "streak");
+  // Numbers are clamped where read: a day's sums and the week's sums of them stay within 64 bits.
+  d.xp = jsonAmount(o, "xp");
+  d.coins = jsonAmount(o, "coins");
+  d.level = jsonAmount(o, "level");
+  d.streak = jsonAmount(o, "streak");
   d.items = texts(o, "items");
   if (const json* w = jsonMember(o, "wheel"); w && w->is_string()) d.wheel = cut(w->get<std::string>());
-  d.events = jsonInt(o, "events");
-  d.gold = jsonInt(o, "gold");
+  d.events = jsonAmount(o, "events");
+  d.gold = jsonAmount(o, "gold");
   d.tricks = texts(o, "tricks");
   d.chest = jsonBool(o, "chest");
-  d.friends = jsonInt(o, "friends");
+  d.friends = jsonAmount(o, "friends");
   return d;
 }
 

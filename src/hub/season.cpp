@@ -88,8 +88,9 @@ std::string rewardText(int64_t coins, const std::string& item) {
 passState passOf(const Config& c) {
   passState out;
   const json& pass = member(*c.playState, "pass");
-  out.xp = jsonInt(pass, "xp");
-  out.tier = jsonInt(pass, "tier");
+  // Clamped where read: the tier times 150 and the differences stay within 64 bits.
+  out.xp = jsonAmount(pass, "xp");
+  out.tier = jsonAmount(pass, "tier");
   const json& claimed = member(pass, "claimed");
   if (claimed.is_array()) {
     out.claimed.emplace();
@@ -151,7 +152,7 @@ void hubSeasonBanner(pagePainter& p, const Config& c) {
   if (!s) return;
   passState ps = passOf(c);
   const json& next = member(member(*c.playState, "pass"), "next");
-  int64_t nextTier = jsonInt(next, "tier");
+  int64_t nextTier = jsonAmount(next, "tier");
   std::string nextItem = jsonText(next, "item");
   std::string name = nextItem.empty() ? "" : oneLine(itemDisplayName(nextItem), nameMax);
   std::string sub =
@@ -161,7 +162,7 @@ void hubSeasonBanner(pagePainter& p, const Config& c) {
     if (nextTier - ps.tier > 1)
       sub = fillName(fillCounts(L("Noch %d Stufen bis „%s“"), {nextTier - ps.tier}), name);
     else
-      sub = fillName(fillCounts(L("Noch %d XP bis „%s“!"), {jsonInt(next, "xpMissing")}), name);
+      sub = fillName(fillCounts(L("Noch %d XP bis „%s“!"), {jsonAmount(next, "xpMissing")}), name);
   }
   p.card("🎟", s->name, sub);
   p.cardBadge(L(std::string("Stufe")) + " " + itoa(ps.tier) + " / " + itoa(int64_t(s->tiers.size())), colAccent);

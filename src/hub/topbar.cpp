@@ -32,10 +32,11 @@ hubLevelView hubLevelOf(const Config& c) {
   const nlohmann::json& st = *c.playState;
   bool have = st.is_object();
   if (have) {
-    v.level = std::max<int64_t>(1, jsonInt(st, "level"));
-    v.xp = jsonInt(st, "xp");
-    v.next = jsonInt(st, "xpNext");
-    v.base = jsonInt(st, "xpLevel");
+    // Clamped where read: the differences and level + 1 below stay within 64 bits.
+    v.level = std::max<int64_t>(1, jsonAmount(st, "level"));
+    v.xp = jsonAmount(st, "xp");
+    v.next = jsonAmount(st, "xpNext");
+    v.base = jsonAmount(st, "xpLevel");
   }
   if (v.base < v.next) v.fraction = std::clamp(double(v.xp - v.base) / double(v.next - v.base), 0.0, 1.0);
   v.line = L(std::string("Level")) + " " + itoa(v.level);

@@ -3,10 +3,12 @@
 // freshness against the fake game service, and the book drawn for a person to look at.
 #include <gtest/gtest.h>
 
+#include "base/jsonin.h"
 #include "game/funapi.h"
 #include "game/playenv.h"
 #include "hub/collection.h"
 #include "hub/diary.h"
+#include "hub/recap.h"
 #include "win/mailbox.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
@@ -196,6 +198,30 @@ TEST_F(Diary, RepliesAreReadByTypeAndAnUnreadableOneIsNoDiary) {
   EXPECT_TRUE((*d)[0].tricks.empty());
   EXPECT_FALSE((*d)[1].wheel.has_value()) << "a wheel that is no text is no win";
   EXPECT_EQ((*d)[2].wheel, std::optional<std::string>(""));
+}
+
+// Numbers from the service are clamped to 10^15 where read, so a day's sum and the week's sums never
+// wrap: counts that wrap to 0 in 64 bits still make a busy day, two huge days a huge week.
+TEST_F(Diary, HugeNumbersAreClampedWhereRead) {
+  auto d = decodeDiary(json{{"days",
+                             {{{"day", "2026-12-08"},
+                               {"counts", {{"pet", INT64_MAX}, {"throw", INT64_MAX}, {"feed", 2}}},
+                               {"xp", INT64_MAX},
+                               {"coins", INT64_MIN}},
+                              {{"day", "2026-12-09"}, {"xp", INT64_MAX}, {"events", INT64_MAX}}}}}
+                           .dump());
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->size(), 2u);
+  EXPECT_EQ((*d)[0].counts.at("pet"), kServiceNumMax);
+  EXPECT_EQ((*d)[0].coins, -kServiceNumMax);
+  EXPECT_NE(diaryText((*d)[0]).front(),
+            "Heute war es ruhig. Ich habe ein langes Nickerchen gemacht und von Keksen geträumt.");
+  recapData week = recapCompute(*d, std::chrono::year_month_day{std::chrono::year{2026}, std::chrono::December,
+                                                                 std::chrono::day{13}});
+  EXPECT_EQ(week.XP, 2 * kServiceNumMax);
+  EXPECT_EQ(week.Pets, kServiceNumMax);
+  EXPECT_EQ(week.Active, 2);
+  EXPECT_EQ(week.BestDay, "2026-12-08");
 }
 
 TEST_F(Diary, LoadsOnceWithin120SecondsUnlessForced) {

@@ -217,6 +217,13 @@ TEST(HubTopBar, LevelMath) {
       {"beyond next: a full bar", {{"level", 4}, {"xp", 400}, {"xpNext", 300}, {"xpLevel", 200}}, 4, 1,
        "Level 4  ·  200 / 100 XP bis Level 5"},
       {"wrong types read 0", {{"level", "7"}, {"xp", "5"}, {"xpNext", 40}}, 1, 0, "Level 1  ·  0 / 40 XP bis Level 2"},
+      // Numbers from outside are clamped to 10^15 where read: no difference or level + 1 overflows.
+      {"the largest numbers",
+       {{"level", INT64_MAX}, {"xp", INT64_MAX}, {"xpNext", INT64_MAX}, {"xpLevel", INT64_MIN}},
+       1000000000000000, 1, "Level 1000000000000000  ·  2000000000000000 / 2000000000000000 XP bis Level 1000000000000001"},
+      {"xp far below the level's base",
+       {{"level", 2}, {"xp", INT64_MIN}, {"xpNext", INT64_MAX}, {"xpLevel", 10}},
+       2, 0, "Level 2  ·  -1000000000000010 / 999999999999990 XP bis Level 3"},
   };
   for (const auto& r : rows) {
     playState(r.state);

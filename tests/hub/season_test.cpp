@@ -109,6 +109,42 @@ TEST_F(SeasonPass, ClaimButtonsOnlyWithAClaimedListAlsoAfterARestart) {
   }
 }
 
+// The pass numbers from outside are clamped where read: the next tier's XP and the tiers still to
+// go never wrap into a negative or a wrong line.
+TEST_F(SeasonPass, TheLargestPassNumbersGiveSaneLines) {
+  nowSec = dec16;
+  ASSERT_TRUE(setCatalog(seasons().dump()));
+  struct row {
+    const char* why;
+    json pass;
+    const char* line;  // the start of the banner's line
+  } rows[] = {
+      {"xp and tier at the top", {{"season", "winter"}, {"xp", INT64_MAX}, {"tier", INT64_MAX}},
+       "1000000000000000 / 150000000000000150 Pass-XP"},
+      {"the next item far ahead",
+       {{"season", "winter"}, {"tier", INT64_MIN}, {"next", {{"tier", INT64_MAX}, {"item", "head:zz1"}}}},
+       "Noch 2000000000000000 Stufen bis"},
+  };
+  for (const auto& r : rows) {
+    setState({{"pass", r.pass}});
+    panelCtx ctx;
+    std::vector<searchEntry> index;
+    ctx.indexMode = true;
+    ctx.index = &index;
+    ctx.clientW = 700;
+    ctx.clientH = 600;
+    testsupport::Canvas canvas(700, 600);
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 10;
+    p.w = 680;
+    hubSeasonBanner(p, getCfg());
+    ASSERT_FALSE(index.empty()) << r.why;
+    EXPECT_EQ(index[0].desc.rfind(r.line, 0), 0u) << r.why << ": " << index[0].desc;
+  }
+}
+
 TEST_F(SeasonPass, ATierClickedTwiceSendsOneClaim) {
   nowSec = dec16;
   ASSERT_TRUE(setCatalog(seasons().dump()));
