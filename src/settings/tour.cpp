@@ -47,7 +47,7 @@ tourAutoStart tourAutoDecision(const tourStartFacts& f) {
   // Once a second, from 15 s after start.
   if (f.tick < 60 || f.tick % 4 != 0) return tourAutoStart::none;
   if (f.powerSave || !(f.panelShown || f.petMode) || f.menuOpen) return tourAutoStart::none;
-  if (f.held || f.flying || f.walking || f.withUfo || f.awayAtMate) return tourAutoStart::none;
+  if (f.held || f.flying || f.walking || f.withUfo || f.awayAtMate || f.inBin) return tourAutoStart::none;
   if (f.idle > 60s || f.speaking || f.signUp || f.fullscreen) return tourAutoStart::none;
   bool mini = f.kind == "mini";
   // The mini tour announces the hub: without the game there is nothing to show.
@@ -289,7 +289,6 @@ struct tourRecord {
   bool wheelSpun = false;
   RECT wheelRect{};
   steadyStamp wheelAt;
-  steadyStamp goneSince;  // the step's target has been missing since then
 };
 tourRecord tour;
 
@@ -316,7 +315,8 @@ tourEnv realTourEnv() {
     std::lock_guard lk(sessionState.mu);
     return sessionState.pending.empty();
   };
-  e.mascotAway = [] { return mascotAvailability(mascot) == mascotAvail::away; };
+  // The bin gag is over in moments and the mascot comes back by itself: no reason to end a run.
+  e.mascotAway = [] { return !mascot.awayAt.empty() || onUfoTrip(mascot); };
   e.mascotRect = [] {
     mascotActivity a = mascot.activity;
     if (cfgValue(&Config::petMode) || a != mascotActivity::home) {
@@ -520,22 +520,12 @@ void tourTick() {
     if (ws == 1 || ws == 2) tour.wheelSpun = true;
     if (tour.wheelSpun && ws == 3 && !tour.advanceAt) tour.advanceAt = now + 3500ms;
   }
-  // A target that is gone never holds the tour: without the mascot the run ends (unrecorded);
-  // a hub or wheel that does not show moves the tour on after a moment.
+  // Without the mascot (on a team mate's screen, on the UFO trip) the run ends unrecorded. A hub
+  // step whose window was closed keeps its step and points at the mascot: moving on would open
+  // the window again; without repaints (power saving) the wheel's box only goes stale.
   if (!hubStep() && env().mascotAway()) {
     tourDrop();
     return;
-  }
-  if (hubStep() && !tour.advanceAt) {
-    bool there = env().hubShown() && (!wheelStep() || wheelFresh(now) || tour.wheelSpun);
-    if (there)
-      tour.goneSince.reset();
-    else if (!tour.goneSince)
-      tour.goneSince = now;
-    else if (now - *tour.goneSince >= 2s) {
-      tourNext();
-      return;
-    }
   }
   if (longerAgo(tour.fullscreenAt, now, 1s)) {
     tour.fullscreenAt = now;
@@ -590,6 +580,7 @@ void tourAutoTick() {
   f.walking = mascot.activity == mascotActivity::walking;
   f.withUfo = onUfoTrip(mascot);
   f.awayAtMate = !mascot.awayAt.empty();
+  f.inBin = mascot.binGag != binGagPhase::none;
   f.idle = idleFor();
   f.speaking = steadyNow() < speech.until;
   f.signUp = signActive();
@@ -641,11 +632,9 @@ void tourGo(int n) {
   tour.advanceAt.reset();
   tour.highlight.clear();
   tour.card.hover = -1;
-  tour.goneSince.reset();
   if (hubStep()) {
     env().openHub("today");
     tour.focusAt = now + 400ms;
-    tour.goneSince = now;  // the hub gets a moment to come up
     if (wheelStep()) {
       tour.highlight = "wheel";
       int ws = env().wheelState();

@@ -50,7 +50,7 @@ struct tourStartFacts {
   int64_t tick = 0;
   std::string kind, state;  // tourKind, tourState
   bool powerSave = false, panelShown = true, petMode = false, menuOpen = false;
-  bool held = false, flying = false, walking = false, withUfo = false, awayAtMate = false;
+  bool held = false, flying = false, walking = false, withUfo = false, awayAtMate = false, inBin = false;
   std::chrono::milliseconds idle{0};
   bool speaking = false, signUp = false, fullscreen = false;
   bool gameOn = true;
@@ -134,7 +134,7 @@ struct tourEnv {
   std::function<bool()> fullscreen;
   // Nothing else needs the keyboard now: no permission request is held and the menu is closed.
   std::function<bool()> mayTakeFocus;
-  // The mascot is not here (at a team mate's, on the UFO trip, in the bin).
+  // The mascot is not here (at a team mate's, on the UFO trip); the bin gag does not count.
   std::function<bool()> mascotAway;
   std::function<RECT()> mascotRect;
   std::function<std::optional<RECT>()> settingsRect;  // shown and not minimised

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "base/config.h"
+#include "mascot/state.h"
 #include "overlay/style.h"
 #include "overlay/ui.h"
 #include "pagerig.h"
@@ -82,6 +83,7 @@ TEST(Tour, StartsByItselfOnlyAtAQuietMoment) {
       {"on a walk", [](tourStartFacts& f) { f.walking = true; }, tourAutoStart::none},
       {"on the UFO", [](tourStartFacts& f) { f.withUfo = true; }, tourAutoStart::none},
       {"at a team mate's", [](tourStartFacts& f) { f.awayAtMate = true; }, tourAutoStart::none},
+      {"in the recycle bin", [](tourStartFacts& f) { f.inBin = true; }, tourAutoStart::none},
       {"idle 60 s is still here", [](tourStartFacts& f) { f.idle = 60s; }, tourAutoStart::startFull},
       {"idle longer", [](tourStartFacts& f) { f.idle = 61s; }, tourAutoStart::none},
       {"talking", [](tourStartFacts& f) { f.speaking = true; }, tourAutoStart::none},
@@ -357,41 +359,48 @@ TEST(Tour, PettingMovesStepOneOnOnce) {
   EXPECT_EQ(std::count(rig.said.begin(), rig.said.end(), "Hihi, das war schön!"), 1);
 }
 
-TEST(Tour, AGoneTargetNeverHoldsTheTour) {
+// The card's window left edge: beside the mascot {600, 400, 660, 460} or the settings window
+// {100, 100, 900, 700}, each with room on its right.
+LONG cardLeft() {
+  RECT r{};
+  GetWindowRect(tourWnd, &r);
+  return r.left;
+}
+
+// A hub step whose window is closed keeps its step and points at the mascot; reopening the window
+// is the user's click. Without the wheel's box (no repaints with power saving) step 4 waits too.
+TEST(Tour, AHubStepWaitsForTheUserWhenItsWindowIsGone) {
   {
-    SCOPED_TRACE("the hub does not come up: steps 3 and 4 move on");
-    tourRig rig;
-    tourStart(false);
-    tourGo(3);
-    EXPECT_EQ(rig.hubs, std::vector<std::string>{"today"});
-    rig.tick(1900ms);
-    EXPECT_EQ(tourStep(), 3);
-    rig.tick(200ms);
-    EXPECT_EQ(tourStep(), 4);
-    EXPECT_EQ(tourHighlight(), "wheel");
-    rig.tick(2100ms);
-    EXPECT_EQ(tourStep(), 5);
-    EXPECT_EQ(tourHighlight(), "");
-  }
-  {
-    SCOPED_TRACE("the hub shows, the wheel never does");
+    SCOPED_TRACE("the settings window closed on step 3");
     tourRig rig;
     rig.hub = true;
     tourStart(false);
     tourGo(3);
-    rig.tick(3000ms);
+    EXPECT_EQ(rig.hubs, std::vector<std::string>{"today"});
+    rig.tick();
+    EXPECT_EQ(cardLeft(), 900 + sc(4)) << "beside the settings window";
+    rig.hub = false;  // the user closes it
+    for (int i = 0; i < 8; i++) rig.tick(1000ms);
     EXPECT_EQ(tourStep(), 3);
+    EXPECT_EQ(rig.hubs, std::vector<std::string>{"today"}) << "nothing opened it again";
+    EXPECT_EQ(cardLeft(), 660 + sc(4)) << "beside the mascot";
+    rig.key(VK_RETURN);
+    EXPECT_EQ(tourStep(), 4);
+    EXPECT_EQ(rig.hubs, (std::vector<std::string>{"today", "today"})) << "Weiter opens it";
+  }
+  {
+    SCOPED_TRACE("the wheel's box drawn once and never again (power saving)");
+    tourRig rig;
+    rig.hub = true;
+    tourStart(false);
     tourGo(4);
     rig.tick(1000ms);
     HDC dc = GetDC(nullptr);
-    tourWheelBox(dc, 100, 200, 400, 420);  // drawn once, then scrolled away
+    tourWheelBox(dc, 100, 200, 400, 420);
     ReleaseDC(nullptr, dc);
-    rig.tick(1500ms);
+    for (int i = 0; i < 10; i++) rig.tick(1000ms);
     EXPECT_EQ(tourStep(), 4);
-    rig.tick(2100ms);  // no fresh box: the card points at the window, and the wait begins
-    EXPECT_EQ(tourStep(), 4);
-    rig.tick(2000ms);
-    EXPECT_EQ(tourStep(), 5);
+    EXPECT_EQ(tourHighlight(), "wheel");
   }
   {
     SCOPED_TRACE("a spin on step 4 moves on 3.5 s after its result");
@@ -409,15 +418,20 @@ TEST(Tour, AGoneTargetNeverHoldsTheTour) {
     EXPECT_EQ(tourStep(), 5);
   }
   {
-    SCOPED_TRACE("the mini tour's hub step ends the tour as done");
+    SCOPED_TRACE("the mini tour's hub step waits for its button");
     tourRig rig;
     tourStart(true);
     rig.key(VK_RETURN);
     EXPECT_EQ(tourStep(), 2);
-    rig.tick(2100ms);
+    rig.tick(5000ms);
+    EXPECT_EQ(tourStep(), 2);
+    rig.key(VK_RETURN);
     EXPECT_FALSE(tourActive());
     EXPECT_EQ(getCfg().tourState, "done");
   }
+}
+
+TEST(Tour, TheMascotAwayEndsTheRunUnrecordedButTheBinDoesNot) {
   {
     SCOPED_TRACE("the mascot away: the run ends unrecorded");
     tourRig rig;
@@ -428,6 +442,28 @@ TEST(Tour, AGoneTargetNeverHoldsTheTour) {
     EXPECT_FALSE(IsWindowVisible(tourWnd));
     EXPECT_EQ(getCfg().tourState, "");
   }
+  // The program's own answer to "is the mascot away", with the rest of the rig kept.
+  tourRig rig;
+  std::function<bool()> realAway;
+  {
+    tourEnv kept = tourServices();
+    resetTourServices();
+    realAway = tourServices().mascotAway;
+    tourServices() = kept;
+    tourServices().mascotAway = realAway;
+  }
+  mascotRecord before = mascot;
+  tourStart(false);
+  mascot.binGag = binGagPhase::inside;
+  rig.tick();
+  rig.tick(3000ms);
+  EXPECT_TRUE(tourActive()) << "the mascot sits in the bin for a moment only";
+  EXPECT_EQ(tourStep(), 1);
+  mascot.binGag = binGagPhase::none;
+  mascot.awayAt = "mate";
+  rig.tick();
+  EXPECT_FALSE(tourActive()) << "on a team mate's screen it is away";
+  mascot = before;
 }
 
 TEST(Tour, CardTakesTheKeyboardOnlyWhenNothingElseNeedsIt) {
