@@ -90,9 +90,6 @@ bool drawArt(HDC dc, int x, int y, int size, int radius, COLORREF background) {
     artPixels = scaleArt(*artImg, size, radius, background);
     artPixSize = size;
     artPixBg = background;
-    // The card's window is colour-keyed like every popup: a cover pixel of that colour would be a hole.
-    for (size_t i = 0; i + 3 < artPixels.size(); i += 4)
-      if (artPixels[i] == 0xFF && artPixels[i + 1] == 0x00 && artPixels[i + 2] == 0xFF) artPixels[i + 1] = 1;
   }
   if (artPixels.empty()) return false;
   BITMAPINFO bi{};

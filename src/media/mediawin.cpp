@@ -112,7 +112,11 @@ bool cardMsg(HWND w, UINT m, WPARAM, LPARAM lp, LRESULT& r) {
       }
       return true;
     case WM_CAPTURECHANGED:
-      mediaDragging = false;
+      // A drag that loses the mouse (another window took it, a key press) ends where it is.
+      if (mediaDragging) {
+        mediaDragging = false;
+        saveMediaPos();
+      }
       return false;
     case WM_RBUTTONUP:
       resetMediaPlace();
@@ -134,7 +138,9 @@ void createMediaWindow() {
   kind.clickable = true;
   mediaHwnd = makePopup(kind, 10, 10);
   if (!mediaHwnd) return;
-  SetLayeredWindowAttributes(mediaHwnd, colorKey, 0, LWA_COLORKEY | LWA_ALPHA);
+  // Alpha only: the rounded region cuts the corners, and a colour key would punch holes wherever a
+  // cover or a theme colour is exactly the key.
+  SetLayeredWindowAttributes(mediaHwnd, 0, 0, LWA_ALPHA);
   mediaLastAlpha = 0;
   Config c = getCfg();
   mediaPlaced = c.mediaPosSet;
@@ -208,7 +214,7 @@ void updateMediaWin() {
   int alpha = mediaAlpha(c.mediaOpacity, c.opacity, ease);
   if (alpha != mediaLastAlpha) {
     mediaLastAlpha = alpha;
-    SetLayeredWindowAttributes(mediaHwnd, colorKey, BYTE(alpha), LWA_COLORKEY | LWA_ALPHA);
+    SetLayeredWindowAttributes(mediaHwnd, 0, BYTE(alpha), LWA_ALPHA);
   }
   popupShow(mediaHwnd, RECT{mediaWinX, y, mediaWinX + W, y + H});
   restore();

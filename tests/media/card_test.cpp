@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "mascot/popup.h"
 #include "media/cardrules.h"
 #include "media/mediaart.h"
 #include "media/mediacard.h"
@@ -226,6 +227,58 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   setArtSeq(0, false);
   std::lock_guard<std::mutex> lock(musicMu);
   music = nowPlaying{};
+}
+
+// The card's window: see-through by alpha only (a colour key would punch holes into every pixel of
+// that colour), and a drag that loses the mouse keeps the place it was dragged to.
+TEST(CardWindow, AlphaOnlyAndADragThatLosesTheMouseIsSaved) {
+  TempAppData home(true);
+  cfgScope cfg([](Config& c) {
+    c.mediaOverlay = true;
+    c.mediaPosSet = false;
+    c.mediaX = 0;
+    c.mediaY = 0;
+  });
+  dpiScale = 1;
+  makeFonts();
+  loadColors(getCfg());
+  createMediaWindow();
+  ASSERT_NE(mediaHwnd, nullptr);
+  auto keyed = [] {
+    COLORREF key = 0;
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    GetLayeredWindowAttributes(mediaHwnd, &key, &alpha, &flags);
+    return (flags & LWA_COLORKEY) != 0;
+  };
+  EXPECT_FALSE(keyed()) << "made";
+  setCardUntil(std::chrono::milliseconds(3000));
+  updateMediaWin();
+  EXPECT_FALSE(keyed()) << "shown";
+
+  SetCursorPos(200, 150);
+  POINT from{};
+  GetCursorPos(&from);
+  RECT wr{};
+  GetWindowRect(mediaHwnd, &wr);
+  SendMessageW(mediaHwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(1, 1));  // the card's corner, no button
+  SetCursorPos(from.x + 60, from.y + 40);
+  POINT to{};
+  GetCursorPos(&to);
+  ASSERT_NE(to.x, from.x) << "the test moves the mouse";
+  SendMessageW(mediaHwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(1, 1));
+  SendMessageW(mediaHwnd, WM_CAPTURECHANGED, 0, 0);  // another window took the mouse: no button-up follows
+  ReleaseCapture();
+  Config c = getCfg();
+  EXPECT_TRUE(c.mediaPosSet);
+  EXPECT_EQ(c.mediaX, wr.left + (to.x - from.x));
+  EXPECT_EQ(c.mediaY, wr.top + (to.y - from.y));
+
+  popupHide(mediaHwnd);
+  DestroyWindow(mediaHwnd);
+  mediaHwnd = nullptr;
+  mediaFade = 0;
+  cardUntilNs = INT64_MIN;
 }
 
 }  // namespace
