@@ -26,6 +26,19 @@ wakeSignal volumeWake;
 HHOOK mediaHook = nullptr;
 HWND flyoutHwnd = nullptr;
 bool flyoutHidden = false;
+// After a media key the flyout is hidden again three times, 120 ms apart: one timer for every key,
+// which a held key's repeats only restart (GUI thread).
+UINT_PTR flyoutTimer = 0;
+int flyoutPostsLeft = 0;
+
+void CALLBACK flyoutTick(HWND, UINT, UINT_PTR, DWORD) {
+  guard("flyout", false, [] {
+    postEvent(msgHideFlyout);
+    if (--flyoutPostsLeft > 0) return;
+    KillTimer(nullptr, flyoutTimer);
+    flyoutTimer = 0;
+  });
+}
 
 // Core Audio's interfaces, called through their method tables (slot numbers as Windows
 // publishes them), so no SDK header of the audio API is needed.
@@ -178,12 +191,8 @@ void onMediaKey(int arg) {
   if (mediaHwnd) InvalidateRect(mediaHwnd, nullptr, FALSE);
   if (cfgValue(&Config::hideWinMediaOsd)) {
     // Windows shows its flyout again for each key.
-    goSafe("flyout", [] {
-      for (int i = 0; i < 3; i++) {
-        std::this_thread::sleep_for(120ms);
-        postEvent(msgHideFlyout);
-      }
-    });
+    flyoutPostsLeft = 3;
+    if (!flyoutTimer) flyoutTimer = SetTimer(nullptr, 0, 120, flyoutTick);
   }
 }
 

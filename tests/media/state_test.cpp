@@ -233,6 +233,29 @@ TEST_F(NowPlaying, OnePressOneToggle) {
   EXPECT_EQ(sent, 1);
 }
 
+// A held media key repeats about 30 times a second: the flyout is hidden again after the keys
+// without a thread per repeat.
+TEST_F(NowPlaying, AHeldKeyHidesTheFlyoutWithoutAThreadPerRepeat) {
+  updateCfg([](Config* c) { c->hideWinMediaOsd = true; }, cfgSave::later);
+  int before = threadCount();
+  ASSERT_GT(before, 0);
+  for (int i = 0; i < 20; i++) onMediaKey(VK_VOLUME_UP);
+  EXPECT_LE(threadCount(), before + 1) << "threads started for the repeats";
+  int hides = 0;
+  EXPECT_TRUE(waitFor([&] {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.hwnd == msgHwnd && m.message == wmEvent) {
+        hides += m.wParam == WPARAM(msgHideFlyout);
+      } else {
+        DispatchMessageW(&m);
+      }
+    }
+    return hides >= 3;
+  }, 5s)) << "the flyout is hidden again after the keys";
+  updateCfg([](Config* c) { c->hideWinMediaOsd = false; }, cfgSave::later);
+}
+
 TEST_F(NowPlaying, HowLongTheCardShows) {
   EXPECT_FALSE(mediaCardVisible());
   showMediaCard(4000ms);
