@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -225,6 +226,62 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   EXPECT_EQ(mediaButtons[1].right, 0);
   mediaVolume = -1;
   setArtSeq(0, false);
+  std::lock_guard<std::mutex> lock(musicMu);
+  music = nowPlaying{};
+}
+
+// The card's text rows as drawn: the volume in percent or "stumm", the time row "pos / length", and
+// rows that have nothing to show left out.
+TEST(CardPaint, TextRows) {
+  cfgScope cfg([](Config& c) {
+    c.mediaOverlay = true;
+    c.mediaArt = false;
+    c.mediaStyle = "";
+  });
+  dpiScale = 1;
+  makeFonts();
+  loadColors(getCfg());
+  mediaFade = 1;
+  const struct {
+    const char* why;
+    const char* style;
+    double volume;
+    bool muted;
+    double pos, end;
+    std::vector<std::string> shown, absent;
+  } cases[] = {
+      {"volume and time", "", 0.504, false, 75, 200, {"50%", "1:15 / 3:20"}, {"stumm"}},
+      {"muted", "", 0.504, true, 75, 200, {"stumm"}, {"50%"}},
+      {"full and long", "", 1.0, false, 3725, 7200, {"100%", "1:02:05 / 2:00:00"}, {}},
+      {"volume unknown: no row", "", -1, false, 75, 200, {"1:15 / 3:20"}, {"stumm", "-100%", "0%"}},
+      {"no length: no time row", "", 0.25, false, 75, 0, {"25%"}, {"1:15 / 0:00"}},
+      {"compact: neither row", "compact", 0.5, false, 75, 200, {}, {"50%", "1:15 / 3:20"}},
+  };
+  for (const auto& c : cases) {
+    updateCfg([&](Config* x) { x->mediaStyle = c.style; }, cfgSave::later);
+    {
+      std::lock_guard<std::mutex> lock(musicMu);
+      music = nowPlaying{};
+      music.known = true;
+      music.title = "Nachtfahrt";
+      music.tlPos = c.pos;
+      music.tlEnd = c.end;
+    }
+    mediaVolume = c.volume;
+    mediaMuted = c.muted;
+    Canvas cv(320, 160);
+    std::vector<std::string> shown;
+    painter p = cv.drawing();
+    p.shown = &shown;
+    renderMediaCard(p, 0, 0, 320);
+    auto has = [&](const std::string& t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
+    EXPECT_TRUE(has("Nachtfahrt")) << c.why;
+    for (const std::string& t : c.shown) EXPECT_TRUE(has(t)) << c.why << ": " << t;
+    for (const std::string& t : c.absent) EXPECT_FALSE(has(t)) << c.why << ": " << t;
+  }
+  mediaFade = 0;
+  mediaVolume = -1;
+  mediaMuted = false;
   std::lock_guard<std::mutex> lock(musicMu);
   music = nowPlaying{};
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "base/config.h"
+#include "game/achieve.h"
+#include "mascot/state.h"
 #include "mascot/speech.h"
 #include "media/mediacard.h"
 #include "media/mediaosd.h"
@@ -254,6 +256,37 @@ TEST_F(NowPlaying, AHeldKeyHidesTheFlyoutWithoutAThreadPerRepeat) {
     return hides >= 3;
   }, 5s)) << "the flyout is hidden again after the keys";
   updateCfg([](Config* c) { c->hideWinMediaOsd = false; }, cfgSave::later);
+}
+
+// More than 20 s of one playing phase while the mascot dances unlocks "dancer"; the run asks once,
+// so a second phase after the unlock was undone asks nothing.
+TEST_F(NowPlaying, TwentySecondsOfDancingUnlockTheDancerOnce) {
+  mascotRecord keep = mascot;
+  mascot = mascotRecord{};
+  updateCfg([](Config* c) { c->achievements = ""; }, cfgSave::later);
+  auto dance = [] {
+    petFX fx;
+    int pose = 0;
+    danceFx(fx, pose, 0);
+    return pose;
+  };
+  setMusic(true, "Song", "");
+  clock.advance(19s);
+  EXPECT_NE(dance(), 0) << "it dances";
+  EXPECT_FALSE(hasAch("dancer", getCfg())) << "19 s";
+  clock.advance(2s);
+  dance();
+  EXPECT_TRUE(hasAch("dancer", getCfg())) << "21 s";
+
+  updateCfg([](Config* c) { c->achievements = ""; }, cfgSave::later);
+  setMusic(false, "Song", "");
+  setMusic(true, "Song", "");
+  clock.advance(25s);
+  dance();
+  EXPECT_FALSE(hasAch("dancer", getCfg())) << "asked once per run";
+  setMusic(false, "", "");
+  runGUIQueue();  // the unlock's toast
+  mascot = keep;
 }
 
 TEST_F(NowPlaying, HowLongTheCardShows) {
