@@ -22,9 +22,9 @@ namespace {
 constexpr COLORREF errYellow = 0x50C8FA, green = 0x8CD278, dropBlue = 0xDC8C46, badgeCol = 0xF0AA6E;
 }
 
-std::optional<hubPlant> plantOf(const std::string& id) {
-  for (hubPlant& p : hubStateOf(getCfg()).room.plants)
-    if (p.id == id) return std::move(p);
+std::optional<hubPlant> plantOf(const std::vector<hubPlant>& plants, const std::string& id) {
+  for (const hubPlant& p : plants)
+    if (p.id == id) return p;
   return std::nullopt;
 }
 
@@ -64,8 +64,8 @@ std::string plantRowText(const hubPlant& p) {
   return s;
 }
 
-std::optional<RECT> plantBadge(const std::string& id, const RECT& r) {
-  std::optional<hubPlant> p = plantOf(id);
+std::optional<RECT> plantBadge(const std::vector<hubPlant>& plants, const std::string& id, const RECT& r) {
+  std::optional<hubPlant> p = plantOf(plants, id);
   if (!p || !plantThirsty(*p)) return std::nullopt;
   return RECT{r.right - sc(14), r.top - sc(18), r.right + sc(14), r.top + sc(8)};
 }

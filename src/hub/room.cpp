@@ -424,7 +424,7 @@ void hubRoom(pagePainter& p, const Config& c) {
     const hubRoomEntry& e = roomW.edit[i];
     if (const itemart::Item* it = dbItem(e.id)) {
       RECT a = artRect(*it, e.x, e.y);
-      pieces.push_back({int(i), a, plantBadge(e.id, a)});
+      pieces.push_back({int(i), a, plantBadge(plants, e.id, a)});
     }
   }
   if (visible) {
@@ -445,7 +445,7 @@ void hubRoom(pagePainter& p, const Config& c) {
 
   if (roomW.selected >= 0 && roomW.selected < int(roomW.edit.size())) {
     const std::string& id = roomW.edit[size_t(roomW.selected)].id;
-    RECT r = p.row(itemDisplayName(id), plantLine(plantOf(id)), sc(330));
+    RECT r = p.row(itemDisplayName(id), plantLine(plantOf(plants, id)), sc(330));
     int third = (r.right - r.left - sc(16)) / 3;
     button(p, RECT{r.left, r.top, r.left + third, r.bottom}, "↔ " + L(std::string("Spiegeln")), btnNormal, roomMirror);
     button(p, RECT{r.left + third + sc(8), r.top, r.left + 2 * third + sc(8), r.bottom},

@@ -64,8 +64,9 @@ void hubRoom(pagePainter& p, const Config& c);
 
 // ---- plants (plants.cpp) ----
 
-// The first record of the stored play state's room plants with that id.
-std::optional<hubPlant> plantOf(const std::string& id);
+// The first record with that id of the room plants (the stored play state's, decoded once per pass
+// by the caller).
+std::optional<hubPlant> plantOf(const std::vector<hubPlant>& plants, const std::string& id);
 bool plantGrown(const hubPlant& p);
 bool plantThirsty(const hubPlant& p);
 // Thirsty records of the configuration's play state.
@@ -77,7 +78,7 @@ std::string plantLine(const std::optional<hubPlant>& p);
 // The plants card's row text: "Stufe 3 / 4", then " · heute gegossen" or " · 🌸 ausgewachsen".
 std::string plantRowText(const hubPlant& p);
 // The water-drop badge over a thirsty piece whose art rectangle is r; none for another piece.
-std::optional<RECT> plantBadge(const std::string& id, const RECT& r);
+std::optional<RECT> plantBadge(const std::vector<hubPlant>& plants, const std::string& id, const RECT& r);
 // Draws the badge and registers its click (after the pieces' regions, so it takes the press).
 void drawPlantBadge(pagePainter& p, const std::string& id, const RECT& badge, bool visible);
 // The plants card, when the saved room has records.
