@@ -145,7 +145,7 @@ void worldAdvent(pagePainter& p, const Config& c) {
         if (openable && p.hovered(RECT{left, top, right, bottom})) A = blend(A, 0xFFFFFF, 0.85);
         bool todays = n == D && openable;
         COLORREF edge = todays ? blend(todayEdge, A, 0.5 + 0.5 * pulse) : blend(leafEdge, A, 0.5);
-        roundRect(dc, left, top, left + lw, bottom, sc(12), A, edge, todays ? 3 : 1);
+        roundRect(dc, left, top, left + lw, bottom, sc(12), A, edge, todays ? sc(3) : sc(1));
         if (lw > e / 2) {
           COLORREF bar = blend(A, 0, 0.8);
           fillRect(dc, RECT{left + sc(8), top + sc(4), left + sc(16), top + sc(8)}, bar);
@@ -153,7 +153,7 @@ void worldAdvent(pagePainter& p, const Config& c) {
           stext(dc, itoa(n), setFontPage, numberCol, left, top, left + lw, bottom, tmCentred);
           int mid = top + hd / 2;
           fillRect(dc, RECT{left + lw - sc(10), mid - sc(3), left + lw - sc(6), mid + sc(3)}, knobCol);
-          if (D < n) drawLockIcon(dc, left + sc(6), bottom - sc(22), 2);
+          if (D < n) drawLockIcon(dc, left + sc(6), bottom - sc(22), sc(2));
         }
       }
     }

@@ -80,9 +80,11 @@ void drawScene(HDC dc, int l, int t, int r, int sl, int st, int sr, int sb, cons
   double T = dbT();
   bool moving = int64_t(std::floor(T / 4)) % 2 == 1;
   int dx = moving ? int(N * std::sin(3 * T)) : 0;
-  if (const itemart::Item* fr = dbOf("frame", look.frame))
-    drawDBFrame(dc, fr, sl + 4, st + 4, (sw - 8) / 3, (240 - 10 - 8) / 3, 3, T);
-  POINT m = drawOutfitLook(dc, (l + r) / 2 - 15 * N / 2 + dx, sb - 12 - 12 * N, N, 3, int(std::floor(4 * T)), moving,
+  if (const itemart::Item* fr = dbOf("frame", look.frame)) {
+    int u = std::max(1, sc(3));  // the frame's pixel, 3 screen pixels at 100 %
+    drawDBFrame(dc, fr, sl + sc(4), st + sc(4), (sw - sc(8)) / u, (sb - st - sc(8)) / u, u, T);
+  }
+  POINT m = drawOutfitLook(dc, (l + r) / 2 - 15 * N / 2 + dx, sb - sc(12) - 12 * N, N, 3, int(std::floor(4 * T)), moving,
                            look);
   if (const itemart::Item* em = dbOf("emote", look.emote); em && int64_t(std::floor(T / 3)) % 2 == 0)
     drawDBEmote(dc, em, m.x + 12 * N, m.y - 9 * N / 2, N / 2, T);

@@ -72,7 +72,7 @@ std::optional<RECT> plantBadge(const std::vector<hubPlant>& plants, const std::s
 
 void drawPlantBadge(pagePainter& p, const std::string& id, const RECT& b, bool visible) {
   if (visible) {
-    roundRect(p.hdc, b.left, b.top, b.right, b.bottom, sc(14), dropBlue, 0xFFFFFF, 1);
+    roundRect(p.hdc, b.left, b.top, b.right, b.bottom, sc(14), dropBlue, 0xFFFFFF, sc(1));
     stext(p.hdc, "💧", setFontSmall, 0xFFFFFF, b.left, b.top, b.right, b.bottom, tmCentred);
   }
   p.hit(b, [id](int, int) { waterPlants(id); });

@@ -140,7 +140,7 @@ void worldPass(pagePainter& p, const Config& c) {
     } else if (reached) {
       if (draw) stext(p.hdc, "✓", setFontBold, green, col.left, col.top, col.right, col.bottom, tmCentred);
     } else if (draw) {
-      drawLockIcon(p.hdc, (col.left + col.right) / 2 - 7, y + sc(12), 2);
+      drawLockIcon(p.hdc, (col.left + col.right) / 2 - sc(7), y + sc(12), sc(2));
     }
     p.y += sc(44);
     p.rows++;

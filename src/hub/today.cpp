@@ -81,7 +81,7 @@ void hubDailyOffers(pagePainter& p, const Config& c) {
       bool hover = p.hovered(tile);
       bool sel = d.id == dailySel;
       roundRect(dc, left, top, right, bottom, sc(12), hover ? setCardHi : setInset,
-                sel ? colAccent : rarityCol(borderRarity(d.id)), sel ? 3 : 2);
+                sel ? colAccent : rarityCol(borderRarity(d.id)), sel ? sc(3) : sc(2));
       hubItemArt(dc, d.id, left + sc(6), top + sc(8), right - sc(6), top + sc(86), hover);
       std::string rarity = itemRarity(d.id);
       rarityBadge(dc, left + sc(6), top + sc(6), tw - sc(12), rarity, true);

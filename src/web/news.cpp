@@ -93,7 +93,7 @@ int renderNews(const painter& p, int x, int y, int w) {
   m.sig = nullptr;
   m.shown = nullptr;
   int height = content(m);
-  if (p.draw) roundRect(p.dc, x, y, x + w, y + height, sc(14), colCard, newsPink, 1);
+  if (p.draw) roundRect(p.dc, x, y, x + w, y + height, sc(14), colCard, newsPink, sc(1));
   content(p);
   return height + sc(8);
 }
