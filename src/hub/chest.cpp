@@ -113,8 +113,9 @@ void hubChestBox(pagePainter& p, int l, int t, int r, int b, const Config& c) {
           t + sc(36), tmLine);
     stext(dc, L("Alle drei Wochenziele schaffen – dann wartet mindestens ein seltenes Item."), setFontSmall, setDim,
           l + sc(16), t + sc(36), r - sc(16), t + sc(70), DT_WORDBREAK);
-    int gy = t + sc(74);
+    int gy = t + sc(74), chestTop = b - sc(60) - 11 * cs;
     for (const hubWeekGoal& g : week.goals) {
+      if (gy + sc(28) > chestTop) break;  // a longer list than the box holds never runs into the chest
       stext(dc, std::string(g.done ? "✅" : "◻") + " " + oneLine(g.text, 120), setFontSmall, setText, l + sc(16), gy,
             r - sc(70), gy + sc(18), tmLine);
       stext(dc, itoa(g.have) + "/" + itoa(g.goal), setFontSmall, setDim, r - sc(70), gy, r - sc(16), gy + sc(18),
@@ -123,7 +124,7 @@ void hubChestBox(pagePainter& p, int l, int t, int r, int b, const Config& c) {
                   g.goal < 1 ? 1.0f : float(g.have) / float(g.goal));
       gy += sc(36);
     }
-    int cx = (l + r) / 2, A = b - sc(60) - 11 * cs;
+    int cx = (l + r) / 2, A = chestTop;
     bool open = (week.opened && !animating) || T > 0.8;
     int shake = 0;
     if (animating && T < 0.8)

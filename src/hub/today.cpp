@@ -69,8 +69,10 @@ void hubDailyOffers(pagePainter& p, const Config& c) {
   int64_t coins = hasState ? jsonInt(*c.playState, "coins") : 0;
   p.card("🏷", L("Tagesangebote"), L("Jeden Tag vier neue Teile – eins davon 30 % günstiger. Morgen gibt's neue."));
   p.cardBadge("🪙 " + itoa(coins), coinGold);
-  int n = int(offers.size());
-  int g = sc(10), tw = (p.w - (n - 1) * g) / n, th = sc(150);
+  // As many tiles as the card's width holds: a long list from outside never draws past the card.
+  int g = sc(10), th = sc(150);
+  int n = std::min(int(offers.size()), std::max(1, (p.w + g) / (sc(90) + g)));
+  int tw = (p.w - (n - 1) * g) / n;
   for (int i = 0; i < n; i++) {
     const hubDaily& d = offers[i];
     bool owned = d.owned || ownedSigned(d.id);

@@ -3,11 +3,14 @@
 // hub is away), gold only for a legendary item, and a failure that ends the animation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/funapi.h"
 #include "game/playenv.h"
 #include "hub/chest.h"
 #include "hub/wheelseam.h"
 #include "settings/settings.h"
+#include "support/canvas.h"
 #include "support/heldclock.h"
 
 using nlohmann::json;
@@ -114,6 +117,42 @@ TEST_F(Chest, TheWinWaitsForTheHubAndAFailureEndsTheAnimation) {
   EXPECT_FALSE(chestAnimating());
   step(2000ms);
   EXPECT_EQ(wins.size(), 1u) << "a failed opening shows no win";
+}
+
+// More weekly goals than the box holds: the goals stop above the chest, which is drawn as it is with
+// the usual three.
+TEST_F(Chest, ALongGoalListNeverRunsIntoTheChest) {
+  dpiScale = 1.0;
+  makeSettingsFonts();
+  auto box = [](const json& goals) {
+    {
+      std::lock_guard lk(cfgMu);
+      cfg.playState = rawJson(json{{"week", {{"on", true}, {"goals", goals}}}});
+    }
+    testsupport::Canvas canvas(320, 360);
+    canvas.clear(0);
+    panelCtx ctx;
+    ctx.clientW = canvas.w;
+    ctx.clientH = canvas.h;
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    hubChestBox(p, 0, 0, 320, 340, getCfg());
+    return canvas.rgba();
+  };
+  json three = json::array(), twenty = json::array();
+  for (int i = 0; i < 20; i++) {
+    // Done, so that the line under the chest ("Noch 0 Ziele …") reads the same for both lists.
+    json g = {{"id", "g" + std::to_string(i)}, {"text", "Ziel WWWWWWWW"}, {"goal", 3}, {"have", 3}, {"done", true}};
+    if (i < 3) three.push_back(g);
+    twenty.push_back(g);
+  }
+  std::vector<uint8_t> usual = box(three), many = box(twenty);
+  size_t chestTop = 340 - 60 - 11 * 6, rowBytes = 320 * 4;
+  ASSERT_EQ(usual.size(), many.size());
+  EXPECT_TRUE(std::equal(usual.begin() + chestTop * rowBytes, usual.begin() + 340 * rowBytes,
+                         many.begin() + chestTop * rowBytes))
+      << "the goals drew over the chest";
 }
 
 }  // namespace

@@ -80,6 +80,23 @@ TEST_F(DailyOffers, APillOnlyOnARealDiscountAndTilesShareTheWidth) {
   EXPECT_TRUE(draw(canvas).empty()) << "no offers, no card";
 }
 
+// A list from outside longer than the card holds: every tile drawn keeps a usable width inside the
+// card, and the card takes no more tiles than fit.
+TEST_F(DailyOffers, ALongListStaysInsideTheCard) {
+  json many = json::array();
+  for (int i = 0; i < 40; i++) many.push_back(offer("head:a", 1, 1));
+  setState({{"coins", 10}, {"daily", {{"items", many}}}});
+  testsupport::Canvas canvas(640, 320);
+  std::vector<hitRegion> regions = draw(canvas);
+  ASSERT_FALSE(regions.empty());
+  EXPECT_LT(regions.size(), 40u);
+  for (const hitRegion& r : regions) {
+    EXPECT_GE(r.rc.right - r.rc.left, 90) << "a tile of usable width";
+    EXPECT_GE(r.rc.left, 10);
+    EXPECT_LE(r.rc.right, 630) << "inside the card";
+  }
+}
+
 TEST_F(DailyOffers, ATileOpensTheBuyRowWhichBuysOnlyWithEnoughCoins) {
   struct row {
     const char* why;
