@@ -190,7 +190,7 @@ struct Desk {
 }  // namespace
 
 TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
-  ASSERT_TRUE(share.reset(std::string(ORVISK_BUILD_UNIX) + "/wineprefix-team"));
+  ASSERT_TRUE(share.reset(secondPrefix()));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
 
@@ -209,7 +209,7 @@ TEST(TeamE2E, TwoProgramsInTwoPrefixesSeeEachOther) {
   // B: the same executable in the second prefix, driving a program of its own.
   std::string build = ORVISK_BUILD_UNIX;
   PROCESS_INFORMATION second{};
-  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + build + "/wineprefix-team ORVISK_TEAM_E2E=1 ORVISK_TEAM_E2E_BASE=" +
+  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + secondPrefix() + " ORVISK_TEAM_E2E=1 ORVISK_TEAM_E2E_BASE=" +
                             fake.base() + " ORVISK_TEAM_E2E_CODE=" + code + " exec " + build + "/wine-run " + build +
                             "/test_e2e.exe --gtest_filter=TeamE2E.SecondProgram >" + share.unix + "/second.log 2>&1",
                         second));

@@ -191,7 +191,7 @@ bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& 
 }  // namespace
 
 TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
-  ASSERT_TRUE(share.reset(std::string(ORVISK_BUILD_UNIX) + "/wineprefix-team"));
+  ASSERT_TRUE(share.reset(secondPrefix()));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
   json made =
@@ -208,7 +208,7 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
 
   std::string build = ORVISK_BUILD_UNIX;
   PROCESS_INFORMATION second{};
-  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + build + "/wineprefix-team ORVISK_VISIT_E2E=1 ORVISK_VISIT_E2E_BASE=" +
+  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + secondPrefix() + " ORVISK_VISIT_E2E=1 ORVISK_VISIT_E2E_BASE=" +
                             fake.base() + " ORVISK_VISIT_E2E_TEAM=" + teamId + " ORVISK_VISIT_E2E_ID=" + bId +
                             " ORVISK_VISIT_E2E_TOKEN=" + joined["token"].get<std::string>() + " exec " + build +
                             "/wine-run " + build + "/test_e2e.exe --gtest_filter=VisitE2E.SecondProgram >" +

@@ -19,12 +19,20 @@ inline std::string envOf(const char* name) {
   return n > 0 && n < 2048 ? u8(std::wstring(buf, n)) : "";
 }
 
-// A Linux shell command started from Wine (Wine runs Unix programs as they are).
+// A Linux shell command started from Wine (Wine runs Unix programs as they are). A test
+// executable it starts runs whole, whichever shard of the tests this process is.
 inline bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
-  std::wstring cmd = L"/bin/sh -c \"" + u16(command) + L"\"";
+  std::wstring cmd = L"/bin/sh -c \"unset GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX; " + u16(command) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+}
+
+// The second program's prefix: beside this process's own, so test entries that run side by side
+// each have theirs; booted (copied) once and reused by every two-program test of the entry.
+inline std::string secondPrefix() {
+  std::string own = envOf("WINEPREFIX");
+  return (own.empty() ? std::string(ORVISK_BUILD_UNIX) + "/wineprefix" : own) + "-team";
 }
 
 // The drivers' folder build/<name>: Unix and Wine paths, and flags set and seen.
