@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "app/msgwin.h"
 #include "base/config.h"
@@ -208,7 +209,10 @@ TEST_F(FurEditor, AnUnlockOpensTheEditorWithTheAnswerAndBuysOnce) {
   } reporter;
   ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"customFur":{"coins":300}})"));
   setState({{"level", 2}, {"coins", 500}, {"owned", json::array()}});
-  svc.setState({{"level", 2}, {"coins", 100}, {"owned", {"fur:custom"}}});
+  // Coins enough for a second purchase, had the card not heard of the first.
+  svc.setState({{"level", 2}, {"coins", 1000}, {"owned", {"fur:custom"}}});
+  std::atomic<bool> release{false};
+  svc.during("buy", [&] { testsupport::waitFor([&] { return release.load(); }); });
   std::vector<hitRegion> regions = hits();
   ASSERT_TRUE(has(labels(), "🔒 Fell-Editor freischalten"));
   ASSERT_FALSE(regions.empty());
@@ -216,6 +220,8 @@ TEST_F(FurEditor, AnUnlockOpensTheEditorWithTheAnswerAndBuysOnce) {
   auto click = [&] { price.click((price.rc.left + price.rc.right) / 2, (price.rc.top + price.rc.bottom) / 2); };
   click();
   click();  // while the first is on its way
+  EXPECT_TRUE(has(labels(), "🔒 Fell-Editor freischalten")) << "painted while the answer is out";
+  release = true;
   ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
   click();  // answered, but the card has not heard of it yet
   ASSERT_TRUE(testsupport::waitFor([] { return !buyOrClaimRunning(); }));
