@@ -24,6 +24,11 @@ void setUiLanguage(std::string_view language);
 // Adds rows {German, English} (ended by a null German text); a later row replaces an earlier one.
 void mergeEnglish(trMap& m, const std::pair<const char*, const char*>* rows);
 
+// A German text that means two things gets a context in its key, so that each place reads its own
+// English: L(LCTX("fur pattern", "Punkte")) is "Dots" where "Punkte" alone is "points". Without an
+// English row due, L shows the German text after the context.
+#define LCTX(context, de) context "\x04" de
+
 // The English text of de when uiEnglish is set and the table holds it, else de itself.
 // The const char* form allocates nothing (returns de or a pointer into the table).
 const char* L(const char* de);

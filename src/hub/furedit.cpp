@@ -28,7 +28,7 @@ std::optional<furCustom> furDraft;
 
 namespace {
 const std::map<std::string, const char*> patternNames = {
-    {"none", "Ohne"},     {"stripes", "Streifen"}, {"dots", "Punkte"},   {"stars", "Sterne"},
+    {"none", "Ohne"},     {"stripes", "Streifen"}, {"dots", LCTX("fur pattern", "Punkte")}, {"stars", "Sterne"},
     {"checker", "Karo"},  {"gradient", "Verlauf"}, {"patches", "Flecken"}, {"belly", "Bauch"}};
 
 int64_t coinsNow() {

@@ -58,8 +58,8 @@ steadyStamp lastClickAt;
 
 const std::map<std::string, const char*> slotLabels = {
     {"head", "Kopf"},      {"neck", "Hals"}, {"face", "Gesicht"}, {"back", "Rücken"}, {"fur", "Fell"},
-    {"species", "Tier"},   {"trail", "Spur"}, {"aura", "Aura"},   {"emote", "Emote"}, {"frame", "Rahmen"},
-    {"title", "Titel"},    {"room", "Zimmer"}};
+    {"species", "Tier"},   {"trail", "Spur"}, {"aura", "Aura"},   {"emote", "Emote"},
+    {"frame", LCTX("wardrobe slot", "Rahmen")}, {"title", LCTX("wardrobe slot", "Titel")}, {"room", "Zimmer"}};
 
 const std::vector<std::pair<const char*, const char*>> filterLabels = {
     {"all", "Alle"}, {"owned", "Besitze ich"}, {"sets", "Sets"}, {"new", "Neu"}, {"anim", "Animiert"},

@@ -23,14 +23,19 @@ namespace {
 pickFileFn pickHook;
 
 std::string realPickAnyFile() {
-  static const wchar_t filter[] = L"Alle Dateien (*.*)\0*.*\0";
+  // name, pattern, each ended by a NUL, and one more NUL at the end
+  std::wstring filter = u16(L("Alle Dateien (*.*)"));
+  filter += L'\0';
+  filter += L"*.*";
+  filter += L'\0';
+  filter += L'\0';
   std::vector<wchar_t> buf(1024, L'\0');
   std::wstring folder = u16(envVar(L"USERPROFILE"));
   std::wstring caption = u16(L("Datei zum Rüberwerfen wählen (max. 500 MB)"));
   OPENFILENAMEW o{};
   o.lStructSize = sizeof o;
   o.hwndOwner = settingsHwnd;
-  o.lpstrFilter = filter;
+  o.lpstrFilter = filter.c_str();
   o.lpstrFile = buf.data();
   o.nMaxFile = DWORD(buf.size());
   o.lpstrInitialDir = folder.c_str();

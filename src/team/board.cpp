@@ -91,8 +91,8 @@ std::string boardMedal(int index) {
 
 std::string boardStatsLine(const boardEntry& e) {
   auto part = [](int64_t n, const char* word) { return std::to_string(n) + " " + L(word); };
-  return "♥ " + part(e.pets, "gestreichelt") + " · " + part(e.throws, "Würfe") + " · " + part(e.feeds, "Kekse") +
-         " · " + part(e.dances, "Tänze") + " · " + part(e.done, "Aufgaben");
+  return "♥ " + part(e.pets, "gestreichelt") + " · " + part(e.throws, LCTX("team board", "Würfe")) + " · " +
+         part(e.feeds, "Kekse") + " · " + part(e.dances, "Tänze") + " · " + part(e.done, "Aufgaben");
 }
 
 std::pair<int, int> myBoardRank(const std::vector<boardEntry>& entries, const std::string& me) {

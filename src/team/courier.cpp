@@ -175,7 +175,7 @@ void uploadAttachment(const std::shared_ptr<attachment>& a) {
     err = job->err;
     // A worker that ended by a panic left its chunks unsent.
     for (auto& u : job->urls)
-      if (u.empty() && err.empty()) err = "unvollständig";
+      if (u.empty() && err.empty()) err = L("unvollständig");
   }
   if (!err.empty()) return setAttachErr(a, L("Hochladen fehlgeschlagen") + std::string(": ") + err);
   bool ready = false;

@@ -300,7 +300,7 @@ void secFeedback(pagePainter& p, placedKeys& placed, const Config& c) {
     RECT r = p.row(L("E-Mail (optional)"), L("Nur wenn du eine Antwort möchtest. Wird nur dafür verwendet."), sc(280));
     editBox(p, r);
     editAtOpt(*ctx, "fbmail", f.mail, 200, false, false, [](const std::string& t) { fbForm().mail = t; }, r);
-    editCue(*ctx, "fbmail", "name@beispiel.de");
+    editCue(*ctx, "fbmail", L("name@beispiel.de"));
     if (!ctx->indexMode) placed.insert("fbmail");
   }
   toggle(p,

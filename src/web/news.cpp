@@ -160,7 +160,7 @@ void fetchNews(const std::string& from, bool manual) {
   }
   std::vector<std::string> lines = newsLines(list, appVersion, from);
   if (lines.empty()) {
-    if (manual) updToast("Keine Änderungsnotizen für " + appVersion + " gefunden.", colDim);
+    if (manual) updToast(L("Keine Änderungsnotizen für ") + appVersion + L(" gefunden."), colDim);
     return;
   }
   showNews("Neu in " + appVersion, lines, 30s);

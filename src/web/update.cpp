@@ -276,12 +276,12 @@ std::string installerPath(const std::string& tag) {
 }
 
 bool siteDownload(const std::string& tag, const std::string& url, const std::string& sha256) {
-  updToast("Lade Update " + tag + " …", colAccent);
+  updToast(L("Lade Update ") + tag + " …", colAccent);
   std::string path = installerPath(tag);
   std::wstring wpath = u16(path);
   HANDLE f = CreateFileW(wpath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (f == INVALID_HANDLE_VALUE) {
-    updToast("Update: konnte den Installer nicht speichern", colErr);
+    updToast(L("Update: konnte den Installer nicht speichern"), colErr);
     return false;
   }
   HttpRequest req;
@@ -303,7 +303,7 @@ bool siteDownload(const std::string& tag, const std::string& url, const std::str
     // Whatever arrived is no installer: nothing stays behind.
     DeleteFileW(wpath.c_str());
     logf("Update-Download fehlgeschlagen: %s", r.ok() ? r.statusLine().c_str() : r.error.c_str());
-    updToast("Update-Download fehlgeschlagen", colErr);
+    updToast(L("Update-Download fehlgeschlagen"), colErr);
     return false;
   }
   // A connection cut in the body, or more than the cap, ends here too.
@@ -311,7 +311,7 @@ bool siteDownload(const std::string& tag, const std::string& url, const std::str
   if (!written || sha256.empty() || got.empty() || got != asciiLower(sha256)) {
     if (!r.ok()) logf("Update-Download abgebrochen: %s", r.error.c_str());
     DeleteFileW(wpath.c_str());
-    updToast("Update verworfen: Download unvollständig oder Prüfsumme falsch", colErr);
+    updToast(L("Update verworfen: Download unvollständig oder Prüfsumme falsch"), colErr);
     return false;
   }
   {
@@ -350,13 +350,13 @@ void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running
   }
   if (!waiting.empty()) {
     // Asked while one waits: say why nothing new happens rather than nothing at all.
-    updToast("Update " + waiting + " ist geladen – es wird installiert, sobald nichts offen ist.", colAccent);
+    updToast(L("Update ") + waiting + L(" ist geladen – es wird installiert, sobald nichts offen ist."), colAccent);
     return;
   }
   markGuard done{checking};
   setLastCheck(std::chrono::minutes(0));
   if (running == "dev") {
-    if (userAsked) updToast("Selbst gebaute Version – keine automatischen Updates.", colDim);
+    if (userAsked) updToast(L("Selbst gebaute Version – keine automatischen Updates."), colDim);
     return;
   }
   auto [rel, err] = siteLatestRel();
@@ -365,7 +365,7 @@ void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running
     if (!why.empty()) {
       logf("Update %s abgelehnt: Signatur oder Angaben ungültig (%s)", plainText(cutUtf8(rel.tag, 40)).c_str(),
            why.c_str());
-      if (userAsked) updToast("Update abgelehnt: die Signatur stimmt nicht.", colErr);
+      if (userAsked) updToast(L("Update abgelehnt: die Signatur stimmt nicht."), colErr);
       return;
     }
   }
@@ -375,7 +375,7 @@ void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running
     if (userAsked) {
       std::string host = webServiceBase();
       if (size_t p = host.find("://"); p != std::string::npos) host = host.substr(p + 3);
-      updToast("Update-Check fehlgeschlagen – " + host + " nicht erreichbar. Später noch mal versuchen.", colWarn);
+      updToast(L("Update-Check fehlgeschlagen – ") + host + L(" nicht erreichbar. Später noch mal versuchen."), colWarn);
     }
     return;
   }
@@ -458,7 +458,7 @@ void tryApplyUpdate() {
   dropPendingUpdate();
   if (!err.empty()) {
     logf("Installer konnte nicht gestartet werden: %s", err.c_str());
-    updToast("Update konnte nicht gestartet werden", colErr);
+    updToast(L("Update konnte nicht gestartet werden"), colErr);
     updateCfg([](Config* c) { c->updatedFrom.clear(); });
     return;
   }

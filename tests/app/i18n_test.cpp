@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "shown_texts.h"
 #include "support/support.h"
 
 namespace {
@@ -36,6 +37,13 @@ TEST(I18n, LookupFollowsLanguage) {
       {"en-US", "Bereit", "Bereit"},
       {"de", "Bereit", "Bereit"},
       {"", "Bereit", "Bereit"},
+      // a text with two meanings: each context reads its own English, and German shows no context
+      {"en", "Punkte", "points"},
+      {"en", LCTX("fur pattern", "Punkte"), "Dots"},
+      {"de", LCTX("fur pattern", "Punkte"), "Punkte"},
+      {"en", "Würfe", "Throws"},
+      {"en", LCTX("team board", "Würfe"), "throws"},
+      {"en", LCTX("nowhere", "Kein Eintrag"), "Kein Eintrag"},
   };
   for (const auto& c : cases) {
     englishOn on(c.language);
@@ -72,212 +80,167 @@ TEST(I18n, LaterTablesWin) {
 
 namespace {
 
-// Reads one C++ string literal at s[i] (i at the opening quote); returns its bytes.
-std::string readLiteral(const std::string& s, size_t& i) {
-  std::string out;
-  i++;
-  while (i < s.size() && s[i] != '"') {
-    if (s[i] == '\\' && i + 1 < s.size()) {
-      char e = s[++i];
-      switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case '0': out += '\0'; break;
-        case 'x': {
-          unsigned v = 0;
-          while (i + 1 < s.size() && isxdigit((unsigned char)s[i + 1])) v = v * 16 + std::stoi(std::string(1, s[++i]), nullptr, 16);
-          out += char(v);
-          break;
-        }
-        default: out += e;
-      }
-      i++;
-      continue;
-    }
-    out += s[i++];
-  }
-  i++;  // closing quote
+// The collected texts of some source files, by file name.
+shown::textSites shownIn(const std::vector<std::pair<std::string, std::string>>& files) {
+  std::vector<shown::source> src;
+  for (const auto& [name, code] : files) src.push_back({name, shown::codeOnly(code)});
+  return shown::collector(std::move(src)).collect();
+}
+
+std::set<std::string> textsOf(const shown::textSites& t) {
+  std::set<std::string> out;
+  for (const auto& [text, files] : t) out.insert(text);
   return out;
 }
 
-bool identChar(char c) { return isalnum((unsigned char)c) || c == '_'; }
-
-// Code with comments, char literals and raw strings blanked, so only real calls are seen.
-std::string codeOnly(const std::string& s) {
-  std::string r = s;
-  for (size_t i = 0; i < r.size();) {
-    if (r.compare(i, 2, "//") == 0) {
-      while (i < r.size() && r[i] != '\n') r[i++] = ' ';
-    } else if (r.compare(i, 2, "/*") == 0) {
-      size_t e = r.find("*/", i + 2);
-      e = e == std::string::npos ? r.size() : e + 2;
-      for (; i < e; i++)
-        if (r[i] != '\n') r[i] = ' ';
-    } else if (r[i] == 'R' && i + 1 < r.size() && r[i + 1] == '"' && (i == 0 || !identChar(r[i - 1]))) {
-      size_t open = r.find('(', i);
-      std::string delim = ")" + r.substr(i + 2, open - i - 2) + "\"";
-      size_t e = r.find(delim, open);
-      e = e == std::string::npos ? r.size() : e + delim.size();
-      for (; i < e; i++)
-        if (r[i] != '\n') r[i] = ' ';
-    } else if (r[i] == '"') {
-      size_t j = i;
-      readLiteral(r, j);
-      i = j;
-    } else if (r[i] == '\'' && !(i > 0 && isxdigit((unsigned char)r[i - 1]))) {  // not a digit separator
-      size_t j = i + 1;
-      while (j < r.size() && r[j] != '\'') j += r[j] == '\\' ? 2 : 1;
-      for (; i <= j && i < r.size(); i++) r[i] = ' ';
-    } else {
-      i++;
-    }
+// The texts without an English row, as rows to paste, with the files they are written in.
+std::string missingRows(const shown::textSites& texts, const trMap& table, size_t& missing) {
+  std::string report;
+  missing = 0;
+  for (const auto& [t, files] : texts) {
+    if (table.count(t)) continue;
+    missing++;
+    size_t mark = t.find('\x04');
+    std::string key = mark == std::string::npos
+                          ? "\"" + t + "\""
+                          : "LCTX(\"" + t.substr(0, mark) + "\", \"" + t.substr(mark + 1) + "\")";
+    report += "  {" + key + ", \"\"},  //";
+    for (const auto& f : files) report += " " + f;
+    report += "\n";
   }
-  return r;
-}
-
-// A Latin letter outside the conversions of a format ("%lld", "%02d", "%s"); separators and
-// symbols (" · ", " %", "♥") are no text.
-bool hasLetter(const std::string& t) {
-  for (size_t i = 0; i < t.size(); i++) {
-    unsigned char c = t[i];
-    if (c == '%') {
-      i++;
-      while (i < t.size() && strchr("-+ 0#123456789.lhz", t[i])) i++;
-      continue;  // the conversion letter itself
-    }
-    if (isalpha(c) || c == 0xC3) return true;  // 0xC3 leads ä, ö, ü, ß and their kin
-  }
-  return false;
-}
-
-// The literals at the top level from `from` to the closing ")" or ";": the whole argument, or the
-// branches of a ?:. With pieces, the literals of a text built with + count too (each is looked
-// up on its own when shown), as long as they hold a letter.
-void collectFrom(const std::string& code, size_t j, std::set<std::string>& out, bool pieces = false) {
-  int depth = 0;
-  std::string lit;
-  bool inLit = false;
-  bool dropRun = false;  // the rest of a dropped run of adjacent literals
-  while (j < code.size()) {
-    char c = code[j];
-    if (c == '"') {
-      // a literal compared with == or != is a value, not a text
-      size_t b = j;
-      while (b > 0 && isspace((unsigned char)code[b - 1])) b--;
-      bool compared = !inLit && b >= 2 && code[b - 1] == '=' && (code[b - 2] == '=' || code[b - 2] == '!');
-      // a literal joined to a variable with + is a piece of a built text, whose rows are keyed by the whole
-      bool piece = !inLit && b >= 1 && code[b - 1] == '+';
-      lit += readLiteral(code, j);
-      size_t a = j;
-      while (a < code.size() && isspace((unsigned char)code[a])) a++;
-      if (a + 1 < code.size() && code[a + 1] == '=' && (code[a] == '=' || code[a] == '!')) compared = true;
-      if (a < code.size() && code[a] == '+') piece = true;
-      if (piece && pieces && !compared && !dropRun) {
-        if (hasLetter(lit)) out.insert(lit);
-        lit.clear();
-        continue;
-      }
-      if (compared || piece || dropRun) {
-        lit.clear();
-        dropRun = true;
-        continue;
-      }
-      inLit = true;
-      continue;
-    }
-    if (isspace((unsigned char)c)) {
-      j++;
-      continue;
-    }
-    dropRun = false;
-    if (inLit) {
-      if (depth == 0) out.insert(lit);
-      lit.clear();
-      inLit = false;
-    }
-    if (c == '(' || c == '[' || c == '{') depth++;
-    if (c == ')' || c == ']' || c == '}') {
-      if (depth-- == 0) break;
-    }
-    if (c == ';') break;
-    j++;
-  }
-}
-
-// The literals given to L(...), and those stored as a session's Label, which the panel
-// translates when it paints. Toasts, format helpers and the cloud and usage status (translated
-// when the Content page reads it) are shown through the lookup too: their format texts and the
-// pieces they are built from need rows of their own.
-void collectL(const std::string& code, std::set<std::string>& out) {
-  for (const char* call : {"updToast(", "toast(", "fmtInt(", "fmt1(", "setCloudState(", "setUsageErr("}) {
-    size_t n = strlen(call);
-    for (size_t i = 0; (i = code.find(call, i)) != std::string::npos; i += n) {
-      if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == ':')) continue;
-      std::set<std::string> got;
-      collectFrom(code, i + n, got, true);
-      for (const auto& t : got)
-        if (hasLetter(t)) out.insert(t);
-    }
-  }
-  for (size_t i = 0; (i = code.find("L(", i)) != std::string::npos; i += 2) {
-    if (i > 0 && (identChar(code[i - 1]) || code[i - 1] == '.' || code[i - 1] == '>' || code[i - 1] == ':')) continue;
-    collectFrom(code, i + 2, out);
-  }
-  for (size_t i = 0; (i = code.find("Label", i)) != std::string::npos; i += 5) {
-    if (i == 0 || (code[i - 1] != '.' && code[i - 1] != '>')) continue;
-    if (i + 5 < code.size() && identChar(code[i + 5])) continue;
-    size_t j = i + 5;
-    while (j < code.size() && code[j] == ' ') j++;
-    if (j + 1 >= code.size() || code[j] != '=' || code[j + 1] == '=') continue;
-    collectFrom(code, j + 1, out);
-  }
+  return report;
 }
 
 }  // namespace
 
 TEST(I18n, CollectorFindsCalls) {
-  std::set<std::string> got;
-  collectL(codeOnly(R"x(
+  static const struct {
+    const char* code;
+    std::set<std::string> texts;
+  } cases[] = {
+      // written in the call, at any depth, in either branch; never a compared value or a piece of a
+      // text that is looked up as a whole
+      {R"x(
     a = L("Eins"); b = L(on ? "Zwei" : "Drei"); c = URL("nicht"); d = x.L("nicht");
     // L("Kommentar")
-    e = L("Vier " "zusammen"); f = L(fmt("nicht", 1)); g = L(std::string("nicht") + s);
+    e = L("Vier " "zusammen"); g = L(std::string("nicht") + s);
     h = L("Anf\"uhrung"); i = L(host + " Stück" " zwei"); j = L("Stück " + host); s.Label = "Fünf"; p->Label = on ? "Sechs" : "Sieben"; if (s.Label == "nicht") {}
     s.Label = src == "nicht" ? "Acht" : "Neun"; q = L(k != "nicht" ? "Zehn" : k);
     updToast("Elf " + v + " Zwölf", c); st.toast(ok ? "Dreizehn" : "Vierzehn " + n, c, d);
     fmtInt("Noch %lld", n); fmtInt("  +%lld", n); updToast(x == "nicht" ? y : "Fünfzehn", c); updToast(" %" + v, c);
-  )x"),
-           got);
-  EXPECT_EQ(got, (std::set<std::string>{"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung", "Fünf", "Sechs",
-                                        "Sieben", "Acht", "Neun", "Zehn", "Elf ", " Zwölf", "Dreizehn", "Vierzehn ",
-                                        "Noch %lld", "Fünfzehn"}));
+  )x",
+       {"Eins", "Zwei", "Drei", "Vier zusammen", "Anf\"uhrung", "Fünf", "Sechs", "Sieben", "Acht", "Neun", "Zehn",
+        "Elf ", " Zwölf", "Dreizehn", "Vierzehn ", "Noch %lld", "Fünfzehn"}},
+      // wrapped in a string, a cast, parentheses or a nested ?: inside the call
+      {R"x(
+    a = L(std::string("Münzen")); b = L(std::string(on ? "Kiste" : (x ? "Rad" : "Laden")));
+    c = L((const char*)"Gesperrt"); d = L(std::string_view("Neu")).c_str(); e = p.card("🏅", L(std::string("Titel")), x);
+    f = L(LCTX("Muster", "Punkte"));
+  )x",
+       {"Münzen", "Kiste", "Rad", "Laden", "Gesperrt", "Neu", "Titel", std::string("Muster\x04Punkte")}},
+      // a helper's returns, a table's shown column, a local, and what callers hand to a parameter
+      // that reaches L; not the keys beside them, nor a helper's fallback to its own argument
+      {R"x(
+    std::string headName(const std::string& key) {
+      static const std::pair<const char*, const char*> fixed[] = {{"bow", "Schleife"}, {"crown", "Krone"}};
+      for (const auto& f : fixed)
+        if (key == f.first) return f.second;
+      if (key == "x") return "Eigener Hut";
+      return key;
+    }
+    struct slotRow { const char* key; const char* label; int order; };
+    const slotRow slots[] = {{"head", "Kopf", 1}, {"frame", LCTX("Garderobe", "Rahmen"), 2}};
+    const std::map<std::string, const char*> tabs = {{"all", "Alle"}, {"new", "Neu"}};
+    static const char* const sizes[] = {"Klein", "Groß"};
+    const char* kLocked = "Gesperrt";
+    void row(const std::string& label, int w) { draw(L(label), w); }
+    struct chanText { std::string name, desc; bool test; };
+    chanText chanOf(const std::string& k) {
+      if (k == "dev") return {"Entw", "Die neuesten Builds", true};
+      return {"Live", "Für alle", false};
+    }
+    void paint() {
+      shown(L(headName(k)));
+      for (const slotRow& s : slots) shown(L(s.label));
+      for (const auto& [key, label] : tabs) shown(L(label));
+      auto t = tabs.find(k);
+      shown(L(std::string(t->second)));
+      shown(L(sizes[i]));
+      const char* size = big ? "Riesig" : "Winzig";
+      shown(L(size));
+      shown(L(kLocked));
+      row("Zeile", 3);
+      row(big ? "Breit" : "Schmal", 4);
+      chanText ch = chanOf(k);
+      shown(L(ch.desc));
+    }
+  )x",
+       {"Schleife", "Krone", "Eigener Hut", "Kopf", std::string("Garderobe\x04Rahmen"), "Alle", "Neu", "Klein", "Groß",
+        "Riesig", "Winzig", "Gesperrt", "Zeile", "Breit", "Schmal", "Die neuesten Builds", "Für alle"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(textsOf(shownIn({{"fixture.cpp", c.code}})), c.texts) << c.code;
+}
+
+// A text without a row fails the check, however the call is written.
+TEST(I18n, CheckFailsOnATextWithoutRow) {
+  shown::textSites got = shownIn({{"hub/welcome.cpp", R"x(
+    void greet() { shown(L(std::string("Neu hier")), L("Bereit")); }
+  )x"}});
+  size_t missing = 0;
+  std::string report = missingRows(got, trEnglish, missing);
+  EXPECT_EQ(missing, 1u) << report;
+  EXPECT_NE(report.find("{\"Neu hier\", \"\"},  // hub/welcome.cpp"), std::string::npos) << report;
 }
 
 TEST(I18n, EveryShownTextHasEnglish) {
   namespace fs = std::filesystem;
-  std::map<std::string, std::set<std::string>> missing;  // text -> files
   fs::path root = fs::u8path(testsupport::sourcePath("src"));
   ASSERT_TRUE(fs::exists(root)) << root.string();
-  size_t seen = 0;
+  std::vector<std::pair<std::string, std::string>> files;
   for (const auto& e : fs::recursive_directory_iterator(root)) {
     auto ext = e.path().extension().string();
     if (!e.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-    std::set<std::string> texts;
-    collectL(codeOnly(testsupport::readFile(e.path().string())), texts);
-    for (const auto& t : texts) {
-      seen++;
-      if (!trEnglish.count(t)) missing[t].insert(fs::relative(e.path(), root).generic_string());
+    files.push_back({fs::relative(e.path(), root).generic_string(), testsupport::readFile(e.path().string())});
+  }
+  shown::textSites got = shownIn(files);
+  size_t missing = 0;
+  std::string report = missingRows(got, trEnglish, missing);
+  EXPECT_EQ(missing, 0u) << missing << " shown texts have no English row (of " << got.size()
+                         << " found); add them to src/<area>/english.inc:\n"
+                         << report;
+}
+
+// One German text, one English text: a text that means two things gets a context in its key
+// (LCTX), so a later area's row never changes what an earlier area shows.
+TEST(I18n, TablesAgreeOnEveryText) {
+  namespace fs = std::filesystem;
+  fs::path root = fs::u8path(testsupport::sourcePath("src"));
+  std::map<std::string, std::map<std::string, std::set<std::string>>> english;  // German -> English -> where
+  std::string twice;
+  for (const auto& area : fs::directory_iterator(root)) {
+    fs::path inc = area.path() / "english.inc";
+    if (!fs::exists(inc)) continue;
+    std::string name = area.path().filename().string();
+    std::set<std::string> keys;
+    for (const auto& [de, en] : shown::tableRows(testsupport::readFile(inc.string()))) {
+      english[de][en].insert(name);
+      if (!keys.insert(de).second) twice += "  " + name + ": \"" + de + "\"\n";
     }
   }
-  std::string report;
-  for (const auto& [t, files] : missing) {
-    report += "  {\"" + t + "\", \"\"},  //";
-    for (const auto& f : files) report += " " + f;
-    report += "\n";
+  ASSERT_GT(english.size(), 0u);
+  std::string differ;
+  for (const auto& [de, ens] : english) {
+    if (ens.size() < 2) continue;
+    differ += "  \"" + de + "\":";
+    for (const auto& [en, areas] : ens) {
+      differ += " \"" + en + "\" (";
+      for (const auto& a : areas) differ += a + (a == *areas.rbegin() ? "" : ", ");
+      differ += ")";
+    }
+    differ += "\n";
   }
-  EXPECT_TRUE(missing.empty()) << missing.size() << " shown texts have no English row (of " << seen
-                               << " found); add them to src/<area>/english.inc:\n"
-                               << report;
+  EXPECT_TRUE(differ.empty()) << "German texts that two tables translate differently:\n" << differ;
+  EXPECT_TRUE(twice.empty()) << "German texts a table holds twice:\n" << twice;
 }
 
 #if __has_include("overlay/theme.h")
