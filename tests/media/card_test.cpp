@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/config.h"
+#include "base/i18n.h"
 #include "mascot/popup.h"
 #include "media/cardrules.h"
 #include "media/mediaart.h"
@@ -336,6 +337,46 @@ TEST(CardWindow, AlphaOnlyAndADragThatLosesTheMouseIsSaved) {
   mediaHwnd = nullptr;
   mediaFade = 0;
   cardUntilNs = INT64_MIN;
+}
+
+// Nothing playing and muted: the card's own words follow the language ("en_media_card.png").
+TEST(CardPaint, EnglishWords) {
+  cfgScope cfg([](Config& c) {
+    c.mediaOverlay = true;
+    c.mediaArt = false;
+    c.theme = "dark";
+    c.mediaStyle = "standard";
+  });
+  dpiScale = 1;
+  makeFonts();
+  loadColors(getCfg());
+  {
+    std::lock_guard<std::mutex> lock(musicMu);
+    music = nowPlaying{};
+    music.known = true;
+  }
+  mediaVolume = 0.3;
+  mediaMuted = true;
+  mediaFade = 1;
+  mediaHover = -1;
+  const int W = 320;
+  std::vector<uint8_t> shown[2];
+  for (int en = 0; en < 2; en++) {
+    setUiLanguage(en ? "en" : "de");
+    Canvas cv(W, 140);
+    cv.clear(colCard);
+    SetBkMode(cv.dc, TRANSPARENT);
+    int h = renderMediaCard(cv.drawing(), 0, 0, W);
+    ASSERT_GT(h, 0);
+    shown[en] = cv.rgba();
+    shown[en].resize(size_t(W) * size_t(h) * 4);
+    if (en) EXPECT_TRUE(pngio::write(buildPath("en_media_card.png"), W, h, shown[en]));
+  }
+  setUiLanguage("de");
+  EXPECT_NE(shown[0], shown[1]) << "the same picture in both languages";
+  mediaFade = 0;
+  mediaMuted = false;
+  mediaVolume = -1;
 }
 
 }  // namespace

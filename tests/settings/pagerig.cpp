@@ -151,6 +151,19 @@ void PageRig::png(const std::string& name) {
   EXPECT_TRUE(pngio::write(testsupport::buildPath(name), canvas.w, canvas.h, canvas.rgba()));
 }
 
+void PageRig::pngEnglish(const std::string& name) {
+  updateCfg([](Config* c) { c->language = "en"; });
+  paint();
+  EXPECT_TRUE(uiEnglish.load()) << name;
+  std::string german;
+  for (const auto& m : ctx.labelMarks) {
+    auto it = trEnglish.find(m.label);
+    if (it != trEnglish.end() && it->second != m.label) german += "  \"" + m.label + "\"\n";
+  }
+  EXPECT_EQ(german, "") << name << ": titles shown in German";
+  png(name);
+}
+
 void runControlCases(const std::string& section, std::span<const controlCase> cases) {
   for (const auto& k : cases) {
     SCOPED_TRACE(k.why);

@@ -63,6 +63,9 @@ class PageRig {
   std::string editInitial(const std::string& key);
   // Writes the last paint as build/<name> for a person to look at.
   void png(const std::string& name);
+  // Switches the language to English, paints and writes build/<name>; fails the test on a card or
+  // row title that stayed German although the English table has a row for it.
+  void pngEnglish(const std::string& name);
 
   testsupport::TempAppData appData{true};
   FakeEdits edits;

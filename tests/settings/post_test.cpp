@@ -70,6 +70,8 @@ TEST(PostSection, NoteRecipientFireworkAndInbox) {
   receive("", "setup.exe");
   ASSERT_TRUE(rig.has("Eingegangene Post (2)"));
   rig.png("post_section.png");
+  rig.pngEnglish("en_post.png");
+  updateCfg([](Config* c) { c->language = "de"; });
 
   // The file choice: a cancelled dialog changes nothing, a folder is refused.
   int asked = 0;

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "base/config.h"
+#include "base/i18n.h"
 #include "base/seal.h"
 #include "base/text.h"
 #include "base/version.h"
@@ -185,6 +186,34 @@ TEST_F(UpdateFixture, WhichReleaseACheckTakes) {
     }
     dropPendingUpdate();
   }
+}
+
+// The messages are English where they are built: the settings flash and the speech show them as
+// they come, without a lookup of the whole text.
+TEST_F(UpdateFixture, MessagesFollowTheLanguage) {
+  struct {
+    const char* why;
+    std::string running;
+    json record;
+    std::string toast;  // the last toast starts with this
+  } cases[] = {
+      {"a newer release is downloaded", "v0.9.1", signedRecord("v0.9.2"), "Downloading update v0.9.2 …"},
+      {"a record carrying another release's signature", "v0.9.1", signedRecord("v0.9.2", false, "v0.9.0"),
+       "Update refused: the signature does not match."},
+      {"no release in the reply", "v0.9.1", json::object(), "Update check failed – "},
+      {"a build of its own never asks", "dev", signedRecord("v0.9.2"), "Self-built version – no automatic updates."},
+  };
+  setUiLanguage("en");
+  for (const auto& c : cases) {
+    releases.setRelease(c.record);
+    clearToasts();
+    checkUpdateAs(true, false, c.running, testTrust());
+    EXPECT_EQ(lastToast().rfind(c.toast, 0), 0u) << c.why << ": " << lastToast();
+    if (c.record.empty()) EXPECT_NE(lastToast().find(" unreachable. Try again later."), std::string::npos) << lastToast();
+    if (!pendingUpdateTag().empty()) DeleteFileW(u16(tmp.file(blobName(pendingUpdateTag()))).c_str());
+    dropPendingUpdate();
+  }
+  setUiLanguage("de");
 }
 
 TEST_F(UpdateFixture, AChannelSwitchNamesTheChannelAndTheTag) {
