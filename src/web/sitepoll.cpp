@@ -18,12 +18,14 @@ using namespace std::chrono_literals;
 namespace {
 std::mutex noticeMu;
 std::string pendingTitle, pendingText;  // guarded by noticeMu; overwritten by the next notice
+// The seen id is stored cut to this many bytes; a longer id is compared in the same form.
+constexpr size_t noticeIdMax = 200;
 }  // namespace
 
 bool noticeDue(const siteNotice& n, const std::string& seenId, int64_t nowMs) {
   if (n.id.empty() || trimSpace(n.text).empty()) return false;
   if (n.until > 0 && n.until < nowMs) return false;
-  return n.id != seenId;
+  return cutUtf8(n.id, noticeIdMax) != seenId;
 }
 
 std::string noticeTitle(const std::string& level) { return level == "wichtig" ? "⚠️ Wichtig" : "📣 Brelvo"; }
@@ -56,7 +58,7 @@ void showSiteNotice(const std::optional<siteNotice>& n) {
   int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
   if (!n || !noticeDue(*n, cfgValue(&Config::noticeSeen), nowMs)) return;
   // Seen before it is shown: a crash while showing it must not show it again on every start.
-  std::string id = cutUtf8(n->id, 200);
+  std::string id = cutUtf8(n->id, noticeIdMax);
   applyCfgBG([id](Config* c) { c->noticeSeen = id; });
   {
     std::lock_guard lk(noticeMu);

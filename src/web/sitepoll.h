@@ -9,7 +9,8 @@
 struct siteNotice;
 
 // Whether a notice is to be shown: an id, a text that is not blank, not expired at nowMs (an
-// "until" of 0 or less never expires) and not the one seen last.
+// "until" of 0 or less never expires) and not the one seen last (ids over 200 bytes compared cut,
+// as they are stored).
 bool noticeDue(const siteNotice& n, const std::string& seenId, int64_t nowMs);
 // "⚠️ Wichtig" for the level "wichtig", else "📣 Brelvo".
 std::string noticeTitle(const std::string& level);

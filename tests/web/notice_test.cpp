@@ -24,7 +24,7 @@ TEST(SiteNotice, WhichAreDue) {
   struct {
     const char* why;
     siteNotice n;
-    const char* seen;
+    std::string seen;
     bool due;
   } cases[] = {
       {"no expiry", {"n1", "Hallo", "", 0}, "", true},
@@ -39,6 +39,10 @@ TEST(SiteNotice, WhichAreDue) {
       {"seen", {"n1", "Hallo", "", 0}, "n1", false},
       {"another was seen", {"n2", "Hallo", "", 0}, "n1", true},
       {"ids are exact", {"N1", "Hallo", "", 0}, "n1", true},
+      // The seen id is stored cut to 200 bytes: a longer id is the same notice in that form.
+      {"a long id seen in its stored form", {std::string(250, 'x'), "Hallo", "", 0}, std::string(200, 'x'), false},
+      {"a long id differing past the cut", {std::string(200, 'x') + "b", "Hallo", "", 0}, std::string(200, 'x'), false},
+      {"a long id differing before the cut", {"y" + std::string(249, 'x'), "Hallo", "", 0}, std::string(200, 'x'), true},
   };
   for (const auto& c : cases) EXPECT_EQ(noticeDue(c.n, c.seen, kNow), c.due) << c.why;
   EXPECT_EQ(noticeTitle("wichtig"), "⚠️ Wichtig");
@@ -97,6 +101,13 @@ TEST_F(NoticeFixture, ShownOnceEvenAfterARestart) {
   showSiteNotice(siteNotice{"n3", "Neu", "wichtig", kNow + 3'600'000});
   EXPECT_EQ(pendingNotice(), std::make_pair(std::string("⚠️ Wichtig"), std::string("Neu")));
   EXPECT_EQ(reloadCfg().noticeSeen, "n3");
+
+  // An id past the stored length: seen once, then not again with the next poll.
+  std::string longId(300, 'z');
+  showSiteNotice(siteNotice{longId, "Lang", "", 0});
+  EXPECT_EQ(pendingNotice().second, "Lang");
+  showSiteNotice(siteNotice{longId, "Lang nochmal", "", 0});
+  EXPECT_EQ(pendingNotice().second, "Lang") << "the next poll brings the same id: not shown again";
 }
 
 TEST_F(NoticeFixture, OnePlainLineOfAtMost120Characters) {
