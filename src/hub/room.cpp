@@ -55,6 +55,11 @@ size_t takenOthers(const std::string& id) {
   }));
 }
 
+void roomEdited() {
+  roomW.dirty = true;
+  roomW.edits++;
+}
+
 // The piece's art rectangle on screen.
 RECT artRect(const itemart::Item& it, int64_t gx, int64_t gy) {
   POINT o = roomItemOrigin(it, cell(gx), cell(gy));
@@ -133,7 +138,7 @@ void roomPlace(const std::string& id, int x, int y) {
   std::erase_if(roomW.taken, [&](const hubRoomEntry& e) { return e.id == id; });
   roomW.selected = int(roomW.edit.size()) - 1;
   roomW.pending.clear();
-  roomW.dirty = true;
+  roomEdited();
 }
 
 std::string roomGhostID() {
@@ -147,7 +152,7 @@ void roomMirror() {
   if (roomW.selected < 0 || roomW.selected >= int(roomW.edit.size())) return;
   hubRoomEntry& e = roomW.edit[size_t(roomW.selected)];
   e.flip = !e.flip;
-  roomW.dirty = true;
+  roomEdited();
 }
 
 void roomTakeUp() {
@@ -157,14 +162,14 @@ void roomTakeUp() {
   roomW.taken.push_back(*at);
   roomW.edit.erase(at);
   roomW.selected = -1;
-  roomW.dirty = true;
+  roomEdited();
 }
 
 void roomRemove() {
   if (roomW.selected < 0 || roomW.selected >= int(roomW.edit.size())) return;
   roomW.edit.erase(roomW.edit.begin() + roomW.selected);
   roomW.selected = -1;
-  roomW.dirty = true;
+  roomEdited();
 }
 
 void roomDiscard() {
@@ -218,11 +223,14 @@ void roomSave() {
   std::vector<std::string> saved;
   for (const json& e : body["layout"]) saved.push_back(e["id"].get<std::string>());
   funOp("room-save", body,
-        [saved](const std::string&) {
-          roomW.dirty = false;
-          roomW.taken.clear();
-          // A piece that was waiting to be put down went back with the save.
-          if (std::find(saved.begin(), saved.end(), roomW.pending) != saved.end()) roomW.pending.clear();
+        [saved, sent = roomW.edits](const std::string&) {
+          // Edits made while the save was on its way are not in it: they stay unsaved.
+          if (roomW.edits == sent) {
+            roomW.dirty = false;
+            roomW.taken.clear();
+            // A piece that was waiting to be put down went back with the save.
+            if (std::find(saved.begin(), saved.end(), roomW.pending) != saved.end()) roomW.pending.clear();
+          }
           settingsFlash(L("Zimmer gespeichert ✓"), colOk);
         },
         [](int, const std::string& msg) { settingsFlash(msg, errYellow); });
@@ -287,7 +295,7 @@ void pieceRegion(pagePainter& p, int i, const RECT& a) {
         if (auto at = roomCellAt(*it, px, py); at && roomFits(*it, int(at->x), int(at->y), i)) {
           roomW.edit[size_t(i)].x = at->x;
           roomW.edit[size_t(i)].y = at->y;
-          roomW.dirty = true;
+          roomEdited();
         }
     roomW.dragIdx = -1;
     roomW.dragMoved = false;
@@ -325,7 +333,7 @@ void tileRegion(pagePainter& p, const std::string& id, const std::string& place,
     p.hit(t, [id, wall](int, int) {
       std::string& surface = wall ? roomW.wall : roomW.floor;
       surface = surface == id ? "" : id;
-      roomW.dirty = true;
+      roomEdited();
     });
     return;
   }

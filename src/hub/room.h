@@ -21,6 +21,7 @@ struct roomWork {
   std::vector<hubRoomEntry> edit;  // the layout being edited
   std::string wall, floor;         // surface ids of the working copy
   bool dirty = false;              // changes not saved ("nicht gespeichert")
+  unsigned edits = 0;              // counts edits: a save's answer keeps those made after it was sent
   int selected = -1;               // index into edit
   int dragIdx = -1;                // the piece under the pressed button
   std::string invDrag;             // the inventory tile under the pressed button

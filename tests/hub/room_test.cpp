@@ -16,6 +16,7 @@
 #include "hub/room.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
+#include "win/mailbox.h"
 
 using nlohmann::json;
 
@@ -457,6 +458,31 @@ TEST_F(Room, OnlyACleanWorkingCopyFollowsTheSavedRoom) {
   roomSync();
   EXPECT_EQ(roomW.edit[0], (hubRoomEntry{"room:meadow_table", 6, 2, false}));
   EXPECT_EQ(roomW.selected, -1);
+}
+
+// A save's answer arrives after the user went on editing: the later edit is neither marked saved
+// nor overwritten by the saved room.
+TEST_F(Room, EditsMadeWhileASaveIsOnItsWayStay) {
+  json st = {{"room", {{"layout", {{{"id", "room:meadow_table"}, {"x", 1}, {"y", 2}}}}}}};
+  setState(st);
+  svc.setState(st);
+  roomSync();
+  roomW.selected = 0;
+  roomMirror();
+  roomSave();
+  // The answer is queued for the GUI thread; the user removes the table before it runs.
+  ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("room-save"); }));
+  roomRemove();
+  runGUIQueue();
+  EXPECT_TRUE(roomW.dirty);
+  roomSync();
+  EXPECT_TRUE(roomW.edit.empty()) << "the edit after the save is kept";
+
+  // Nothing changed after the save was sent: the save's answer leaves the copy clean.
+  roomSave();
+  ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("room-save"); }));
+  runGUIQueue();
+  EXPECT_FALSE(roomW.dirty);
 }
 
 }  // namespace
