@@ -582,16 +582,23 @@ void acctCancelPair() {
 
 // ============================================================== profile, link, sign-out
 
+namespace {
+bool forgetSession(const std::optional<std::string>& only);
+}  // namespace
+
 bool acctFetchMe(bool announce) {
-  if (!acctLoggedIn()) return false;
+  // The answer belongs to the session it was asked with: a sign-out or a new sign-in meanwhile
+  // is neither undone nor signed out by it.
+  std::string sent = cfgValue(&Config::acctSessionProtected);
+  if (sent.empty()) return false;
   acctReply r = acctReq("GET", "me", acctFields{{"device", deviceID()}});
   if (!r.error.empty()) {
     if (announce) acctSetMsg(L("Keine Verbindung – bitte später nochmal."), acctAmber);
     return false;
   }
   if (r.status == 401) {
+    if (!forgetSession(sent)) return false;
     logf("account: the session is no longer valid; signed out");
-    acctForget();
     updToast(L("Deine Anmeldung ist abgelaufen – bitte unter Einstellungen → Konto neu anmelden."), colWarn);
     return false;
   }
@@ -606,7 +613,7 @@ bool acctFetchMe(bool announce) {
   int64_t now = std::chrono::duration_cast<std::chrono::seconds>(wallNow().time_since_epoch()).count();
   bool kept = false;
   applyCfgBG([&](Config* c) {
-    if (c->acctSessionProtected.empty()) return;  // signed out while the fetch ran
+    if (c->acctSessionProtected != sent) return;  // signed out or in anew while the fetch ran
     kept = true;
     c->acctMe = rawJson(stored);
     if (!me->user.id.empty()) c->acctUid = me->user.id;
@@ -676,11 +683,15 @@ void acctLinkGame() {
   updToast(L("Spielstand mit deinem Pemmi-Konto verbunden ✓"), okColour());
 }
 
-void acctForget() {
+namespace {
+// Forgets the account on this PC; with only given, only while that sealed session is the stored one.
+bool forgetSession(const std::optional<std::string>& only) {
   std::string a = randHex(16), s = randHex(32);
-  playIdentityGen++;
-  bool replaced = false;
+  bool replaced = false, forgot = false;
   applyCfgBG([&](Config* c) {
+    if (only && c->acctSessionProtected != *only) return;  // signed in anew meanwhile
+    forgot = true;
+    playIdentityGen++;
     bool linked = c->gameLinked;
     if (!linked && c->acctMe.present() && c->acctMe->is_object()) {
       std::optional<acctMe> me = readAcctMe(*c->acctMe);
@@ -706,6 +717,7 @@ void acctForget() {
     }
     c->gameLinked = false;
   });
+  if (!forgot) return false;
   if (replaced) identityReplaced();
   {
     std::lock_guard lk(acctMu);
@@ -714,7 +726,11 @@ void acctForget() {
   }
   logf("account: signed out on this PC");
   repaint();
+  return true;
 }
+}  // namespace
+
+void acctForget() { forgetSession(std::nullopt); }
 
 void acctLogout() {
   acctReq("POST", "logout", std::nullopt);

@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/log.h"
@@ -609,6 +613,72 @@ TEST_F(AccountFixture, AnExpiredSessionOnAQuietFetchSignsOutWithAToast) {
   EXPECT_EQ(c.acctName, "Ada");
   EXPECT_TRUE(hasToast("Deine Anmeldung ist abgelaufen"));
   EXPECT_TRUE(form().resetEdits);
+}
+
+// A profile answer that comes after the user signed out and in again belongs to the old session:
+// a 401 does not sign the new one out, a 200 is not stored for it.
+TEST_F(AccountFixture, ALateProfileAnswerLeavesANewerSessionAlone) {
+  // A service whose "me" answers wait until the test lets them go.
+  struct gate {
+    std::mutex mu;
+    std::condition_variable cv;
+    int arrived = 0;
+    bool open = false;
+  };
+  auto g = std::make_shared<gate>();
+  fakes::FakeService held;
+  held.add([g](const fakes::FakeRequest& r) -> std::optional<fakes::FakeReply> {
+    if (r.query.rfind("op=me&", 0) != 0) return std::nullopt;
+    std::unique_lock lk(g->mu);
+    g->arrived++;
+    g->cv.notify_all();
+    g->cv.wait(lk, [&] { return g->open; });
+    return std::nullopt;  // the account service answers
+  });
+  held.add(acct.module());
+  held.install();
+
+  const struct {
+    const char* why;
+    const char* asked;  // the session the request goes with; the service wants "sess-1"
+  } cases[] = {
+      {"a 401 for the old session", "sess-old"},
+      {"a 200 for the old session", "sess-1"},
+  };
+  for (const auto& k : cases) {
+    updateCfg([](Config* c) {
+      c->acctName.clear();
+      c->acctMeAt = 0;
+    });
+    {
+      std::lock_guard lk(sessionState.mu);
+      sessionState.toasts.clear();
+    }
+    signedIn(k.asked);
+    {
+      std::lock_guard lk(g->mu);
+      g->arrived = 0;
+      g->open = false;
+    }
+    std::thread fetch([] { acctFetchMe(false); });
+    EXPECT_TRUE(waitFor([&] {
+      std::lock_guard lk(g->mu);
+      return g->arrived == 1;
+    })) << k.why;
+    signedIn("sess-1");  // signed in anew while the answer is on its way
+    std::string now = getCfg().acctSessionProtected;
+    {
+      std::lock_guard lk(g->mu);
+      g->open = true;
+      g->cv.notify_all();
+    }
+    fetch.join();
+    Config c = getCfg();
+    EXPECT_EQ(c.acctSessionProtected, now) << k.why;
+    EXPECT_FALSE(hasToast("Deine Anmeldung ist abgelaufen")) << k.why;
+    EXPECT_EQ(c.acctName, "") << k.why;
+    EXPECT_EQ(c.acctMeAt, 0) << k.why;
+  }
 }
 
 TEST_F(AccountFixture, LinkingTheGame) {
