@@ -447,6 +447,7 @@ void acctReset() {
       std::lock_guard lk(acctMu);
       acctForm.pass = in.newPass;
       acctForm.mode = "login";
+      acctForm.resetEdits = true;  // the password field is made anew with the new password
     }
     acctSetMsg(L("Passwort geändert – du kannst dich jetzt anmelden."), okColour());
   });

@@ -4,9 +4,13 @@
 // made anew.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "base/config.h"
+#include "fakes/fakeaccount.h"
+#include "fakes/fakeservice.h"
+#include "support/support.h"
 #include "pagerig.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
@@ -141,6 +145,40 @@ TEST(AccountPage, AfterASignInOrOutTheFieldsComeBackEmpty) {
   EXPECT_EQ(rig.editInitial("acc_email"), "stored@example.org");
   std::lock_guard lk(acctMu);
   EXPECT_FALSE(acctForm.resetEdits);
+}
+
+// A reset without a session puts the new password into the sign-in form: its field shows that,
+// not what was typed there before the reset.
+TEST(AccountPage, AfterAResetThePasswordFieldShowsTheNewPassword) {
+  formScope fs;
+  fakes::FakeService svc;
+  fakes::FakeAccount acct;
+  acct.setBase(svc.base());
+  svc.add(acct.module());
+  svc.install();
+  acct.queue("reset", fakes::FakeReply::json(200, "{}"));
+  setkit::PageRig rig("account");
+  rig.paint();
+  rig.type("acc_email", "ada@example.org");
+  rig.type("acc_pass", "altesPasswort");
+  HWND before = rig.ctx.editFields.at("acc_pass").hwnd;
+  rig.click("Passwort vergessen?");
+  rig.paint();
+  setForm([](acctFormState& f) { f.mode = "reset"; });
+  rig.paint();
+  rig.type("acc_code", "424242");
+  rig.type("acc_new", "neuesPasswort");
+  acctReset();
+  EXPECT_TRUE(testsupport::waitFor([] {
+    std::lock_guard lk(acctMu);
+    return !acctForm.busy;
+  }));
+  EXPECT_EQ(acctGetMode(), "login");
+  rig.paint();
+  EXPECT_NE(rig.ctx.editFields.at("acc_pass").hwnd, before) << "made anew";
+  EXPECT_EQ(rig.editInitial("acc_pass"), "neuesPasswort");
+  SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", nullptr);
+  SetEnvironmentVariableW(L"ORVISK_GITHUB_API", nullptr);
 }
 
 TEST(AccountPage, MessageLine) {
