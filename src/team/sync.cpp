@@ -233,8 +233,11 @@ void teamSync() {
   if (!r.ok()) {
     std::string err = jsonText(r.body, "error");
     if (err == "not-member") {
+      // Only the team this sync was sent for goes, also when another one is active by now.
+      teamRemoved gone = removeTeamOf(c.teamId, c.teamMemberId);
+      if (gone == teamRemoved::none) return;
       updToast(L("Du bist nicht mehr im Team „") + c.teamName + "“.", 0x5CCDF7);
-      removeActiveTeam();
+      if (gone == teamRemoved::listed) return;
       std::lock_guard lk(teamMu);
       teamState.err = err;
       return;

@@ -135,6 +135,11 @@ void switchTeam(const std::string& id);
 void cycleTeam(int step);
 // Drops the active team; the first remaining one becomes active.
 void removeActiveTeam();
+// Drops the team of these credentials, as an answer sent for them finds it: the active team (as
+// removeActiveTeam), a team of the list only (another was made active meanwhile), or none (rejoined
+// under another member id, or gone already).
+enum class teamRemoved { none, listed, active };
+teamRemoved removeTeamOf(const std::string& teamId, const std::string& memberId);
 // Leaves the server did not confirm yet, sent again by the team loop.
 size_t pendingLeaves();
 void retryLeaves();

@@ -115,7 +115,8 @@ std::optional<std::string> teamLeave() {
   }
   leaveJob job{c.teamId, c.teamMemberId, teamToken()};
   bool confirmed = sendLeave(job);
-  removeActiveTeam();
+  // The team left, even when another one was made active while the request ran.
+  removeTeamOf(job.teamId, job.memberId);
   if (confirmed) return std::nullopt;
   {
     std::lock_guard lk(teamMu);
@@ -143,6 +144,7 @@ void retryLeaves() {
 }
 
 std::pair<std::string, std::optional<std::string>> teamAdmin(const std::string& action, const std::string& target) {
+  uint64_t gen = teamGen();
   json req = {{"action", action}, {"target", target}};
   addCredentials(req);
   teamReply r = teamCall(req);
@@ -151,7 +153,8 @@ std::pair<std::string, std::optional<std::string>> teamAdmin(const std::string& 
   std::string code = cutUtf8(jsonText(r.body, "code"), 64);
   if (!code.empty()) {
     std::lock_guard lk(teamMu);
-    teamState.code = code;
+    // The code of the team the request was sent for, not of one made active meanwhile.
+    if (teamState.gen == gen) teamState.code = code;
   }
   return {code, std::nullopt};
 }
@@ -209,22 +212,44 @@ void cycleTeam(int step) {
   switchTeam(list[((i + step) % n + n) % n].id);
 }
 
+namespace {
+void dropActive(Config* c) {
+  mergeActiveTeam(*c);
+  std::vector<TeamEntry> keep;
+  for (const auto& t : *c->teams)
+    if (t.id != c->teamId) keep.push_back(t);
+  c->teams = keep;
+  c->teamId = c->teamMemberId = c->teamTokenProtected = c->teamName = "";
+  if (!keep.empty()) {
+    c->teamId = keep[0].id;
+    c->teamMemberId = keep[0].memberId;
+    c->teamTokenProtected = keep[0].tokenProtected;
+    c->teamName = keep[0].name;
+  }
+}
+}  // namespace
+
 void removeActiveTeam() {
-  updateCfg([](Config* c) {
-    mergeActiveTeam(*c);
-    std::vector<TeamEntry> keep;
-    for (const auto& t : *c->teams)
-      if (t.id != c->teamId) keep.push_back(t);
-    c->teams = keep;
-    c->teamId = c->teamMemberId = c->teamTokenProtected = c->teamName = "";
-    if (!keep.empty()) {
-      c->teamId = keep[0].id;
-      c->teamMemberId = keep[0].memberId;
-      c->teamTokenProtected = keep[0].tokenProtected;
-      c->teamName = keep[0].name;
-    }
-  });
+  updateCfg(dropActive);
   resetTeamState();
+}
+
+teamRemoved removeTeamOf(const std::string& teamId, const std::string& memberId) {
+  teamRemoved what = teamRemoved::none;
+  updateCfgIf([&](Config* c) {
+    auto same = [&](const TeamEntry& t) { return t.id == teamId && t.memberId == memberId; };
+    if (c->teamId == teamId && c->teamMemberId == memberId) {
+      dropActive(c);
+      what = teamRemoved::active;
+      return true;
+    }
+    if (std::none_of(c->teams->begin(), c->teams->end(), same)) return false;
+    std::erase_if(c->teams.edit(), same);
+    what = teamRemoved::listed;
+    return true;
+  });
+  if (what == teamRemoved::active) resetTeamState();
+  return what;
 }
 
 bool teamBusy() { return actionRunning.load(); }

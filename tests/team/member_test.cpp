@@ -2,6 +2,9 @@
 // leaving (also when the server does not confirm it) and the owner's actions.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 #include "base/seal.h"
 #include "base/text.h"
 #include "teamrig.h"
@@ -167,6 +170,64 @@ TEST(TeamMembership, LeavingReportsWhatTheServerSaid) {
   retryLeaves();
   EXPECT_EQ(pendingLeaves(), 0u);
   EXPECT_TRUE(rig.team().team(b)->members.empty());
+}
+
+// An answer that comes after the user made another team active acts on the team it was sent
+// for: the leave and a "not-member" drop that team, not the active one; a new code is not taken
+// for the active team.
+TEST(TeamMembership, ALateAnswerActsOnTheTeamItWasSentFor) {
+  const struct {
+    const char* why;
+    const char* action;
+    fakes::FakeTeam::Faults faults;
+    std::function<void()> op;
+    bool alphaListed;  // Alpha still in the list afterwards
+    size_t toasts;     // "Du bist nicht mehr im Team „Alpha“."
+  } cases[] = {
+      {"a leave", "leave", {.only = {"leave"}, .gate = true}, [] { teamLeave(); }, false, 0},
+      {"a not-member sync", "sync", {.only = {"sync"}, .refuse = "not-member", .gate = true}, [] { teamSync(); }, false, 1},
+      {"a new code", "newcode", {.only = {"newcode"}, .gate = true}, [] { teamAdmin("newcode", ""); }, true, 0},
+  };
+  for (const auto& k : cases) {
+    teamRig rig;
+    ASSERT_EQ(teamCreate("Alpha", "Ana"), std::nullopt);
+    std::string a = getCfg().teamId;
+    ASSERT_EQ(teamCreate("Beta", "Ana"), std::nullopt);
+    std::string b = getCfg().teamId;
+    switchTeam(a);
+    rig.clearToasts();
+    rig.team().setFaults(k.faults);
+    std::thread sent(k.op);
+    EXPECT_TRUE(testsupport::waitFor([&] { return rig.team().count(k.action) == 1; })) << k.why;
+    switchTeam(b);  // while the answer is on its way
+    rig.team().release();
+    sent.join();
+    EXPECT_EQ(getCfg().teamId, b) << k.why;
+    EXPECT_EQ(teamIDs(), k.alphaListed ? (std::vector<std::string>{a, b}) : std::vector<std::string>{b}) << k.why;
+    EXPECT_TRUE(inTeam()) << k.why;
+    teamView v = teamViewCopy();
+    EXPECT_EQ(v.inviteCode, "") << k.why << ": Beta's code is known only after its sync";
+    EXPECT_EQ(v.lastError, "") << k.why;
+    EXPECT_EQ(rig.toastsWith("Du bist nicht mehr im Team „Alpha“."), k.toasts) << k.why;
+  }
+  // A "not-member" for a membership replaced meanwhile (joined again, a new member id) drops nothing.
+  {
+    teamRig rig;
+    ASSERT_EQ(teamCreate("Alpha", "Ana"), std::nullopt);
+    std::string a = getCfg().teamId;
+    ASSERT_EQ(teamCreate("Beta", "Ana"), std::nullopt);
+    switchTeam(a);
+    rig.clearToasts();
+    rig.team().setFaults({.only = {"sync"}, .refuse = "not-member", .gate = true});
+    std::thread sent([] { teamSync(); });
+    EXPECT_TRUE(testsupport::waitFor([&] { return rig.team().count("sync") == 1; }));
+    std::string code = rig.team().team(a)->code;
+    ASSERT_EQ(teamJoin(code, "Ana"), std::nullopt);
+    rig.team().release();
+    sent.join();
+    EXPECT_EQ(getCfg().teamId, a);
+    EXPECT_EQ(rig.toastsWith("nicht mehr im Team"), 0u);
+  }
 }
 
 TEST(TeamMembership, OwnerActions) {
