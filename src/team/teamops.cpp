@@ -3,6 +3,7 @@
 // and ends with resetTeamState.
 #include <algorithm>
 #include <atomic>
+#include <exception>
 
 #include "base/config.h"
 #include "base/jsonin.h"
@@ -261,18 +262,24 @@ bool teamAsync(const std::string& busy, teamWork work, const std::string& done) 
   invalidateSettings();
   goSafe("teamAction", [work = std::move(work), done] {
     std::optional<std::string> err;
+    std::exception_ptr thrown;
     try {
       if (work) err = work();
+    } catch (const std::exception& e) {
+      err = e.what();
+      thrown = std::current_exception();
     } catch (...) {
-      actionRunning = false;
-      throw;
+      err = L("Unbekannter Fehler");
+      thrown = std::current_exception();
     }
+    // A throw ends like a failure: the busy text goes and the team change is still handled.
     std::string msg = err ? std::string(L("Fehler: ")) + *err : done;
     onGUI([msg] {
       teamMsg = msg;
       actionRunning = false;
     });
     postEvent(msgTeamChanged);
+    if (thrown) std::rethrow_exception(thrown);  // logged by the guard
   });
   return true;
 }

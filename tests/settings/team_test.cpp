@@ -2,9 +2,11 @@
 // text and the realtime choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 
 #include "base/config.h"
 #include "base/wide.h"
@@ -18,6 +20,7 @@
 #include "support/heldclock.h"
 #include "support/support.h"
 #include "team/team.h"
+#include "win/mailbox.h"
 
 using namespace setkit;
 
@@ -152,6 +155,27 @@ TEST(TeamForms, BusyTextAtOnceAFailureAfterwardsAndOneActionAtATime) {
   // The join code field converts what is typed to upper case.
   EXPECT_TRUE(page.edits.of(page.ctx, "tcode").style & ES_UPPERCASE);
   EXPECT_FALSE(page.edits.of(page.ctx, "tteam").style & ES_UPPERCASE);
+}
+
+// An action that throws ends like a failure: the busy text goes, one action may start again, and
+// the team change is still posted to the message window.
+TEST(TeamForms, AnActionThatThrowsStillEnds) {
+  HWND keep = msgHwnd;
+  msgHwnd = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(teamAsync("Verlasse Team …", []() -> std::optional<std::string> { throw std::runtime_error("kaputt"); },
+                        "Du hast das Team verlassen."));
+  std::vector<int> posted;
+  ASSERT_TRUE(testsupport::waitFor([&] {
+    MSG m;
+    while (PeekMessageW(&m, msgHwnd, 0, 0, PM_REMOVE))
+      if (m.message == wmEvent) posted.push_back(int(m.wParam));
+    runGUIQueue();
+    return !teamBusy() && std::count(posted.begin(), posted.end(), msgTeamChanged) == 1;
+  }));
+  EXPECT_EQ(teamMsg, "Fehler: kaputt");
+  DestroyWindow(msgHwnd);
+  msgHwnd = keep;
+  teamMsg.clear();
 }
 
 // The real team service: a server that refuses plain http leaves the user outside any team.
