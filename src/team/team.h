@@ -140,7 +140,8 @@ void removeActiveTeam();
 // under another member id, or gone already).
 enum class teamRemoved { none, listed, active };
 teamRemoved removeTeamOf(const std::string& teamId, const std::string& memberId);
-// Leaves the server did not confirm yet, sent again by the team loop.
+// Leaves the server did not confirm yet, sent again by the team loop: the first 30 s after the
+// leave, then after a wait that doubles with each failure up to 30 minutes.
 size_t pendingLeaves();
 void retryLeaves();
 

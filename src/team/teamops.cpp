@@ -27,9 +27,13 @@ std::string teamMsg;
 namespace {
 std::atomic<bool> actionRunning{false};
 
-// Leaves the server did not confirm: the credentials of each, sent again by the team loop.
+// Leaves the server did not confirm: the credentials of each, sent again by the team loop after a
+// wait that doubles with every failure, up to half an hour.
+constexpr std::chrono::seconds leaveWaitFirst{30}, leaveWaitMax{1800};
 struct leaveJob {
   std::string teamId, memberId, token;
+  std::chrono::seconds wait = leaveWaitFirst;
+  steadyTime due{};
 };
 std::vector<leaveJob> leaves;  // under teamMu
 
@@ -119,6 +123,7 @@ std::optional<std::string> teamLeave() {
   // The team left, even when another one was made active while the request ran.
   removeTeamOf(job.teamId, job.memberId);
   if (confirmed) return std::nullopt;
+  job.due = steadyNow() + job.wait;
   {
     std::lock_guard lk(teamMu);
     leaves.push_back(job);
@@ -132,14 +137,22 @@ size_t pendingLeaves() {
 }
 
 void retryLeaves() {
+  steadyTime now = steadyNow();
   std::vector<leaveJob> todo;
   {
     std::lock_guard lk(teamMu);
     todo.swap(leaves);
   }
   std::vector<leaveJob> again;
-  for (const auto& j : todo)
-    if (!sendLeave(j)) again.push_back(j);
+  for (auto& j : todo) {
+    if (now < j.due) {
+      again.push_back(j);
+    } else if (!sendLeave(j)) {
+      j.wait = std::min(j.wait * 2, leaveWaitMax);
+      j.due = now + j.wait;
+      again.push_back(j);
+    }
+  }
   std::lock_guard lk(teamMu);
   leaves.insert(leaves.begin(), again.begin(), again.end());
 }

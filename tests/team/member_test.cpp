@@ -7,6 +7,7 @@
 
 #include "base/seal.h"
 #include "base/text.h"
+#include "support/heldclock.h"
 #include "teamrig.h"
 
 using namespace teamtest;
@@ -154,7 +155,9 @@ TEST(TeamMembership, LeavingReportsWhatTheServerSaid) {
   EXPECT_TRUE(rig.team().team(a)->members.empty());
   EXPECT_FALSE(inTeam());
 
-  // Not confirmed: left here all the same, said so, and sent again until the server confirms.
+  // Not confirmed: left here all the same, said so, and sent again until the server confirms,
+  // each time after a longer wait: 30 s, 60 s, 120 s, ... up to 30 minutes.
+  testsupport::heldClock clock;
   ASSERT_EQ(teamCreate("Beta", "Ana"), std::nullopt);
   std::string b = getCfg().teamId;
   rig.team().setFaults({.only = {"leave"}, .dropBefore = true});
@@ -164,9 +167,28 @@ TEST(TeamMembership, LeavingReportsWhatTheServerSaid) {
   EXPECT_FALSE(inTeam());
   EXPECT_EQ(pendingLeaves(), 1u);
   EXPECT_EQ(rig.team().team(b)->members.size(), 1u);
-  retryLeaves();
-  EXPECT_EQ(pendingLeaves(), 1u);  // still not confirmed
+  const struct {
+    int advanceS;  // time passed before the team loop's pass
+    bool sent;
+  } passes[] = {
+      {0, false},  {29, false}, {2, true},     // 30 s after the leave
+      {59, false}, {2, true},                  // then 60 s
+      {119, false}, {2, true},                 // 120 s
+      {240, true}, {480, true}, {960, true},   // 240, 480, 960 s
+      {1799, false}, {2, true},                // capped at 30 minutes
+      {1801, true},
+  };
+  size_t leaves = rig.team().count("leave");
+  for (const auto& k : passes) {
+    clock.advance(std::chrono::seconds(k.advanceS));
+    retryLeaves();
+    size_t now = rig.team().count("leave");
+    EXPECT_EQ(now - leaves, k.sent ? 1u : 0u) << "after " << k.advanceS << " s";
+    leaves = now;
+    EXPECT_EQ(pendingLeaves(), 1u);  // still not confirmed
+  }
   rig.team().clearFaults();
+  clock.advance(std::chrono::seconds(1801));
   retryLeaves();
   EXPECT_EQ(pendingLeaves(), 0u);
   EXPECT_TRUE(rig.team().team(b)->members.empty());
