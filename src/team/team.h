@@ -215,7 +215,8 @@ struct playState;
 std::optional<teamGoalT> parseTeamGoal(const std::string& body, std::optional<playState>* state);
 // Fetches the weekly team goal (the task "teamgoal"), at most every 120 s and only in a team.
 void fetchTeamGoal();
-// After a change of team: the next fetch need not wait. The last goal stays shown.
+// After a change of team: the next fetch need not wait, and another team's goal is no longer
+// shown (after leaving the last team the last goal stays).
 void clearTeamGoal();
 // The last goal with a positive target, if any.
 std::optional<teamGoalT> teamGoal();

@@ -24,6 +24,7 @@ namespace {
 
 std::mutex teamGoalMu;
 std::optional<teamGoalT> teamGoalCur;  // guarded by teamGoalMu
+std::string teamGoalTeam;              // the team teamGoalCur was fetched for; guarded by teamGoalMu
 steadyStamp teamGoalFetchedAt;         // guarded by teamGoalMu
 
 // The goal keys of one object; none when a present key has the wrong type.
@@ -72,6 +73,7 @@ std::optional<teamGoalT> parseTeamGoal(const std::string& body, std::optional<pl
 
 void fetchTeamGoal() {
   if (!inTeam()) return;
+  std::string team = cfgValue(&Config::teamId);
   {
     std::lock_guard lk(teamGoalMu);
     steadyTime now = steadyNow();
@@ -87,15 +89,21 @@ void fetchTeamGoal() {
   if (goal->goal <= 0) return;
   {
     std::lock_guard lk(teamGoalMu);
+    // An answer for the team active before a switch is not the new team's goal.
+    if (cfgValue(&Config::teamId) != team) return;
     teamGoalCur = std::move(goal);
+    teamGoalTeam = team;
   }
   invalidateSettings();
 }
 
 void clearTeamGoal() {
-  // The goal stays shown after leaving; a new team's goal is fetched at the next chance.
+  // Another team's goal goes at once; after leaving the last team the last goal stays shown.
+  // The new team's goal is fetched at the next chance.
+  std::string team = cfgValue(&Config::teamId);
   std::lock_guard lk(teamGoalMu);
   teamGoalFetchedAt.reset();
+  if (!team.empty() && team != teamGoalTeam) teamGoalCur.reset();
 }
 
 std::optional<teamGoalT> teamGoal() {

@@ -265,6 +265,36 @@ TEST(TeamGoal, AReplysStateIsTakenEvenWithoutAGoal) {
   EXPECT_EQ(playLevel(), 7);
 }
 
+// The goal belongs to the team it was fetched for: a change of team drops it until the new team's
+// goal comes, an answer for the team active before a switch is not shown, and after leaving the
+// last team the last goal stays.
+TEST(TeamGoal, AnotherTeamsGoalIsNotShown) {
+  goalRig rig;
+  std::string crew = getCfg().teamId;
+  rig.reply({{"goal", 10}});
+  fetchTeamGoal();
+  ASSERT_TRUE(teamGoal());
+  ASSERT_EQ(teamCreate("Zweite", "Ana"), std::nullopt);
+  EXPECT_FALSE(teamGoal()) << "Crew's goal under Zweite";
+
+  rig.reply({{"goal", 20}});
+  rig.play.during("team", [&] { switchTeam(crew); });
+  fetchTeamGoal();
+  EXPECT_FALSE(teamGoal()) << "Zweite's goal under Crew";
+
+  rig.reply({{"goal", 30}});
+  fetchTeamGoal();
+  ASSERT_TRUE(teamGoal());
+  EXPECT_EQ(teamGoal()->goal, 30);
+  ASSERT_EQ(teamLeave(), std::nullopt);  // Zweite is active now
+  EXPECT_FALSE(teamGoal());
+  rig.reply({{"goal", 40}});
+  fetchTeamGoal();
+  ASSERT_EQ(teamLeave(), std::nullopt);  // no team left
+  ASSERT_TRUE(teamGoal());
+  EXPECT_EQ(teamGoal()->goal, 40);
+}
+
 TEST(TeamGoal, OnlyInATeam) {
   goalRig rig;
   ASSERT_EQ(teamLeave(), std::nullopt);
