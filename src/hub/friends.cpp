@@ -113,8 +113,8 @@ void sendFriend() {
   json body = {{"name", c.mascotName.empty() ? std::string("Pemmi") : c.mascotName}};
   // An amount the catalogue no longer offers is not given away.
   std::vector<int64_t> choices = giftChoices(hubCatalogNow().friends);
-  if (std::find(choices.begin(), choices.end(), friendsW.gift) == choices.end()) friendsW.gift = 0;
-  if (friendsW.gift > 0) body["gift"] = friendsW.gift;
+  bool offered = std::find(choices.begin(), choices.end(), friendsW.gift) != choices.end();
+  if (offered && friendsW.gift > 0) body["gift"] = friendsW.gift;
   funOp("friend-send", body, sendFriendReply, [](int, const std::string& msg) { settingsFlash(msg, errYellow); });
 }
 
@@ -184,8 +184,9 @@ void visitPart(pagePainter& p, placedKeys& placed, const Config& c, const hubSta
          L("Du bekommst einen Code (24 Stunden gültig). Wer ihn in seiner Pemmi-App öffnet, bekommt Besuch von deinem "
            "Pemmi – im aktuellen Outfit, auf Wunsch mit Münz-Geschenk."));
   std::vector<int64_t> choices = giftChoices(cat.friends);
-  // What the choice shows is what is sent: an amount no longer offered falls back to none.
-  if (std::find(choices.begin(), choices.end(), friendsW.gift) == choices.end()) friendsW.gift = 0;
+  // What the choice shows is what is sent: an amount not offered shows (and sends) none, but the
+  // user's choice stays for when the catalogue offers it again.
+  bool offered = std::find(choices.begin(), choices.end(), friendsW.gift) != choices.end();
   std::vector<std::string> keys;
   labelMap labels;
   for (int64_t g : choices) {
@@ -194,7 +195,7 @@ void visitPart(pagePainter& p, placedKeys& placed, const Config& c, const hubSta
   }
   RECT r = p.row(L("Geschenk"), playing ? fillCounts(L("Noch %d Geschenke heute"), {h.friends.giftsLeft}) : "",
                  std::min(p.w - sc(140), sc(380)));
-  segmented(p, r, keys, labels, itoa(friendsW.gift), [choices](const std::string& key) {
+  segmented(p, r, keys, labels, itoa(offered ? friendsW.gift : 0), [choices](const std::string& key) {
     for (int64_t g : choices)
       if (itoa(g) == key) friendsW.gift = g;
   });

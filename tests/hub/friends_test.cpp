@@ -1,8 +1,11 @@
 // The friends page against the fake game service: the gift choices within the catalogue's bounds
-// and an amount no longer offered not given away, a visit code checked before anything is sent,
+// and an amount no longer offered not given away (nor forgotten by a layout pass), a visit code
+// checked before anything is sent,
 // a friend's visit handed to the visit queue (a hostile one cut and filtered), the code of a
 // "friend-send" reply, and the referral code asked for once per run unless that failed.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "base/jsonin.h"
 #include "win/mailbox.h"
@@ -12,6 +15,8 @@
 #include "hub/wheelseam.h"
 #include "settings/settings.h"
 #include "team/teamwin.h"
+#include "settings/settingsui.h"
+#include "support/canvas.h"
 
 using nlohmann::json;
 
@@ -74,6 +79,45 @@ TEST_F(Friends, AGiftNoLongerOfferedIsNotSent) {
     EXPECT_EQ(body.value("gift", json()), r.want) << r.gift;
     EXPECT_EQ(body["name"], "Pemmi");
   }
+}
+
+// A layout pass draws the chosen gift and leaves it as it is: an amount the catalogue does not
+// offer shows and sends none, and is sent again once the catalogue offers it.
+TEST_F(Friends, TheLayoutLeavesTheChosenGiftAlone) {
+  dpiScale = 1.0;
+  makeSettingsFonts();
+  testsupport::Canvas canvas{800, 1400};
+  panelCtx ctx;
+  ctx.clientW = canvas.w;
+  ctx.clientH = canvas.h;
+  auto paint = [&] {
+    ctx.hitRegions.clear();
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 20;
+    p.w = 640;
+    p.y = 40;
+    placedKeys placed;
+    hubFriends(p, placed, getCfg());
+    p.endCard();
+  };
+  auto sent = [this] {
+    size_t before = svc.calls("friend-send").size();
+    sendFriend();
+    EXPECT_TRUE(testsupport::waitFor([&] { return svc.calls("friend-send").size() == before + 1; }));
+    EXPECT_TRUE(testsupport::waitFor([] { return !funIsBusy("friend-send"); }));
+    runGUIQueue();
+    return svc.calls("friend-send").back().body.value("gift", json());
+  };
+  friendsW.gift = 100;
+  ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"friends":{"giftMin":20,"giftMax":60}})"));
+  paint();
+  EXPECT_EQ(friendsW.gift, 100);
+  EXPECT_EQ(sent(), json()) << "not offered: none sent";
+  ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"friends":{"giftMin":10,"giftMax":100}})"));
+  paint();
+  EXPECT_EQ(sent(), 100) << "offered again";
 }
 
 TEST_F(Friends, AVisitCodeIsCheckedBeforeItIsSent) {
