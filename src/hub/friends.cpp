@@ -38,8 +38,10 @@ constexpr int64_t giftSteps[] = {0, 10, 25, 50, 100};
 constexpr size_t guestNameMax = 24;
 
 void copied(const std::string& code) {
-  setClipboard(code);
-  settingsFlash(L("Code kopiert ✓"), colOk);
+  if (setClipboardText(msgHwnd, code))
+    settingsFlash(L("Code kopiert ✓"), colOk);
+  else
+    settingsFlash(L("Kopieren hat nicht geklappt."), errYellow);
 }
 
 // An item id of that slot which this program can draw; "" for anything else.
@@ -123,8 +125,11 @@ void sendFriendReply(const std::string& reply) {
   friendsW.code = oneLine(plainText(cutUtf8(jsonText(j, "code"), 256)), 64);
   friendsW.codeUntil = jsonInt(j, "until");
   if (friendsW.code.empty()) return;
-  setClipboard(friendsW.code);
-  settingsFlash(L("Code kopiert – jetzt einfach weitergeben ✓"), colOk);
+  // The code is on the page either way; only a copy that worked is announced as one.
+  if (setClipboardText(msgHwnd, friendsW.code))
+    settingsFlash(L("Code kopiert – jetzt einfach weitergeben ✓"), colOk);
+  else
+    settingsFlash(L("Kopieren hat nicht geklappt."), errYellow);
   say(L("Ich mach mich schon mal bereit für den Besuch! 🎒"), 3s);
   kickAnim();
 }

@@ -1,6 +1,6 @@
 // The friends page against the fake game service: the gift choices within the catalogue's bounds
-// and an amount no longer offered not given away (nor forgotten by a layout pass), a visit code
-// checked before anything is sent,
+// and an amount no longer offered not given away (nor forgotten by a layout pass), copies that
+// say so only when the clipboard took the code, a visit code checked before anything is sent,
 // a friend's visit handed to the visit queue (a hostile one cut and filtered), the code of a
 // "friend-send" reply, and the referral code asked for once per run unless that failed.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 #include "settings/settings.h"
 #include "team/teamwin.h"
 #include "settings/settingsui.h"
+#include "win/clipboard.h"
 #include "support/canvas.h"
 
 using nlohmann::json;
@@ -118,6 +119,66 @@ TEST_F(Friends, TheLayoutLeavesTheChosenGiftAlone) {
   ASSERT_TRUE(setCatalog(R"({"game":true,"items":[],"friends":{"giftMin":10,"giftMax":100}})"));
   paint();
   EXPECT_EQ(sent(), 100) << "offered again";
+}
+
+// The copy buttons and a new visit code say "copied" only when the clipboard took the code.
+TEST_F(Friends, ACopyThatFailedIsNotShownAsDone) {
+  HWND keep = msgHwnd, keepSettings = settingsHwnd;
+  msgHwnd = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  settingsHwnd = CreateWindowW(L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  setFlashWait([](std::function<void()>) {});
+  // The referral code's copy button, through the page: for a user who was referred it is the
+  // page's last button.
+  updateCfg([](Config* c) {
+    c->playState = rawJson(json{{"ref", {{"code", "MPRT8619"}, {"referred", {{"done", true}}}}}});
+  });
+  dpiScale = 1.0;
+  makeSettingsFonts();
+  testsupport::Canvas canvas{800, 1400};
+  panelCtx ctx;
+  ctx.clientW = canvas.w;
+  ctx.clientH = canvas.h;
+  auto copyRefCode = [&] {
+    ctx.hitRegions.clear();
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 20;
+    p.w = 640;
+    p.y = 40;
+    placedKeys placed;
+    hubFriends(p, placed, getCfg());
+    p.endCard();
+    ASSERT_FALSE(ctx.hitRegions.empty());
+    ctx.hitRegions.back().click(0, 0);
+  };
+  const struct {
+    bool clipboardWorks;
+    std::function<void()> act;
+    const char* flash;
+  } cases[] = {
+      {true, [] { sendFriendReply(R"({"code":"KUV658","until":1800086400000})"); },
+       "Code kopiert – jetzt einfach weitergeben ✓"},
+      {false, [] { sendFriendReply(R"({"code":"KUV658","until":1800086400000})"); }, "Kopieren hat nicht geklappt."},
+      {true, copyRefCode, "Code kopiert ✓"},
+      {false, copyRefCode, "Kopieren hat nicht geklappt."},
+  };
+  for (const auto& k : cases) {
+    if (k.clipboardWorks)
+      setClipboardSetter(nullptr);
+    else
+      setClipboardSetter([](UINT, HANDLE) -> HANDLE { return nullptr; });
+    settingsCtx().toast = {};
+    k.act();
+    EXPECT_EQ(settingsCtx().toast.text, k.flash);
+  }
+  setClipboardSetter(nullptr);
+  setFlashWait(nullptr);
+  settingsCtx().toast = {};
+  DestroyWindow(settingsHwnd);
+  DestroyWindow(msgHwnd);
+  settingsHwnd = keepSettings;
+  msgHwnd = keep;
 }
 
 TEST_F(Friends, AVisitCodeIsCheckedBeforeItIsSent) {
