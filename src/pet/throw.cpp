@@ -24,6 +24,7 @@
 #include "pet/stats.h"
 #include "pet/trashbin.h"
 #include "team/teamthrow.h"
+#include "web/sitevisit.h"
 #include "web/update.h"
 
 using namespace std::chrono_literals;
@@ -94,7 +95,10 @@ void followCursor() {
 
 void startGrab() {
   mascot.dragArmed = false;
-  if (mascot.activity == mascotActivity::walking || mascot.winPlay != winPlayKind::none) stopWalkForGrab();
+  if (mascot.activity == mascotActivity::walking || mascot.winPlay != winPlayKind::none) {
+    stopWalkForGrab();
+    siteWalkEnded();  // a visit's walk on the website ends with the grab
+  }
   if (mascot.activity == mascotActivity::flying && mascot.awayAt.empty()) {
     mascot.activity = mascotActivity::home;
     thrown.restUntil = {};

@@ -412,6 +412,12 @@ void siteRompAgain(int32_t x, int32_t y) {
   times.rompUntil = steadyNow() + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(total));
 }
 
+void siteWalkEnded() {
+  std::lock_guard lk(siteMu);
+  times.approachUntil.reset();
+  times.rompUntil.reset();
+}
+
 void onSiteLeft() {
   if (!visitActive) return;
   visitActive = false;

@@ -75,6 +75,9 @@ std::string windowTitle(HWND w);
 void siteWatchLoop();
 void onSiteSeen(HWND browser);
 void onSiteLeft();
+// Something else ended the mascot's walk (a grab): the visit's walk and its romp are over, so the
+// twin is told "here" from now on.
+void siteWalkEnded();
 // Returns "" when a visit started (or an approach still runs), else why not.
 std::string startSiteVisit(HWND browser, const std::string& section);
 void siteRompAgain(int32_t x, int32_t y);

@@ -9,6 +9,8 @@
 
 #include "base/config.h"
 #include "fakes/fakeservice.h"
+#include "mascot/state.h"
+#include "pet/throw.h"
 #include "support/cfgscope.h"
 #include "support/support.h"
 #include "web/sitebridge.h"
@@ -297,6 +299,25 @@ TEST_F(BridgeFixture, PostsOnlyWithinTheVisitAndQueuesTheNewestTen) {
   setSiteTimes(t);
   EXPECT_FALSE(bridgePass(now)) << "the site left the front 3 min ago";
   EXPECT_EQ(*twins, 1);
+}
+
+// The twin hears "visiting" while the visit's walk goes on; a grab ends that walk.
+TEST_F(BridgeFixture, AGrabEndsTheVisitForTheTwin) {
+  const steadyTime now = steadyNow();
+  siteTimes t;
+  t.visitStart = t.lastSeen = now;
+  t.rompUntil = now + 60s;
+  setSiteTimes(t);
+  mascot.activity = mascotActivity::walking;
+  auto state = [&] {
+    EXPECT_TRUE(bridgePass(now));
+    return json::parse(svc.requestsTo("/api/twin").back().body).value("state", "");
+  };
+  EXPECT_EQ(state(), "visiting");
+  startGrab();
+  EXPECT_EQ(state(), "here");
+  mascot = mascotRecord{};
+  thrown = flightRecord{};
 }
 
 }  // namespace
