@@ -19,7 +19,7 @@ namespace {
 constexpr COLORREF infoColour = setDim;
 
 // One edit field of the forms and the form text it is bound to.
-struct acctFieldSpec {
+struct acctFieldRecipe {
   const char* key;
   const char* label;
   const char* cue;
@@ -27,7 +27,7 @@ struct acctFieldSpec {
   bool hidden;
   std::string acctFormState::*bound;
 };
-const acctFieldSpec acctFieldSpecs[] = {
+const acctFieldRecipe acctFieldRecipes[] = {
     {"acc_email", "E-Mail", "name@beispiel.de", 120, false, &acctFormState::email},
     {"acc_pass", "Passwort", "••••••••", 128, true, &acctFormState::pass},
     {"acc_name", "Name", "Vorname", 60, false, &acctFormState::name},
@@ -37,8 +37,8 @@ const acctFieldSpec acctFieldSpecs[] = {
 };
 
 void field(pagePainter& p, placedKeys& placed, const std::string& key, const std::string& desc) {
-  const acctFieldSpec* f = nullptr;
-  for (const auto& s : acctFieldSpecs)
+  const acctFieldRecipe* f = nullptr;
+  for (const auto& s : acctFieldRecipes)
     if (key == s.key) f = &s;
   if (!f) return;
   RECT r = p.row(L(f->label), desc.empty() ? "" : L(desc), sc(300));
