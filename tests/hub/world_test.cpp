@@ -122,6 +122,50 @@ TEST(WorldCards, OnlyAFinishedQuestNotClaimedHasAButton) {
   }
 }
 
+// The needs card shows only while the needs are on, set (hunger above 0) and one of them is below
+// 50; then one button per need below 50.
+TEST(WorldCards, TheNeedsCardShowsOnlyWhenPemmiNeedsSomething) {
+  testsupport::TempAppData home{true};
+  testsupport::cfgScope keep;
+  dpiScale = 1.0;
+  makeSettingsFonts();
+  struct row {
+    const char* why;
+    bool needsOff;
+    int64_t hunger, energy, fun;
+    bool shown;
+    size_t buttons;
+  } rows[] = {
+      {"all fine", false, 80, 80, 80, false, 0},
+      {"all exactly 50", false, 50, 50, 50, false, 0},
+      {"needs never set: hunger 0", false, 0, 10, 10, false, 0},
+      {"needs off", true, 10, 10, 10, false, 0},
+      {"hungry", false, 49, 50, 50, true, 1},
+      {"tired and bored", false, 90, 20, 49, true, 2},
+      {"everything low", false, 1, 1, 1, true, 3},
+  };
+  for (const auto& r : rows) {
+    Config c = defaultConfig();
+    c.needsOff = r.needsOff;
+    c.hunger = r.hunger;
+    c.energy = r.energy;
+    c.fun = r.fun;
+    testsupport::Canvas canvas(700, 400);
+    panelCtx ctx;
+    ctx.clientW = 700;
+    ctx.clientH = 400;
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 10;
+    p.w = 680;
+    p.y = 20;
+    worldNeedsCard(p, c);
+    EXPECT_EQ(p.y != 20, r.shown) << r.why;
+    EXPECT_EQ(ctx.hitRegions.size(), r.buttons) << r.why;
+  }
+}
+
 TEST(WorldCards, CountsFillTheirFormatAsText) {
   EXPECT_EQ(fillCounts("Rekord: %d Tage  ·  Joker übrig: %d", {12, 1}), "Rekord: 12 Tage  ·  Joker übrig: 1");
   // A format is never handed to printf: other conversions and surplus "%d" stay as they are.

@@ -211,6 +211,57 @@ TEST(AccountPage, MessageLine) {
   }
 }
 
+// The play-state card's two toggles: the menu's game figures (on while gameOff is false) and the
+// needs (on while needsOff is false; switching them on starts unset needs at 85).
+TEST(AccountPage, ThePlayStateCardsToggles) {
+  const struct {
+    const char* why;
+    const char* row;
+    std::function<void(Config&)> before;
+    std::function<void(const Config&)> after;
+  } cases[] = {
+      {"game figures off", "Level & Münzen im Menü zeigen", [](Config& c) { c.gameOff = false; },
+       [](const Config& c) { EXPECT_TRUE(c.gameOff); }},
+      {"game figures on", "Level & Münzen im Menü zeigen", [](Config& c) { c.gameOff = true; },
+       [](const Config& c) { EXPECT_FALSE(c.gameOff); }},
+      {"needs off: their values stay", "Bedürfnisse (Hunger, Energie, Spaß)",
+       [](Config& c) {
+         c.needsOff = false;
+         c.hunger = 40, c.energy = 60, c.fun = 70;
+       },
+       [](const Config& c) {
+         EXPECT_TRUE(c.needsOff);
+         EXPECT_EQ(std::vector<int64_t>({c.hunger, c.energy, c.fun}), std::vector<int64_t>({40, 60, 70}));
+       }},
+      {"needs on, never set: all start at 85", "Bedürfnisse (Hunger, Energie, Spaß)",
+       [](Config& c) {
+         c.needsOff = true;
+         c.hunger = c.energy = c.fun = 0;
+       },
+       [](const Config& c) {
+         EXPECT_FALSE(c.needsOff);
+         EXPECT_EQ(std::vector<int64_t>({c.hunger, c.energy, c.fun}), std::vector<int64_t>({85, 85, 85}));
+       }},
+      {"needs on, set before: kept", "Bedürfnisse (Hunger, Energie, Spaß)",
+       [](Config& c) {
+         c.needsOff = true;
+         c.hunger = 40, c.energy = 60, c.fun = 70;
+       },
+       [](const Config& c) {
+         EXPECT_FALSE(c.needsOff);
+         EXPECT_EQ(std::vector<int64_t>({c.hunger, c.energy, c.fun}), std::vector<int64_t>({40, 60, 70}));
+       }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    formScope fs;
+    setkit::PageRig rig("account");
+    updateCfg([&](Config* c) { k.before(*c); });
+    rig.click(k.row);
+    k.after(getCfg());
+  }
+}
+
 TEST(AccountPage, Countdown) {
   struct {
     int64_t left;
