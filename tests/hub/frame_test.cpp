@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "win/mailbox.h"
+#include "game/play.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "settings/settings.h"
@@ -232,6 +233,58 @@ TEST(HubTopBar, LevelMath) {
     EXPECT_DOUBLE_EQ(v.fraction, r.fraction) << r.why;
     EXPECT_EQ(v.line, r.line) << r.why;
   }
+}
+
+// The bar takes every click on it that no button of its own takes: a page button scrolled under
+// the bar is not pressed there, only below it.
+TEST_F(HubFrame, TheTopBarShieldsWhatLiesUnderIt) {
+  testsupport::Canvas canvas(940, 660);
+  panelCtx& ctx = settingsCtx();
+  const struct {
+    int y;
+    int presses;
+  } rows[] = {{2, 0}, {40, 0}, {83, 0}, {84, 1}, {300, 1}};
+  for (const auto& r : rows) {
+    int presses = 0;
+    ctx.hitRegions.clear();
+    hitRegion page;  // as a page leaves it: a button over the whole content height
+    page.rc = RECT{104, 0, 940, 660};
+    page.click = [&](int, int) { presses++; };
+    ctx.hitRegions.push_back(page);
+    hubTopBar(canvas.dc, 104, 124, 790, getCfg());
+    pressAt(ctx, 300, r.y, false, inputEnv{});
+    releaseAt(ctx, 300, r.y, false, inputEnv{});
+    EXPECT_EQ(presses, r.presses) << "y " << r.y;
+  }
+  ctx.hitRegions.clear();
+}
+
+// A failed sync shows "⚠ " and its text in amber in place of the level line, until a sync works.
+TEST_F(HubFrame, AFailedSyncIsShownInPlaceOfTheLevelLine) {
+  playState({{"level", 3}, {"xp", 150}, {"xpNext", 200}, {"xpLevel", 100}});
+  // Amber pixels (red well above blue) of the bar's text line, right of the portrait.
+  auto amber = [] {
+    testsupport::Canvas canvas(940, 660);
+    hubTopBar(canvas.dc, 104, 124, 790, getCfg());
+    int n = 0;
+    for (int y = 59; y < 76; y++)
+      for (int x = 211; x < 500; x++) {
+        COLORREF c = canvas.at(x, y);
+        n += int(GetRValue(c)) - int(GetBValue(c)) > 60;
+      }
+    settingsCtx().hitRegions.clear();
+    return n;
+  };
+  resetPlaySync();
+  EXPECT_EQ(amber(), 0) << "the level line";
+  SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", L"http://127.0.0.1:1");
+  playCount("claude");
+  playSync();
+  SetEnvironmentVariableW(L"ORVISK_WEB_SERVICE", nullptr);
+  ASSERT_EQ(syncStatusText(), "offline – wird später nachgeholt");
+  EXPECT_GT(amber(), 10) << "the warning";
+  resetPlaySync();
+  EXPECT_EQ(amber(), 0) << "the level line again";
 }
 
 json quest(const char* id, bool done, bool claimed) {
