@@ -5,14 +5,22 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "base/config.h"
 #include "fakes/fakeservice.h"
+#include "mascot/feelings.h"
+#include "mascot/speech.h"
+#include "mascot/ladder.h"
 #include "mascot/state.h"
+#include "mascot/walker.h"
 #include "pet/throw.h"
 #include "support/cfgscope.h"
+#include "support/heldclock.h"
 #include "support/support.h"
+#include "support/wintest.h"
 #include "web/sitebridge.h"
 #include "web/sitevisit.h"
 
@@ -194,6 +202,94 @@ TEST(SiteVisit, RompingAgainStaysOnTheSurface) {
   }
 }
 
+// A visit on a real walker window, started onto a browser-sized window: when the site leaves the
+// front the mascot walks home from where its visit took it (in the hand it stays where it is),
+// and a romp that ends after the site was last seen over 3 s ago walks home too.
+struct SiteVisitWin : ::testing::Test {
+  testsupport::TempAppData home{true};
+  testsupport::cfgScope keep{[](Config& c) {
+    c.powerSave = false;
+    c.noSiteVisit = false;
+    c.petMode = false;
+    c.mascotPos = "left";
+  }};
+  HWND browser = nullptr;
+  SiteVisitWin() {
+    if (!walkerWnd) createWalker();
+    mascot = mascotRecord{};
+    resetSiteState();
+    browser = CreateWindowExW(0, testsupport::plainWindowClass(L"OrviskTestBrowser"), L"Pemmi · Shop – Brelvo",
+                              WS_POPUP | WS_VISIBLE, 200, 200, 900, 600, nullptr, nullptr, nullptr, nullptr);
+  }
+  ~SiteVisitWin() override {
+    onSiteLeft();  // no visit runs on into the next test
+    mascot = mascotRecord{};
+    resetSiteState();
+    DestroyWindow(browser);
+  }
+  // A visit with the site in front now; the mascot half way along its walk.
+  void visit() {
+    siteTimes t;
+    t.lastSeen = steadyNow();
+    setSiteTimes(t);
+    ASSERT_NE(browser, nullptr);
+    ASSERT_EQ(startSiteVisit(browser, "shop"), "");
+    ASSERT_EQ(mascot.activity, mascotActivity::walking);
+    ASSERT_GE(mascot.walk.pts.size(), 3u);
+    mascot.walk.pos = mascot.walk.pts[mascot.walk.pts.size() / 2];
+  }
+};
+
+TEST_F(SiteVisitWin, WhenTheSiteLeavesTheFrontTheMascotWalksHome) {
+  visit();
+  pxPoint at = mascot.walk.pos;
+  ASSERT_NE(at, mascotHome());
+  onSiteLeft();
+  EXPECT_EQ(mascot.activity, mascotActivity::walking);
+  ASSERT_GE(mascot.walk.pts.size(), 2u);
+  EXPECT_EQ(mascot.walk.pts.front(), at);
+  EXPECT_EQ(mascot.walk.pts.back(), mascotHome());
+  siteTimes t = siteTimesNow();
+  EXPECT_FALSE(t.rompUntil || t.approachUntil) << "the visit's walk is over";
+  // Once over, a second "left" changes nothing.
+  steadyTime started = mascot.walk.start;
+  onSiteLeft();
+  EXPECT_EQ(mascot.walk.start, started);
+}
+
+TEST_F(SiteVisitWin, HeldInTheHandTheMascotStays) {
+  visit();
+  stopWalkForGrab();
+  mascot.activity = mascotActivity::grabbed;
+  onSiteLeft();
+  EXPECT_EQ(mascot.activity, mascotActivity::grabbed);
+  siteTimes t = siteTimesNow();
+  EXPECT_FALSE(t.rompUntil || t.approachUntil);
+}
+
+TEST_F(SiteVisitWin, ARompEndsAtHomeOnceTheSiteIsNoLongerSeen) {
+  const struct {
+    const char* why;
+    std::chrono::seconds seenAgo;
+    bool home;
+  } cases[] = {
+      {"seen a moment ago: it romps on", 1s, false},
+      {"not seen for 4 s: home", 4s, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.why);
+    visit();
+    pxPoint at = mascot.walk.pts.back();
+    siteTimes t = siteTimesNow();
+    t.lastSeen = steadyNow() - k.seenAgo;
+    setSiteTimes(t);
+    siteRompAgain(at.x, at.y);
+    ASSERT_EQ(mascot.activity, mascotActivity::walking);
+    EXPECT_EQ(mascot.walk.pts.back() == mascotHome(), k.home);
+    onSiteLeft();
+  }
+}
+
 TEST(SiteBridge, TheWindowOfTime) {
   const steadyTime now = steadyTime{} + 1000h;
   const struct {
@@ -244,13 +340,14 @@ struct BridgeFixture : ::testing::Test {
   }};
   fakes::FakeService svc;
   std::shared_ptr<std::atomic<int>> twins = std::make_shared<std::atomic<int>>(0);
+  // The twin service's events: "e1" to "e12" unless a test names others.
+  std::shared_ptr<std::vector<std::string>> events = std::make_shared<std::vector<std::string>>();
   BridgeFixture() {
-    svc.add([n = twins](const fakes::FakeRequest& r) -> std::optional<fakes::FakeReply> {
+    for (int i = 1; i <= 12; i++) events->push_back("e" + std::to_string(i));
+    svc.add([n = twins, ev = events](const fakes::FakeRequest& r) -> std::optional<fakes::FakeReply> {
       if (r.path != "/api/twin") return std::nullopt;
       (*n)++;
-      std::string events = "[";
-      for (int i = 1; i <= 12; i++) events += std::string(i > 1 ? "," : "") + "\"e" + std::to_string(i) + "\"";
-      return fakes::FakeReply::json(200, R"({"events":)" + events + "]}");
+      return fakes::FakeReply::json(200, json{{"events", *ev}}.dump());
     });
     svc.install();
     resetSiteState();
@@ -299,6 +396,71 @@ TEST_F(BridgeFixture, PostsOnlyWithinTheVisitAndQueuesTheNewestTen) {
   setSiteTimes(t);
   EXPECT_FALSE(bridgePass(now)) << "the site left the front 3 min ago";
   EXPECT_EQ(*twins, 1);
+}
+
+// What the mascot does for each event of the twin's visitors: a hop for every one, the event's own
+// reaction and one of its lines for its time; nothing for a visit that began over 6 minutes ago.
+TEST_F(BridgeFixture, TheMascotReactsToEachEvent) {
+  const steadyTime now = steadyNow();
+  testsupport::heldClock clock(now);
+  const struct {
+    const char* event;
+    std::chrono::milliseconds lineFor;  // 0: says nothing
+    std::function<void()> reaction;
+  } cases[] = {
+      {"pet", 2500ms, [&] { EXPECT_EQ(mascot.happyUntil, now + 2s); }},
+      {"ufo", 3000ms, [] {}},
+      {"feed", 2500ms, [] {}},
+      {"wave", 2500ms, [&] {
+         EXPECT_TRUE(waving(now + 1999ms));
+         EXPECT_FALSE(waving(now + 2001ms));
+       }},
+      {"dance", 2500ms, [&] { EXPECT_EQ(mascot.danceUntil, now + 2200ms); }},
+      {"throw", 2500ms, [] {}},
+      {"gibtsnicht", 0ms, [] {}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.event);
+    mascot = mascotRecord{};
+    speech = speechRecord{};
+    waveFor(0ms);
+    *events = {k.event};
+    siteTimes t;
+    t.visitStart = t.lastSeen = now;
+    setSiteTimes(t);
+    ASSERT_TRUE(bridgePass(now));
+    runBridgeEvents();
+    EXPECT_EQ(mascot.hopAt, now) << "every event hops";
+    k.reaction();
+    if (k.lineFor > 0ms) {
+      const auto& lines = bridgeLines(k.event);
+      EXPECT_NE(std::find(lines.begin(), lines.end(), speech.text), lines.end()) << speech.text;
+      EXPECT_EQ(speech.until, now + k.lineFor);
+    } else {
+      EXPECT_EQ(speech.text, "");
+    }
+    EXPECT_TRUE(bridgeQueue().empty());
+  }
+  // Events of a visit that began 6 minutes and a moment ago are dropped.
+  mascot = mascotRecord{};
+  speech = speechRecord{};
+  *events = {"pet"};
+  siteTimes t;
+  t.visitStart = now - 6min - 1s;
+  t.lastSeen = now;
+  setSiteTimes(t);
+  ASSERT_FALSE(bridgePass(now)) << "the bridge asks no more either";
+  t.visitStart = now - 5min;
+  setSiteTimes(t);
+  ASSERT_TRUE(bridgePass(now));
+  t.visitStart = now - 6min - 1s;
+  setSiteTimes(t);
+  runBridgeEvents();
+  EXPECT_EQ(mascot.hopAt, steadyTime{});
+  EXPECT_EQ(speech.text, "");
+  EXPECT_TRUE(bridgeQueue().empty());
+  mascot = mascotRecord{};
+  speech = speechRecord{};
 }
 
 // The twin hears "visiting" while the visit's walk goes on; a grab ends that walk.
