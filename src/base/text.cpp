@@ -267,6 +267,14 @@ std::optional<std::string> unbase64(std::string_view in) {
   return out;
 }
 
+bool isFormatChar(uint32_t cp) {
+  // The direction marks, embeddings, overrides and isolates, the invisible separators and joiners
+  // that no visible text needs (the emoji joiner U+200D and U+200C stay), and the byte order mark.
+  return cp == 0x061C || cp == 0x180E || cp == 0x200B || cp == 0x200E || cp == 0x200F ||
+         (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2060 && cp <= 0x206F) || cp == 0xFEFF ||
+         (cp >= 0xFFF9 && cp <= 0xFFFB);
+}
+
 std::string plainText(std::string_view s) {
   std::string fixed = fixUTF8(s), out;
   out.reserve(fixed.size());
@@ -275,7 +283,7 @@ std::string plainText(std::string_view s) {
     uint32_t cp = decodeCodePoint(std::string_view(fixed).substr(i, n));
     if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
       out += ' ';
-    else
+    else if (!isFormatChar(cp))
       out.append(fixed, i, n);
     i += n;
   }

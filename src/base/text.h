@@ -36,9 +36,11 @@ struct utf8Census {
 };
 utf8Census countUTF8(std::string_view s);
 
-// s as plain text to show: control characters (C0, DEL, C1) become spaces and invalid UTF-8 is
-// replaced, so outside text can neither break lines nor steer the drawing.
+// s as plain text to show: control characters (C0, DEL, C1) become spaces, direction overrides and
+// other invisible format characters (isFormatChar) go, and invalid UTF-8 is replaced, so outside
+// text can neither break lines nor steer the drawing.
 std::string plainText(std::string_view s);
+bool isFormatChar(uint32_t cp);
 
 // Unicode white space (the Go/Unicode White_Space set).
 bool isUnicodeSpace(uint32_t cp);

@@ -303,6 +303,10 @@ std::string oneLine(std::string_view text, int n) {
       pendingSpace = !joined.empty();
       continue;
     }
+    // An override or other format character would steer how the rest of the line is drawn.
+    if (uint32_t cp = decodeCodePoint(ch); (len > 1 || cp < 0x80) && (isFormatChar(cp) || cp < 0x20 || cp == 0x7F ||
+                                                                      (cp >= 0x80 && cp < 0xA0)))
+      continue;
     if (pendingSpace) {
       joined += ' ';
       pendingSpace = false;

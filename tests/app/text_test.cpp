@@ -49,6 +49,11 @@ TEST(Text, Helpers) {
       {"plainText C1", plainText("a\xC2\x85" "b" + nbsp), "a b" + nbsp},
       {"plainText keeps", plainText("&Datei " + euro + grin), "&Datei " + euro + grin},
       {"plainText stray byte", plainText("a\xFF"), "a" + fffd},
+      // A right-to-left override would show "setup\u202Etxt.exe" as "setupexe.txt".
+      {"plainText drops overrides", plainText("setup\xE2\x80\xAE" "txt.exe"), "setuptxt.exe"},
+      {"plainText drops isolates and marks", plainText("\xE2\x81\xA6" "a\xE2\x80\x8F" "b\xEF\xBB\xBF"), "ab"},
+      {"plainText keeps the emoji joiner", plainText("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"),
+       "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB"},
       // Letter case.
       {"asciiLower", asciiLower("\xC3\x84" "BC-x"), "\xC3\x84" "bc-x"},
       {"lowerText Latin-1", lowerText("\xC3\x84" "BC\xC3\x97"), "\xC3\xA4" "bc\xC3\x97"},

@@ -19,6 +19,8 @@ TEST(textHelpers, oneLine) {
       {"äöüßé", 4, "äöü…"},                        // counted in code points, not bytes
       {"a\xE2\x80\x83" "b\xC2\xA0" "c", 10, "a b c"},  // Unicode spaces collapse too
       {"", 10, ""},
+      // a mate's name: no override, isolate or control steers the line
+      {"Mal\xE2\x80\xAE" "lory\x01\xE2\x81\xA6!\xC2\x9B", 10, "Mallory!"},
   };
   for (auto& c : cases) EXPECT_EQ(oneLine(c.in, c.n), c.want) << c.in;
 }
