@@ -22,6 +22,9 @@ using nlohmann::json;
 namespace {
 
 std::atomic<bool> stopping{false};
+// The least time from one long poll's start to the next, and between two syncs for a gap.
+constexpr auto kPushMinGap = 1s;
+constexpr auto kGapSyncEvery = 10s;
 // Waits that only the end of the loops cuts short.
 wakeSignal teamStopWake, pushStopWake;
 
@@ -122,7 +125,7 @@ pollResult teamPoll(int64_t since) {
 }
 
 void teamLoop() {
-  steadyStamp lastSyncAt;
+  steadyStamp lastSyncAt, lastGapSync;
   teamWaitFor(4s, &teamStopWake);
   while (!stopping) {
     Config c = getCfg();
@@ -144,10 +147,12 @@ void teamLoop() {
         lastSyncAt = steadyNow();
       } else {
         pollResult p = teamPoll(since);
-        // A gap (the server holds more than it returned) is closed by a full sync at once.
-        if (p.ok && p.seq > since && processEventsFor(p.events, since, gen) < p.seq) {
+        // A gap (the server holds more than it returned) is closed by a full sync at once, but
+        // a server whose gap never closes gets one such sync per kGapSyncEvery, not one per pass.
+        if (p.ok && p.seq > since && processEventsFor(p.events, since, gen) < p.seq &&
+            longerAgo(lastGapSync, steadyNow(), kGapSyncEvery)) {
           teamSync();
-          lastSyncAt = steadyNow();
+          lastSyncAt = lastGapSync = steadyNow();
         }
       }
     }
@@ -161,6 +166,7 @@ void teamLoop() {
 void teamPushLoop() {
   teamWaitFor(6s, &pushStopWake);
   auto b = 2s;
+  steadyStamp lastGapWake;
   while (!stopping) {
     Config c = getCfg();
     int64_t since;
@@ -176,6 +182,7 @@ void teamPushLoop() {
     }
     json req = {{"action", "wait"}, {"since", since}};
     addCredentials(req);
+    steadyTime started = steadyNow();
     teamReply r = longPoll(req);
     if (stopping) break;
     if (!r.ok()) {
@@ -192,8 +199,14 @@ void teamPushLoop() {
       if (teamState.gen == gen) teamState.lastPushOK = steadyNow();
     }
     int64_t seq = jsonInt(r.body, "seq");
-    if (seq > since && processEventsFor(eventsFrom(r.body.value("events", json())), since, gen) < seq)
+    if (seq > since && processEventsFor(eventsFrom(r.body.value("events", json())), since, gen) < seq &&
+        longerAgo(lastGapWake, steadyNow(), kGapSyncEvery)) {
+      lastGapWake = steadyNow();
       teamWake.send();
+    }
     b = 2s;
+    // A server that answers at once, again and again, must not have the next poll follow at once.
+    auto took = steadyNow() - started;
+    if (took < kPushMinGap) teamWaitFor(std::chrono::ceil<std::chrono::milliseconds>(kPushMinGap - took), &pushStopWake);
   }
 }

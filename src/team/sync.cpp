@@ -264,12 +264,19 @@ void teamSync() {
     teamState.boardKnown = boardKnown;
   }
   std::string name = oneLine(fixUTF8(jsonText(r.body, "teamName")), kTeamTextMax);
-  if (!name.empty())
-    updateCfgIf([&](Config* k) {
-      if (k->teamId != c.teamId || k->teamName == name) return false;
-      k->teamName = name;
-      return true;
-    });
+  // A renamed team is saved once; a server that renames it on every sync gets one save a minute.
+  static std::mutex nameMu;
+  static steadyStamp nameSaved;
+  static std::string nameTeam;
+  std::unique_lock nameLk(nameMu);
+  if (!name.empty() && (nameTeam != c.teamId || longerAgo(nameSaved, steadyNow(), std::chrono::seconds(60))) &&
+      updateCfgIf([&](Config* k) {
+        if (k->teamId != c.teamId || k->teamName == name) return false;
+        k->teamName = name;
+        return true;
+      }))
+    nameSaved = steadyNow(), nameTeam = c.teamId;
+  nameLk.unlock();
   processEventsOf(got, -1, gen);
   sessionState.changed();
   if (settingsHwnd) postEvent(msgTeamSynced);

@@ -117,8 +117,14 @@ TEST(TeamLoops, PushLoopBacksOffAndAGoodAnswerResetsIt) {
   rig.team().setHoldMs(50);
   rig.team().setFaults({.only = {"wait"}, .refuse = "down"});
   std::atomic<bool> healed{false};
+  std::atomic<size_t> backoffs{0};
   scriptedWaits waits;
-  waits.step = [&](size_t n, ms, wakeSignal*) {
+  // A good answer that came at once is followed by a pause of under a second; the rest are the
+  // first wait and the back-off.
+  auto pause = [](ms d) { return d < 1s; };
+  waits.step = [&](size_t, ms d, wakeSignal*) {
+    if (pause(d)) return false;
+    size_t n = backoffs++;
     if (n == 6) {
       rig.team().clearFaults();
       healed = true;
@@ -133,7 +139,10 @@ TEST(TeamLoops, PushLoopBacksOffAndAGoodAnswerResetsIt) {
   EXPECT_TRUE(pushActive());
   rig.team().setFaults({.only = {"wait"}, .refuse = "down"});
   ASSERT_TRUE(testsupport::waitFor([&] { return push.ended.load(); }));
-  EXPECT_EQ(waits.seen(), (std::vector<ms>{6s, 2s, 4s, 8s, 16s, 32s, 32s, 2s}));
+  std::vector<ms> seen = waits.seen(), longer;
+  std::copy_if(seen.begin(), seen.end(), std::back_inserter(longer), [&](ms d) { return !pause(d); });
+  EXPECT_EQ(longer, (std::vector<ms>{6s, 2s, 4s, 8s, 16s, 32s, 32s, 2s}));
+  EXPECT_GE(seen.size() - longer.size(), 2u) << "each quick good answer is followed by a pause";
   EXPECT_FALSE(pushActive());  // a failure clears the last good answer
 }
 
