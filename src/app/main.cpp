@@ -52,6 +52,7 @@
 #include "pet/ufofly.h"
 #include "pet/wire.h"
 #include "settings/settings.h"
+#include "team/courier.h"
 #include "team/prank.h"
 #include "team/team.h"
 #include "team/teamwin.h"
@@ -282,6 +283,8 @@ int child(const std::vector<std::string>& args) {
   goSafe("net", netLoop);
   syncMediaOverlay();
   goSafe("usage", usageLoop);
+  // What an interrupted download of the last run left behind goes before anything new arrives.
+  goSafe("partial", removePartialDownloads);
   goSafe("teampush", teamPushLoop);
   goSafe("team", teamLoop);
   musicLoop();   // starts "music" and the beat

@@ -308,8 +308,7 @@ bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now) 
 bool needsAttention(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests) {
   if (!requests.empty()) return true;
   if (promptItem()) return true;
-  for (const auto& it : inboxCopy())
-    if (it.saving) return true;
+  if (inboxBusy()) return true;
   clockTime now = wallNow();
   if (awayCardShowing()) return true;
   if (netIsDown()) return true;

@@ -73,14 +73,22 @@ struct inboxItem {
   bool loaded = false, saving = false;
   double prog = 0;
   std::string err;
-  steadyTime arrived{};
+  steadyTime arrived{};  // its 15 s count from here: when its details came, moved on while the user is away
+  steadyTime added{};
 };
+
+// What the inbox holds at most: entries, and entries of one sender; with the texts' bounds, a few
+// hundred KiB whatever mates send.
+inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3;
 
 // A parcel that arrived from a team mate: its id and the team member's own name (never a name the
 // parcel carries).
 void addInbox(const std::string& fileID, const std::string& from);
 void removeInbox(const std::string& fileID);
 std::vector<inboxItem> inboxCopy();
+// The entries being downloaded, and whether there are any, without copying the rest.
+std::vector<inboxItem> inboxSaving();
+bool inboxBusy();
 // The entry that waits for the user's answer: the newest loaded one without error, under 15 s old.
 std::optional<inboxItem> promptItem();
 bool acceptPrompt();
@@ -90,9 +98,10 @@ void expireInbox();
 void fileDone(const std::string& fileID);
 void declineInbox(const std::string& fileID);
 void saveInbox(const std::string& fileID);
-// The details cache of visits and throws.
-void prefetchAtt(const std::string& fileID);
-std::pair<std::string, std::string> fetchAttMeta(const std::string& fileID);  // background tasks only
+// The details cache of visits and throws: the parcel's details are asked for on the courier's
+// queue (once per parcel), then `then` runs there with its note and file name (both empty when
+// they never came). false when the queue refused it.
+bool lookupAtt(const std::string& fileID, std::function<void(const std::string& note, const std::string& name)> then);
 std::pair<std::string, std::string> getAttMeta(const std::string& fileID);
 
 // The folder of received files: home\Downloads\Brelvo Desktop Overlay.
@@ -110,6 +119,13 @@ struct createdFile {
   std::string path, error;
 };
 createdFile createUnique(const std::string& folder, const std::string& name);
+// The mark of a download not yet complete ("name.ext.orvisk-part"): no program runs by it, and what
+// is left of one when the program ended is removed at the next start (removePartialDownloads).
+inline constexpr const char* kPartialSuffix = ".orvisk-part";
+// Renames a complete download to the first free "name", "name (2)", ... in folder, never over an
+// existing file: the new path, or an empty path and the error text.
+createdFile renameUnique(const std::string& from, const std::string& folder, const std::string& name);
+void removePartialDownloads();
 bool isRiskyFile(const std::string& name);
 // A chunk address from a team mate: https on blob storage's domain, path under "/co/".
 bool attachmentURLOK(const std::string& url);

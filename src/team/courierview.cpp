@@ -184,8 +184,7 @@ int renderUploadStatus(const painter& p, int x, int y, int w) {
 
 int renderDownloadStatus(const painter& p, int x, int y, int w) {
   int sum = 0;
-  for (const auto& e : inboxCopy()) {
-    if (!e.saving) continue;
+  for (const auto& e : inboxSaving()) {
     std::string text = fillArgs(L("Lade %s von %s … %d %%"), {e.name, e.from, std::to_string(percent(e.prog))});
     sum += statusCard(p, x, y + sum, w, lineSmall + sc(16), text, colInfo, true, e.prog, colInfo);
   }

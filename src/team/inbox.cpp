@@ -37,16 +37,25 @@ namespace {
 
 struct attMetaT {
   std::string note, name;
-  bool loaded = false;
+  int64_t size = 0;
+  bool loaded = false, ok = false;
+  steadyTime at{};  // when it was asked for
 };
 
 std::vector<inboxItem> inboxList;             // under courierMu, arrival order
 std::map<std::string, attMetaT> attMetaCache;  // under courierMu
 
 constexpr auto kOfferFor = 15s;
+// A parcel waits for an absent user this long at most; a flood never piles up for good.
+constexpr auto kInboxKeep = 30min;
+// Details of parcels seen by visits and throws, kept for a while and only so many.
+constexpr auto kMetaKeep = 10min;
+constexpr size_t kMetaMax = 64;
 constexpr int64_t kUnknownChunkMax = int64_t(256) << 20;
-constexpr size_t kNoteMax = 4096, kNameMax = 4096, kURLMax = 2048;
+constexpr size_t kNoteMax = 4096, kNameMax = 1024, kURLMax = 2048;
 constexpr int kNumberingMax = 1000;
+// UTF-16 units of a received name at most: with " (1000)" and the partial mark within Windows' 255.
+constexpr size_t kNameUnitsMax = 200;
 
 // A parcel id as this program makes them: 16 lowercase hex digits.
 bool fileIDOK(const std::string& id) {
@@ -61,6 +70,7 @@ struct fileInfo {
   bool bad = false;  // a size or address list that no parcel of this program has
   std::string note, name;
   int64_t size = 0;
+  bool sized = false;  // the reply names a size (0 is an empty file); without one it is unknown
   std::vector<std::string> urls;
 };
 
@@ -76,7 +86,7 @@ fileInfo readFileInfo(const json& j) {
     if (s < 0 || s > double(kAttachMax) || s != double(int64_t(s)))
       f.bad = true;
     else
-      f.size = int64_t(s);
+      f.size = int64_t(s), f.sized = true;
   }
   if (j.contains("urls") && j["urls"].is_array()) {
     if (j["urls"].size() > kChunksMax) f.bad = true;
@@ -144,7 +154,7 @@ void writeZone(const std::string& path) {
 std::string parcelFault(const fileInfo& f) {
   if (f.bad) return "ungültig";
   if (f.name.empty() || f.urls.empty()) return "keine Datei";
-  if (f.size > 0 && int64_t(f.urls.size()) > chunksFor(f.size)) return "zu viele Teile";
+  if (f.sized && int64_t(f.urls.size()) > chunksFor(f.size)) return "zu viele Teile";
   for (const auto& u : f.urls)
     if (!attachmentURLOK(u)) return "Adresse abgelehnt";
   return "";
@@ -164,7 +174,8 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
     r.headers = {{"User-Agent", pemmiAgent()}};
     r.timeoutMs = 300000;
     r.followRedirects = false;
-    int64_t room = f.size > 0 ? f.size - done : std::min(kUnknownChunkMax, kAttachMax - done);
+    // One byte beyond the offer is room enough to tell a longer body.
+    int64_t room = f.sized ? f.size - done + 1 : std::min(kUnknownChunkMax, kAttachMax - done);
     r.maxBytes = size_t(std::max<int64_t>(room, 0));
     std::string werr;
     // An error reply's body lands in the file too; the failure below deletes it.
@@ -186,9 +197,10 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
     if (!werr.empty()) return werr;
     if (!res.ok()) return res.error;
     if (res.status != 200) return "HTTP " + std::to_string(res.status);
+    if (f.sized && done > f.size) return "zu groß";
     if (f.size <= 0) report(double(i + 1) / double(f.urls.size()));
   }
-  if (f.size > 0 && done != f.size) return "zu klein";
+  if (f.sized && done != f.size) return "zu klein";
   return "";
 }
 
@@ -211,16 +223,21 @@ void download(const std::string& id) {
   std::string dir = downloadsDir();
   std::error_code ec;  // a folder that cannot be made shows when the file is created
   std::filesystem::create_directories(std::filesystem::u8path(dir), ec);
-  createdFile out = createUnique(dir, f.name);
-  if (out.h == INVALID_HANDLE_VALUE) {
-    updToast(out.error, colErr);
+  // The bytes go to a partial file beside the final one, which gets its name only when complete:
+  // an interrupted download never leaves a half file under a name that runs or opens.
+  createdFile part = createUnique(dir, safeFileName(f.name) + kPartialSuffix);
+  if (part.h == INVALID_HANDLE_VALUE) {
+    updToast(part.error, colErr);
     setEntry(id, [](inboxItem& e) { e.saving = false; });
     return;
   }
-  std::string err = fetchChunks(out.h, id, f);
-  CloseHandle(out.h);
-  if (!err.empty()) {
-    DeleteFileW(u16(out.path).c_str());
+  std::string err = fetchChunks(part.h, id, f);
+  CloseHandle(part.h);
+  createdFile out;
+  if (err.empty()) out = renameUnique(part.path, dir, f.name);
+  if (!err.empty() || out.path.empty()) {
+    DeleteFileW(u16(part.path).c_str());
+    if (err.empty()) updToast(out.error, colErr);
     return failed();
   }
   writeZone(out.path);
@@ -255,6 +272,56 @@ void realReveal(const std::string& path) {
 
 bool superscriptDigit(uint32_t cp) { return cp == 0xB9 || cp == 0xB2 || cp == 0xB3; }
 
+// The courier's lookups and reports ("fileget", "filedone") of what mates send: a few workers, a
+// bounded queue, the same parcel asked for once.
+taskQueue& courierTasks() {
+  static taskQueue& q = *new taskQueue("courier", 2, 32);
+  return q;
+}
+
+// Under courierMu: old details go, and the cache never holds more than kMetaMax.
+void pruneMeta(steadyTime now) {
+  for (auto it = attMetaCache.begin(); it != attMetaCache.end();)
+    it = it->second.loaded && now - it->second.at > kMetaKeep ? attMetaCache.erase(it) : std::next(it);
+  while (attMetaCache.size() > kMetaMax) {
+    auto oldest = attMetaCache.end();
+    for (auto it = attMetaCache.begin(); it != attMetaCache.end(); ++it)
+      if (it->second.loaded && (oldest == attMetaCache.end() || it->second.at < oldest->second.at)) oldest = it;
+    if (oldest == attMetaCache.end()) break;
+    attMetaCache.erase(oldest);
+  }
+}
+
+void storeMeta(const std::string& id, const fileInfo& f) {
+  std::lock_guard lk(courierMu);
+  attMetaT& m = attMetaCache[id];
+  if (m.at == steadyTime{}) m.at = steadyNow();
+  m.ok = f.ok;
+  if (f.ok) {
+    m.note = plainText(f.note);
+    m.name = plainText(f.name);
+    m.size = f.size;
+  }
+  m.loaded = true;
+}
+
+// The inbox entry's details: the countdown of its card starts when it can show.
+void fillEntry(const std::string& id, const fileInfo& f) {
+  setEntry(id, [&](inboxItem& e) {
+    // The sender stays the team member the event came from: a name in the reply is not trusted.
+    if (!f.ok) {
+      e.err = L("Der Anhang ist nicht mehr verfügbar.");
+    } else {
+      // What is drawn of a mate's parcel: no overrides that turn "exe.txt" into "txt.exe".
+      e.note = plainText(f.note);
+      e.name = plainText(f.name);
+      e.size = f.size;
+    }
+    e.loaded = true;
+    e.arrived = steadyNow();
+  });
+}
+
 }  // namespace
 
 courierEnv& courierServices() {
@@ -270,32 +337,34 @@ courierEnv& courierServices() {
 void addInbox(const std::string& id, const std::string& sender) {
   if (!fileIDOK(id)) return;
   std::string from = oneLine(sender, kTeamTextMax);
+  std::optional<fileInfo> known;
   {
     std::lock_guard lk(courierMu);
-    for (const auto& e : inboxList)
+    size_t fromSender = 0;
+    for (const auto& e : inboxList) {
       if (e.fileID == id) return;
+      if (e.from == from) fromSender++;
+    }
+    // A mate who sends parcel after parcel fills no more than a few places.
+    if (inboxList.size() >= kInboxMax || fromSender >= kInboxPerSender) return;
     inboxItem e;
     e.fileID = id;
     e.from = from;
-    e.arrived = steadyNow();
+    e.arrived = e.added = steadyNow();
+    // Details a plane or a guest already fetched are not asked for again.
+    if (auto m = attMetaCache.find(id); m != attMetaCache.end() && m->second.loaded && m->second.ok) {
+      known.emplace();
+      known->ok = true;
+      known->note = m->second.note;
+      known->name = m->second.name;
+      known->size = m->second.size;
+    }
     inboxList.push_back(e);
   }
   awayPost(from, L("Post (wartet im Overlay)"));
   playSoundOpt("visit", false);
-  goSafe("fileget", [id] {
-    fileInfo f = fileGet(id);
-    // The sender stays the team member the event came from: a name in the reply is not trusted.
-    setEntry(id, [&](inboxItem& e) {
-      if (!f.ok) {
-        e.err = L("Der Anhang ist nicht mehr verfügbar.");
-      } else {
-        e.note = f.note;
-        e.name = f.name;
-        e.size = f.size;
-      }
-      e.loaded = true;
-    });
-  });
+  if (known) return fillEntry(id, *known);
+  if (!courierTasks().post([id] { fillEntry(id, fileGet(id)); }, "get:" + id)) removeInbox(id);
 }
 
 void removeInbox(const std::string& id) {
@@ -310,6 +379,19 @@ void removeInbox(const std::string& id) {
 std::vector<inboxItem> inboxCopy() {
   std::lock_guard lk(courierMu);
   return inboxList;
+}
+
+std::vector<inboxItem> inboxSaving() {
+  std::vector<inboxItem> out;
+  std::lock_guard lk(courierMu);
+  for (const auto& e : inboxList)
+    if (e.saving) out.push_back(e);
+  return out;
+}
+
+bool inboxBusy() {
+  std::lock_guard lk(courierMu);
+  return std::any_of(inboxList.begin(), inboxList.end(), [](const inboxItem& e) { return e.saving; });
 }
 
 std::optional<inboxItem> promptItem() {
@@ -342,17 +424,20 @@ bool declinePrompt() {
 
 void expireInbox() {
   steadyTime now = steadyNow();
-  if (courierServices().idle() > 60s) {
-    std::lock_guard lk(courierMu);
-    for (auto& e : inboxList)
-      if (e.loaded && !e.saving) e.arrived = now;
-    return;
-  }
+  bool idle = courierServices().idle() > 60s;
   std::vector<std::string> gone;
   {
     std::lock_guard lk(courierMu);
-    for (const auto& e : inboxList)
-      if (e.loaded && !e.saving && now - e.arrived > kOfferFor) gone.push_back(e.fileID);
+    for (auto& e : inboxList) {
+      if (!e.loaded || e.saving) continue;
+      // While the user is away the 15 s start again, up to the time a parcel waits at most.
+      if (now - e.added > kInboxKeep)
+        gone.push_back(e.fileID);
+      else if (idle)
+        e.arrived = now;
+      else if (now - e.arrived > kOfferFor)
+        gone.push_back(e.fileID);
+    }
   }
   for (const auto& id : gone) declineInbox(id);
   if (!gone.empty()) updToast(L("Post nicht angenommen – automatisch abgelehnt."), colDim);
@@ -361,7 +446,7 @@ void expireInbox() {
 void fileDone(const std::string& id) {
   json req = {{"action", "filedone"}, {"fileId", id}};
   addCredentials(req);
-  goSafe("filedone", [req] { teamCall(req); });
+  courierTasks().post([req] { teamCall(req); }, "done:" + id);
 }
 
 void declineInbox(const std::string& id) {
@@ -381,39 +466,25 @@ void saveInbox(const std::string& id) {
   goSafe("download", [id] { download(id); });
 }
 
-void prefetchAtt(const std::string& id) {
-  if (!fileIDOK(id)) return;
-  {
-    std::lock_guard lk(courierMu);
-    if (attMetaCache.count(id)) return;
-    attMetaCache[id] = attMetaT{};
-  }
-  goSafe("attmeta", [id] {
-    fileInfo f = fileGet(id);
-    {
-      std::lock_guard lk(courierMu);
-      attMetaT& m = attMetaCache[id];
-      if (f.ok) {
-        m.note = f.note;
-        m.name = f.name;
-      }
-      m.loaded = true;
-    }
-    if (HWND w = visitWnd) InvalidateRect(w, nullptr, FALSE);
-  });
-}
-
-std::pair<std::string, std::string> fetchAttMeta(const std::string& id) {
-  prefetchAtt(id);
-  for (int i = 0; i < 100; i++) {
-    {
-      std::lock_guard lk(courierMu);
-      auto it = attMetaCache.find(id);
-      if (it == attMetaCache.end() || it->second.loaded) break;
-    }
-    courierServices().sleep(100ms);
-  }
-  return getAttMeta(id);
+bool lookupAtt(const std::string& id, std::function<void(const std::string& note, const std::string& name)> then) {
+  if (!fileIDOK(id)) return false;
+  return courierTasks().post(
+      [id, then = std::move(then)] {
+        bool have;
+        {
+          std::lock_guard lk(courierMu);
+          pruneMeta(steadyNow());
+          auto it = attMetaCache.find(id);
+          have = it != attMetaCache.end() && it->second.loaded;
+          if (!have) attMetaCache[id].at = steadyNow();
+        }
+        if (!have) storeMeta(id, fileGet(id));
+        if (HWND w = visitWnd) InvalidateRect(w, nullptr, FALSE);
+        auto [note, name] = getAttMeta(id);
+        if (then) then(note, name);
+      },
+      // the same parcel thrown twice is asked for once
+      "meta:" + id);
 }
 
 std::pair<std::string, std::string> getAttMeta(const std::string& id) {
@@ -462,6 +533,26 @@ std::string safeFileName(const std::string& in) {
     chars.resize(150 - ext.size());
     chars.insert(chars.end(), ext.begin(), ext.end());
     // A cut may end on a blank or a dot again, which Windows would drop from the name.
+    trim();
+  }
+  // The file system counts UTF-16 units (255 a name): a character beyond the BMP takes two. The
+  // stem is cut further so that numbering and the partial mark still fit.
+  auto units = [](const std::string& c) { return c.size() == 4 ? size_t(2) : size_t(1); };
+  size_t total = 0;
+  for (const auto& c : chars) total += units(c);
+  if (total > kNameUnitsMax) {
+    auto dot = std::find(chars.rbegin(), chars.rend(), ".");
+    size_t extLen = dot == chars.rend() ? 0 : size_t(dot - chars.rbegin()) + 1;
+    size_t extUnits = 0;
+    for (size_t i = chars.size() - extLen; i < chars.size(); i++) extUnits += units(chars[i]);
+    if (extUnits > 20) extLen = 0, extUnits = 0;  // no extension worth keeping
+    std::vector<std::string> ext(chars.end() - ptrdiff_t(extLen), chars.end());
+    chars.resize(chars.size() - extLen);
+    while (!chars.empty() && total > kNameUnitsMax) {
+      total -= units(chars.back());
+      chars.pop_back();
+    }
+    chars.insert(chars.end(), ext.begin(), ext.end());
     trim();
   }
   std::string name;
@@ -530,6 +621,40 @@ createdFile createUnique(const std::string& folder, const std::string& name) {
   }
   out.error = lastErrorText(ERROR_FILE_EXISTS);
   return out;
+}
+
+createdFile renameUnique(const std::string& from, const std::string& folder, const std::string& name) {
+  auto [stem, ext] = stemExt(safeFileName(name));
+  createdFile out;
+  for (int n = 1; n <= kNumberingMax; n++) {
+    std::string p = numbered(folder, stem, ext, n);
+    // Without REPLACE_EXISTING: a file that took the name meanwhile is never overwritten.
+    if (MoveFileExW(u16(from).c_str(), u16(p).c_str(), MOVEFILE_WRITE_THROUGH)) {
+      out.path = p;
+      return out;
+    }
+    DWORD e = GetLastError();
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
+      out.error = lastErrorText(e);
+      return out;
+    }
+  }
+  out.error = lastErrorText(ERROR_FILE_EXISTS);
+  return out;
+}
+
+void removePartialDownloads() {
+  std::wstring dir = u16(downloadsDir());
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*" + u16(kPartialSuffix)).c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring n = fd.cFileName;
+    // The pattern also matches short names: only the suffix itself counts.
+    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && endsWithNoCase(u8(n), kPartialSuffix))
+      DeleteFileW((dir + L"\\" + n).c_str());
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
 }
 
 bool isRiskyFile(const std::string& name) {

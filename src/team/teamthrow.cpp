@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <mutex>
 
 #include "base/config.h"
 #include "base/i18n.h"
@@ -102,9 +104,27 @@ void awayHostNote(const std::string& from, const std::string& verb, const std::s
   if (awayNote(away, from, verb, arg, steadyNow()) && !away.name.empty()) mascot.awayAt = away.name;
 }
 
+namespace {
+std::mutex throwRateMu;
+// A mate throws now and then (the mascot is away 30 s each time): ten a minute is plenty.
+senderRate throwRate{10, std::chrono::seconds(60), 256, {}};  // under throwRateMu
+std::string throwRateTeam;                                    // the team those are of
+}  // namespace
+
+void forgetThrowRates() {
+  std::lock_guard lk(throwRateMu);
+  throwRate.seen.clear();
+}
+
 void receiveThrow(const teamEvent& e) {
   Config c = getCfg();
   if (c.teamMemberId.empty() || e.target != c.teamMemberId || !c.teamThrow) return;
+  {
+    // A mate throws a mascot now and then; a stream of throws is a flood, and its excess is dropped.
+    std::lock_guard lk(throwRateMu);
+    if (throwRateTeam != c.teamId) throwRate.seen.clear(), throwRateTeam = c.teamId;
+    if (!throwRate.admit(e.memberId, steadyNow())) return;
+  }
   throwIn t = parseThrowText(e.text, e.memberId);
   std::vector<teamMember> members = teamMembersCopy();
   auto listed = [&](const std::string& id) {
@@ -143,17 +163,20 @@ void receiveThrow(const teamEvent& e) {
   if (t.traj) v.traj = std::make_shared<trajIn>(*t.traj);
   if (v.attID.empty()) return queueVisit(std::move(v));
   // A file comes by paper plane instead of the guest; a note (or details that never came) rides
-  // on the guest's sign.
-  goSafe("attkind", [v = std::move(v)]() mutable {
-    if (!fetchAttMeta(v.attID).second.empty()) {
-      planeJob job;
-      job.from = v.name;
-      job.attID = v.attID;
-      job.look = v.look;
-      job.firework = v.firework;
-      queuePlane(job);
+  // on the guest's sign. The choice waits for the details as long as their request takes: a slow
+  // answer must not turn a file into a guest that drops it.
+  std::string id = v.attID;
+  auto job = std::make_shared<visit>(std::move(v));
+  lookupAtt(id, [job](const std::string&, const std::string& name) {
+    if (!name.empty()) {
+      planeJob p;
+      p.from = job->name;
+      p.attID = job->attID;
+      p.look = job->look;
+      p.firework = job->firework;
+      queuePlane(p);
       return;
     }
-    queueVisit(std::move(v));
+    queueVisit(std::move(*job));
   });
 }

@@ -38,3 +38,5 @@ void awayHostNote(const std::string& from, const std::string& verb, const std::s
 
 // A "throw" event addressed here (the team loop's thread): the own mascot back, or a guest.
 void receiveThrow(const teamEvent& e);
+// Forgets how often each mate threw lately (a new team does; tests start afresh).
+void forgetThrowRates();

@@ -217,3 +217,20 @@ bool awayNote(awayRec& a, const std::string& from, const std::string& verb, cons
   }
   return false;
 }
+
+bool senderRate::admit(const std::string& who, steadyTime now) {
+  auto forget = [&](std::deque<steadyTime>& q) {
+    while (!q.empty() && now - q.front() >= window) q.pop_front();
+  };
+  if (!seen.count(who) && seen.size() >= senders)
+    for (auto it = seen.begin(); it != seen.end();) {
+      forget(it->second);
+      it = it->second.empty() ? seen.erase(it) : std::next(it);
+    }
+  if (!seen.count(who) && seen.size() >= senders) return false;
+  auto& q = seen[who];
+  forget(q);
+  if (q.size() >= burst) return false;
+  q.push_back(now);
+  return true;
+}

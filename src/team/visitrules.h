@@ -7,6 +7,8 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +47,17 @@ struct throwIn {
   bool operator==(const throwIn&) const = default;
 };
 throwIn parseThrowText(std::string_view text, const std::string& sender);
+
+// How often one team mate may set off work here (a throw, a parcel): at most `burst` times within
+// `window`; beyond that the event is dropped. The table forgets quiet senders and holds at most
+// `senders` of them.
+struct senderRate {
+  size_t burst = 3;
+  steadyTime::duration window = std::chrono::seconds(60);
+  size_t senders = 256;
+  std::map<std::string, std::deque<steadyTime>> seen;
+  bool admit(const std::string& who, steadyTime now);
+};
 
 // ---- the guest on the screen
 

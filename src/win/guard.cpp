@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <ctime>
@@ -77,6 +79,67 @@ void goSafe(std::string name, std::function<void()> fn) {
   } catch (const std::exception& e) {
     logf("Task %s konnte nicht gestartet werden: %s", name.c_str(), e.what());
   }
+}
+
+struct taskQueue::state {
+  std::string name;
+  int workers = 1;
+  size_t capacity = 1;
+  mutable std::mutex mu;
+  std::condition_variable cv;
+  std::deque<std::pair<std::string, std::function<void()>>> q;
+  int running = 0, busy = 0;
+};
+
+taskQueue::taskQueue(std::string name, int workers, size_t capacity) : s_(std::make_shared<state>()) {
+  s_->name = std::move(name);
+  s_->workers = std::max(1, workers);
+  s_->capacity = std::max<size_t>(1, capacity);
+}
+
+bool taskQueue::post(std::function<void()> fn, const std::string& key) {
+  std::shared_ptr<state> s = s_;
+  {
+    std::lock_guard lk(s->mu);
+    if (!key.empty())
+      for (const auto& t : s->q)
+        if (t.first == key) return true;
+    if (s->q.size() >= s->capacity) return false;
+    s->q.emplace_back(key, std::move(fn));
+    if (s->running - s->busy >= int(s->q.size()) || s->running >= s->workers) {
+      s->cv.notify_one();
+      return true;
+    }
+    s->running++;
+  }
+  try {
+    // The worker holds the state, so a queue that lives as long as the process never ends under it.
+    std::thread([s] {
+      std::unique_lock lk(s->mu);
+      for (;;) {
+        if (s->q.empty() && !s->cv.wait_for(lk, std::chrono::seconds(5), [&] { return !s->q.empty(); })) break;
+        auto task = std::move(s->q.front().second);
+        s->q.pop_front();
+        s->busy++;
+        lk.unlock();
+        guard(s->name.c_str(), false, task);
+        task = nullptr;
+        lk.lock();
+        s->busy--;
+      }
+      s->running--;
+    }).detach();
+  } catch (const std::exception& e) {
+    std::lock_guard lk(s->mu);
+    s->running--;
+    logf("Task %s konnte nicht gestartet werden: %s", s->name.c_str(), e.what());
+  }
+  return true;
+}
+
+size_t taskQueue::pending() const {
+  std::lock_guard lk(s_->mu);
+  return s_->q.size() + size_t(s_->busy);
 }
 
 namespace {

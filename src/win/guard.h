@@ -2,6 +2,7 @@
 #pragma once
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,23 @@ void panicked(const std::string& name, const std::string& value, bool fatal);
 
 // Starts fn as a detached background task under guard(name, fatal = false). Returns at once.
 void goSafe(std::string name, std::function<void()> fn);
+
+// A bounded queue of background tasks run by at most `workers` threads under the panic guard, for
+// work that outsiders can set off (a team mate's parcels and throws): never a thread per event.
+// Workers start on demand and end after a few idle seconds.
+class taskQueue {
+ public:
+  taskQueue(std::string name, int workers, size_t capacity);
+  // false when the queue is full: the task is refused. With a key, a task whose key already waits
+  // is not queued again (coalesced, true).
+  bool post(std::function<void()> fn, const std::string& key = "");
+  // Tasks waiting and running.
+  size_t pending() const;
+
+ private:
+  struct state;
+  std::shared_ptr<state> s_;
+};
 
 // Faults that no guard can catch (access violations, std::terminate) are logged before the
 // process ends with a non-zero code, so the supervisor restarts the child.

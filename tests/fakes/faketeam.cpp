@@ -392,12 +392,14 @@ json FakeTeam::act(const json& in, bool& hold, int64_t& since, std::string& team
       return {{"ok", true}};
     }
     const ChunkFaults& f = chunkFaults_;
-    return {{"ok", true},
-            {"note", p.note},
-            {"name", p.name},
-            {"size", f.size >= 0 ? f.size : p.size},
-            {"from", f.fromName.empty() ? p.from : f.fromName},
-            {"urls", f.urls.is_null() ? p.urls : f.urls}};
+    json got = {{"ok", true},
+                {"note", p.note},
+                {"name", p.name},
+                {"size", f.size >= 0 ? f.size : p.size},
+                {"from", f.fromName.empty() ? p.from : f.fromName},
+                {"urls", f.urls.is_null() ? p.urls : f.urls}};
+    if (f.noSize) got.erase("size");
+    return got;
   }
   if (action == "poll" || action == "wait") {
     int64_t after = in.contains("since") && in["since"].is_number_integer() ? in["since"].get<int64_t>() : -1;

@@ -68,6 +68,7 @@ class FakeTeam {
     std::string fromName;     // "fileget" names this sender instead of the one who offered
     nlohmann::json urls;      // "fileget" hands out these addresses instead when not null
     int64_t size = -1;        // "fileget" names this size instead when not negative
+    bool noSize = false;      // "fileget" names no size at all
     bool gate = false;        // uploads wait until releaseChunks()
     int holdBlobFrom = -1;    // blob answers of this chunk index and later wait until releaseChunks()
   };

@@ -175,6 +175,13 @@ TEST(CourierNames, SafeFileName) {
   std::string want;
   for (int i = 0; i < 146; i++) want += "\xC3\xA4";
   EXPECT_EQ(safeFileName(umlauts + ".txt"), want + ".txt");
+  // Beyond the BMP a character is two UTF-16 units, of which Windows allows 255 a name: 150 emoji
+  // keep as many as fit in 200 units with the numbering and the partial mark still to come.
+  std::string emoji, kept;
+  for (int i = 0; i < 150; i++) emoji += "\xF0\x9F\x98\x80";
+  for (int i = 0; i < 98; i++) kept += "\xF0\x9F\x98\x80";
+  EXPECT_EQ(safeFileName(emoji + ".txt"), kept + ".txt");
+  EXPECT_EQ(safeFileName(emoji), kept + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
 }
 
 TEST(CourierNames, RiskyFiles) {
@@ -501,6 +508,7 @@ TEST(CourierInbox, DownloadsAreBounded) {
       {"a body shorter than offered", [](auto& f, auto&) { f.cut = 1; }, true},
       {"a status other than 200", [](auto& f, auto&) { f.blobStatus = 203; }, true},
       {"a size above the limit", [](auto& f, auto&) { f.size = (int64_t(500) << 20) + 1; }, false},
+      {"an offered size of 0 is an empty file, not any size", [](auto& f, auto&) { f.size = 0; }, true},
       {"plain http", [](auto& f, const attachment& a) {
          f.urls = {"http" + a.urls[0].substr(5)};
        }, false},
@@ -543,7 +551,7 @@ TEST(CourierInbox, UnknownSizeReportsPerAddress) {
   attachment a = rig.uploaded(rig.file("zwei.bin", pattern((size_t(4) << 20) + 10)));
   rig.offerAndReceive(*takeAttachForThrow().first);
   fakes::FakeTeam::ChunkFaults f;
-  f.size = 0;
+  f.noSize = true;
   f.holdBlobFrom = 1;
   rig.fake.team.setChunkFaults(f);
   saveInbox(a.fileID);
@@ -760,4 +768,84 @@ TEST(CourierParcel, DroppedFilesAttachTheFirst) {
   EXPECT_EQ(getAttach()->path, first) << "only the first of several files";
   EXPECT_TRUE(waitFor([] { return !getAttach()->uploading; }, 60s));
   EXPECT_EQ(rig.fake.team.chunk(getAttach()->fileID, 0), "1");
+}
+
+TEST(CourierInbox, SlowDetailsStillBringThePlaneAndTheCard) {
+  courierRig rig;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  attachment file = rig.uploaded(rig.file("langsam.bin", "LANGSAM"));
+  sendThrowWith(*takeAttachForThrow().first, "left|mate", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(file.fileID).has_value(); }, 30s));
+  // The server holds every "fileget" until let go, and meanwhile more than any offer's 15 s pass.
+  fakes::FakeTeam::Faults slow;
+  slow.only = {"fileget"};
+  slow.gate = true;
+  rig.fake.team.setFaults(slow);
+  heldClock clock;
+  teamEvent e;
+  e.id = 2000;
+  e.memberId = "slow-mate";
+  e.name = "Ximena";
+  e.type = "throw";
+  e.target = getCfg().teamMemberId;
+  e.text = "left|slow-mate|f:" + file.fileID;
+  processEvents({e}, 0);
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") >= 1; }, 30s));
+  clock.advance(16s);
+  rig.fake.team.clearFaults();
+  rig.fake.team.release();
+  ASSERT_TRUE(waitFor([&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }, 30s))
+      << "the file never reached the inbox";
+  EXPECT_TRUE(visitQueueCopy().empty()) << "a file comes by plane, however long its details took";
+  auto card = promptItem();
+  ASSERT_TRUE(card) << "the card's 15 s start when it can show";
+  EXPECT_EQ(card->name, "langsam.bin");
+
+  // The same for a parcel that reaches the inbox directly, before its details.
+  attachNote("Spät");
+  auto note = *takeAttachForThrow().first;
+  sendThrowWith(note, "left|mate", "");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(note.fileID).has_value(); }, 30s));
+  size_t asked = rig.fake.team.count("fileget");
+  rig.fake.team.setFaults(slow);
+  addInbox(note.fileID, "Ximena");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") > asked; }, 30s));
+  clock.advance(16s);
+  rig.fake.team.clearFaults();
+  rig.fake.team.release();
+  ASSERT_TRUE(waitFor([&] { return rig.entry(note.fileID) && rig.entry(note.fileID)->loaded; }, 30s));
+  card = promptItem();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->note, "Spät");
+  dropGuests();
+}
+
+TEST(CourierInbox, AFloodOfParcelsIsBounded) {
+  courierRig rig;
+  heldClock clock;
+  auto idOf = [](int i) {
+    char b[17];
+    std::snprintf(b, sizeof b, "%016x", 0xf100d000 + i);
+    return std::string(b);
+  };
+  // One mate: a few places; everyone together: the inbox's bound.
+  for (int i = 0; i < 10; i++) addInbox(idOf(i), "Mallory");
+  EXPECT_EQ(inboxCopy().size(), kInboxPerSender);
+  for (int i = 10; i < 60; i++) addInbox(idOf(i), "Mate " + std::to_string(i));
+  EXPECT_EQ(inboxCopy().size(), kInboxMax);
+  ASSERT_TRUE(waitFor([] {
+    auto in = inboxCopy();
+    return std::all_of(in.begin(), in.end(), [](const inboxItem& e) { return e.loaded; });
+  }, 60s)) << "the courier's queue worked them off";
+  EXPECT_TRUE(inboxSaving().empty());
+  EXPECT_FALSE(inboxBusy());
+  // An absent user finds parcels waiting, but not for ever.
+  rig.idle = 120s;
+  clock.advance(29min);
+  expireInbox();
+  EXPECT_EQ(inboxCopy().size(), kInboxMax);
+  clock.advance(2min);
+  expireInbox();
+  EXPECT_TRUE(inboxCopy().empty()) << "entries expire while the user is away too";
 }

@@ -44,6 +44,7 @@ struct guestRig : teamRig {
     }
     if (!visitWnd) createVisitWindow();
     drain();
+    forgetThrowRates();
     away = {};
     mascot.awayAt.clear();
   }

@@ -85,6 +85,33 @@ TEST(ThrowText, PartsInAnyOrder) {
   for (const auto& r : rows) EXPECT_EQ(parseThrowText(r.text, "s9"), r.want) << r.name;
 }
 
+TEST(ThrowText, OneSendersFloodIsCut) {
+  senderRate r;
+  r.burst = 3;
+  r.window = std::chrono::seconds(60);
+  r.senders = 2;
+  const steadyTime t0 = steadyNow();
+  using std::chrono::seconds;
+  struct row {
+    const char* why;
+    std::string who;
+    seconds at;
+    bool want;
+  } rows[] = {
+      {"a first throw", "m", seconds(0), true},
+      {"a second at once", "m", seconds(1), true},
+      {"a third", "m", seconds(2), true},
+      {"the fourth within the minute is a flood", "m", seconds(30), false},
+      {"another mate is not held back by it", "n", seconds(30), true},
+      {"a third sender while two are still active", "o", seconds(31), false},
+      {"a minute after the first, room for one again", "m", seconds(60), true},
+      {"but not for two", "m", seconds(60), false},
+      {"quiet senders are forgotten: room for a new one", "o", seconds(200), true},
+  };
+  for (const auto& w : rows) EXPECT_EQ(r.admit(w.who, t0 + w.at), w.want) << w.why;
+  EXPECT_LE(r.seen.size(), 2u);
+}
+
 TEST(VisitEntry, WhereAndHowAGuestComesIn) {
   const pxRect wa{100, 50, 1100, 850};  // 1000 × 800
   const visitBox box = visitBoxFor(1, 16, false);
