@@ -372,5 +372,6 @@ int orviskMain(const std::vector<std::string>& args) {
   }
   int code = 0;
   guard("main", true, [&] { code = child(args); });
+  if (code == 0) tellSupervisorEnded();
   return code;
 }

@@ -180,7 +180,17 @@ void installFaultHandlers() {
 
 namespace {
 
+// The child sets this event when it ends normally: under Wine a child killed from outside can
+// report exit code 0, so a 0 alone does not tell a normal end.
+const wchar_t* kEndEventVar = L"ORVISK_CHILD_END";
+
 bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string& err) {
+  static const std::wstring endName = L"Local\\OrviskChildEnd-" + std::to_wstring(GetCurrentProcessId());
+  static HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, endName.c_str());
+  if (ended) {
+    ResetEvent(ended);
+    SetEnvironmentVariableW(kEndEventVar, endName.c_str());
+  }
   std::wstring exe = u16(exePath);
   std::wstring cmd = quoteArg(exe);
   for (auto& a : args) cmd += L" " + quoteArg(u16(a));
@@ -198,10 +208,24 @@ bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string&
   if (!ok) err = "Warten auf den Prozess: Fehler " + std::to_string(GetLastError());
   CloseHandle(pi.hProcess);
   code = c;
+  if (ok && c == 0 && ended && WaitForSingleObject(ended, 0) != WAIT_OBJECT_0) {
+    logf("Supervisor: Overlay endete mit Code 0, aber ohne sich abzumelden – gilt als Absturz");
+    code = 1;
+  }
   return ok;
 }
 
 }  // namespace
+
+void tellSupervisorEnded() {
+  wchar_t name[128];
+  DWORD n = GetEnvironmentVariableW(kEndEventVar, name, 128);
+  if (n == 0 || n >= 128) return;
+  if (HANDLE e = OpenEventW(EVENT_MODIFY_STATE, FALSE, name)) {
+    SetEvent(e);
+    CloseHandle(e);
+  }
+}
 
 superviseEnv realSuperviseEnv() {
   superviseEnv e;

@@ -54,8 +54,11 @@ struct superviseEnv {
   std::function<void(std::chrono::milliseconds)> sleep;
 };
 
-// The real one: starts exePath with CreateProcessW, the steady clock and Sleep.
+// The real one: starts exePath with CreateProcessW, the steady clock and Sleep. A child that ends
+// with code 0 without tellSupervisorEnded counts as crashed.
 superviseEnv realSuperviseEnv();
+// The child's word to its supervisor that it ends normally, said just before it returns code 0.
+void tellSupervisorEnded();
 
 // Runs the child with "--child" + args and restarts it 2 s after a non-zero exit with exactly
 // "--child" "--crashed"; gives up after the sixth crash within 600 s with a box naming the log.
