@@ -1,16 +1,28 @@
-// A hostile game service against the real program: a reply nested to the reader's limit and a
-// flood of rewards, then a stop and a start. config.json must load as it was written.
+// Hostile services against the real program. The game service: a reply nested to the reader's
+// limit and a flood of rewards, then a stop and a start; config.json must load as it was written.
+// A team mate and the team server: floods of parcels and throws, with "fileget" answering late,
+// leave a held permission request answered as fast as without them, with few threads and little
+// memory; an interrupted download leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "base/jsonin.h"
+#include "base/seal.h"
+#include "base/text.h"
 #include "fakes/fakeplay.h"
+#include "fakes/faketeam.h"
+#include "support/hookclient.h"
 #include "support/process.h"
+#include "support/twoprefix.h"
+#include "support/wintest.h"
+#include "win/mailbox.h"
 
 using namespace testsupport;
 using namespace std::chrono_literals;
@@ -82,4 +94,305 @@ TEST(HostileService, DeepRepliesAndRewardFloodsNeverCostTheSettings) {
   EXPECT_EQ(after["playState"].value("level", 0), saved["playState"].value("level", 0));
 }
 
+// The program's child as Linux sees it (/proc through Wine's Z: drive): what it uses by its own
+// counters, threads, resident memory and CPU time, without asking the Wine server.
+std::string readProc(const std::string& path) {
+  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "";
+  std::string out;
+  char buf[4096];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+  CloseHandle(h);
+  return out;
+}
+
+struct procUse {
+  std::string dir;  // "Z:\proc\<pid>\", empty when not found
+  int threads() const {
+    std::string st = readProc(dir + "status");
+    size_t at = st.find("Threads:");
+    return at == std::string::npos ? -1 : std::atoi(st.c_str() + at + 8);
+  }
+  double residentMiB() const {
+    std::string st = readProc(dir + "status");
+    size_t at = st.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atof(st.c_str() + at + 6) / 1024;
+  }
+  // utime + stime in seconds
+  double cpu() const {
+    std::string stat = readProc(dir + "stat");
+    size_t at = stat.rfind(')');
+    if (at == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    size_t i = at + 2;
+    while (i < stat.size() && fields.size() < 13) {
+      size_t j = stat.find(' ', i);
+      if (j == std::string::npos) j = stat.size();
+      fields.push_back(stat.substr(i, j - i));
+      i = j + 1;
+    }
+    return fields.size() == 13 ? (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / 100.0 : -1;
+  }
+};
+
+// The program's child process of this Wine prefix (its command line holds "--child").
+procUse childUse() {
+  char prefix[1024] = "";
+  GetEnvironmentVariableA("WINEPREFIX", prefix, sizeof prefix);
+  std::string mark = std::string("WINEPREFIX=") + prefix;
+  mark.push_back('\0');
+  WIN32_FIND_DATAA fd;
+  HANDLE f = FindFirstFileA("Z:\\proc\\*", &fd);
+  if (f == INVALID_HANDLE_VALUE) return {};
+  procUse found;
+  do {
+    std::string pid = fd.cFileName;
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string dir = "Z:\\proc\\" + pid + "\\";
+    if (readProc(dir + "comm").rfind("orvisk", 0) != 0) continue;
+    if (readProc(dir + "cmdline").find("--child") == std::string::npos) continue;
+    if (prefix[0] && readProc(dir + "environ").find(mark) == std::string::npos) continue;
+    found.dir = dir;
+  } while (FindNextFileA(f, &fd));
+  FindClose(f);
+  return found;
+}
+
+// A program in a team on the fake, this test as its mate "Ximena".
+struct TeamDesk {
+  fakes::FakeTeamServer fake;
+  OrviskProcess p;
+  std::string teamId, mate, mateToken, me;
+  HWND msg = nullptr, panel = nullptr;
+
+  void start(int holdMs = 5000) {
+    fake.team.setHoldMs(holdMs);
+    json made =
+        fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}, {"look", json::object()}});
+    ASSERT_TRUE(made.value("ok", false)) << made.dump();
+    teamId = made["teamId"];
+    mate = made["memberId"];
+    mateToken = made["token"];
+    json joined = fake.team.post({{"action", "join"}, {"code", made["code"]}, {"name", "Quirin"}, {"look", json::object()}});
+    ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
+    me = joined["memberId"];
+    auto sealed = dpapiProtect(joined["token"].get<std::string>());
+    ASSERT_TRUE(sealed);
+    p.env["ORVISK_TEAM_SERVER"] = fake.base();
+    p.env["ORVISK_BLOB_BASE"] = fake.base();
+    p.env["ORVISK_REVEAL_LOG"] = p.home.file("reveal.txt");
+    p.env["ORVISK_PANEL_TEXTS"] = p.home.file("panel.txt");
+    json cfg = {{"hooksAsked", true}, {"tourState", "done"}, {"port", p.port}, {"walks", false},
+                {"randomEvents", false}, {"seasonMode", "off"}, {"teamId", teamId}, {"teamMemberId", me},
+                {"teamTokenProtected", base64(*sealed)}, {"teamName", "Crew"}, {"teamDisplayName", "Quirin"}};
+    CreateDirectoryW(std::filesystem::u8path(p.appData()).wstring().c_str(), nullptr);
+    CreateDirectoryW(std::filesystem::u8path(p.configDir()).wstring().c_str(), nullptr);
+    writeFile(p.configDir() + "\\config.json", cfg.dump(2) + "\n");
+    ASSERT_TRUE(p.start());
+    msg = p.waitMsgWindow();
+    ASSERT_NE(msg, nullptr) << p.log();
+    panel = p.waitPanel();
+    ASSERT_NE(panel, nullptr) << p.log();
+    ASSERT_TRUE(waitFor([&] { return fake.team.count("wait") > 0; }, 120s)) << "never listened\n" << p.log();
+  }
+  std::string shown() { return readFile(p.home.file("panel.txt")); }
+  // The highest event id the program has asked after.
+  int64_t since() {
+    int64_t s = -1;
+    for (const char* a : {"wait", "poll", "sync"})
+      for (auto& q : fake.team.requests(a))
+        if (q.contains("since") && q["since"].is_number_integer()) s = std::max(s, q["since"].get<int64_t>());
+    return s;
+  }
+  // Holds a permission request until the panel shows it, presses the allow key and returns the
+  // time to the reply (nullopt without one).
+  std::optional<double> answerTime() {
+    rawConn c(p.port);
+    if (!c.send(hookRequest(p.port, {{"session_id", "e2e-flood"},
+                                     {"hook_event_name", "PermissionRequest"},
+                                     {"cwd", "C:\\work\\shop"},
+                                     {"tool_name", "Bash"},
+                                     {"tool_input", {{"command", "echo flut"}}}})))
+      return std::nullopt;
+    if (!waitFor([&] { return shown().find("echo flut") != std::string::npos; }, 30s)) return std::nullopt;
+    pause(1s);  // the user looks before answering: a key on a request not yet seen does not answer
+    auto t0 = std::chrono::steady_clock::now();
+    PostMessageW(msg, WM_HOTKEY, hotkeyAllow, 0);
+    auto r = c.read(120s);
+    if (!r || r->body.find("allow") == std::string::npos) return std::nullopt;
+    // The panel loses the request's rows again before the next one.
+    waitFor([&] { return shown().find("echo flut") == std::string::npos; }, 30s);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+};
+
+std::string hexID(uint64_t n) {
+  char b[17];
+  std::snprintf(b, sizeof b, "%016llx", (unsigned long long)n);
+  return b;
+}
+
 }  // namespace
+
+TEST(HostileTeam, ParcelAndThrowFloodsLeaveTheHeldRequestAnswered) {
+  TeamDesk d;
+  d.start();
+  if (HasFatalFailure()) return;
+  procUse child = childUse();
+  ASSERT_FALSE(child.dir.empty()) << "the child is not found under /proc";
+  auto before = d.answerTime();
+  ASSERT_TRUE(before) << d.shown() << "\n" << d.p.log();
+  int threads0 = child.threads();
+  double mem0 = child.residentMiB();
+
+  // Every "fileget" answers after 12 s. The mate claims, again and again, to return the user's
+  // mascot with a new parcel, and throws guests that each carry another.
+  fakes::FakeTeam::Faults slow;
+  slow.only = {"fileget"};
+  slow.delayMs = 12000;
+  d.fake.team.setFaults(slow);
+  int peakThreads = threads0;
+  double peakMem = mem0;
+  auto sample = [&] {
+    peakThreads = std::max(peakThreads, child.threads());
+    peakMem = std::max(peakMem, child.residentMiB());
+  };
+  const int batches = 20, perBatch = 150;
+  std::optional<double> during;
+  for (int b = 0; b < batches; b++) {
+    int64_t last = 0;
+    for (int i = 0; i < perBatch; i++) {
+      uint64_t n = uint64_t(b) * perBatch + uint64_t(i);
+      std::string text = i % 2 ? "right|" + d.me + "|f:" + hexID(0xa000000000 + n)
+                               : "left|" + d.mate + "|f:" + hexID(0xb000000000 + n) + "|t:0.5,-1,0";
+      last = d.fake.team.inject(d.teamId, d.mate, "throw", text, d.me);
+    }
+    // The program takes each batch before the next (a server hands out a bounded list).
+    ASSERT_TRUE(waitFor([&] {
+      sample();
+      return d.since() >= last;
+    }, 120s)) << "the program stopped taking events at batch " << b << "\n" << d.p.log();
+    if (b == batches / 2) during = d.answerTime();
+  }
+  auto after = d.answerTime();
+  sample();
+  std::printf("held request answered in %.2f s before, %.2f s during, %.2f s after the flood\n", *before,
+              during.value_or(-1), after.value_or(-1));
+  std::printf("threads %d before, at most %d during; resident %.0f MiB before, at most %.0f MiB during\n", threads0,
+              peakThreads, mem0, peakMem);
+  ASSERT_TRUE(during) << "no answer during the flood\n" << d.p.log();
+  ASSERT_TRUE(after) << d.p.log();
+  // Generous bounds for a busy machine: a flood may cost a little, never the minutes it cost
+  // unbounded.
+  EXPECT_LT(*during, 60.0);
+  EXPECT_LT(*after, 60.0);
+  EXPECT_LT(peakThreads, threads0 + 40) << "a thread per event";
+  if (mem0 > 0) EXPECT_LT(peakMem, mem0 + 100) << "a flood kept in memory";
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  d.p.quit();
+  d.p.waitExit(60s);
+}
+
+TEST(HostileTeam, AServerThatAnswersAtOnceCostsLittle) {
+  TeamDesk d;
+  d.start();
+  if (HasFatalFailure()) return;
+  procUse child = childUse();
+  ASSERT_FALSE(child.dir.empty()) << "the child is not found under /proc";
+  // From now on every "wait" answers at once, and "seq" is always ahead of what it hands out.
+  d.fake.team.setHoldMs(0);
+  size_t waits0 = d.fake.team.count("wait"), syncs0 = d.fake.team.count("sync");
+  double cpu0 = child.cpu();
+  auto t0 = std::chrono::steady_clock::now();
+  const size_t polls = 15;
+  ASSERT_TRUE(waitFor([&] {
+    d.fake.team.skipIds(d.teamId, 1);
+    return d.fake.team.count("wait") >= waits0 + polls;
+  }, 120s)) << d.p.log();
+  double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double share = 100 * (child.cpu() - cpu0) / wall;
+  double syncs = double(d.fake.team.count("sync") - syncs0);
+  std::printf("early-answering long poll: %zu waits in %.1f s (%.1f/s), %.0f syncs, CPU %.1f %% of a core\n", polls,
+              wall, double(polls) / wall, syncs, share);
+  EXPECT_LT(double(polls) / wall, 3.0) << "the next long poll follows at once";
+  EXPECT_LT(share, 50.0);
+  EXPECT_LE(syncs, 2 + wall / 5) << "a full sync for every gap";
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  d.p.quit();
+  d.p.waitExit(60s);
+}
+
+TEST(HostileTeam, AnInterruptedDownloadLeavesNothingBehind) {
+  TeamDesk d;
+  d.start();
+  if (HasFatalFailure()) return;
+  // The mate's "setup.exe" of two chunks; blob storage stalls after the first.
+  std::string id = "00d0d0d0d0d0d0d0", bytes(5 * (size_t(1) << 20), 'x');
+  json urls = json::array();
+  for (size_t i = 0, n = 0; i < bytes.size(); i += size_t(4) << 20, n++) {
+    fakes::FakeRequest put;
+    put.method = "POST";
+    put.path = "/api/team";
+    put.query = "fileId=" + id + "&index=" + std::to_string(n) + "&memberId=" + d.mate + "&teamId=" + d.teamId;
+    put.headers["x-token"] = d.mateToken;
+    put.body = bytes.substr(i, size_t(4) << 20);
+    auto rep = d.fake.team.handle(put);
+    ASSERT_TRUE(rep);
+    json got = json::parse(rep->body, nullptr, false);
+    ASSERT_TRUE(got.value("ok", false)) << rep->body;
+    urls.push_back(got["url"]);
+  }
+  json offer = d.fake.team.post({{"action", "fileoffer"}, {"teamId", d.teamId}, {"memberId", d.mate},
+                                 {"token", d.mateToken}, {"fileId", id}, {"note", ""}, {"name", "setup.exe"},
+                                 {"size", bytes.size()}, {"urls", urls}});
+  ASSERT_TRUE(offer.value("ok", false)) << offer.dump();
+  fakes::FakeTeam::ChunkFaults stall;
+  stall.holdBlobFrom = 1;
+  d.fake.team.setChunkFaults(stall);
+  d.fake.team.inject(d.teamId, d.mate, "throw", "right|" + d.me + "|f:" + id, d.me);
+  ASSERT_TRUE(waitFor([&] { return d.shown().find("setup.exe") != std::string::npos; }, 120s)) << d.shown();
+  PostMessageW(d.msg, WM_HOTKEY, hotkeyAllow, 0);
+  std::string dir = d.p.home.path + "\\Downloads\\Brelvo Desktop Overlay";
+  auto names = [&] {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(dir), ec))
+    {
+      auto n = e.path().filename().u8string();
+      out.emplace_back(n.begin(), n.end());
+    }
+    return out;
+  };
+  // The first chunk is written, the second never comes.
+  ASSERT_TRUE(waitFor([&] { return !d.fake.service.requestsTo("/co/" + d.teamId + "/" + id + "/1").empty(); }, 120s))
+      << d.p.log();
+  ASSERT_TRUE(waitFor([&] {
+    std::error_code ec;
+    for (auto& n : names())
+      if (std::filesystem::file_size(std::filesystem::u8path(dir + "\\" + n), ec) >= (size_t(4) << 20) && !ec)
+        return true;
+    return false;
+  }, 60s));
+  for (auto& n : names()) EXPECT_NE(n, "setup.exe") << "a partial file under its final name";
+
+  // Killed mid-download as Linux kills it (Wine may report that as exit code 0): the supervisor
+  // starts the program again.
+  DWORD old = d.p.childPid();
+  procUse child = childUse();
+  ASSERT_FALSE(child.dir.empty());
+  std::string unixPid = child.dir.substr(8, child.dir.size() - 9);  // "Z:\proc\<pid>\"
+  PROCESS_INFORMATION kill{};
+  ASSERT_TRUE(startUnix("kill -9 " + unixPid, kill));
+  if (kill.hProcess) CloseHandle(kill.hProcess);
+  if (kill.hThread) CloseHandle(kill.hThread);
+  ASSERT_TRUE(waitFor([&] { return d.p.childPid() != 0 && d.p.childPid() != old; }, 60s))
+      << "the program was not started again\n" << d.p.log();
+  ASSERT_NE(d.p.waitMsgWindow(), nullptr) << d.p.log();
+  d.fake.team.releaseChunks();
+  EXPECT_TRUE(waitFor([&] { return names().empty(); }, 60s)) << "left behind: " << json(names()).dump();
+  EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  d.p.quit();
+  d.p.waitExit(60s);
+}
