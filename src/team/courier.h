@@ -102,6 +102,8 @@ void saveInbox(const std::string& fileID);
 // queue (once per parcel), then `then` runs there with its note and file name (both empty when
 // they never came). false when the queue refused it.
 bool lookupAtt(const std::string& fileID, std::function<void(const std::string& note, const std::string& name)> then);
+// The details asked for without waiting for them (the sign of a guest shows them when they came).
+void prefetchAtt(const std::string& fileID);
 std::pair<std::string, std::string> getAttMeta(const std::string& fileID);
 
 // The folder of received files: home\Downloads\Brelvo Desktop Overlay.

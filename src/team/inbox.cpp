@@ -487,6 +487,8 @@ bool lookupAtt(const std::string& id, std::function<void(const std::string& note
       "meta:" + id);
 }
 
+void prefetchAtt(const std::string& id) { lookupAtt(id, nullptr); }
+
 std::pair<std::string, std::string> getAttMeta(const std::string& id) {
   std::lock_guard lk(courierMu);
   auto it = attMetaCache.find(id);
