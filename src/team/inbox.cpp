@@ -298,8 +298,8 @@ void storeMeta(const std::string& id, const fileInfo& f) {
   if (m.at == steadyTime{}) m.at = steadyNow();
   m.ok = f.ok;
   if (f.ok) {
-    m.note = plainText(f.note);
-    m.name = plainText(f.name);
+    m.note = f.note;
+    m.name = f.name;
     m.size = f.size;
   }
   m.loaded = true;
