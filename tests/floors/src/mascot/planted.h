@@ -1,5 +1,5 @@
-// A mascot file that reaches up into the pet on the same floor: the check must name the pet line
-// and let the overlay line pass.
+// A mascot file that reaches up into the pet: the floor check must name the pet line and let the
+// base line pass.
 #pragma once
-#include "overlay/ui.h"
+#include "base/text.h"
 #include "pet/interact.h"
