@@ -589,6 +589,28 @@ std::string numbered(const std::string& folder, const std::string& stem, const s
   return folder + "\\" + stem + " (" + std::to_string(n) + ")" + ext;
 }
 
+// Tries "name", "name (2)", … until `take` gets one that no file has; any other failure ends the loop.
+// `take` returns 0 on success, else the last error.
+template <class Take>
+createdFile firstFreeName(const std::string& folder, const std::string& name, Take take) {
+  auto [stem, ext] = stemExt(safeFileName(name));
+  createdFile out;
+  for (int n = 1; n <= kNumberingMax; n++) {
+    std::string p = numbered(folder, stem, ext, n);
+    DWORD e = take(p, out);
+    if (e == 0) {
+      out.path = p;
+      return out;
+    }
+    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
+      out.error = lastErrorText(e);
+      return out;
+    }
+  }
+  out.error = lastErrorText(ERROR_FILE_EXISTS);
+  return out;
+}
+
 }  // namespace
 
 std::string uniquePath(const std::string& folder, const std::string& name) {
@@ -604,45 +626,20 @@ std::string uniquePath(const std::string& folder, const std::string& name) {
 }
 
 createdFile createUnique(const std::string& folder, const std::string& name) {
-  auto [stem, ext] = stemExt(safeFileName(name));
-  createdFile out;
-  for (int n = 1; n <= kNumberingMax; n++) {
-    std::string p = numbered(folder, stem, ext, n);
+  return firstFreeName(folder, name, [](const std::string& p, createdFile& out) -> DWORD {
     HANDLE h = CreateFileW(u16(p).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-      out.h = h;
-      out.path = p;
-      return out;
-    }
-    DWORD e = GetLastError();
-    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-      out.error = lastErrorText(e);
-      return out;
-    }
-  }
-  out.error = lastErrorText(ERROR_FILE_EXISTS);
-  return out;
+    if (h == INVALID_HANDLE_VALUE) return GetLastError();
+    out.h = h;
+    return 0;
+  });
 }
 
 createdFile renameUnique(const std::string& from, const std::string& folder, const std::string& name) {
-  auto [stem, ext] = stemExt(safeFileName(name));
-  createdFile out;
-  for (int n = 1; n <= kNumberingMax; n++) {
-    std::string p = numbered(folder, stem, ext, n);
+  return firstFreeName(folder, name, [&](const std::string& p, createdFile&) -> DWORD {
     // Without REPLACE_EXISTING: a file that took the name meanwhile is never overwritten.
-    if (MoveFileExW(u16(from).c_str(), u16(p).c_str(), MOVEFILE_WRITE_THROUGH)) {
-      out.path = p;
-      return out;
-    }
-    DWORD e = GetLastError();
-    if (e != ERROR_FILE_EXISTS && e != ERROR_ALREADY_EXISTS) {
-      out.error = lastErrorText(e);
-      return out;
-    }
-  }
-  out.error = lastErrorText(ERROR_FILE_EXISTS);
-  return out;
+    return MoveFileExW(u16(from).c_str(), u16(p).c_str(), MOVEFILE_WRITE_THROUGH) ? 0 : GetLastError();
+  });
 }
 
 void removePartialDownloads() {

@@ -96,17 +96,6 @@ TEST(HostileService, DeepRepliesAndRewardFloodsNeverCostTheSettings) {
 
 // The program's child as Linux sees it (/proc through Wine's Z: drive): what it uses by its own
 // counters, threads, resident memory and CPU time, without asking the Wine server.
-std::string readProc(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                         nullptr);
-  if (h == INVALID_HANDLE_VALUE) return "";
-  std::string out;
-  char buf[4096];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-  CloseHandle(h);
-  return out;
-}
 
 struct procUse {
   std::string dir;  // "Z:\proc\<pid>\", empty when not found

@@ -15,6 +15,10 @@ namespace testsupport {
 // A free TCP port on 127.0.0.1 (bound once and released).
 int freePort();
 
+// A whole file read the plain way, "" when it cannot be opened: /proc files through Wine's Z: drive,
+// whose size reads as 0 until they are read.
+std::string readProc(const std::string& path);
+
 // Process ids whose parent is pid.
 std::vector<DWORD> childPids(DWORD pid);
 // Top-level windows of a process with that class ("" = any class).
