@@ -129,7 +129,85 @@ json eventJSON(const outEvent& e) {
   return j;
 }
 
-bool teamReply::ok() const { return sent() && jsonBool(body, "ok"); }
+bool teamReply::ok() const { return sent() && jsonBool(body, "ok", cut); }
+
+namespace {
+
+// Builds the document as the parser reads it, each text cut to kTeamReplyTextMax; where the text
+// ends early the containers still open are what the cut left.
+struct cutReader final : json::json_sax_t {
+  struct open {
+    json v;
+    std::string key;  // its key in the container around it
+  };
+  std::vector<open> st;
+  std::string at;  // the key the next value goes under
+  json done;
+
+  bool put(json v) {
+    if (st.empty()) {
+      done = std::move(v);
+    } else if (json& top = st.back().v; top.is_object()) {
+      top[at] = std::move(v);
+    } else {
+      top.push_back(std::move(v));
+    }
+    return true;
+  }
+  bool null() override { return put(nullptr); }
+  bool boolean(bool b) override { return put(b); }
+  bool number_integer(number_integer_t n) override { return put(n); }
+  bool number_unsigned(number_unsigned_t n) override { return put(n); }
+  bool number_float(number_float_t n, const string_t&) override { return put(n); }
+  bool string(string_t& s) override { return put(cutUtf8(s, kTeamReplyTextMax)); }
+  bool binary(binary_t&) override { return false; }
+  bool key(string_t& k) override {
+    at = cutUtf8(k, kTeamReplyTextMax);
+    return true;
+  }
+  bool begin(json v) {
+    if (st.size() >= size_t(kJsonMaxDepth)) return false;
+    st.push_back({std::move(v), at});
+    return true;
+  }
+  bool end() {
+    open o = std::move(st.back());
+    st.pop_back();
+    at = std::move(o.key);
+    return put(std::move(o.v));
+  }
+  bool start_object(std::size_t) override { return begin(json::object()); }
+  bool end_object() override { return end(); }
+  bool start_array(std::size_t) override { return begin(json::array()); }
+  bool end_array() override { return end(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
+}  // namespace
+
+json teamReplyCut(std::string_view body) {
+  cutReader rd;
+  json::sax_parse(body.begin(), body.end(), &rd, json::input_format_t::json, false);
+  if (rd.st.empty() || !rd.st[0].v.is_object()) return json(json::value_t::discarded);
+  json out = std::move(rd.st[0].v);
+  json events = json::array();
+  if (rd.st.size() >= 2 && rd.st[1].key == "events" && rd.st[1].v.is_array()) {
+    events = std::move(rd.st[1].v);
+    // One event larger than the whole cap: known by its id, taken as an empty event so the
+    // next poll asks for the ones after it.
+    if (events.empty() && rd.st.size() >= 3 && rd.st[2].v.is_object())
+      if (const json* id = jsonMember(rd.st[2].v, "id"); id && id->is_number_integer())
+        events.push_back({{"id", *id}});
+  } else if (const json* whole = jsonMember(out, "events"); whole && whole->is_array()) {
+    events = *whole;
+  }
+  if (events.empty()) return json(json::value_t::discarded);
+  int64_t last = 0;
+  for (const json& e : events) last = std::max(last, jsonInt(e, "id"));
+  out["events"] = std::move(events);
+  out["seq"] = last;
+  return out;
+}
 
 std::string teamReply::errStr() const {
   std::string e = jsonText(body, "error");
@@ -178,6 +256,9 @@ teamReply teamCall(const json& req, int timeoutMs) {
   r.body = req.dump(-1, ' ', false, json::error_handler_t::replace);
   r.timeoutMs = timeoutMs;
   r.maxBytes = kTeamReplyMax;
+  // A batch of events too large for one reply is taken as far as it fits, not refused whole:
+  // else no event after it would ever come through.
+  r.cutAtMax = true;
   // The body carries the member token: it must not follow a redirect to another host.
   r.followRedirects = false;
   HttpResponse resp = httpDo(r);
@@ -186,6 +267,16 @@ teamReply teamCall(const json& req, int timeoutMs) {
     return out;
   }
   json j = parseJsonIn(resp.body, "team", kTeamReplyMax);
+  std::string action = jsonText(req, "action");
+  bool carriesEvents = action == "poll" || action == "wait" || action == "sync";
+  if (j.is_discarded() && resp.body.size() >= kTeamReplyMax) {
+    if (carriesEvents) j = teamReplyCut(resp.body);
+    out.cut = j.is_object();
+    if (!out.cut) {
+      out.error = "Antwort zu groß";
+      return out;
+    }
+  }
   if (!j.is_object()) {
     out.error = "ungültige Antwort";
     return out;

@@ -246,8 +246,13 @@ void teamSync() {
     return putBack(r.errStr());
   }
 
-  std::vector<teamMember> members = membersFrom(r.body.value("members", json()));
   std::vector<teamEvent> got = eventsFrom(r.body.value("events", json()));
+  if (r.cut) {
+    // Only the events are surely whole; the rest comes with the next sync.
+    processEventsOf(got, -1, gen);
+    return;
+  }
+  std::vector<teamMember> members = membersFrom(r.body.value("members", json()));
   std::string ownerId = cutUtf8(jsonText(r.body, "owner"), 128);
   auto [board, boardKnown] = parseBoard(r.body);
   {

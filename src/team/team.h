@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,8 @@ inline constexpr size_t kTeamMembersMax = 100;
 inline constexpr size_t kTeamEventsMax = 200;
 inline constexpr size_t kTeamOutboxMax = 10;
 inline constexpr size_t kTeamReplyMax = size_t(2) << 20;
+// A text inside a reply is cut to this many bytes while it is read.
+inline constexpr size_t kTeamReplyTextMax = 4096;
 
 nlohmann::json lookJSON(const teamLook& l);
 // A look from outside: only its known keys, item keys of a plain form, the drawn hat and body
@@ -85,13 +88,19 @@ teamEvent eventFrom(const nlohmann::json& j);
 std::vector<teamMember> membersFrom(const nlohmann::json& list);
 std::vector<teamEvent> eventsFrom(const nlohmann::json& list);
 nlohmann::json eventJSON(const outEvent& e);
+// A reply body cut at the cap, read as far as it goes (see teamReply::cut); discarded when not
+// one whole event came and no event's id either.
+nlohmann::json teamReplyCut(std::string_view body);
 
 // One action's answer: the decoded object, or the transport's or decoder's message in error.
 struct teamReply {
   nlohmann::json body = nlohmann::json::object();
   std::string error;
+  // The reply ran past kTeamReplyMax: body holds the members that arrived whole and, of "events",
+  // the whole events; "seq" is the last of them, so the next poll goes on from there.
+  bool cut = false;
   bool sent() const { return error.empty(); }
-  // "ok" true; a missing or non-boolean "ok" is a refusal.
+  // "ok" true; a missing or non-boolean "ok" is a refusal, unless the cut took it.
   bool ok() const;
   // The refusal's message: the server's "error", "Unbekannter Fehler" when empty.
   std::string errStr() const;

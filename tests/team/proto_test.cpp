@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
+#include "base/jsonin.h"
 #include "fakes/fakehttp.h"
 #include "support/cfgscope.h"
 #include "team/team.h"
@@ -96,6 +97,57 @@ TEST(TeamCall, Envelope) {
   EXPECT_EQ(seen.header("content-type"), "application/json");
   EXPECT_EQ(seen.header("user-agent").rfind("Orvisk/", 0), 0u);
   EXPECT_EQ(json::parse(seen.body)["action"], "sync");
+}
+
+// A reply cut at the cap: the whole events, and what else arrived whole, nothing half.
+TEST(TeamCall, ACutReplyKeepsItsWholeEvents) {
+  std::string big(30000, 'x');
+  std::string ev1 = R"({"id":7,"type":"hello","text":")" + big + R"("})";
+  std::string ev2 = R"({"id":8,"type":"hello","text":"kurz"})";
+  const struct {
+    const char* why;
+    std::string body;
+    std::vector<int64_t> ids;  // empty: nothing usable
+    bool membersKept;
+  } cases[] = {
+      {"cut inside the third event", R"({"members":[{"id":"m"}],"events":[)" + ev1 + "," + ev2 + R"(,{"id":9,"te)", {7, 8},
+       true},
+      {"cut inside the next key", R"({"events":[)" + ev1 + "," + ev2 + R"(],"members":[{"id":"m)", {7, 8}, false},
+      {"one event larger than everything: known by its id", R"({"events":[{"id":12,"text":")" + big, {12}, false},
+      {"one event cut before its id", R"({"events":[{"text":")" + big, {}, false},
+      {"cut among the members, before any event", R"({"members":[{"id":"m","name":")" + big, {}, false},
+      {"no object at all", R"([{"id":1})" + big, {}, false},
+  };
+  for (const auto& k : cases) {
+    json j = teamReplyCut(k.body);
+    if (k.ids.empty()) {
+      EXPECT_TRUE(j.is_discarded()) << k.why;
+      continue;
+    }
+    ASSERT_TRUE(j.is_object()) << k.why;
+    std::vector<int64_t> ids;
+    for (const teamEvent& e : eventsFrom(j["events"])) ids.push_back(e.id);
+    EXPECT_EQ(ids, k.ids) << k.why;
+    EXPECT_EQ(j["seq"], k.ids.back()) << k.why;
+    EXPECT_EQ(j.contains("members"), k.membersKept) << k.why;
+    for (const json& e : j["events"]) EXPECT_LE(e.value("text", "").size(), kTeamReplyTextMax) << k.why;
+  }
+
+  // Through the envelope: an action that carries events takes what fits; another one is refused.
+  std::string flood = R"({"events":[)";
+  for (int i = 1; flood.size() < (size_t(3) << 20); ++i)
+    flood += (i > 1 ? "," : "") + (R"({"id":)" + std::to_string(i) + R"(,"type":"hello","text":")" + big + R"("})");
+  flood += R"(],"ok":true,"seq":999})";
+  fakes::FakeServer server([&](const fakes::FakeRequest&) { return fakes::FakeReply::json(200, flood); });
+  testsupport::cfgScope scope([&](Config& c) { c.teamServer = server.base(); });
+  teamReply poll = teamCall({{"action", "poll"}});
+  EXPECT_TRUE(poll.ok());
+  EXPECT_TRUE(poll.cut);
+  size_t got = eventsFrom(poll.body["events"]).size();
+  EXPECT_GT(got, 50u);
+  EXPECT_EQ(jsonInt(poll.body, "seq"), int64_t(got));
+  teamReply other = teamCall({{"action", "fileget"}});
+  EXPECT_FALSE(other.sent());
 }
 
 TEST(TeamLook, OptionalKeysAreLeftOut) {

@@ -186,6 +186,25 @@ TEST(TeamSync, WrongTypesAndHugeRepliesChangeNothingElse) {
   EXPECT_EQ(teamMembersCopy().size(), members);
 }
 
+// A batch far larger than one reply may be: the first sync and the polls after it take it in
+// pieces, and the event after the batch still comes through.
+TEST(TeamSync, ABatchLargerThanAReplyComesInPieces) {
+  inTeamRig rig;
+  teamSync();
+  for (int i = 0; i < 200; ++i) rig.team().inject(rig.teamId, rig.mate, "hello", std::string(25000, 'x'));
+  int64_t last = rig.team().inject(rig.teamId, rig.mate, "achievement", "Nachteule");
+  resetTeamState();  // since below 0: the next sync asks for everything
+  teamSync();
+  EXPECT_GT(teamSinceNow(), 0);
+  for (int pass = 0; pass < 10 && teamSinceNow() < last; ++pass) {
+    pollResult p = teamPoll(teamSinceNow());
+    ASSERT_TRUE(p.ok);
+    processEvents(p.events, teamSinceNow());
+  }
+  EXPECT_EQ(teamSinceNow(), last);
+  EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Nachteule“ geschafft!"), 1u);
+}
+
 TEST(TeamUsage, WhatTheRosterShows) {
   const int64_t now = 1'700'000'000'000;
   const struct {
