@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// The panel grows for the mouse-mode card and moves what it shows: a spot counts once two looks
-// 300 ms apart find it at the same place.
+// The figure may still move in its place (a hop as mouse mode starts): a spot counts once two
+// looks 300 ms apart find it at the same place.
 template <class Find>
 std::optional<POINT> settledSpot(Find find) {
   std::optional<POINT> at, last;
@@ -61,8 +61,10 @@ struct Desk {
   OrviskProcess p;
   HWND msg = nullptr, panel = nullptr;
   DWORD child = 0;
+  std::string texts = p.home.file("panel.txt");
 
   void start() {
+    p.env["ORVISK_PANEL_TEXTS"] = texts;
     writeFile(p.configDir() + "\\config.json",
               "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
                   ",\n  \"opacity\": 255,\n  \"walks\": false,\n  \"seasonMode\": \"off\",\n"
@@ -75,6 +77,11 @@ struct Desk {
     child = p.childPid();
     PostMessageW(msg, WM_HOTKEY, 163, 0);  // the mouse-mode key
     ASSERT_TRUE(waitFor([&] { return !clickThrough(panel); }, 30s)) << "mouse mode did not take the mouse";
+    // The panel takes the mouse at once but is drawn anew later: a slow machine may still show
+    // the old picture for a while, and the new one moves the figure down (a button row above it)
+    // and brings the card with the ball. Look for them only in the mouse-mode picture.
+    ASSERT_TRUE(waitFor([&] { return readFile(texts).find("Maus-Modus an ·") != std::string::npos; }, 30s))
+        << "no mouse-mode card drawn; the panel shows:\n" << readFile(texts);
   }
   void end() {
     EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
