@@ -14,6 +14,7 @@
 #include "overlay/style.h"
 #include "pet/petbubble.h"
 #include "support/cfgscope.h"
+#include "support/heldclock.h"
 #include "support/pngio.h"
 #include "support/support.h"
 #include "support/wintest.h"
@@ -27,6 +28,9 @@ struct BubbleWin : ::testing::Test {
     c.petMode = true;
     c.bubbleSize = "";
   }};
+  // A line's and a sign's seconds pass only when a case says so: on a slow machine the looks at
+  // the screen alone may take longer than they last.
+  testsupport::heldClock clock;
   void SetUp() override {
     if (!fontNormal) makeFonts();
     if (!walkerWnd) createWalker();
