@@ -541,6 +541,10 @@ void tourTick() {
   // The card takes the keyboard only while nothing else needs it; until then it waits.
   if (tour.focusAt && now >= *tour.focusAt && tour.shown && env().mayTakeFocus()) {
     tour.focusAt.reset();
+    // Activated by a placement of its own first (the frame change makes it one even when nothing
+    // moves): under Wine a popup activated by SetForegroundWindow alone is handed to the window
+    // manager at its next move, which unmaps it for a moment and so takes the keyboard away again.
+    SetWindowPos(tourWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_FRAMECHANGED);
     SetForegroundWindow(tourWnd);
   }
 }
