@@ -33,17 +33,17 @@ bool isModifierKey(DWORD vk) {
 
 bool down(int vk) { return (GetAsyncKeyState(vk) & 0x8000) != 0; }
 
-// No guard of its own: it only reads key states and posts one message.
+heldMods captureMods;
+
+// No guard of its own: it only tracks key events and posts one message.
 LRESULT CALLBACK captureProc(int code, WPARAM wp, LPARAM lp) {
-  if (code >= 0 && (wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN)) {
+  if (code >= 0) {
     DWORD vk = reinterpret_cast<KBDLLHOOKSTRUCT*>(lp)->vkCode;
-    if (!isModifierKey(vk)) {
-      uint32_t mods = 0;
-      if (down(VK_MENU)) mods |= hkAlt;
-      if (down(VK_CONTROL)) mods |= hkCtrl;
-      if (down(VK_SHIFT)) mods |= hkShift;
-      if (down(VK_LWIN) || down(VK_RWIN)) mods |= hkWin;
-      PostMessageW(msgHwnd, wmCaptured, vk, mods);
+    bool pressed = wp == WM_KEYDOWN || wp == WM_SYSKEYDOWN;
+    if (isModifierKey(vk)) {
+      captureMods.see(vk, pressed);
+    } else if (pressed) {
+      PostMessageW(msgHwnd, wmCaptured, vk, captureMods.bits(down));
       return 1;
     }
   }
@@ -51,6 +51,7 @@ LRESULT CALLBACK captureProc(int code, WPARAM wp, LPARAM lp) {
 }
 
 bool installHook() {
+  captureMods = heldMods{};
   if (hookInstall) return hookInstall();
   captureHook = SetWindowsHookExW(WH_KEYBOARD_LL, captureProc, GetModuleHandleW(nullptr), 0);
   return captureHook != nullptr;
@@ -102,6 +103,34 @@ const char* targetLabel(const std::string& t) {
 const char* const captureTargets[] = {"main", "allow", "deny", "toggle", "mouse", "wave", "dance", "heart"};
 
 }  // namespace
+
+namespace {
+// Left and right key of each modifier, in the order of heldMods::state.
+const struct {
+  uint32_t vk[2];
+  uint32_t bit;
+} modKeys[] = {{{0xA0, 0xA1}, hkShift}, {{0xA2, 0xA3}, hkCtrl}, {{0xA4, 0xA5}, hkAlt}, {{0x5B, 0x5C}, hkWin}};
+}  // namespace
+
+void heldMods::see(uint32_t vk, bool pressed) {
+  // The generic codes count as the left key.
+  if (vk == 0x10) vk = 0xA0;
+  if (vk == 0x11) vk = 0xA2;
+  if (vk == 0x12) vk = 0xA4;
+  for (size_t m = 0; m < 4; m++)
+    for (size_t side = 0; side < 2; side++)
+      if (modKeys[m].vk[side] == vk) state[m * 2 + side] = pressed ? seenDown : seenUp;
+}
+
+uint32_t heldMods::bits(bool (*systemDown)(int vk)) const {
+  uint32_t mods = 0;
+  for (size_t m = 0; m < 4; m++)
+    for (size_t side = 0; side < 2; side++) {
+      uint8_t s = state[m * 2 + side];
+      if (s == seenDown || (s == unseen && systemDown && systemDown(int(modKeys[m].vk[side])))) mods |= modKeys[m].bit;
+    }
+  return mods;
+}
 
 std::string hotkeyHolder(const Config& c, const std::string& target, uint32_t mods, uint32_t vk) {
   for (const char* t : captureTargets) {

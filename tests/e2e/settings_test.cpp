@@ -239,7 +239,7 @@ TEST(SettingsE2E, ADirectKeyRecordedOnTheKeysPageAnswersAHeldRequestAndATakenOne
   pressKeys({VK_CONTROL, VK_SHIFT, VK_F10});
   EXPECT_TRUE(waitFor([&] {
     return readFile(d.panelTexts).find("Ctrl+Shift+F10 ist schon für") != std::string::npos;
-  }, 30s)) << readFile(d.panelTexts);
+  }, 30s)) << readFile(d.panelTexts) << "\nlog:\n" << d.p.log();
   EXPECT_NE(d.config().find("\"allowKey\": \"Ctrl+Shift+F9\""), std::string::npos) << d.config();
   pressKeys({VK_CONTROL, VK_MENU, VK_F7});
   ASSERT_TRUE(waitFor([&] { return d.config().find("\"allowKey\": \"Ctrl+Alt+F7\"") != std::string::npos; }, 30s))

@@ -154,6 +154,36 @@ TEST(Capture, CombinationOfAnotherFunctionIsRefusedAndTheOldKeyKept) {
   setCaptureHookSeam(nullptr, nullptr);
 }
 
+// The modifiers of a captured key come from the events the hook saw; the system's key state, which
+// can lag behind them, only speaks for a modifier held since before the capture.
+TEST(Capture, ModifiersFollowTheHooksOwnEvents) {
+  static uint32_t systemHeld;  // vks the system's key state shows down
+  auto systemDown = [](int vk) {
+    for (uint32_t v = systemHeld; v; v >>= 8)
+      if ((v & 0xFF) == uint32_t(vk)) return true;
+    return false;
+  };
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint32_t, bool>> events;
+    uint32_t held;
+    uint32_t want;
+  } cases[] = {
+      {"pressed, the system still shows them up", {{0xA2, true}, {0xA0, true}}, 0, hkCtrl | hkShift},
+      {"generic codes", {{0x11, true}, {0x12, true}}, 0, hkCtrl | hkAlt},
+      {"released, the system still shows it down", {{0xA0, true}, {0xA0, false}, {0xA3, true}}, 0xA0, hkCtrl},
+      {"held since before the capture", {}, 0xA5, hkAlt},
+      {"one side released, the other held before", {{0xA2, true}, {0xA2, false}}, 0xA3, hkCtrl},
+      {"the right Win key", {{0x5C, true}}, 0, hkWin},
+  };
+  for (const auto& c : cases) {
+    systemHeld = c.held;
+    heldMods h;
+    for (auto [vk, pressed] : c.events) h.see(vk, pressed);
+    EXPECT_EQ(h.bits(systemDown), c.want) << c.what;
+  }
+}
+
 TEST(Capture, HookThatCannotBeInstalledKeepsTheOldKeys) {
   MsgWindow mw;
   paintkit::useConfig(paintkit::baseConfig());
