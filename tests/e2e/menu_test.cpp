@@ -22,13 +22,17 @@ using steady = std::chrono::steady_clock;
 
 namespace {
 
-// The running program with its visible panel and a held request per call of hold().
+// The running program with its visible panel and a held request per call of hold(). What the
+// panel shows is read from its texts: its size changes also when a menu closes or an answered
+// request goes, so a change of size is no sign that the next page is up.
 struct Desk {
   OrviskProcess p;
   HWND msg = nullptr;
   HWND panel = nullptr;
+  std::string texts = p.home.file("panel.txt");
 
   void start() {
+    p.env["ORVISK_PANEL_TEXTS"] = texts;
     ASSERT_TRUE(p.start());
     msg = p.waitMsgWindow();
     ASSERT_NE(msg, nullptr) << p.log();
@@ -36,25 +40,31 @@ struct Desk {
     panel = p.waitPanel();
     ASSERT_NE(panel, nullptr) << p.log();
   }
-  // Posts a PermissionRequest on its own connection and waits until the panel shows it.
-  std::unique_ptr<rawConn> hold(const std::string& tool, const std::string& toolInput) {
-    int before = heightOf(panel);
+  bool shows(const std::string& t) const { return readFile(texts).find(t) != std::string::npos; }
+  // Waits until the panel's picture holds the text.
+  bool waitShown(const std::string& t, const char* what) {
+    bool ok = waitFor([&] { return shows(t); }, 30s);
+    EXPECT_TRUE(ok) << what << "; the panel shows:\n" << readFile(texts);
+    return ok;
+  }
+  // Posts a PermissionRequest on its own connection and waits until the panel shows `shown`.
+  std::unique_ptr<rawConn> hold(const std::string& tool, const std::string& toolInput, const std::string& shown) {
     auto c = std::make_unique<rawConn>(p.port);
     // the input as written: the reply carries it back in its own key order
     std::string body = R"({"session_id":"e2e-menu","hook_event_name":"PermissionRequest","cwd":"C:\\work\\shop","tool_name":")" +
                        tool + R"(","tool_input":)" + toolInput + "}";
     EXPECT_TRUE(c->send(httpRequest("POST", "/orvisk/hook", body, {}, p.port)));
-    EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the request never showed";
+    waitShown(shown, "the request never showed");
     return c;
   }
   void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
-  // Opens the menu and waits until it is drawn.
-  void openMenu() {
-    int before = heightOf(panel);
+  // Opens the menu and waits until it shows the page with that title.
+  bool openMenu(const std::string& title) {
     key(1);
-    EXPECT_TRUE(waitFor([&] { return heightOf(panel) != before; }, 30s)) << "the menu never opened";
+    return waitShown(title, "the menu never opened");
   }
-  // The user looks at the page before answering (keys on an unseen page do not answer).
+  // The user looks at the page before answering (keys on a page not yet seen do not answer): a
+  // hand's pace from when the page is drawn.
   static void look() { pause(700ms); }
   // Presses the key and reads the reply; prints the time from the key to the reply bytes.
   std::optional<httpReply> answer(rawConn& c, int id, const char* what) {
@@ -79,8 +89,8 @@ TEST(Menu, AnswersFromTheDesktop) {
 
   // Allow through the menu: open, move down and back up, Enter.
   {
-    auto c = d.hold("Bash", R"({"command":"npm test"})");
-    d.openMenu();
+    auto c = d.hold("Bash", R"({"command":"npm test"})", "Führt aus: npm test");
+    d.openMenu("Darf Claude das?");
     d.look();
     pngio::saveScreen("menu_e2e.png");
     d.key(102);
@@ -92,7 +102,7 @@ TEST(Menu, AnswersFromTheDesktop) {
   }
   // Deny by the direct deny key, without the menu.
   {
-    auto c = d.hold("Write", R"({"file_path":"C:\\work\\shop\\a.txt","content":"x"})");
+    auto c = d.hold("Write", R"({"file_path":"C:\\work\\shop\\a.txt","content":"x"})", "Schreibt: shop/a.txt");
     d.look();
     auto r = d.answer(*c, 161, "direct deny");
     ASSERT_TRUE(r) << d.p.log();
@@ -101,8 +111,8 @@ TEST(Menu, AnswersFromTheDesktop) {
   }
   // A plan accepted through the menu carries its input back.
   {
-    auto c = d.hold("ExitPlanMode", R"({"plan":"1. Tests\n2. Code"})");
-    d.openMenu();
+    auto c = d.hold("ExitPlanMode", R"({"plan":"1. Tests\n2. Code"})", "Plan fertig");
+    d.openMenu("Plan freigeben?");
     d.look();
     auto r = d.answer(*c, 105, "plan");
     ASSERT_TRUE(r) << d.p.log();
@@ -113,10 +123,11 @@ TEST(Menu, AnswersFromTheDesktop) {
     const std::string questions =
         R"([{"question":"Welche Sprache?","header":"Sprache","multiSelect":false,"options":[{"label":"Go","description":"schnell"},{"label":"Rust","description":"sicher"}]},)"
         R"({"question":"Welche Tests?","header":"Tests","multiSelect":true,"options":[{"label":"Unit","description":""},{"label":"E2E","description":""},{"label":"Bench","description":""}]}])";
-    auto c = d.hold("AskUserQuestion", R"({"questions":)" + questions + "}");
-    d.openMenu();
+    auto c = d.hold("AskUserQuestion", R"({"questions":)" + questions + "}", "Welche Sprache?");
+    d.openMenu("Frage 1/2 · Sprache");
     d.look();
     d.key(112);  // Rust
+    d.waitShown("Frage 2/2 · Tests", "the second question never showed");
     d.look();
     d.key(105);  // Unit marked
     d.key(102);
@@ -155,8 +166,7 @@ TEST(Menu, MusicRowAndMascotPageInBothLanguages) {
   for (const auto& l : langs) {
     Desk d;
     TempDir steps;
-    std::string texts = d.p.home.file("panel.txt");
-    d.p.env["ORVISK_PANEL_TEXTS"] = texts;
+    const std::string& texts = d.texts;
     d.p.env["ORVISK_MEDIA_HELPER"] = buildPath("fake_mediahelper.exe");
     d.p.env["ORVISK_FAKE_MEDIA"] = steps.file("scenario.txt");
     // Paused first: a change of the play state brings the card up, which tells the music is known.
@@ -169,11 +179,10 @@ TEST(Menu, MusicRowAndMascotPageInBothLanguages) {
                                                     "\",\n  \"mediaOverlay\": true\n}\n");
     d.start();
     if (HasFatalFailure()) return;
-    auto shows = [&](const std::string& t) { return readFile(texts).find(t) != std::string::npos; };
+    auto shows = [&](const std::string& t) { return d.shows(t); };
     // The helper's lines have come when the card shows; then the menu.
     ASSERT_TRUE(waitFor([&] { return visibleWindowOf(d.p.childPid(), "OrviskMedia") != nullptr; }, 60s)) << d.p.log();
-    d.openMenu();
-    ASSERT_TRUE(waitFor([&] { return shows("⏯  Nachtfahrt durch die Stadt"); }, 30s)) << readFile(texts);
+    if (!d.openMenu("⏯  Nachtfahrt durch die Stadt")) return;
     EXPECT_TRUE(shows(l.lang == std::string("de") ? "◀ ▶ = Titel wechseln" : "◀ ▶ = change track")) << readFile(texts);
     d.look();
     EXPECT_TRUE(savePanel(d.panel, std::string("menu_music_") + l.lang + ".png"));
