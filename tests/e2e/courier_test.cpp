@@ -27,16 +27,6 @@ using nlohmann::json;
 
 namespace {
 
-json call(const std::string& base, const json& req) {
-  HttpRequest r;
-  r.method = "POST";
-  r.url = base + "/api/team";
-  r.headers = {{"Content-Type", "application/json"}};
-  r.body = req.dump();
-  HttpResponse res = httpDo(r);
-  return json::parse(res.body, nullptr, false);
-}
-
 std::string bytesOf(size_t n) {
   std::string s(n, '\0');
   for (size_t i = 0; i < n; i++) s[i] = char((i * 131 + i / 977) & 0xFF);
@@ -48,10 +38,11 @@ std::string bytesOf(size_t n) {
 TEST(CourierE2E, TheAllowKeySavesAMatesFile) {
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(5000);
-  json made = call(fake.base(), {{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}});
+  // The mate's side is answered in this process: no request of the test's own waits on a busy machine.
+  json made = fake.team.post({{"action", "create"}, {"teamName", "Crew"}, {"name", "Ximena"}});
   ASSERT_TRUE(made.value("ok", false)) << made.dump();
   std::string teamId = made["teamId"], mate = made["memberId"], mateToken = made["token"];
-  json joined = call(fake.base(), {{"action", "join"}, {"code", made["code"]}, {"name", "Quirin"}});
+  json joined = fake.team.post({{"action", "join"}, {"code", made["code"]}, {"name", "Quirin"}});
   ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
   std::string me = joined["memberId"];
   auto sealed = dpapiProtect(joined["token"].get<std::string>());
@@ -79,19 +70,21 @@ TEST(CourierE2E, TheAllowKeySavesAMatesFile) {
   std::string id = "00c0ffee00c0ffee", bytes = bytesOf(9 * (size_t(1) << 20) + 3);
   json urls = json::array();
   for (size_t i = 0, n = 0; i < bytes.size(); i += size_t(4) << 20, n++) {
-    HttpRequest r;
-    r.method = "POST";
-    r.url = fake.base() + "/api/team?" + urlQuery({{"fileId", id}, {"index", std::to_string(n)}, {"memberId", mate},
-                                                   {"teamId", teamId}});
-    r.headers = {{"X-Token", mateToken}};
-    r.body = bytes.substr(i, size_t(4) << 20);
-    json put = json::parse(httpDo(r).body, nullptr, false);
-    ASSERT_TRUE(put.value("ok", false)) << put.dump();
-    urls.push_back(put["url"]);
+    fakes::FakeRequest put;
+    put.method = "POST";
+    put.path = "/api/team";
+    put.query = urlQuery({{"fileId", id}, {"index", std::to_string(n)}, {"memberId", mate}, {"teamId", teamId}});
+    put.headers["x-token"] = mateToken;
+    put.body = bytes.substr(i, size_t(4) << 20);
+    auto rep = fake.team.handle(put);
+    ASSERT_TRUE(rep);
+    json got = json::parse(rep->body, nullptr, false);
+    ASSERT_TRUE(got.is_object() && got.value("ok", false)) << rep->body;
+    urls.push_back(got["url"]);
   }
-  json offer = call(fake.base(), {{"action", "fileoffer"}, {"teamId", teamId}, {"memberId", mate}, {"token", mateToken},
-                                  {"fileId", id}, {"note", "Die Zahlen"}, {"name", "Bericht<Q3>.pdf"},
-                                  {"size", bytes.size()}, {"urls", urls}});
+  json offer = fake.team.post({{"action", "fileoffer"}, {"teamId", teamId}, {"memberId", mate}, {"token", mateToken},
+                               {"fileId", id}, {"note", "Die Zahlen"}, {"name", "Bericht<Q3>.pdf"},
+                               {"size", bytes.size()}, {"urls", urls}});
   ASSERT_TRUE(offer.value("ok", false)) << offer.dump();
   fake.team.inject(teamId, mate, "throw", "R|" + mate + "|f:" + id, me);
 
