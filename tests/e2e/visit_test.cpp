@@ -35,8 +35,19 @@ using nlohmann::json;
 
 namespace {
 
-const shareFolder share("visit_e2e");
-std::string secondLog() { return readFile(share.path("second.log")); }
+// The drivers' folder, one for each first prefix: copies of this test that run side by side keep
+// apart. The second driver is told its name.
+std::string shareName() {
+  std::string told = envOf("ORVISK_VISIT_E2E_SHARE");
+  if (!told.empty()) return told;
+  std::string own = envOf("WINEPREFIX");
+  return "visit_e2e" + (own.empty() ? std::string() : "-" + own.substr(own.find_last_of('/') + 1));
+}
+const shareFolder& share() {
+  static const shareFolder s(shareName());
+  return s;
+}
+std::string secondLog() { return readFile(share().path("second.log")); }
 
 // One program, already a member of the team (its token sealed in this prefix), its panel at x.
 struct Desk {
@@ -126,7 +137,7 @@ void dropOnPanel(Desk& a, const std::string& unixPath) {
   ASSERT_TRUE(waitFor([&] { return !clickThrough(a.panel); }, 30s)) << "mouse mode did not take the mouse";
   RECT r = rectOf(a.panel);
   PROCESS_INFORMATION pi{};
-  std::string out = share.unix + "/drop.log";
+  std::string out = share().unix + "/drop.log";
   ASSERT_TRUE(startUnix(std::string(ORVISK_BUILD_UNIX) + "/xdnddrop " + std::to_string((r.left + r.right) / 2) + " " +
                             std::to_string((r.top + r.bottom) / 2) + " '" + unixPath + "' >" + out + " 2>&1",
                         pi));
@@ -191,7 +202,7 @@ bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& 
 }  // namespace
 
 TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
-  ASSERT_TRUE(share.reset(secondPrefix()));
+  ASSERT_TRUE(share().reset(secondPrefix()));
   fakes::FakeTeamServer fake;
   fake.team.setHoldMs(20000);
   json made =
@@ -208,16 +219,17 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
 
   std::string build = ORVISK_BUILD_UNIX;
   PROCESS_INFORMATION second{};
-  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + secondPrefix() + " ORVISK_VISIT_E2E=1 ORVISK_VISIT_E2E_BASE=" +
-                            fake.base() + " ORVISK_VISIT_E2E_TEAM=" + teamId + " ORVISK_VISIT_E2E_ID=" + bId +
+  ASSERT_TRUE(startUnix("ORVISK_WINEPREFIX=" + secondPrefix() + " ORVISK_VISIT_E2E=1 ORVISK_VISIT_E2E_SHARE=" +
+                            shareName() + " ORVISK_VISIT_E2E_BASE=" + fake.base() + " ORVISK_VISIT_E2E_TEAM=" + teamId +
+                            " ORVISK_VISIT_E2E_ID=" + bId +
                             " ORVISK_VISIT_E2E_TOKEN=" + joined["token"].get<std::string>() + " exec " + build +
                             "/wine-run " + build + "/test_e2e.exe --gtest_filter=VisitE2E.SecondProgram >" +
-                            share.unix + "/second.log 2>&1",
+                            share().unix + "/second.log 2>&1",
                         second));
   // The first start of the second prefix boots it: minutes on a busy machine.
   ASSERT_TRUE(waitFor([&] { return a.barShows("Quirin"); }, 600s)) << "A never saw B:\n"
                                                                    << secondLog();
-  ASSERT_TRUE(waitFor([&] { return share.flagged("ready"); }, 120s)) << secondLog();
+  ASSERT_TRUE(waitFor([&] { return share().flagged("ready"); }, 120s)) << secondLog();
 
   // The fling: A's walker shows while it flies, then the mascot is away at B's.
   flingLeft(a);
@@ -228,7 +240,7 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 10s)) << "A's walker stayed";
   EXPECT_TRUE(waitFor([&] { return a.shown().find("ist zu Besuch bei Quirin") != std::string::npos; }, 30s))
       << a.shown();
-  EXPECT_TRUE(waitFor([&] { return share.flagged("guest"); }, 60s)) << "no guest on B:\n" << secondLog();
+  EXPECT_TRUE(waitFor([&] { return share().flagged("guest"); }, 60s)) << "no guest on B:\n" << secondLog();
 
   // The guest rests and walks off; B tells A, and A's mascot comes home.
   EXPECT_TRUE(waitFor([&] { return emitted(fake.team, "prank", "cmd:left|", bId, aId); }, 90s))
@@ -239,14 +251,14 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
 
   // A file dropped on A's panel rides the next fling; it comes to B by paper plane.
   std::string bytes = parcelBytes();
-  writeFile(share.path("Zahlen Q3.bin"), bytes);
-  dropOnPanel(a, share.unix + "/Zahlen Q3.bin");
+  writeFile(share().path("Zahlen Q3.bin"), bytes);
+  dropOnPanel(a, share().unix + "/Zahlen Q3.bin");
   if (HasFatalFailure()) return;
-  share.flag("parcel");
+  share().flag("parcel");
   flingLeft(a);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId); }, 30s));
-  EXPECT_TRUE(waitFor([&] { return share.flagged("saved"); }, 120s)) << "B saved nothing:\n" << secondLog();
+  EXPECT_TRUE(waitFor([&] { return share().flagged("saved"); }, 120s)) << "B saved nothing:\n" << secondLog();
   // Nobody sends the mascot back from a plane: it comes home when its time is up.
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 60s)) << "A's mascot never came back";
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") == nullptr; }, 90s)) << "A's mascot never got home";
@@ -254,17 +266,17 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   // Once more with a note, and A stops its program while the guest is on B's screen.
   packNote(a, L"Bis gleich – bring Kekse mit!");
   if (HasFatalFailure()) return;
-  share.flag("again");
-  ASSERT_TRUE(waitFor([&] { return share.flagged("ready2"); }, 60s)) << secondLog();
+  share().flag("again");
+  ASSERT_TRUE(waitFor([&] { return share().flagged("ready2"); }, 60s)) << secondLog();
   flingLeft(a);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(waitFor([&] { return share.flagged("guest2"); }, 60s)) << "no second guest on B:\n"
+  EXPECT_TRUE(waitFor([&] { return share().flagged("guest2"); }, 60s)) << "no second guest on B:\n"
                                                                << secondLog();
   EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
   a.p.quit();
   a.p.waitExit(30s);
-  share.flag("stopped");
-  EXPECT_TRUE(waitFor([&] { return share.flagged("gone"); }, 120s)) << "B's guest stayed:\n" << secondLog();
+  share().flag("stopped");
+  EXPECT_TRUE(waitFor([&] { return share().flagged("gone"); }, 120s)) << "B's guest stayed:\n" << secondLog();
 
   // A Unix process cannot be waited for from Wine: its log tells how it ended.
   EXPECT_TRUE(waitFor([] { return secondLog().find("[  PASSED  ] 1 test.") != std::string::npos; },
@@ -282,7 +294,7 @@ TEST(VisitE2E, SecondProgram) {
           envOf("ORVISK_VISIT_E2E_TOKEN"), "Quirin", 700);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(waitFor([&] { return b.barShows("Ximena"); }, 120s)) << b.shown();
-  share.flag("ready");
+  share().flag("ready");
 
   HWND guest = nullptr;
   ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 300s)) << b.p.log();
@@ -292,33 +304,33 @@ TEST(VisitE2E, SecondProgram) {
                       30s))
       << "guest at " << rectOf(guest).top << ".." << rectOf(guest).bottom;
   EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e.png")));
-  share.flag("guest");
+  share().flag("guest");
   ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 120s)) << "the guest never left";
 
   // A's file: the accept card names the mate from the team's list, and the allow key saves it.
-  ASSERT_TRUE(waitFor([] { return share.flagged("parcel"); }, 300s));
+  ASSERT_TRUE(waitFor([] { return share().flagged("parcel"); }, 300s));
   ASSERT_TRUE(waitFor([&] { return b.showsText("Datei von Ximena: Zahlen Q3.bin (5.0 MB)"); }, 120s))
       << b.shown() << b.p.log();
   EXPECT_TRUE(pngio::saveScreen(buildPath("courier_e2e_mate.png")));
   PostMessageW(b.msg, WM_HOTKEY, hotkeyAllow, 0);
   std::string saved = b.p.home.path + "\\Downloads\\Brelvo Desktop Overlay\\Zahlen Q3.bin";
-  std::string want = readFile(share.path("Zahlen Q3.bin"));
+  std::string want = readFile(share().path("Zahlen Q3.bin"));
   EXPECT_TRUE(waitFor([&] { return readFile(saved).size() == want.size(); }, 120s)) << b.p.log();
   EXPECT_TRUE(readFile(saved) == want) << "the saved bytes differ";
   EXPECT_TRUE(waitFor([&] { return !readFile(b.p.home.file("reveal.txt")).empty(); }, 30s));
-  share.flag("saved");
+  share().flag("saved");
 
-  ASSERT_TRUE(waitFor([] { return share.flagged("again"); }, 300s));
-  share.flag("ready2");
+  ASSERT_TRUE(waitFor([] { return share().flagged("again"); }, 300s));
+  share().flag("ready2");
   ASSERT_TRUE(waitFor([&] { return (guest = b.visible("OrviskVisit")) != nullptr; }, 120s)) << b.p.log();
   // The guest holds A's note up: the sign's paper (COLORREF 0xE1F8FF) shows in its window.
   EXPECT_TRUE(waitFor([&] { return screenColours(rectOf(guest))[0xFFF8E1] > 200; }, 60s)) << "no sign on the guest";
   EXPECT_TRUE(pngio::saveScreen(buildPath("visit_e2e_note.png")));
-  share.flag("guest2");
-  ASSERT_TRUE(waitFor([] { return share.flagged("stopped"); }, 120s));
+  share().flag("guest2");
+  ASSERT_TRUE(waitFor([] { return share().flagged("stopped"); }, 120s));
   // Nobody sends it home: it rests and walks off by itself.
   ASSERT_TRUE(waitFor([&] { return b.visible("OrviskVisit") == nullptr; }, 90s)) << "the guest stayed";
-  share.flag("gone");
+  share().flag("gone");
   EXPECT_EQ(b.p.log().find("PANIC"), std::string::npos) << b.p.log();
   b.p.quit();
   b.p.waitExit(30s);
