@@ -26,6 +26,8 @@ struct petHooks {
 
   // The grab: a press arms it, it starts and it ends; the ball in play is taken off the desktop.
   std::function<void()> armDrag = [] {}, startGrab = [] {}, releaseGrab = [] {}, hideBall = [] {};
+  // A mouse message of the walker during a grab, handed on before the walker acts on it.
+  std::function<void(UINT msg)> grabInput = [](UINT) {};
 
   // The walker's figure: a trick in its place, the nap, the held mascot's swing, the idle moves
   // and reactions, the tool and the tiredness the sessions give, and what is drawn on the body.

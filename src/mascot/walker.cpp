@@ -102,7 +102,10 @@ void createWalker() {
       case WM_LBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_LBUTTONDBLCLK:
-      case WM_RBUTTONUP: onPetMouse(m); return true;
+      case WM_RBUTTONUP:
+        petCalls().grabInput(m);
+        onPetMouse(m);
+        return true;
       case WM_CAPTURECHANGED: onPetCaptureLost(); return true;
       default: return false;
     }

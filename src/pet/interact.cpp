@@ -382,6 +382,7 @@ void onOverlayCaptureLost() {
 
 void onOverlayMouse(UINT msg, LPARAM lp) {
   int x = short(LOWORD(lp)), y = short(HIWORD(lp));
+  grabInput(msg);
   if (msg == WM_LBUTTONDOWN && inGrown(collapseRect, 0, x, y) &&
       (getCfg().collapsed || mouseMode || menuState.open)) {
     toggleCollapsed();

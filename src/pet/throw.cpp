@@ -32,7 +32,8 @@ using steadyClock = std::chrono::steady_clock;
 
 namespace {
 
-sampleRing grabSamples;
+sampleRing grabSamples;  // the pointer's input while held, at the input's own times
+std::optional<steadyClock::time_point> grabLetGoAt;  // the button-up that ends the grab
 steadyClock::time_point grabStart{}, grabAnimAt{};
 double swingPos = 0, swingVel = 0;
 std::vector<pxMon> flightMonitors;
@@ -89,8 +90,29 @@ void followCursor() {
   secretSpinTrack(int(c.x), int(c.y));
   thrown.x = double(c.x - mascot.walkerW / 2);
   thrown.y = double(c.y - 9 * walkUnit());
-  grabSamples.add(thrown.x, thrown.y, steadyNow());
   placeThrown();
+}
+
+namespace {
+
+// The held mascot's place at the point and time of the message being handled: a busy program
+// handles a swing late, sometimes all of it at once, and the throw must still have the speed of
+// the hand. The time on the steady clock.
+steadyTime sampleMessage() {
+  DWORD pos = GetMessagePos();
+  int32_t age = int32_t(GetTickCount() - DWORD(GetMessageTime()));
+  if (age > 10000 || age < -10000) age = 0;
+  steadyTime at = steadyNow() - std::chrono::milliseconds(age);
+  grabSamples.add(double(short(LOWORD(pos)) - mascot.walkerW / 2), double(short(HIWORD(pos)) - 9 * walkUnit()), at);
+  return at;
+}
+
+}  // namespace
+
+void grabInput(UINT msg) {
+  if (mascot.activity != mascotActivity::grabbed || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP)) return;
+  steadyTime at = sampleMessage();
+  if (msg == WM_LBUTTONUP) grabLetGoAt = at;
 }
 
 void startGrab() {
@@ -117,7 +139,11 @@ void startGrab() {
   swingPos = swingVel = 0;
   strollSize();
   grabSamples = sampleRing{};
+  grabLetGoAt.reset();
   followCursor();
+  // Where the hand was when the grab began (the move or the tick that began it), not where it is
+  // by now.
+  sampleMessage();
   if (walkerWnd) popupShow(walkerWnd);
   say(pick({"Hui, hoch hinaus!", "Lass mich nicht fallen!", "Wohin geht's?"}), 2000ms);
   kickAnim();
@@ -132,7 +158,9 @@ void releaseGrab() {
     return;
   }
   steadyClock::time_point now = steadyNow();
-  vel2 v = releaseVelocity(grabSamples, now);
+  // Measured up to the button-up; a grab lost some other way ends now.
+  vel2 v = releaseVelocity(grabSamples, grabLetGoAt.value_or(now));
+  grabLetGoAt.reset();
   POINT cur{};
   GetCursorPos(&cur);
   RECT panel{};

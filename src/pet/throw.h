@@ -1,6 +1,8 @@
 // Throwing the mascot: grabbing it in the panel or on the desktop, carrying it and letting it
 // fly over the monitors onto window tops and floors. GUI thread only.
 #pragma once
+#include <windows.h>
+
 #include <chrono>
 
 #include "mascot/mascot.h"
@@ -15,6 +17,9 @@ vel2 grabVel();
 void startGrab();
 // Moves the held mascot to the cursor.
 void followCursor();
+// A mouse message of the window holding the mouse during a grab (the one being handled): its
+// point and time are what the throw is measured by.
+void grabInput(UINT msg);
 // The held mascot is let go: home when slow over the panel, into the bin, or it flies.
 void releaseGrab();
 // Sends the mascot flying from walker top-left (x, y) at v over the monitors and window tops of

@@ -23,6 +23,7 @@ void wireMascotHooks() {
   h.armDrag = armDrag;
   h.startGrab = startGrab;
   h.releaseGrab = releaseGrab;
+  h.grabInput = grabInput;
   h.hideBall = [] {
     if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
   };

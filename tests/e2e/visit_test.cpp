@@ -112,14 +112,16 @@ void flingLeft(Desk& a) {
     pause(60ms);
   }
   // The swing, still moving when let go in the middle of the screen, away from the desktop's
-  // icons (the Recycle Bin would take the mascot).
+  // icons (the Recycle Bin would take the mascot). Its moves carry the times of a quick hand: on a
+  // busy machine this thread may send them much slower than that.
+  DWORD t = GetTickCount();
   for (int i = 0; i < 6; i++) {
     at.x -= 100;
     at.y += 40;
-    mouseAt(at, 0);
+    mouseAt(at, 0, t += 15);
     pause(15ms);
   }
-  mouseAt(at, MOUSEEVENTF_LEFTUP);
+  mouseAt(at, MOUSEEVENTF_LEFTUP, t + 1);
   PostMessageW(a.msg, WM_HOTKEY, 163, 0);  // mouse mode off again
 }
 
@@ -189,13 +191,14 @@ void packNote(Desk& a, const std::wstring& note) {
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskSettings") == nullptr; }, 30s)) << "the settings stayed open";
 }
 
-// The events A and B sent at once.
+// The events A and B sent at once; with `holds`, only one whose text also holds that.
 bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& textStart, const std::string& from,
-             const std::string& to) {
-  for (auto& q : team.requests("emit"))
-    if (q["memberId"] == from && q["event"]["type"] == type && q["event"]["target"] == to &&
-        q["event"]["text"].get<std::string>().rfind(textStart, 0) == 0)
-      return true;
+             const std::string& to, const std::string& holds = "") {
+  for (auto& q : team.requests("emit")) {
+    if (q["memberId"] != from || q["event"]["type"] != type || q["event"]["target"] != to) continue;
+    std::string text = q["event"]["text"].get<std::string>();
+    if (text.rfind(textStart, 0) == 0 && text.find(holds) != std::string::npos) return true;
+  }
   return false;
 }
 
@@ -257,7 +260,9 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   share().flag("parcel");
   flingLeft(a);
   if (HasFatalFailure()) return;
-  ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId); }, 30s));
+  // The throw that carries the parcel (the first fling's throw carried none).
+  ASSERT_TRUE(waitFor([&] { return emitted(fake.team, "throw", "left|" + aId + "|t:", aId, bId, "|f:"); }, 30s))
+      << "A threw no parcel to B; A's texts:\n" << a.shown() << "\nlog:\n" << a.p.log();
   EXPECT_TRUE(waitFor([&] { return share().flagged("saved"); }, 120s)) << "B saved nothing:\n" << secondLog();
   // Nobody sends the mascot back from a plane: it comes home when its time is up.
   EXPECT_TRUE(waitFor([&] { return a.visible("OrviskWalker") != nullptr; }, 60s)) << "A's mascot never came back";

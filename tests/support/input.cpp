@@ -12,7 +12,7 @@ void pause(std::chrono::milliseconds d) {
   waitFor([&] { return std::chrono::steady_clock::now() >= until; }, d + std::chrono::seconds(5));
 }
 
-void mouseAt(POINT p, DWORD buttons) {
+void mouseAt(POINT p, DWORD buttons, DWORD time) {
   int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
   int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
   INPUT in{};
@@ -20,6 +20,7 @@ void mouseAt(POINT p, DWORD buttons) {
   in.mi.dx = LONG((int64_t(p.x - sx) * 65535) / std::max(1, sw - 1));
   in.mi.dy = LONG((int64_t(p.y - sy) * 65535) / std::max(1, sh - 1));
   in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK | MOUSEEVENTF_MOVE | buttons;
+  in.mi.time = time;
   SendInput(1, &in, sizeof(INPUT));
 }
 
