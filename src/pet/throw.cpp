@@ -109,6 +109,25 @@ steadyTime sampleMessage() {
 
 }  // namespace
 
+namespace {
+
+// The speed at the let-go, up to ref. Moves a busy program takes late reach it merged into one,
+// with the last one's point and time: when no earlier sample is in the window, the speed is the
+// one since the sample before (none after half a second: a slow drag).
+vel2 letGoVelocity(steadyTime ref) {
+  vel2 v = releaseVelocity(grabSamples, ref);
+  if (v.x != 0 || v.y != 0 || grabSamples.count < 2) return v;
+  const motionSample& n = grabSamples.slots[size_t((grabSamples.count - 1) % 6)];
+  for (int k = grabSamples.count - 2; k >= std::max(0, grabSamples.count - 6); k--) {
+    const motionSample& o = grabSamples.slots[size_t(k % 6)];
+    double dt = std::chrono::duration<double>(n.t - o.t).count();
+    if (dt > 0.01) return dt <= 0.5 ? vel2{(n.x - o.x) / dt, (n.y - o.y) / dt} : vel2{};
+  }
+  return {};
+}
+
+}  // namespace
+
 void grabInput(UINT msg) {
   if (mascot.activity != mascotActivity::grabbed || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP)) return;
   steadyTime at = sampleMessage();
@@ -159,7 +178,7 @@ void releaseGrab() {
   }
   steadyClock::time_point now = steadyNow();
   // Measured up to the button-up; a grab lost some other way ends now.
-  vel2 v = releaseVelocity(grabSamples, grabLetGoAt.value_or(now));
+  vel2 v = letGoVelocity(grabLetGoAt.value_or(now));
   grabLetGoAt.reset();
   POINT cur{};
   GetCursorPos(&cur);

@@ -104,17 +104,19 @@ void flingLeft(Desk& a) {
   POINT at = *figure;
   mouseAt(at, 0);
   pause(200ms);
-  mouseAt(at, MOUSEEVENTF_LEFTDOWN);
+  // From the press on, the input carries the times of a quick hand: on a busy machine this thread
+  // may send it much slower than that.
+  DWORD t = GetTickCount();
+  mouseAt(at, MOUSEEVENTF_LEFTDOWN, t);
   pause(100ms);
+  t += 100;
   for (int i = 0; i < 4; i++) {  // the grab: a few slow steps
     at.x -= 20;
-    mouseAt(at, 0);
+    mouseAt(at, 0, t += 60);
     pause(60ms);
   }
   // The swing, still moving when let go in the middle of the screen, away from the desktop's
-  // icons (the Recycle Bin would take the mascot). Its moves carry the times of a quick hand: on a
-  // busy machine this thread may send them much slower than that.
-  DWORD t = GetTickCount();
+  // icons (the Recycle Bin would take the mascot).
   for (int i = 0; i < 6; i++) {
     at.x -= 100;
     at.y += 40;
