@@ -151,7 +151,7 @@ struct HubDesk {
   void quit() {
     EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
     EXPECT_TRUE(p.quit());
-    EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+    EXPECT_EQ(p.waitExit(60s).value_or(99), 0u) << p.log();
   }
 };
 
