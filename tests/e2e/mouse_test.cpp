@@ -61,8 +61,10 @@ struct Desk {
   OrviskProcess p;
   HWND msg = nullptr;
   HWND panel = nullptr;
+  std::string texts = p.home.file("panel.txt");
 
   void start() {
+    p.env["ORVISK_PANEL_TEXTS"] = texts;
     // A blue accent (0xF0A064 as COLORREF) marks the selected row.
     writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " + std::to_string(p.port) +
                                                    ",\n  \"accent\": \"blue\",\n  \"theme\": \"dark\"\n}\n");
@@ -72,6 +74,12 @@ struct Desk {
     ASSERT_TRUE(waitFor([&] { return httpCall(p.port, "GET", "/orvisk/ping").has_value(); }, 30s));
     panel = p.waitPanel();
     ASSERT_NE(panel, nullptr) << p.log();
+    // The greeting toast of the start goes after a few seconds and takes its room with it: the
+    // panel's heights are compared from step to step only once it has gone.
+    ASSERT_TRUE(waitFor([&] {
+      std::string t = readFile(texts);
+      return !t.empty() && t.find("Overlay läuft") == std::string::npos;
+    }, 60s)) << "the greeting stayed; the panel shows:\n" << readFile(texts);
   }
   void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
 };
@@ -134,7 +142,8 @@ TEST(Mouse, MouseModeByItsKeyAndAToastInThePanel) {
   EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) > rest; }, 20s)) << "no mouse-mode card";
   d.key(163);
   EXPECT_TRUE(waitFor([&] { return clickThrough(d.panel); }, 20s)) << "leaving mouse mode kept the mouse";
-  EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) == rest; }, 20s));
+  EXPECT_TRUE(waitFor([&] { return heightOf(d.panel) == rest; }, 20s))
+      << heightOf(d.panel) << " high, " << rest << " at rest; the panel shows:\n" << readFile(d.texts);
 
   // The usage reset's notice arrives as a toast and makes room for itself.
   int h = heightOf(d.panel);
