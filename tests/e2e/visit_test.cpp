@@ -205,6 +205,16 @@ bool emitted(fakes::FakeTeam& team, const std::string& type, const std::string& 
   return false;
 }
 
+// How many throws from `from` to `to` carried a parcel or a note.
+size_t parcelThrows(fakes::FakeTeam& team, const std::string& from, const std::string& to) {
+  size_t n = 0;
+  for (auto& q : team.requests("emit"))
+    if (q["memberId"] == from && q["event"]["type"] == "throw" && q["event"]["target"] == to &&
+        q["event"]["text"].get<std::string>().find("|f:") != std::string::npos)
+      n++;
+  return n;
+}
+
 }  // namespace
 
 TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
@@ -278,8 +288,11 @@ TEST(VisitE2E, AMascotFlungToAMateVisitsAndComesHome) {
   ASSERT_TRUE(waitFor([&] { return share().flagged("ready2"); }, 60s)) << secondLog();
   flingLeft(a);
   if (HasFatalFailure()) return;
-  EXPECT_TRUE(waitFor([&] { return share().flagged("guest2"); }, 60s)) << "no second guest on B:\n"
-                                                               << secondLog();
+  ASSERT_TRUE(waitFor([&] { return parcelThrows(fake.team, aId, bId) >= 2; }, 30s))
+      << "A threw no note to B; A's texts:\n" << a.shown() << "\nlog:\n" << a.p.log();
+  // B waits up to 120 s for the guest and 60 s for its sign.
+  EXPECT_TRUE(waitFor([&] { return share().flagged("guest2"); }, 180s)) << "no second guest on B:\n"
+                                                                << secondLog();
   EXPECT_EQ(a.p.log().find("PANIC"), std::string::npos) << a.p.log();
   a.p.quit();
   a.p.waitExit(30s);
