@@ -10,24 +10,6 @@
 using namespace testsupport;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Waits for the child's exit and returns its code (nullopt on time-out).
-std::optional<DWORD> waitPid(DWORD pid, std::chrono::milliseconds bound) {
-  HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-  if (!h) return std::nullopt;
-  std::optional<DWORD> r;
-  if (WaitForSingleObject(h, (DWORD)bound.count()) == WAIT_OBJECT_0) {
-    DWORD c = 0;
-    GetExitCodeProcess(h, &c);
-    r = c;
-  }
-  CloseHandle(h);
-  return r;
-}
-
-}  // namespace
-
 TEST(Shell, StartsAndQuitsCleanly) {
   OrviskProcess p;
   ASSERT_TRUE(p.start());
@@ -76,11 +58,19 @@ TEST(Shell, SecondInstanceSaysSoAndEndsWithZero) {
   EXPECT_NE(dialogText(box).find("läuft bereits (siehe Tray-Icon unten rechts)."), std::string::npos)
       << dialogText(box);
   EXPECT_TRUE(windowsOf(secondChild, "OrviskMsg").empty());
+  // Held while the box still shows: once the child and its supervisor are gone, its id may name
+  // nothing or another process.
+  HANDLE ch = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, secondChild);
+  ASSERT_NE(ch, nullptr);
   PostMessageW(box, WM_COMMAND, IDOK, 0);
   auto code = second.waitExit(60s);
   ASSERT_TRUE(code.has_value());
   EXPECT_EQ(*code, 0u);
-  EXPECT_TRUE(waitPid(secondChild, 10s).value_or(99) == 0u);
+  EXPECT_EQ(WaitForSingleObject(ch, 10000), WAIT_OBJECT_0);
+  DWORD cc = 99;
+  GetExitCodeProcess(ch, &cc);
+  CloseHandle(ch);
+  EXPECT_EQ(cc, 0u);
 
   // The first copy is undisturbed and still quits cleanly.
   ASSERT_TRUE(IsWindow(first.waitMsgWindow(5s)));
