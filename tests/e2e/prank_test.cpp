@@ -32,9 +32,12 @@ TEST(PrankE2E, AMatesPrankBlacksTheScreenAndTheDirectKeyStillAnswers) {
 
   OrviskProcess p;
   p.env["ORVISK_TEAM_SERVER"] = fake.base();
-  json config = {{"hooksAsked", true},         {"port", p.port},          {"teamId", teamId},
-                 {"teamMemberId", me},         {"teamName", "Crew"},      {"teamDisplayName", "Quirin"},
-                 {"teamTokenProtected", base64(*sealed)}};
+  // The tour is done: started by itself, its card, hop and hearts would come up at a moment of their
+  // own, maybe while the keys below are pressed (under Wine a window showing up under the pointer
+  // resyncs the modifiers from the X server, which never saw them pressed).
+  json config = {{"hooksAsked", true},         {"tourState", "done"},     {"port", p.port},
+                 {"teamId", teamId},           {"teamMemberId", me},      {"teamName", "Crew"},
+                 {"teamDisplayName", "Quirin"}, {"teamTokenProtected", base64(*sealed)}};
   ASSERT_TRUE(writeFile(p.configDir() + "\\config.json", config.dump(2)));
   ASSERT_TRUE(p.start());
   ASSERT_NE(p.waitMsgWindow(), nullptr) << p.log();
@@ -83,6 +86,6 @@ TEST(PrankE2E, AMatesPrankBlacksTheScreenAndTheDirectKeyStillAnswers) {
   EXPECT_NE(p.log().find("Black-Screen-Streich von Ana"), std::string::npos) << p.log();
   EXPECT_EQ(p.log().find("PANIC"), std::string::npos) << p.log();
   EXPECT_TRUE(p.quit());
-  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u);
+  EXPECT_EQ(p.waitExit(60s).value_or(99), 0u) << p.log();
 }
 
