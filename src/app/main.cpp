@@ -373,5 +373,8 @@ int orviskMain(const std::vector<std::string>& args) {
   int code = 0;
   guard("main", true, [&] { code = child(args); });
   if (code == 0) tellSupervisorEnded();
+  // The tasks are never stopped, so returning from main would run the static destructors under
+  // their feet. What has to last is on disk by now (the log is written line by line): just end.
+  TerminateProcess(GetCurrentProcess(), (UINT)code);
   return code;
 }
