@@ -300,6 +300,7 @@ int child(const std::vector<std::string>& args) {
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
   }
+  tellSupervisorEnded();  // a quit was asked for: a fault while shutting down brings nothing back
   shutdown();
   return 0;
 }

@@ -208,9 +208,15 @@ bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string&
   if (!ok) err = "Warten auf den Prozess: Fehler " + std::to_string(GetLastError());
   CloseHandle(pi.hProcess);
   code = c;
-  if (ok && c == 0 && ended && WaitForSingleObject(ended, 0) != WAIT_OBJECT_0) {
+  bool said = ended && WaitForSingleObject(ended, 0) == WAIT_OBJECT_0;
+  if (ok && c == 0 && !said) {
     logf("Supervisor: Overlay endete mit Code 0, aber ohne sich abzumelden – gilt als Absturz");
     code = 1;
+  }
+  // A child that was told to quit stays ended, even when it faulted on its way out.
+  if (ok && c != 0 && said) {
+    logf("Supervisor: Overlay endete beim Beenden mit Code %lu – kein Neustart", (unsigned long)c);
+    code = 0;
   }
   return ok;
 }

@@ -55,9 +55,11 @@ struct superviseEnv {
 };
 
 // The real one: starts exePath with CreateProcessW, the steady clock and Sleep. A child that ends
-// with code 0 without tellSupervisorEnded counts as crashed.
+// with code 0 without tellSupervisorEnded counts as crashed; one that said it ends counts as ended
+// whatever its code.
 superviseEnv realSuperviseEnv();
-// The child's word to its supervisor that it ends normally, said just before it returns code 0.
+// The child's word to its supervisor that it ends normally: said once a quit was asked for, so
+// that a fault while shutting down brings nothing back, and before it ends with code 0.
 void tellSupervisorEnded();
 
 // Runs the child with "--child" + args and restarts it 2 s after a non-zero exit with exactly

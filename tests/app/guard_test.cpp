@@ -5,6 +5,7 @@
 #include <atomic>
 #include <regex>
 
+#include "base/wide.h"
 #include "win/guard.h"
 #include "win/win32.h"
 #include "support/support.h"
@@ -266,6 +267,34 @@ TEST(Supervisor, LogsCrashesAndStartFailures) {
   EXPECT_NE(s.find("Supervisor: Overlay beendet mit Code 3 nach 1m5s – starte neu"), std::string::npos) << s;
   EXPECT_NE(s.find("Supervisor: Overlay beendet mit Code 3221225477 nach 2h0m3s – starte neu"), std::string::npos) << s;
   EXPECT_NE(s.find("Supervisor: konnte Overlay nicht starten: Datei nicht gefunden"), std::string::npos) << s;
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Run only as the child of the next test: it says it ends, then faults on its way out.
+TEST(SupervisorChild, DISABLED_SaysItEndsThenFaults) {
+  tellSupervisorEnded();
+  TerminateProcess(GetCurrentProcess(), 0xC0000005u);
+}
+
+TEST(Supervisor, AChildFaultingAfterItSaidItEndsIsNotRestarted) {
+  TempAppData env;
+  boxCapture boxes;
+  wchar_t self[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  std::string saved = exePath;
+  exePath = u8(self);
+  // Through the environment, so that a child started again with "--child" "--crashed" alone runs
+  // the same one test (a restart shows in the log, and the sixth ends the supervisor).
+  SetEnvironmentVariableW(L"GTEST_FILTER", L"SupervisorChild.DISABLED_SaysItEndsThenFaults");
+  SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
+  supervise({});
+  SetEnvironmentVariableW(L"GTEST_FILTER", nullptr);
+  SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", nullptr);
+  exePath = saved;
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("Supervisor: Overlay endete beim Beenden mit Code 3221225477 – kein Neustart"), std::string::npos)
+      << s;
+  EXPECT_EQ(s.find("starte neu"), std::string::npos) << s;
   EXPECT_TRUE(boxes.texts.empty());
 }
 
