@@ -14,7 +14,6 @@
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
-#include "settings/settings.h"
 
 bool capturing = false;
 std::string captureTarget = "main";

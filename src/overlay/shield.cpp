@@ -21,7 +21,6 @@
 #include "overlay/ui.h"
 #include "pet/ball.h"
 #include "pet/interact.h"
-#include "settings/settings.h"
 #include "team/teamwin.h"
 
 bool mouseMode = false;

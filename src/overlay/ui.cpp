@@ -36,7 +36,6 @@
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/surprise.h"
-#include "settings/settings.h"
 #include "settings/tour.h"
 #include "team/courier.h"
 #include "web/news.h"

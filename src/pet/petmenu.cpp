@@ -17,7 +17,6 @@
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
-#include "settings/settings.h"
 #include "web/feedback.h"
 #include "web/news.h"
 

@@ -4,6 +4,5 @@
 #include "base/i18n.h"
 #include "settings/settings.h"
 #include "hub/frame.h"
-#include "hub/world.h"
 
 void hubIndexPage(pagePainter& p, placedKeys&, const Config&) { hubIndex(p); }

@@ -7,7 +7,6 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "bridge/state.h"
-#include "hub/world.h"
 #include "overlay/style.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"
