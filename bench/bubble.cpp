@@ -11,7 +11,7 @@
 #include "win/tunes.h"
 #include "win/win32.h"
 #include "mascot/walker.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/petbubble.h"
 #include "pet/wire.h"
 

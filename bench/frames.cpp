@@ -28,7 +28,7 @@
 #include "mascot/worldmon.h"
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "pet/wire.h"
 #include "hub/ward.h"

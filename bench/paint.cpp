@@ -15,7 +15,7 @@
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"

@@ -43,7 +43,7 @@
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"
 #include "pet/interact.h"

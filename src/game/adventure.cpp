@@ -19,7 +19,7 @@
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "overlay/shield.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/lucky.h"

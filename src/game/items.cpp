@@ -23,7 +23,7 @@
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "mascot/walkdrive.h"
 #include "overlay/ui.h"
 

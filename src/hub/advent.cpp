@@ -20,7 +20,7 @@
 #include "hub/world.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
 #include "settings/pages.h"

@@ -8,7 +8,7 @@
 #include "game/play.h"
 #include "hub/collection.h"
 #include "hub/preview.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 
 using nlohmann::json;

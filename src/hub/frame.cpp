@@ -41,7 +41,7 @@
 #include "hub/today.h"
 #include "hub/ward.h"
 #include "hub/wheel.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "pet/flavour.h"
 #include "settings/settings.h"

@@ -23,7 +23,7 @@
 #include "win/win32.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "settings/settings.h"
 #include "web/update.h"
 

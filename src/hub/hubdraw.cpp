@@ -16,7 +16,7 @@
 #include "itemart/room.h"
 #include "itemart/tpl_room.h"
 #include "mascot/walkdrive.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/interact.h"
 #include "win/tables.h"
 

@@ -21,7 +21,7 @@
 #include "itemart/db.h"
 #include "itemart/room.h"
 #include "mascot/breeds.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "settings/pages.h"
 #include "settings/settings.h"

@@ -11,7 +11,7 @@
 #include "itemart/color.h"
 #include "itemart/db.h"
 #include "mascot/walkdrive.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "settings/settingsui.h"
 
 namespace {

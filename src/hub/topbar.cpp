@@ -17,7 +17,7 @@
 #include "hub/chest.h"
 #include "hub/wheel.h"
 #include "hub/world.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"
 #include "web/feedback.h"

@@ -22,7 +22,7 @@
 #include "itemart/db.h"
 #include "mascot/breeds.h"
 #include "mascot/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"

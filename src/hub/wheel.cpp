@@ -20,7 +20,7 @@
 #include "hub/hubdraw.h"
 #include "hub/rarity.h"
 #include "hub/wheelseam.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "settings/settings.h"
 #include "settings/tour.h"
 

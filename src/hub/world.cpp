@@ -12,7 +12,7 @@
 #include "game/items.h"
 #include "game/play.h"
 #include "hub/hub.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
 #include "pet/needrules.h"

@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "bridge/state.h"
 #include "mascot/pixeled.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 
 namespace {

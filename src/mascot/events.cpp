@@ -17,7 +17,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 

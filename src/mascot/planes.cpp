@@ -12,7 +12,7 @@
 #include "mascot/fxwin.h"
 #include "mascot/mascot.h"
 #include "mascot/speech.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "team/courier.h"
 #include "team/team.h"
 #include "web/update.h"

@@ -10,7 +10,7 @@
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
 #include "media/music.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"

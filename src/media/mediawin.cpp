@@ -7,7 +7,7 @@
 #include "media/mediacard.h"
 #include "media/mediaosd.h"
 #include "media/music.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "win/mailbox.h"
 #include "win/tables.h"

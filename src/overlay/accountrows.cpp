@@ -6,7 +6,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/text.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "win/tables.h"
 #include "win/win32.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "overlay/style.h"
+#include "kit/paint.h"
 
 struct Session;
 struct dline;

@@ -11,7 +11,7 @@
 #include "bridge/state.h"
 #include "overlay/holdkey.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "mascot/walkerlook.h"
-#include "overlay/mood.h"
+#include "bridge/mood.h"
 
 struct headIn {
   int sessionMood = moodIdle;  // what the sessions and the open requests say

@@ -33,7 +33,7 @@
 #include "overlay/extras.h"
 #include "overlay/requests.h"
 #include "overlay/shield.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"

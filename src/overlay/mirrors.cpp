@@ -9,7 +9,7 @@
 #include "win/win32.h"
 #include "mascot/worldmon.h"
 #include "overlay/panelpaint.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"

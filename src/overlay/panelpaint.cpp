@@ -20,7 +20,7 @@
 #include "media/music.h"
 #include "overlay/grabkey.h"
 #include "overlay/shield.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"

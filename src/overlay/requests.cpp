@@ -9,7 +9,7 @@
 #include "bridge/diff.h"
 #include "bridge/state.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"

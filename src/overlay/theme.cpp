@@ -5,7 +5,7 @@
 #include "base/config.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "overlay/style.h"
+#include "kit/paint.h"
 
 struct Config;
 struct Session;

@@ -20,7 +20,7 @@
 #include "mascot/walker.h"
 #include "media/mediawin.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"

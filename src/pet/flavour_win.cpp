@@ -9,6 +9,7 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
+#include "bridge/mood.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/play.h"

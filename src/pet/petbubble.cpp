@@ -13,7 +13,7 @@
 #include "mascot/walker.h"
 #include "media/mediawin.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/bubblelayout.h"
 #include "pet/interact.h"
 #include "pet/throw.h"

@@ -12,7 +12,7 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/needs.h"

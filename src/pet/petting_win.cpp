@@ -14,7 +14,7 @@
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/pixeled.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/flavour.h"

@@ -9,7 +9,7 @@
 #include "game/items.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"

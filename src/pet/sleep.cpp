@@ -8,7 +8,7 @@
 #include "win/win32.h"
 #include "game/items.h"
 #include "mascot/mascot.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "pet/flavour.h"
 

@@ -12,7 +12,7 @@
 #include "game/wardrobe.h"
 #include "mascot/state.h"
 #include "mascot/walkdrive.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "pet/trickrules.h"

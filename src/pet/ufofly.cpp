@@ -14,7 +14,7 @@
 #include "mascot/mascot.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/toyrules.h"
 
 using namespace std::chrono_literals;

@@ -15,7 +15,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "overlay/grabkey.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
 #include "team/team.h"

@@ -10,7 +10,7 @@
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "media/mediaosd.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"

@@ -10,7 +10,7 @@
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "pet/interact.h"
 #include "settings/pages.h"

@@ -18,7 +18,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"

@@ -23,7 +23,7 @@
 #include "mascot/state.h"
 #include "media/mediawin.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"

@@ -7,7 +7,7 @@
 #include "base/text.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "settings/settingsui.h"
 

@@ -14,7 +14,7 @@
 #include "base/wide.h"
 #include "mascot/mascot.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "settings/settings.h"
 #include "team/courier.h"
 #include "team/prank.h"

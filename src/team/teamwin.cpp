@@ -21,7 +21,7 @@
 #include "mascot/popup.h"
 #include "mascot/speech.h"
 #include "mascot/worldmon.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "team/courier.h"
 #include "team/teamcmd.h"

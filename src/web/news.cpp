@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "bridge/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "win/mailbox.h"
 #include "win/tables.h"

@@ -5,7 +5,7 @@
 #include "win/tables.h"
 #include "bridge/chats.h"
 #include "overlay/accountrows.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"
 

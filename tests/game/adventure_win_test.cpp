@@ -12,7 +12,7 @@
 #include "mascot/fxwin.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/petbubble.h"
 #include "pet/ufofly.h"
 #include "support/canvas.h"

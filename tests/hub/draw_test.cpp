@@ -12,7 +12,7 @@
 #include "itemart/compose.h"
 #include "itemart/db.h"
 #include "itemart/room.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"
 #include "support/heldclock.h"

@@ -7,7 +7,7 @@
 #include "game/play.h"
 #include "hub/rarity.h"
 #include "itemart/db.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "settings/settingsui.h"
 #include "support/canvas.h"
 #include "support/heldclock.h"

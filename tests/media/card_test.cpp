@@ -18,7 +18,7 @@
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
 #include "media/music.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"

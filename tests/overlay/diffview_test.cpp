@@ -6,7 +6,7 @@
 #include "bridge/live.h"
 #include "bridge/state.h"
 #include "overlay/extras.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "paintkit.h"
 
 using namespace std::chrono;

@@ -8,7 +8,7 @@
 
 #include "base/config.h"
 #include "bridge/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "support/canvas.h"
 
 namespace paintkit {

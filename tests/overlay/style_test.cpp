@@ -3,7 +3,8 @@
 
 #include "base/i18n.h"
 #include "win/tables.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
+#include "bridge/mood.h"
 #include "paintkit.h"
 
 using namespace std::chrono;

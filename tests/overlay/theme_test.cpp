@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "win/tables.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "paintkit.h"
 

@@ -11,7 +11,7 @@
 #include "game/shopsign.h"
 #include "overlay/menu.h"
 #include "mascot/walker.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/petbubble.h"
 #include "support/cfgscope.h"
 #include "support/heldclock.h"

@@ -11,7 +11,7 @@
 #include "game/playenv.h"
 #include "mascot/popup.h"
 #include "overlay/menu.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "pet/petbubble.h"
 #include "pet/ufofly.h"
 #include "support/canvas.h"

@@ -5,7 +5,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "kit.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/theme.h"
 #include "settings/settingsui.h"
 

@@ -6,7 +6,7 @@
 
 #include "base/config.h"
 #include "mascot/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "overlay/ui.h"
 #include "pagerig.h"
 #include "settings/tour.h"

@@ -1,6 +1,6 @@
 #include "support/canvas.h"
 
-#include "overlay/style.h"
+#include "kit/paint.h"
 
 namespace testsupport {
 

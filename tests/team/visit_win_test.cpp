@@ -8,7 +8,7 @@
 #include "mascot/framebuf.h"
 #include "mascot/popup.h"
 #include "mascot/state.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "support/heldclock.h"
 #include "support/pngio.h"
 #include "support/support.h"

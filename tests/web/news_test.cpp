@@ -6,7 +6,7 @@
 #include "base/version.h"
 #include "bridge/state.h"
 #include "fakes/fakeservice.h"
-#include "overlay/style.h"
+#include "kit/paint.h"
 #include "support/cfgscope.h"
 #include "support/support.h"
 #include "web/news.h"

@@ -1,4 +1,4 @@
-#include "overlay/style.h"
+#include "kit/paint.h"
 
 #include <cctype>
 #include <string_view>
@@ -6,18 +6,11 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "overlay/netwatch.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "bridge/state.h"
-#include "game/away.h"
-#include "game/play.h"
-#include "team/courier.h"
 
 HFONT fontTitle = nullptr, fontBold = nullptr, fontNormal = nullptr, fontSmall = nullptr, fontMono = nullptr;
 int lineTitle = 0, lineBold = 0, lineNormal = 0, lineSmall = 0, lineMono = 0;
-
-const char* const moodTextTable[4] = {"döst gerade … zZ", "arbeitet fleißig", "braucht dich!", "fertig – yay!"};
 
 std::vector<fontRecipe> panelFonts(int fs, const std::string& face, double scale) {
   auto s = [&](int v) { return int(v * scale + 0.5); };
@@ -266,51 +259,4 @@ std::string shownText(const std::string& de) {
   }
   if (head == 0) return de;
   return out + de.substr(head);
-}
-
-Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, clockTime now) {
-  if (openRequests > 0) return moodNeedsYou;
-  bool work = false, recent = false;
-  for (const Session& s : sessions) {
-    switch (s.Status) {
-      case stPermission:
-      case stInput:
-      case stError:
-        return moodNeedsYou;
-      case stWorking:
-      case stTool:
-        work = true;
-        break;
-      case stDone:
-        if (now - s.Updated < std::chrono::seconds(60)) recent = true;
-        break;
-      default:
-        break;
-    }
-  }
-  if (work) return moodWorking;
-  if (recent) return moodDone;
-  return moodIdle;
-}
-
-Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests) {
-  return currentMoodAt(sessions, requests.size(), wallNow());
-}
-
-bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now) {
-  for (const Session& s : sessions) {
-    if (s.Status == stPermission || s.Status == stInput || s.Status == stError) return true;
-    if (s.Status == stDone && now - s.Updated < std::chrono::seconds(20)) return true;
-  }
-  return false;
-}
-
-bool needsAttention(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests) {
-  if (!requests.empty()) return true;
-  if (promptItem()) return true;
-  if (inboxBusy()) return true;
-  clockTime now = wallNow();
-  if (awayCardShowing()) return true;
-  if (netIsDown()) return true;
-  return sessionsNeedAttention(sessions, now);
 }

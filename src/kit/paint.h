@@ -1,20 +1,14 @@
 // What every drawing of the panel, its menu and the cards of other areas shares: the five panel
-// fonts with their line heights, the painter that either draws or only measures, colour mixing,
-// the short age text and the panel's mood. Fonts and painters: GUI thread only.
+// fonts with their line heights, the painter that either draws or only measures, colour mixing
+// and the short age text. Fonts and painters: GUI thread only.
 #pragma once
 #include <windows.h>
 
 #include <chrono>
 #include <climits>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-#include "overlay/mood.h"
-
-struct Session;
-struct Pending;
 
 extern HFONT fontTitle, fontBold, fontNormal, fontSmall, fontMono;
 extern int lineTitle, lineBold, lineNormal, lineSmall, lineMono;
@@ -85,15 +79,3 @@ std::string shownText(const std::string& de);
 // "12s", "5m", "3h": the time elapsed since t.
 std::string ago(clockTime t);
 std::string agoAt(clockTime t, clockTime now);
-
-// The panel's and the mascot's mood: the words of each, and the mood the sessions set.
-extern const char* const moodTextTable[4];
-
-Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
-Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, clockTime now);
-
-// Whether the user is needed now: open requests, courier, away summary, network, waiting sessions.
-bool needsAttention(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
-// The sessions' share of that rule, at a given time: one waits for an answer or failed, or
-// finished in the last 20 s.
-bool sessionsNeedAttention(const std::vector<Session>& sessions, clockTime now);
