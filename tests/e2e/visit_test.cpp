@@ -334,14 +334,9 @@ TEST(VisitE2E, SecondProgram) {
       << b.shown() << b.p.log();
   // The card is taken from the screen before the key and written after it: it offers the file for
   // 15 s while the mate is about, and a PNG written on a busy machine takes much of that.
-  int sx = GetSystemMetrics(SM_XVIRTUALSCREEN), sy = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  int sw = GetSystemMetrics(SM_CXVIRTUALSCREEN), sh = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  std::vector<uint32_t> card = pngio::grabScreen(sx, sy, sw, sh);
+  std::vector<uint32_t> card = pngio::grabWholeScreen();
   PostMessageW(b.msg, WM_HOTKEY, hotkeyAllow, 0);
-  std::vector<uint8_t> rgba(card.size() * 4);
-  for (size_t i = 0; i < card.size(); i++)
-    for (int k = 0; k < 4; k++) rgba[4 * i + size_t(k)] = k == 3 ? 255 : uint8_t(card[i] >> (16 - 8 * k));
-  EXPECT_TRUE(!card.empty() && pngio::write(buildPath("courier_e2e_mate.png"), sw, sh, rgba));
+  EXPECT_TRUE(pngio::writeScreen(buildPath("courier_e2e_mate.png"), card));
   std::string saved = b.p.home.path + "\\Downloads\\Brelvo Desktop Overlay\\Zahlen Q3.bin";
   std::string want = readFile(share().path("Zahlen Q3.bin"));
   EXPECT_TRUE(waitFor([&] { return readFile(saved).size() == want.size(); }, 120s)) << b.shown() << b.p.log();

@@ -69,11 +69,14 @@ std::vector<uint32_t> grabScreen(int x, int y, int w, int h) {
   return out;
 }
 
-bool saveScreen(const std::string& path) {
+std::vector<uint32_t> grabWholeScreen() {
+  return grabScreen(GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                    GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN));
+}
+
+bool writeScreen(const std::string& path, const std::vector<uint32_t>& px) {
   int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
-  int x0 = GetSystemMetrics(SM_XVIRTUALSCREEN), y0 = GetSystemMetrics(SM_YVIRTUALSCREEN);
-  auto px = grabScreen(x0, y0, w, h);
-  if (px.empty()) return false;
+  if (px.empty() || px.size() != size_t(w) * size_t(h)) return false;
   std::vector<uint8_t> rgba(px.size() * 4);
   for (size_t i = 0; i < px.size(); i++) {
     rgba[4 * i] = (px[i] >> 16) & 0xFF;
@@ -83,5 +86,7 @@ bool saveScreen(const std::string& path) {
   }
   return pngio::write(path, w, h, rgba);
 }
+
+bool saveScreen(const std::string& path) { return writeScreen(path, grabWholeScreen()); }
 
 }  // namespace pngio

@@ -11,4 +11,8 @@ bool read(const std::string& path, int& w, int& h, std::vector<uint8_t>& rgba);
 std::vector<uint32_t> grabScreen(int x, int y, int w, int h);
 // The whole virtual screen, as a test artefact.
 bool saveScreen(const std::string& path);
+// The same in two steps, for a test that must not lose the time a PNG takes before its next step:
+// the pixels now, the file later.
+std::vector<uint32_t> grabWholeScreen();
+bool writeScreen(const std::string& path, const std::vector<uint32_t>& px);
 }  // namespace pngio
