@@ -22,6 +22,22 @@ vel2 ringVelocity(const sampleRing& r, flightClock::time_point ref, double windo
   return vel2{(n.x - o->x) / dt, (n.y - o->y) / dt};
 }
 
+vel2 letGoVelocity(std::vector<motionSample> input, flightClock::time_point letGo) {
+  std::erase_if(input, [&](const motionSample& s) { return s.t > letGo; });
+  std::stable_sort(input.begin(), input.end(), [](const motionSample& a, const motionSample& b) { return a.t < b.t; });
+  sampleRing r;
+  for (size_t i = input.size() > r.slots.size() ? input.size() - r.slots.size() : 0; i < input.size(); i++)
+    r.add(input[i].x, input[i].y, input[i].t);
+  vel2 v = releaseVelocity(r, letGo);
+  if (v.x != 0 || v.y != 0 || r.count < 2) return v;
+  const motionSample& n = input.back();
+  for (size_t k = input.size() - 1; k-- > 0;) {
+    double dt = std::chrono::duration<double>(n.t - input[k].t).count();
+    if (dt > 0.01) return dt <= 0.5 ? vel2{(n.x - input[k].x) / dt, (n.y - input[k].y) / dt} : vel2{};
+  }
+  return {};
+}
+
 vel2 heldVelocity(const sampleRing& r) {
   if (r.count < 1) return {};
   return ringVelocity(r, r.slots[size_t((r.count - 1) % 6)].t, 0.100);

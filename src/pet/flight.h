@@ -40,6 +40,12 @@ struct sampleRing {
 vel2 ringVelocity(const sampleRing& r, flightClock::time_point ref, double window);
 // The release of a throw: against now, over 120 ms.
 inline vel2 releaseVelocity(const sampleRing& r, flightClock::time_point now) { return ringVelocity(r, now, 0.120); }
+// The let-go of a held thing, from the pointer's input in the order it came (each at the input's
+// own time) up to the let-go's time: input stamped later is no part of the swing, and input that
+// came out of order counts at its time. As releaseVelocity; when nothing older than the let-go
+// lies in its window (moves that reached a busy program merged into one), the speed since the
+// sample before, none when that is more than half a second old (a slow drag).
+vel2 letGoVelocity(std::vector<motionSample> input, flightClock::time_point letGo);
 // The swing of the held mascot: against the newest sample's time, over 100 ms.
 vel2 heldVelocity(const sampleRing& r);
 

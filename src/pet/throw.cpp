@@ -33,6 +33,9 @@ using steadyClock = std::chrono::steady_clock;
 namespace {
 
 sampleRing grabSamples;  // the pointer's input while held, at the input's own times
+// The same input in the order it came, for the let-go: under Wine a program also gets moves back
+// where the pointer was put, stamped when it handled them.
+std::vector<motionSample> grabTrail;
 std::optional<steadyClock::time_point> grabLetGoAt;  // the button-up that ends the grab
 steadyClock::time_point grabStart{}, grabAnimAt{};
 double swingPos = 0, swingVel = 0;
@@ -103,27 +106,11 @@ steadyTime sampleMessage() {
   int32_t age = int32_t(GetTickCount() - DWORD(GetMessageTime()));
   if (age > 10000 || age < -10000) age = 0;
   steadyTime at = steadyNow() - std::chrono::milliseconds(age);
-  grabSamples.add(double(short(LOWORD(pos)) - mascot.walkerW / 2), double(short(HIWORD(pos)) - 9 * walkUnit()), at);
+  motionSample m{double(short(LOWORD(pos)) - mascot.walkerW / 2), double(short(HIWORD(pos)) - 9 * walkUnit()), at};
+  grabSamples.add(m.x, m.y, m.t);
+  if (grabTrail.size() >= 64) grabTrail.erase(grabTrail.begin());
+  grabTrail.push_back(m);
   return at;
-}
-
-}  // namespace
-
-namespace {
-
-// The speed at the let-go, up to ref. Moves a busy program takes late reach it merged into one,
-// with the last one's point and time: when no earlier sample is in the window, the speed is the
-// one since the sample before (none after half a second: a slow drag).
-vel2 letGoVelocity(steadyTime ref) {
-  vel2 v = releaseVelocity(grabSamples, ref);
-  if (v.x != 0 || v.y != 0 || grabSamples.count < 2) return v;
-  const motionSample& n = grabSamples.slots[size_t((grabSamples.count - 1) % 6)];
-  for (int k = grabSamples.count - 2; k >= std::max(0, grabSamples.count - 6); k--) {
-    const motionSample& o = grabSamples.slots[size_t(k % 6)];
-    double dt = std::chrono::duration<double>(n.t - o.t).count();
-    if (dt > 0.01) return dt <= 0.5 ? vel2{(n.x - o.x) / dt, (n.y - o.y) / dt} : vel2{};
-  }
-  return {};
 }
 
 }  // namespace
@@ -158,6 +145,7 @@ void startGrab() {
   swingPos = swingVel = 0;
   strollSize();
   grabSamples = sampleRing{};
+  grabTrail.clear();
   grabLetGoAt.reset();
   followCursor();
   // Where the hand was when the grab began (the move or the tick that began it), not where it is
@@ -178,7 +166,7 @@ void releaseGrab() {
   }
   steadyClock::time_point now = steadyNow();
   // Measured up to the button-up; a grab lost some other way ends now.
-  vel2 v = letGoVelocity(grabLetGoAt.value_or(now));
+  vel2 v = letGoVelocity(grabTrail, grabLetGoAt.value_or(now));
   grabLetGoAt.reset();
   POINT cur{};
   GetCursorPos(&cur);

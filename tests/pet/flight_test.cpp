@@ -79,6 +79,34 @@ TEST(ReleaseVelocity, FromTheRecentSamples) {
   }
 }
 
+TEST(ReleaseVelocity, LetGoFromTheInputAsItCame) {
+  auto t0 = flightClock::time_point{} + 1000s;
+  struct row {
+    const char* name;
+    std::vector<std::pair<double, int>> xs;  // x at ms after t0, in the order the input came; the last is the let-go
+    double want;
+  } rows[] = {
+      {"steady 1000 px/s", {{0, 0}, {33, 33}, {66, 66}, {99, 99}}, 1000},
+      // Wine hands a program moves back where the pointer was put, stamped when it took them:
+      // later than the let-go, they are no part of the swing.
+      {"moves stamped after the let-go", {{0, 0}, {33, 33}, {33, 400}, {66, 66}, {66, 410}, {99, 420}, {99, 99}}, 1000},
+      {"input out of order", {{0, 0}, {66, 66}, {33, 33}, {99, 99}}, 1000},
+      // A busy program gets the swing as one move just before the button-up: the speed since the
+      // press.
+      {"moves merged into one", {{0, 0}, {200, 199}, {200, 200}}, 1000},
+      {"merged after a slow drag", {{0, 0}, {600, 599}, {600, 600}}, 0},
+      {"nothing before the let-go but the press", {{0, 0}, {300, 500}, {300, 40}}, 7500},
+      {"only the let-go", {{0, 0}}, 0},
+  };
+  for (const auto& c : rows) {
+    std::vector<motionSample> in;
+    for (auto [x, ms] : c.xs) in.push_back(motionSample{x, 2 * x, t0 + std::chrono::milliseconds(ms)});
+    vel2 v = letGoVelocity(in, in.back().t);
+    EXPECT_NEAR(v.x, c.want, 1e-6) << c.name;
+    EXPECT_NEAR(v.y, 2 * c.want, 1e-6) << c.name;
+  }
+}
+
 TEST(ReleaseVelocity, HeldSwingMeasuresAgainstTheNewestSample) {
   auto t0 = flightClock::time_point{} + 1000s;
   sampleRing r;
