@@ -197,8 +197,9 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
-      if (mouseMode || menuState.open || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
-          ballHeld() || visitMode == "held") {
+      // A press on the mascot keeps its moves and button-up when mouse mode ends meanwhile.
+      if (mouseMode || menuState.open || mascot.dragArmed || mascot.activity == mascotActivity::grabbed ||
+          panelState.dragging || cookieDragging || ballHeld() || visitMode == "held") {
         onOverlayMouse(m, lp);
         return 0;
       }

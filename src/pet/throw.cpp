@@ -36,6 +36,9 @@ sampleRing grabSamples;  // the pointer's input while held, at the input's own t
 // The same input in the order it came, for the let-go: under Wine a program also gets moves back
 // where the pointer was put, stamped when it handled them.
 std::vector<motionSample> grabTrail;
+// The press that armed the grab: a busy program may take the whole swing as one move that starts
+// the grab, and the swing is measured from the press.
+std::optional<motionSample> grabPress;
 std::optional<steadyClock::time_point> grabLetGoAt;  // the button-up that ends the grab
 steadyClock::time_point grabStart{}, grabAnimAt{};
 double swingPos = 0, swingVel = 0;
@@ -101,21 +104,29 @@ namespace {
 // The held mascot's place at the point and time of the message being handled: a busy program
 // handles a swing late, sometimes all of it at once, and the throw must still have the speed of
 // the hand. The time on the steady clock.
-steadyTime sampleMessage() {
+motionSample sampleAt() {
   DWORD pos = GetMessagePos();
   int32_t age = int32_t(GetTickCount() - DWORD(GetMessageTime()));
   if (age > 10000 || age < -10000) age = 0;
   steadyTime at = steadyNow() - std::chrono::milliseconds(age);
-  motionSample m{double(short(LOWORD(pos)) - mascot.walkerW / 2), double(short(HIWORD(pos)) - 9 * walkUnit()), at};
+  return motionSample{double(short(LOWORD(pos)) - mascot.walkerW / 2), double(short(HIWORD(pos)) - 9 * walkUnit()), at};
+}
+
+steadyTime sampleMessage() {
+  motionSample m = sampleAt();
   grabSamples.add(m.x, m.y, m.t);
   if (grabTrail.size() >= 64) grabTrail.erase(grabTrail.begin());
   grabTrail.push_back(m);
-  return at;
+  return m.t;
 }
 
 }  // namespace
 
 void grabInput(UINT msg) {
+  if (msg == WM_LBUTTONDOWN && mascot.activity != mascotActivity::grabbed) {
+    grabPress = sampleAt();
+    return;
+  }
   if (mascot.activity != mascotActivity::grabbed || (msg != WM_MOUSEMOVE && msg != WM_LBUTTONUP)) return;
   steadyTime at = sampleMessage();
   if (msg == WM_LBUTTONUP) grabLetGoAt = at;
@@ -146,6 +157,8 @@ void startGrab() {
   strollSize();
   grabSamples = sampleRing{};
   grabTrail.clear();
+  if (grabPress) grabTrail.push_back(*grabPress);
+  grabPress.reset();
   grabLetGoAt.reset();
   followCursor();
   // Where the hand was when the grab began (the move or the tick that began it), not where it is
