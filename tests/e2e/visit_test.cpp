@@ -86,6 +86,30 @@ struct Desk {
   HWND visible(const char* cls) { return visibleWindowOf(child, cls); }
 };
 
+// The mascot's body in r: the middle of the row with the most fur (teal or orange). The middle of
+// all fur pixels is not on it while the mascot holds a note up or a mate's figure shows beside it.
+std::optional<POINT> bodyIn(const RECT& r) {
+  int w = r.right - r.left, h = r.bottom - r.top;
+  if (w <= 0 || h <= 0) return std::nullopt;
+  std::vector<uint32_t> px = pngio::grabScreen(r.left, r.top, w, h);
+  int best = -1, most = 0;
+  int64_t sum = 0;
+  for (int y = 0; y < h; y++) {
+    int n = 0;
+    int64_t sx = 0;
+    for (int x = 0; x < w; x++) {
+      uint32_t c = px[size_t(y) * size_t(w) + size_t(x)] & 0xFFFFFF;
+      if (c == 0xDE7A58 || c == 0x3FC1BF) {
+        n++;
+        sx += x;
+      }
+    }
+    if (n > most) best = y, most = n, sum = sx;
+  }
+  if (most < 12) return std::nullopt;
+  return POINT{LONG(r.left + sum / most), LONG(r.top + best)};
+}
+
 // A's mascot in the panel, grabbed and swung hard to the left: it leaves over the screen's edge.
 void flingLeft(Desk& a) {
   PostMessageW(a.msg, WM_HOTKEY, 163, 0);  // the mouse-mode key: the panel takes the mouse
@@ -97,7 +121,7 @@ void flingLeft(Desk& a) {
     InflateRect(&head, -6, -6);
     head.right = head.left + 60;
     head.bottom = head.top + 90;
-    figure = middleOf(head, {0xDE7A58, 0x3FC1BF}, 100);
+    figure = bodyIn(head);
     if (figure && last && figure->x == last->x && figure->y == last->y) return true;
     pause(300ms);
     return false;
