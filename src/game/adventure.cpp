@@ -18,7 +18,7 @@
 #include "mascot/mascot.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "overlay/shield.h"
+#include "kit/panel.h"
 #include "kit/paint.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
@@ -294,7 +294,7 @@ std::vector<mItem> adventureMenuItems() {
   auto then = [](void (*cmd)()) {
     return [cmd] {
       cmd();
-      closeMenu();
+      panelCalls().closeMenu();
     };
   };
   if (mascot.adventurePhase == 0 || mascot.adventurePhase == 1)

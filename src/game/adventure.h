@@ -13,7 +13,7 @@
 #include "game/away.h"
 #include "mascot/state.h"
 #include "mascot/walkdrive.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 
 // Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
 std::chrono::milliseconds idleFor();

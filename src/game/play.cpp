@@ -25,7 +25,6 @@
 #include "game/achieve.h"
 #include "game/items.h"
 #include "game/playrec.h"
-#include "overlay/ui.h"
 #include "pet/interact.h"
 #include "team/team.h"
 #include "web/account.h"

@@ -18,7 +18,7 @@
 #include "hub/hub.h"
 #include "media/music.h"
 #include "mascot/feelings.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "pet/interact.h"
 #include "pet/lucky.h"
 #include "pet/needs.h"

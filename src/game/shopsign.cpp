@@ -15,7 +15,7 @@
 #include "hub/hub.h"
 #include "mascot/fxwin.h"
 #include "mascot/walker.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "pet/interact.h"
 #include "pet/lucky.h"
 #include "pet/petbubble.h"

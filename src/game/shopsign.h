@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/menu.h"
+#include "kit/panel.h"
 
 struct Config;
 

@@ -16,9 +16,8 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "kit/paint.h"
-#include "overlay/ui.h"
 #include "overlay/view.h"
 
 miniEvent eventKind = miniEvent::none;

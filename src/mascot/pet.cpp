@@ -24,9 +24,8 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "media/mediawin.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "overlay/shield.h"
-#include "overlay/ui.h"
 #include "team/teamthrow.h"
 
 using namespace std::chrono_literals;

@@ -10,7 +10,7 @@
 #include "win/win32.h"
 #include "mascot/speech.h"
 #include "mascot/walker.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 
 perchLists walkWindows;
 homeWatchState homeState;

@@ -31,7 +31,7 @@
 #include "overlay/shield.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "overlay/view.h"
 #include "team/courier.h"
 #include "team/teamthrow.h"

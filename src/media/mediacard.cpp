@@ -12,7 +12,7 @@
 #include "media/music.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "pet/interact.h"
 #include "win/tables.h"
 #include "win/win32.h"

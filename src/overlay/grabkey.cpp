@@ -15,7 +15,6 @@
 #include "overlay/theme.h"
 #include "overlay/ui.h"
 
-bool capturing = false;
 std::string captureTarget = "main";
 std::string captureMsg;
 bool hotkeyTaken = false;

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/panel.h"
+
 struct painter;
 struct Config;
 
-extern bool capturing;
 extern std::string captureTarget;  // "main", "wave", "dance", "heart", "allow", "deny", "toggle", "mouse"
 extern std::string captureMsg;     // error line of the capture card
 extern bool hotkeyTaken;           // the main hotkey could not be read or registered

@@ -53,13 +53,6 @@
 
 using std::chrono::system_clock;
 
-menuRecord menuState;
-
-const std::vector<std::string> menuCookieRows = {".CCCC.", "CCdCCC", "CCCCdC", "CdCCCC", "CCCdCC", ".CCCC."};
-const std::map<char, COLORREF> menuCookieColors = {{'C', 0x00569CD6}, {'d', 0x001E345C}};
-const std::vector<std::string> menuBallRows = {".RRR.", "RWRRR", "RRRRR", "RRRYR", ".RRR."};
-const std::map<char, COLORREF> menuBallColors = {{'R', 0x005050EB}, {'W', 0x00E6E6FF}, {'Y', 0x0046D2FA}};
-
 namespace {
 
 // When the current identity was first built (the page appeared), and the runs of held keys.
@@ -148,6 +141,9 @@ void registerNavKeys(bool on) {
 }
 
 }  // namespace
+
+// Lower floors close the menu through the panel's hooks.
+const bool closeMenuWired = (panelCalls().closeMenu = closeMenu, true);
 
 void resetMenu() { menuState = menuRecord{}; }
 
@@ -540,16 +536,6 @@ void closeMenu() {
   applyClickThrough();
   releaseMouse();
   refresh();
-}
-
-mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub) {
-  mItem r;
-  r.kind = rowSelectable;
-  r.text = text;
-  r.sub = sub;
-  r.color = color;
-  r.enter = std::move(enter);
-  return r;
 }
 
 mItem pageHeader(const std::string& title) {

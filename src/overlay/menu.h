@@ -11,63 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "bridge/diff.h"
+#include "kit/panel.h"
 
 struct Config;
 struct Session;
 struct Pending;
 struct painter;
 
-// What a menu row is.
-enum rowKind : int {
-  rowHeader = 0,
-  rowSelectable = 1,
-  rowText = 2,  // wrapped, 6 lines at most
-  rowDiff = 3,
-};
-
-// One menu row.
-struct mItem {
-  std::vector<dline> diff;
-  std::string text;
-  std::string sub;
-  int kind = rowHeader;  // a rowKind
-  uint32_t color = 0;  // 0: the kind's default colour
-  std::function<void()> enter;
-  std::function<void()> left;
-  std::function<void()> right;
-  bool selectable() const { return kind == rowSelectable; }
-};
-
-// A selectable row, and the header of a sub-page with its way back.
-mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "");
+// The header of a sub-page with its way back.
 mItem pageHeader(const std::string& title);
 
-
-// Everything the menu keeps between calls, in one record (GUI thread only).
-struct menuRecord {
-  bool open = false;
-  std::string page = "main";  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
-  std::vector<mItem> items;
-  std::string key;  // identity of the content: "p<id>", "p<id>-q<i>", "general", "menu-<page>"
-  int sel = -1;     // index into items, -1 for none
-  std::vector<RECT> rects;  // hit rectangle of the row at the same index, in panel coordinates
-  std::chrono::system_clock::time_point lastInput{};
-  POINT anchor{};
-  bool dragged = false;
-  RECT cookieRect{}, ballRect{};  // the footer's cookie and ball icons
-  // When the current identity was first built (the page appeared), and the runs of held keys.
-  std::chrono::system_clock::time_point pageShownAt{};
-  std::map<int, std::chrono::system_clock::time_point> keyLast, keyRunStart;
-};
-extern menuRecord menuState;
 // Back to a closed menu on the main page with no key history; tests call it.
 void resetMenu();
-
-// The cookie and ball icons of the footer and the mouse-mode card, with their palettes.
-extern const std::vector<std::string> menuCookieRows, menuBallRows;
-extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
-
 
 void openMenu();
 void closeMenu();

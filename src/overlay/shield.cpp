@@ -23,7 +23,6 @@
 #include "pet/interact.h"
 #include "team/teamwin.h"
 
-bool mouseMode = false;
 bool shieldUp = false;
 int64_t raiseUntilTick = 0;
 HWND shieldWnd = nullptr;

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "kit/panel.h"
+
 struct painter;
 
-extern bool mouseMode;
 extern bool shieldUp;
 extern int64_t raiseUntilTick;  // the tick up to which our windows are raised every tick
 extern HWND shieldWnd;

@@ -42,8 +42,6 @@
 #include "web/news.h"
 #include "web/update.h"
 
-panelRecord panelState;
-
 void resetPanel() {
   if (overlayHwnd) dropPanelPicture(overlayHwnd);
   panelState = panelRecord{};

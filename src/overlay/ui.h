@@ -10,31 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/panel.h"
+
 struct Session;
 struct Pending;
 struct Snapshot;
 struct Config;
 
-// Everything the panel keeps between calls, in one record (GUI thread only).
-struct panelRecord {
-  // Geometry as last applied; w = -1 forces a new placement and region.
-  int x = 0, y = 0, w = -1, h = 0;
-  bool visible = false;
-  int regionRadius = -1;
-  std::string regionStyle;
-  int64_t tickCount = 0;  // ticks since start
-  std::chrono::system_clock::time_point lastUpdateCheck{};
-  bool blinkPhase = false;      // flips every 0.5 s
-  bool hooksOK = false;         // the Claude Code hooks are installed as configured
-  bool dragging = false;        // the user drags the panel (the mouse handler moves it itself)
-  bool petModeApplied = false;  // pet mode as last applied to the mascot (syncPetMode writes it too)
-  int64_t invalidations = 0;    // repaints refresh asked for since start
-  int lastAlpha = -1;           // layered alpha as last set
-  uint64_t lastFrameSig = 0;    // what the last measuring pass saw; an equal frame needs no repaint
-  bool lastFrameValid = false;
-  uint64_t lastMovingSig = 0;   // the same for what moves only with the clock (see painter::animSig)
-};
-extern panelRecord panelState;
 // Back to a panel never placed nor shown; tests call it.
 void resetPanel();
 

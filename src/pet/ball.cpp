@@ -15,7 +15,7 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "pet/ballrules.h"
 #include "pet/interact.h"
 #include "pet/needs.h"

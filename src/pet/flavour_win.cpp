@@ -17,7 +17,7 @@
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "mascot/state.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "overlay/view.h"
 #include "pet/interact.h"
 #include "pet/needs.h"

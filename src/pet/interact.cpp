@@ -6,7 +6,6 @@
 
 #include "base/clock.h"
 #include "base/config.h"
-#include "overlay/mirrors.h"
 #include "win/mailbox.h"
 #include "game/adventure.h"
 #include "game/items.h"

@@ -171,14 +171,14 @@ std::vector<mItem> needsMenuItems() {
   if (c.hunger < 50 && cookieAvailable())
     rows.push_back(selRow(std::string("🍪 ") + L("Füttern"), 0x78BEFA,
                           [] {
-                            closeMenu();
+                            panelCalls().closeMenu();
                             feed();
                           },
                           L("Pemmi hat Hunger")));
   if (c.energy < 50 && !napping())
     rows.push_back(selRow(std::string("😴 ") + L("Nickerchen machen"), 0xFFA096,
                           [] {
-                            closeMenu();
+                            panelCalls().closeMenu();
                             startNap();
                           },
                           L("eine Minute Pause, dann wieder fit")));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/menu.h"
+#include "kit/panel.h"
 
 struct Config;
 

@@ -12,7 +12,7 @@
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "media/mediawin.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "kit/paint.h"
 #include "pet/bubblelayout.h"
 #include "pet/interact.h"

@@ -15,7 +15,7 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/pixeled.h"
 #include "kit/paint.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "overlay/view.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"

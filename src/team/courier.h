@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 
 struct painter;
 

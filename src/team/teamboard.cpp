@@ -12,7 +12,7 @@
 #include "overlay/accountrows.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "pet/sleep.h"
 #include "team/team.h"
 #include "team/teamstate.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "mascot/state.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "team/courier.h"
 #include "team/team.h"
 #include "team/visitrules.h"

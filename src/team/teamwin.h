@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "overlay/menu.h"
+#include "kit/panel.h"
 #include "team/team.h"
 #include "mascot/walkdrive.h"
 #include "team/visitrules.h"

@@ -24,9 +24,7 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
-#include "overlay/menu.h"
-#include "overlay/shield.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 #include "pet/flavour.h"
 #include "web/webclient.h"
 

@@ -1,0 +1,93 @@
+// What every floor knows of the overlay panel: its record (placed, shown, dragged), the menu's
+// record and row type, mouse mode and key capture. overlay/ owns and writes them. GUI thread only.
+#pragma once
+#include <windows.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "bridge/diff.h"
+
+// Everything the panel keeps between calls, in one record (GUI thread only).
+struct panelRecord {
+  // Geometry as last applied; w = -1 forces a new placement and region.
+  int x = 0, y = 0, w = -1, h = 0;
+  bool visible = false;
+  int regionRadius = -1;
+  std::string regionStyle;
+  int64_t tickCount = 0;  // ticks since start
+  std::chrono::system_clock::time_point lastUpdateCheck{};
+  bool blinkPhase = false;      // flips every 0.5 s
+  bool hooksOK = false;         // the Claude Code hooks are installed as configured
+  bool dragging = false;        // the user drags the panel (the mouse handler moves it itself)
+  bool petModeApplied = false;  // pet mode as last applied to the mascot (syncPetMode writes it too)
+  int64_t invalidations = 0;    // repaints refresh asked for since start
+  int lastAlpha = -1;           // layered alpha as last set
+  uint64_t lastFrameSig = 0;    // what the last measuring pass saw; an equal frame needs no repaint
+  bool lastFrameValid = false;
+  uint64_t lastMovingSig = 0;   // the same for what moves only with the clock (see painter::animSig)
+};
+extern panelRecord panelState;
+
+// What a menu row is.
+enum rowKind : int {
+  rowHeader = 0,
+  rowSelectable = 1,
+  rowText = 2,  // wrapped, 6 lines at most
+  rowDiff = 3,
+};
+
+// One menu row.
+struct mItem {
+  std::vector<dline> diff;
+  std::string text;
+  std::string sub;
+  int kind = rowHeader;  // a rowKind
+  uint32_t color = 0;  // 0: the kind's default colour
+  std::function<void()> enter;
+  std::function<void()> left;
+  std::function<void()> right;
+  bool selectable() const { return kind == rowSelectable; }
+};
+
+// A selectable row.
+mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "");
+
+// Everything the menu keeps between calls, in one record (GUI thread only).
+struct menuRecord {
+  bool open = false;
+  std::string page = "main";  // "main", "view", "mascot", "board", "guest", "prank", "tricks"
+  std::vector<mItem> items;
+  std::string key;  // identity of the content: "p<id>", "p<id>-q<i>", "general", "menu-<page>"
+  int sel = -1;     // index into items, -1 for none
+  std::vector<RECT> rects;  // hit rectangle of the row at the same index, in panel coordinates
+  std::chrono::system_clock::time_point lastInput{};
+  POINT anchor{};
+  bool dragged = false;
+  RECT cookieRect{}, ballRect{};  // the footer's cookie and ball icons
+  // When the current identity was first built (the page appeared), and the runs of held keys.
+  std::chrono::system_clock::time_point pageShownAt{};
+  std::map<int, std::chrono::system_clock::time_point> keyLast, keyRunStart;
+};
+extern menuRecord menuState;
+
+// The cookie and ball icons of the footer and the mouse-mode card, with their palettes.
+extern const std::vector<std::string> menuCookieRows, menuBallRows;
+extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
+
+// Mouse mode: the panel takes the mouse until it is switched off.
+extern bool mouseMode;
+// A new hotkey is being captured (the capture card is up).
+extern bool capturing;
+
+// What lower floors ask of the panel. Each overlay/ file fills its entries as the program loads;
+// until then an entry does nothing, as there is no panel to close or repaint.
+struct panelHooks {
+  std::function<void()> refresh = [] {};    // colours, size, place and visibility again, and a repaint
+  std::function<void()> closeMenu = [] {};  // the menu closes and gives the mouse back
+};
+panelHooks& panelCalls();
