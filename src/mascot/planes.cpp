@@ -6,7 +6,6 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
-#include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"

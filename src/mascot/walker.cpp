@@ -12,8 +12,6 @@
 #include "win/win32.h"
 #include "mascot/worldmon.h"
 #include "game/adventure.h"
-#include "game/items.h"
-#include "game/itemsdb.h"
 #include "game/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/ladder.h"

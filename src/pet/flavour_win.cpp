@@ -11,7 +11,6 @@
 #include "win/tables.h"
 #include "bridge/mood.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
 #include "game/play.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"

@@ -8,7 +8,6 @@
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "game/adventure.h"
-#include "game/items.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
