@@ -15,6 +15,7 @@
 #include "win/guard.h"
 #include "app/msgwin.h"
 #include "app/news.h"
+#include "app/playwire.h"
 #include "win/secrets.h"
 #include "overlay/netwatch.h"
 #include "win/sound.h"
@@ -30,7 +31,7 @@
 #include "bridge/state.h"
 #include "bridge/usage.h"
 #include "game/celebrate.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/secrets.h"
 #include "hub/hub.h"
 #include "mascot/fxwin.h"
@@ -231,6 +232,7 @@ int child(const std::vector<std::string>& args) {
   wireSessionNews(sessionState);
   trayServices() = realTrayEnv();
   wireMascotHooks();
+  wirePlayHooks();
   setRefreshHook(refreshTrayIcon);
   setCfgAppliedHook([] { onGUI(refresh); });  // the drained queue repaints the settings window too
   migrateAutostart(exePath);

@@ -12,7 +12,7 @@
 #include "win/tables.h"
 #include "app/tray.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/fxwin.h"

@@ -4,7 +4,7 @@
 #include "bridge/state.h"
 #include "game/achieve.h"
 #include "game/away.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "pet/stats.h"
 #include "team/team.h"
 #include "web/update.h"

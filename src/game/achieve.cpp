@@ -10,7 +10,7 @@
 #include "base/i18n.h"
 #include "win/mailbox.h"
 #include "bridge/usage.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "pet/interact.h"
 #include "team/team.h"
 #include "web/update.h"

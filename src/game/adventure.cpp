@@ -12,7 +12,7 @@
 #include "bridge/state.h"
 #include "game/achieve.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/fxwin.h"
 #include "mascot/mascot.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/play.h"
+#include "play/play.h"
 
 // What the mascot does for one reward (decided before anything is shown).
 struct celebration {

@@ -10,7 +10,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "overlay/ui.h"
 

@@ -16,7 +16,7 @@
 #include "game/achieve.h"
 #include "game/funapi.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hubdraw.h"
 #include "itemart/color.h"
 #include "itemart/db.h"
@@ -282,6 +282,17 @@ const std::vector<lockRule>& lockRules() {
 std::vector<std::string> lockRuleIDs() {
   std::vector<std::string> out;
   for (const lockRule& r : lockRules()) out.push_back(r.id);
+  return out;
+}
+
+std::vector<std::string> ownedLocal(const Config& c) {
+  std::vector<std::string> out;
+  for (const std::string& id : lockRuleIDs()) {
+    size_t colon = id.find(':');
+    if (colon == std::string::npos || colon == 0) continue;
+    if (!lookLockedLegacy(id.substr(0, colon), id.substr(colon + 1), c)) out.push_back(id);
+  }
+  std::sort(out.begin(), out.end());
   return out;
 }
 

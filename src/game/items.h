@@ -81,6 +81,8 @@ struct lockRule {
 const std::vector<lockRule>& lockRules();
 // Item ids of the lock-rule table, in table order.
 std::vector<std::string> lockRuleIDs();
+// Item ids whose older lock rule is met, sorted: what the first sync moves to the game service.
+std::vector<std::string> ownedLocal(const Config& c);
 
 // Whether the look item slot:key is locked for this configuration.
 bool lookLocked(const std::string& slot, const std::string& key, const Config& c);

@@ -12,7 +12,7 @@
 #include "win/guard.h"
 #include "win/win32.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "pet/interact.h"
 #include "itemart/bodies.h"
 #include "itemart/catalog_data.h"

@@ -13,7 +13,7 @@
 #include "game/funapi.h"
 #include "game/itemsdb.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/secretrules.h"
 #include "hub/hub.h"
 #include "media/music.h"

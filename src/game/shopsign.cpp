@@ -11,7 +11,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "mascot/fxwin.h"
 #include "mascot/walker.h"

@@ -14,7 +14,7 @@
 #include "bridge/state.h"
 #include "game/funapi.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/preview.h"
 #include "hub/season.h"
 #include "hub/world.h"

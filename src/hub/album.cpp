@@ -5,7 +5,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/achieve.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/collection.h"
 #include "hub/preview.h"
 #include "kit/paint.h"

@@ -23,7 +23,7 @@
 #include "itemart/db.h"
 #include "game/funapi.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/friends.h"
 #include "hub/collection.h"
 #include "hub/diary.h"

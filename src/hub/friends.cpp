@@ -18,7 +18,7 @@
 #include "game/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "hub/season.h"
 #include "hub/wheelseam.h"

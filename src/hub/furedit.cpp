@@ -10,7 +10,7 @@
 #include "win/win32.h"
 #include "game/funapi.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"

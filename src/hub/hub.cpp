@@ -8,7 +8,7 @@
 #include "win/tables.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"

@@ -8,7 +8,7 @@
 #include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "hub/ward.h"
 #include "itemart/compose.h"

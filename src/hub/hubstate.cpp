@@ -2,7 +2,7 @@
 
 #include "base/config.h"
 #include "base/jsonin.h"
-#include "game/play.h"
+#include "play/play.h"
 
 using nlohmann::json;
 

@@ -6,7 +6,7 @@
 #include "base/i18n.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hubdraw.h"
 #include "itemart/color.h"
 #include "itemart/db.h"

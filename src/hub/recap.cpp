@@ -13,7 +13,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/shopsign.h"
 #include "game/wardrobe.h"
 #include "hub/hubdraw.h"

@@ -14,7 +14,7 @@
 #include "game/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hubdraw.h"
 #include "hub/rarity.h"
 #include "hub/world.h"

@@ -8,7 +8,7 @@
 #include "game/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/ward.h"

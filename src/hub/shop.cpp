@@ -9,7 +9,7 @@
 #include "base/jsonin.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/shopsign.h"
 #include "hub/frame.h"
 #include "hub/rarity.h"

@@ -11,7 +11,7 @@
 #include "game/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"
 #include "hub/preview.h"

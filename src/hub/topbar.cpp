@@ -9,7 +9,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "hub/frame.h"
 #include "hub/hub.h"

@@ -14,7 +14,7 @@
 #include "win/win32.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/preview.h"

@@ -13,7 +13,7 @@
 #include "game/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/chest.h"
 #include "hub/frame.h"
 #include "hub/hub.h"

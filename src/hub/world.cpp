@@ -10,7 +10,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"

@@ -9,7 +9,7 @@
 #include "win/win32.h"
 #include "game/itemsdb.h"
 #include "itemart/db.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/petcalls.h"
 #include "mascot/speech.h"
 #include "overlay/theme.h"

@@ -6,7 +6,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/petcalls.h"
 #include "mascot/speech.h"

@@ -13,7 +13,7 @@
 #include "win/win32.h"
 #include "mascot/worldmon.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "mascot/petcalls.h"
 #include "mascot/petrules.h"

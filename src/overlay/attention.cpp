@@ -4,7 +4,7 @@
 #include "bridge/mood.h"
 #include "bridge/state.h"
 #include "game/away.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "overlay/netwatch.h"
 #include "team/courier.h"
 

@@ -18,7 +18,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/away.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "pet/petbubble.h"
 #include "web/update.h"
 

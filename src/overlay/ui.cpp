@@ -13,7 +13,7 @@
 #include "game/achieve.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "itemart/db.h"
 #include "game/secrets.h"
 #include "mascot/deco.h"

@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "bridge/mood.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"

@@ -15,7 +15,7 @@
 #include "game/adventure.h"
 #include "game/funapi.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"

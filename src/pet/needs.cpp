@@ -14,7 +14,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/feelings.h"
 #include "mascot/walker.h"
 #include "pet/flavour.h"

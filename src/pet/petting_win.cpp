@@ -9,7 +9,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"

@@ -2,7 +2,7 @@
 
 #include "base/config.h"
 #include "game/achieve.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "pet/flavour.h"
 #include "pet/reactions.h"
 

@@ -5,7 +5,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "bridge/state.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/state.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"

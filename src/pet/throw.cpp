@@ -10,7 +10,7 @@
 #include "win/win32.h"
 #include "mascot/worldmon.h"
 #include "game/achieve.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/secrets.h"
 #include "mascot/ladder.h"
 #include "mascot/physwalk_win.h"

@@ -12,7 +12,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/achieve.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/mascot.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"

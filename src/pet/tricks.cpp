@@ -8,7 +8,7 @@
 #include "base/i18n.h"
 #include "win/mailbox.h"
 #include "win/win32.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/state.h"
 #include "mascot/walkdrive.h"

@@ -13,7 +13,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/shopsign.h"
 #include "hub/hub.h"
 #include "hub/recap.h"

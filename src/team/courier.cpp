@@ -16,7 +16,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "bridge/state.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/feelings.h"
 #include "mascot/speech.h"
 #include "team/team.h"

@@ -12,7 +12,7 @@
 #include "base/i18n.h"
 #include "base/log.h"
 #include "base/text.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/speech.h"
 #include "bridge/mood.h"

@@ -12,7 +12,7 @@
 #include "bridge/usage.h"
 #include "game/achieve.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"

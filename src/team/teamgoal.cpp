@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "bridge/state.h"
 #include "game/items.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/world.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"

@@ -14,7 +14,7 @@
 #include "base/text.h"
 #include "game/achieve.h"
 #include "game/away.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/fxwin.h"

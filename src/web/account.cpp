@@ -15,7 +15,7 @@
 #include "base/wide.h"
 #include "base/wake.h"
 #include "bridge/state.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "settings/settings.h"
 #include "web/update.h"
 #include "web/webclient.h"
@@ -26,8 +26,6 @@
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-std::atomic<uint64_t> playIdentityGen{0};
 
 // ============================================================== the wire layer
 

@@ -19,9 +19,6 @@
 
 struct Config;
 
-// Raised whenever the play identity is replaced (sign-in, sign-out); replies for an older one are dropped.
-extern std::atomic<uint64_t> playIdentityGen;
-
 // ---- the wire layer ----
 
 // Named values of a request; every value the program sends is text.

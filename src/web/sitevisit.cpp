@@ -17,7 +17,7 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/ladder.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"

@@ -16,7 +16,7 @@
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/advent.h"
 #include "hub/collection.h"
 #include "hub/frame.h"

@@ -2,7 +2,7 @@
 #include <regex>
 
 #include "game/playenv.h"
-#include "game/playrec.h"
+#include "play/playrec.h"
 #include "game/celebrate.h"
 #include "base/jsonin.h"
 #include "base/version.h"

@@ -8,12 +8,13 @@
 #include <chrono>
 #include <string>
 
+#include "app/playwire.h"
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "fakes/fakeplay.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "support/support.h"
 
 class PlayEnv : public ::testing::Test {
@@ -27,6 +28,7 @@ class PlayEnv : public ::testing::Test {
     SetEnvironmentVariableW(L"APPDATA", u16(appdata.path).c_str());
     CreateDirectoryW(u16(appdata.path + "\\Orvisk").c_str(), nullptr);
     svc.install();
+    wirePlayHooks();  // the sync sends the achievements and worn items as in the program
     nowSec = 1800000000;  // 2027-01-15 08:00 UTC
     setWallClock([] { return std::chrono::system_clock::from_time_t(time_t(nowSec.load())); });
     {

@@ -9,7 +9,7 @@
 
 #include "base/config.h"
 #include "win/mailbox.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "settings/settings.h"

@@ -4,7 +4,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/rarity.h"
 #include "itemart/db.h"
 #include "kit/paint.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
-#include "game/playrec.h"
+#include "play/playrec.h"
 #include "hub/hubstate.h"
 #include "support/cfgscope.h"
 

@@ -13,7 +13,7 @@
 #include "win/win32.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "game/wardrobe.h"
 #include "itemart/bodies.h"
 #include "itemart/db.h"

@@ -6,7 +6,7 @@
 #include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hubdraw.h"
 #include "look.h"
 #include "support/cfgscope.h"

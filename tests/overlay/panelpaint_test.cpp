@@ -11,7 +11,7 @@
 #include "base/config.h"
 #include "app/msgwin.h"
 #include "bridge/state.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "mascot/deco.h"
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"

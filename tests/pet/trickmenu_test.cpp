@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/hub.h"
 #include "hub/hubtricks.h"
 #include "pet/tricks.h"

@@ -7,7 +7,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "hub/collection.h"
 #include "hub/frame.h"
 #include "hub/ward.h"

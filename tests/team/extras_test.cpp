@@ -8,7 +8,7 @@
 
 #include "base/i18n.h"
 #include "fakes/fakeplay.h"
-#include "game/play.h"
+#include "play/play.h"
 #include "overlay/menu.h"
 #include "support/wintest.h"
 #include "team/courier.h"

@@ -18,6 +18,7 @@
 #include "bridge/state.h"
 #include "fakes/fakeaccount.h"
 #include "fakes/fakeservice.h"
+#include "play/play.h"
 #include "settings/exportimport.h"
 #include "support/cfgscope.h"
 #include "support/heldclock.h"

@@ -1,4 +1,4 @@
-#include "game/playrec.h"
+#include "play/playrec.h"
 
 #include <string>
 #include <vector>

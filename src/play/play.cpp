@@ -1,4 +1,4 @@
-#include "game/play.h"
+#include "play/play.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -21,13 +21,9 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "win/device.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
-#include "game/items.h"
-#include "game/playrec.h"
-#include "pet/interact.h"
-#include "team/team.h"
-#include "web/account.h"
+#include "play/playrec.h"
 #include "base/version.h"
 
 using nlohmann::json;
@@ -67,6 +63,11 @@ void reportOutcome(const playOutcome& o) {
   if (auto& f = playReports().opDone) f(o);
 }
 }  // namespace
+
+playHooks& playCalls() {
+  static playHooks h;
+  return h;
+}
 
 playReporter& playReports() {
   static playReporter r;
@@ -222,6 +223,8 @@ bool identityOK(const Config& c) { return c.acct.size() == 32 && c.sec.size() ==
 std::string langOf(const Config& c) { return c.language == "en" ? "en" : "de"; }
 const char* kTooBig = "Antwort zu groß";  // httpDo's error for a reply over the cap
 }  // namespace
+
+std::atomic<uint64_t> playIdentityGen{0};
 
 bool playIdentityLocked(const Config& c) { return !c.secSealed.empty() || !c.acctUnread.empty(); }
 
@@ -503,17 +506,6 @@ bool playSyncDue() {
   return wallNow() - at >= 900s;
 }
 
-std::vector<std::string> ownedLocal(const Config& c) {
-  std::vector<std::string> out;
-  for (const std::string& id : lockRuleIDs()) {
-    size_t colon = id.find(':');
-    if (colon == std::string::npos || colon == 0) continue;
-    if (!lookLockedLegacy(id.substr(0, colon), id.substr(colon + 1), c)) out.push_back(id);
-  }
-  std::sort(out.begin(), out.end());
-  return out;
-}
-
 void playSync() {
   if (configUnreadable()) return;  // counted onto defaults: nothing of it is the user's
   {
@@ -554,23 +546,22 @@ void playSync() {
   for (auto& [k, v] : ob.counts) f["counts"][k] = v;
   f["day"] = ob.day;
   f["device"] = deviceID();
-  std::vector<std::string> ach;
-  for (auto& a : achTable)
-    if (hasAch(a.id, copy)) ach.push_back(a.id);
+  const playHooks& up = playCalls();
+  std::vector<std::string> ach = up.achievements(copy);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
   bool migrating = !copy.playMigrated;
   if (migrating) {
-    f["owned_local"] = ownedLocal(copy);
+    f["owned_local"] = up.ownedLocal(copy);
     if (copy.coins > 0) f["lucky"] = copy.coins;
   }
   if (!copy.needsOff && copy.hunger > 0)
     f["needs"] = {{"hunger", copy.hunger}, {"energy", copy.energy}, {"fun", copy.fun}};
   f["equipped"] = {{"species", copy.species},
                    {"fur", copy.fur},
-                   {"head", headItem(copy)},
-                   {"neck", wornIn("neck", copy)},
-                   {"face", wornIn("face", copy)},
-                   {"back", wornIn("back", copy)},
+                   {"head", up.worn("head", copy)},
+                   {"neck", up.worn("neck", copy)},
+                   {"face", up.worn("face", copy)},
+                   {"back", up.worn("back", copy)},
                    {"trail", copy.trailItem},
                    {"aura", copy.auraItem},
                    {"emote", copy.emoteItem},
@@ -649,7 +640,7 @@ void playSyncLoop() {
 void syncNow() {
   goSafe("playsync", playSync);
   goSafe("catalog", fetchCatalog);
-  goSafe("teamgoal", fetchTeamGoal);
+  goSafe("teamgoal", playCalls().fetchTeamGoal);
 }
 
 namespace {

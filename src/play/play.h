@@ -54,6 +54,8 @@ std::string randHex(int n);
 // The stored identity cannot be used here (its sealed secret does not open for this Windows user,
 // or its id has the wrong type): it is kept as stored, and the game stays off until it opens.
 bool playIdentityLocked(const Config& c);
+// Raised whenever the play identity is replaced (sign-in, sign-out); replies for an older one are dropped.
+extern std::atomic<uint64_t> playIdentityGen;
 // Makes sure a well-formed play identity exists (a new one restarts playSeq; the outbox's counts
 // go back to the pending ones). Never while the stored identity is locked.
 void ensureAccount();
@@ -113,13 +115,34 @@ void playLoopStart();
 void playLoopTurn();
 // Starts the tasks "playsync", "catalog" and "teamgoal".
 void syncNow();
-std::vector<std::string> ownedLocal(const Config& c);
 void buyItem(const std::string& id, const std::string& name);
 void claimReward(const std::string& what);
 // Whether a purchase or claim is still under way; its outcome is reported before it stops counting.
 bool buyOrClaimRunning();
 // Whether the claim of that reward is still under way.
 bool claimRunning(const std::string& what);
+
+// ---- what the sync asks of the floors above ----
+
+// What the sync sends that the game's own tables know, and the team goal a manual sync fetches.
+// wirePlayHooks (app/playwire.h) fills them at start-up; until then the sync sends no
+// achievements, no older items and nothing worn but what the configuration names.
+struct playHooks {
+  // Ids of the unlocked achievements, in table order.
+  std::function<std::vector<std::string>(const Config&)> achievements = [](const Config&) {
+    return std::vector<std::string>();
+  };
+  // Items the older lock rules give, sorted (sent once, when they move to the service).
+  std::function<std::vector<std::string>(const Config&)> ownedLocal = [](const Config&) {
+    return std::vector<std::string>();
+  };
+  // Key of the item worn in "head", "neck", "face" or "back"; "" when none.
+  std::function<std::string(const std::string& slot, const Config&)> worn = [](const std::string&, const Config&) {
+    return std::string();
+  };
+  std::function<void()> fetchTeamGoal = [] {};
+};
+playHooks& playCalls();
 
 // ---- what the client reports ----
 
