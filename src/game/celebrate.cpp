@@ -14,7 +14,7 @@
 #include "bridge/state.h"
 #include "game/items.h"
 #include "game/shopsign.h"
-#include "hub/rarity.h"
+#include "play/rarity.h"
 #include "mascot/feelings.h"
 #include "mascot/fxwin.h"
 #include "pet/interact.h"

@@ -20,6 +20,7 @@
 #include "hub/hubdraw.h"
 #include "itemart/color.h"
 #include "itemart/db.h"
+#include "play/rarity.h"
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
@@ -283,6 +284,20 @@ std::vector<std::string> lockRuleIDs() {
   std::vector<std::string> out;
   for (const lockRule& r : lockRules()) out.push_back(r.id);
   return out;
+}
+
+std::string itemRarity(const std::string& id) { return itemRarity(id, *itemsDB()); }
+
+std::string itemRarity(const std::string& id, const itemart::DB& db) {
+  if (const itemart::Item* it = db.Item(id)) return it->Secret ? "secret" : normRarity(it->Rarity);
+  if (const wItem* w = worldItem(id)) return normRarity(w->rarity);
+  if (auto c = catItemByID(id); c && !c->rarity.empty()) return normRarity(c->rarity);
+  for (auto& r : lockRules()) {
+    if (r.id != id) continue;
+    if (id == "head:crown" || id == "face:monocle" || id == "species:lion" || id == "head:grad") return "epic";
+    return r.minAch < 10 ? "rare" : "epic";
+  }
+  return "common";
 }
 
 std::vector<std::string> ownedLocal(const Config& c) {

@@ -16,6 +16,7 @@
 
 struct Config;
 namespace itemart {
+struct DB;
 struct Item;
 struct Set;
 }  // namespace itemart
@@ -51,6 +52,12 @@ struct setProgress {
 setProgress dbSetProgress(const itemart::Set& set, const Config& c);
 // How a catalogue item is earned; "" when it is owned or null.
 std::string dbLockHint(const itemart::Item* item, const Config& c);
+
+// The tier of an item id: the items database, the code-drawn items, the game catalogue, the older
+// lock rules, else "common".
+std::string itemRarity(const std::string& id);
+// The same with that items database in place of the program's (tests).
+std::string itemRarity(const std::string& id, const itemart::DB& db);
 
 // ---- the built-in wardrobe ----
 

@@ -22,6 +22,7 @@
 #include "win/win32.h"
 #include "itemart/db.h"
 #include "game/funapi.h"
+#include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"
 #include "hub/friends.h"

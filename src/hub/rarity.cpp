@@ -15,22 +15,14 @@
 #include "settings/settingsui.h"
 
 namespace {
-struct tier {
-  const char* key;
-  const char* name;  // German; shown through L
+// Fixed colour and text colour of each tier, in rank order (play/rarity.h). Live colours of legend,
+// mythic and unique are computed; the others are fixed.
+struct tierInk {
   COLORREF base, text;
-  const char* info;  // German; shown through L
 };
-// In rank order. Live colours of legend, mythic and unique are computed; the others are fixed.
-const tier tiers[] = {
-    {"common", "Gewöhnlich", 0xA6A09A, setText, "viele, günstig im Shop"},
-    {"rare", "Selten", 0xF6823B, 0xFAAA78, "Shop, Glücksrad, Erfolge"},
-    {"epic", "Episch", 0xF755A8, 0xFA96C8, "oft animiert – Truhen, Sets, Shop"},
-    {"legend", "Legendär", 0x01B3F5, 0,
-     "selten und teuer – Shop, Truhen, Sets, Glücksbringer, Saison-Pass, Serien"},
-    {"mythic", "Mythisch", 0x8F5DFF, 0, "nie für Münzen – nur aus Glücksbringern und kompletten Sets"},
-    {"unique", "Einzigartig", 0xBE96FF, 0, "nur zu ganz besonderen Anlässen, nie kaufbar"},
-    {"secret", "Geheim", 0x33241F, 0xDCA0AA, "nur durch besondere Taten – mit Rätsel-Hinweis"},
+const tierInk inks[] = {
+    {0xA6A09A, setText}, {0xF6823B, 0xFAAA78}, {0xF755A8, 0xFA96C8}, {0x01B3F5, 0},
+    {0x8F5DFF, 0},       {0xBE96FF, 0},        {0x33241F, 0xDCA0AA},
 };
 constexpr int kSecret = 6;
 constexpr COLORREF kSecretLive = 0x82605A, kSecretInk = 0xFFD7DC;
@@ -41,33 +33,7 @@ double swing(double speed) { return 0.5 * std::sin(speed * dbT()) + 0.5; }
 
 bool showRarity = false;
 
-std::string normRarity(const std::string& key) {
-  if (key == "legendary") return "legend";
-  for (auto& t : tiers)
-    if (key == t.key) return key;
-  return "common";
-}
-
-int rarityRank(const std::string& key) {
-  std::string k = normRarity(key);
-  for (int i = 0; i < 7; i++)
-    if (k == tiers[i].key) return i;
-  return 0;
-}
-
-std::string rarityName(const std::string& key) { return L(tiers[rarityRank(key)].name); }
-
-std::string rarityStars(const std::string& key) {
-  int r = rarityRank(key);
-  if (r == 6) return "?";
-  std::string s;
-  for (int i = 0; i <= r; i++) s += "★";
-  return s;
-}
-
-std::string rarityLabel(const std::string& key) { return rarityStars(key) + " " + rarityName(key); }
-
-COLORREF rarityBase(const std::string& key) { return tiers[rarityRank(key)].base; }
+COLORREF rarityBase(const std::string& key) { return inks[rarityRank(key)].base; }
 
 COLORREF rarityCol(const std::string& key) {
   switch (rarityRank(key)) {
@@ -81,14 +47,7 @@ COLORREF rarityCol(const std::string& key) {
 
 COLORREF rarityText(const std::string& key) {
   int r = rarityRank(key);
-  return r >= 3 && r < kSecret ? rarityCol(key) : tiers[r].text;
-}
-
-std::string rarityInfo(const std::string& key) {
-  // The key as given: only an exact tier key has a line of its own.
-  for (auto& t : tiers)
-    if (key == t.key) return L(t.info);
-  return L(tiers[0].info);
+  return r >= 3 && r < kSecret ? rarityCol(key) : inks[r].text;
 }
 
 void rarityFx(HDC dc, int l, int t, int r, int b, const std::string& key) {
@@ -128,7 +87,7 @@ int rarityBadge(HDC dc, int left, int top, int maxW, const std::string& key, boo
   int w = std::min(int(smeasure(dc, text, setFontSmall, 4000).cx) + sc(12), maxW);
   bool secret = rarityRank(key) == kSecret;
   int bottom = top + sc(17);
-  COLORREF fill = secret ? tiers[kSecret].base : blend(rarityBase(key), 0x101214, 0.35);
+  COLORREF fill = secret ? inks[kSecret].base : blend(rarityBase(key), 0x101214, 0.35);
   roundRect(dc, left, top, left + w, bottom, sc(16), fill, rarityCol(key), sc(1));
   stext(dc, text, setFontSmall, secret ? kSecretInk : rarityText(key), left, top, left + w, bottom, tmCentredCut);
   return w;
@@ -138,7 +97,7 @@ namespace {
 void rarityTile(HDC dc, int l, int t, int r, int b, const std::string& key) {
   bool secret = key == "secret";
   COLORREF live = rarityCol(key), ink = rarityText(key);
-  roundRect(dc, l, t, r, b, sc(12), secret ? tiers[kSecret].base : setInset, live, sc(2));
+  roundRect(dc, l, t, r, b, sc(12), secret ? inks[kSecret].base : setInset, live, sc(2));
   rarityFx(dc, l, t, r, b, key);
   int s = sc(12), e = sc(36);
   roundRect(dc, l + s, t + s, l + e, t + e, sc(8), rarityBase(key), live, sc(1));
@@ -161,7 +120,7 @@ void hubRarityCard(pagePainter& p) {
     if (p.ctx->indexMode || t + th <= 0 || t >= p.ctx->clientH) return;
     rarityTile(p.hdc, l, t, l + tw, t + th, key);
   };
-  for (int i = 0; i < kSecret; i++) tile(p.x + (i % cols) * (tw + gap), p.y + (i / cols) * (th + gap), tiers[i].key);
+  for (int i = 0; i < kSecret; i++) tile(p.x + (i % cols) * (tw + gap), p.y + (i / cols) * (th + gap), rarityKey(i));
   int secretTop = p.y + ((cols + 5) / cols) * (th + gap);
   tile(p.x + (p.w - tw) / 2, secretTop, "secret");
   p.y = secretTop + th + gap;
@@ -170,18 +129,4 @@ void hubRarityCard(pagePainter& p) {
 
 void hubRarityButton(pagePainter& p, int l, int t, int r, int b) {
   button(p, RECT{l, t, r, b}, "ⓘ " + L(std::string("Seltenheit")), btnNormal, [] { showRarity = !showRarity; });
-}
-
-std::string itemRarity(const std::string& id) { return itemRarity(id, *itemsDB()); }
-
-std::string itemRarity(const std::string& id, const itemart::DB& db) {
-  if (const itemart::Item* it = db.Item(id)) return it->Secret ? "secret" : normRarity(it->Rarity);
-  if (const wItem* w = worldItem(id)) return normRarity(w->rarity);
-  if (auto c = catItemByID(id); c && !c->rarity.empty()) return normRarity(c->rarity);
-  for (auto& r : lockRules()) {
-    if (r.id != id) continue;
-    if (id == "head:crown" || id == "face:monocle" || id == "species:lion" || id == "head:grad") return "epic";
-    return r.minAch < 10 ? "rare" : "epic";
-  }
-  return "common";
 }
