@@ -2,7 +2,7 @@
 
 #include "base/config.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/away.h"
 #include "play/play.h"
 #include "pet/stats.h"

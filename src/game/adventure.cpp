@@ -10,7 +10,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

@@ -13,7 +13,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "base/text.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/funapi.h"
 #include "game/itemsdb.h"
 #include "play/play.h"

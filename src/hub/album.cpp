@@ -4,7 +4,7 @@
 #include "base/jsonin.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "play/play.h"
 #include "hub/collection.h"
 #include "hub/preview.h"

@@ -9,7 +9,7 @@
 #include "base/files.h"
 #include "base/wide.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "media/mediaart.h"

@@ -17,7 +17,7 @@
 #include "win/win32.h"
 #include "bridge/oauth.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/adventure.h"
 #include "game/items.h"
 #include "game/shopsign.h"

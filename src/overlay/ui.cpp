@@ -10,7 +10,7 @@
 #include "mascot/worldmon.h"
 #include "bridge/install.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"

@@ -1,7 +1,7 @@
 #include "pet/stats.h"
 
 #include "base/config.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "play/play.h"
 #include "pet/flavour.h"
 #include "pet/reactions.h"

@@ -9,7 +9,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "play/play.h"
 #include "game/secrets.h"
 #include "mascot/ladder.h"

@@ -11,7 +11,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "play/play.h"
 #include "mascot/mascot.h"
 #include "mascot/physwalk_win.h"

@@ -23,6 +23,7 @@
 #include "win/win32.h"
 #include "win/device.h"
 #include "bridge/state.h"
+#include "play/achieve.h"
 #include "play/playrec.h"
 #include "base/version.h"
 
@@ -546,8 +547,10 @@ void playSync() {
   for (auto& [k, v] : ob.counts) f["counts"][k] = v;
   f["day"] = ob.day;
   f["device"] = deviceID();
+  std::vector<std::string> ach;
+  for (auto& a : achTable)
+    if (hasAch(a.id, copy)) ach.push_back(a.id);
   const playHooks& up = playCalls();
-  std::vector<std::string> ach = up.achievements(copy);
   if (int64_t(ach.size()) != copy.playAchSent || !copy.playMigrated) f["ach"] = ach;
   bool migrating = !copy.playMigrated;
   if (migrating) {

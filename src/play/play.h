@@ -124,14 +124,10 @@ bool claimRunning(const std::string& what);
 
 // ---- what the sync asks of the floors above ----
 
-// What the sync sends that the game's own tables know, and the team goal a manual sync fetches.
-// wirePlayHooks (app/playwire.h) fills them at start-up; until then the sync sends no
-// achievements, no older items and nothing worn but what the configuration names.
+// What the sync sends that the game's item tables know, and the team goal a manual sync fetches.
+// wirePlayHooks (app/playwire.h) fills them at start-up; until then the sync sends no older items
+// and nothing worn but what the configuration names.
 struct playHooks {
-  // Ids of the unlocked achievements, in table order.
-  std::function<std::vector<std::string>(const Config&)> achievements = [](const Config&) {
-    return std::vector<std::string>();
-  };
   // Items the older lock rules give, sorted (sent once, when they move to the service).
   std::function<std::vector<std::string>(const Config&)> ownedLocal = [](const Config&) {
     return std::vector<std::string>();

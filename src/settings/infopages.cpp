@@ -5,7 +5,7 @@
 #include "win/tables.h"
 #include "overlay/theme.h"
 #include "win/win32.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "pet/stats.h"
 #include "settings/pages.h"
 #include "web/changelog.h"

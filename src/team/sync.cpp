@@ -10,7 +10,7 @@
 #include "base/text.h"
 #include "bridge/state.h"
 #include "bridge/usage.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "hub/hub.h"

@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/random.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "mascot/speech.h"
 #include "mascot/walker.h"
 #include "mascot/planes.h"

@@ -12,7 +12,7 @@
 #include "base/i18n.h"
 #include "base/random.h"
 #include "base/text.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/away.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

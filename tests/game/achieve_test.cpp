@@ -1,5 +1,5 @@
 // Achievements: unlocking once, the periodic check, the time-of-day unlocks and the days of use.
-#include "game/achieve.h"
+#include "play/achieve.h"
 
 #include <ctime>
 #include <thread>

@@ -2,7 +2,7 @@
 // is drawn in.
 #include "game/items.h"
 
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/itemsdb.h"
 #include "game/playenv.h"
 #include "hub/hubdraw.h"

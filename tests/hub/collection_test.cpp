@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "game/playenv.h"
 #include "hub/collection.h"
 #include "game/itemsdb.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/config.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "mascot/state.h"
 #include "mascot/speech.h"
 #include "media/mediacard.h"

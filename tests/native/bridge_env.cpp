@@ -6,7 +6,7 @@
 #include "win/http.h"
 #include "win/guard.h"
 #include "bridge/discover.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "pet/stats.h"
 
 Config cfg;

@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "hub/frame.h"
 #include "media/mediaosd.h"
 #include "media/music.h"

@@ -15,7 +15,7 @@
 #include "win/win32.h"
 #include "base/clock.h"
 #include "base/config.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "pet/petbubble.h"

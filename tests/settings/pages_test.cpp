@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/config.h"
-#include "game/achieve.h"
+#include "play/achieve.h"
 #include "hub/frame.h"
 #include "kit.h"
 #include "pagerig.h"

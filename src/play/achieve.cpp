@@ -1,4 +1,4 @@
-#include "game/achieve.h"
+#include "play/achieve.h"
 
 #include <cstdio>
 #include <ctime>
@@ -11,9 +11,6 @@
 #include "win/mailbox.h"
 #include "bridge/usage.h"
 #include "play/play.h"
-#include "pet/interact.h"
-#include "team/team.h"
-#include "web/update.h"
 
 namespace {
 
@@ -55,6 +52,11 @@ const std::vector<achievement> achTable = {
     {"helper", "Bester Assistent", "50 Anfragen im Overlay beantwortet", [](const Config& c) { return atLeast(c.totalAnswers, 50); }},
 };
 
+achHooks& achCalls() {
+  static achHooks h;
+  return h;
+}
+
 bool hasAch(const std::string& id, const Config& c) {
   const std::string& s = c.achievements;
   size_t start = 0;
@@ -92,12 +94,12 @@ void unlockAch(const std::string& id) {
   const Config& copy = *changed;
   std::string title = achTitle(id);
   logf("Erfolg: %s", title.c_str());
-  if (copy.teamShareAchievements) teamQueueEventTo("achievement", title, "", "");
+  if (copy.teamShareAchievements) achCalls().share(title);
   char text[300];
   snprintf(text, sizeof text, L("Erfolg freigeschaltet: „%s“ (%d/%d)"), L(title).c_str(), achCount(copy),
            int(achTable.size()));
   // Unlocks come from the hook server's threads too; the toast is the GUI thread's.
-  onGUI([toast = std::string(text)] { updToast(toast, RGB(0xFA, 0xD2, 0x50)); });
+  onGUI([toast = std::string(text)] { achCalls().toast(toast); });
   if (msgHwnd) postEvent(msgAchievement);
 }
 
@@ -111,7 +113,7 @@ void checkAchievements(const std::vector<Session>& sessions) {
     if (s.Cloud) unlockAch("cloud");
   }
   if (helpers >= 3) unlockAch("team");
-  if (isTired(sessions)) unlockAch("marathon");
+  if (achCalls().tired(sessions)) unlockAch("marathon");
   auto [five, week, have] = getUsage();
   if (have && five.Present && five.Util >= 95) unlockAch("limit");
 }
