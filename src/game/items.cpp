@@ -14,7 +14,7 @@
 #include "win/tables.h"
 #include "base/text.h"
 #include "play/achieve.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/itemsdb.h"
 #include "play/play.h"
 #include "hub/hubdraw.h"

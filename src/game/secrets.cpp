@@ -10,7 +10,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "game/adventure.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/itemsdb.h"
 #include "game/items.h"
 #include "play/play.h"

@@ -12,7 +12,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "hub/preview.h"

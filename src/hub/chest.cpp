@@ -11,7 +11,7 @@
 #include "win/sound.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "hub/frame.h"

@@ -8,7 +8,7 @@
 #include "base/jsonin.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"

@@ -11,7 +11,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"

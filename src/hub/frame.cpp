@@ -21,7 +21,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "itemart/db.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"

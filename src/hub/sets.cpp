@@ -5,7 +5,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"

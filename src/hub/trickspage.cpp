@@ -10,7 +10,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "hub/hub.h"
 #include "hub/season.h"

@@ -13,7 +13,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/adventure.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "hub/hub.h"

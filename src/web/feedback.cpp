@@ -15,7 +15,7 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/worldmon.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "hub/hub.h"
 #include "overlay/menu.h"
 #include "overlay/theme.h"

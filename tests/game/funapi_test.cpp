@@ -1,5 +1,5 @@
 // Hub operations in their own tasks, and the hub's small helpers.
-#include "game/funapi.h"
+#include "play/funapi.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "hub/chest.h"
 #include "hub/wheelseam.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "base/jsonin.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "hub/collection.h"
 #include "hub/diary.h"

@@ -9,7 +9,7 @@
 
 #include "base/jsonin.h"
 #include "win/mailbox.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "hub/friends.h"
 #include "hub/wheelseam.h"

@@ -10,7 +10,7 @@
 
 #include "app/msgwin.h"
 #include "base/config.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"

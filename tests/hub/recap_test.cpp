@@ -8,7 +8,7 @@
 
 #include "base/config.h"
 #include "game/adventure.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"

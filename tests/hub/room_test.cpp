@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "itemart/db.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "game/playenv.h"

@@ -12,7 +12,7 @@
 #include "game/playenv.h"
 #include "hub/frame.h"
 #include "hub/shop.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/itemsdb.h"
 #include "itemart/db.h"
 #include "settings/settings.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "win/mailbox.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/items.h"
 #include "game/playenv.h"
 #include "hub/trickspage.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "hub/wheel.h"
 #include "hub/wheelseam.h"

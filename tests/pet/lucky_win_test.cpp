@@ -7,7 +7,7 @@
 
 #include "base/jsonin.h"
 #include "app/msgwin.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "mascot/popup.h"
 #include "overlay/menu.h"

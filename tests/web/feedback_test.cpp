@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "base/log.h"
 #include "base/version.h"
-#include "game/funapi.h"
+#include "play/funapi.h"
 #include "game/playenv.h"
 #include "mascot/speech.h"
 #include "support/support.h"

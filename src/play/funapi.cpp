@@ -1,4 +1,4 @@
-#include "game/funapi.h"
+#include "play/funapi.h"
 
 #include <ctime>
 #include <mutex>
@@ -11,10 +11,13 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "play/play.h"
-#include "hub/hub.h"
-#include "overlay/ui.h"
 
 using nlohmann::json;
+
+funHooks& funCalls() {
+  static funHooks h;
+  return h;
+}
 
 namespace {
 std::mutex funMu;
@@ -45,7 +48,7 @@ void failOnGUI(funName& name, const funFail& onFail, int status, const std::stri
     if (onFail)
       onFail(status, msg);
     else
-      worldMsg(msg, colErr);
+      funCalls().showFailure(msg);
   });
 }
 }  // namespace
@@ -68,7 +71,7 @@ void funOp(const std::string& op, const json& fields, funOK onOK, funFail onFail
       std::string body = std::move(r.body);
       name.handOn([onOK, body] {
         if (onOK) onOK(body);
-        refresh();
+        funCalls().refresh();
       });
       return;
     }
