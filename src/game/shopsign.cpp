@@ -32,7 +32,6 @@ steadyClock::time_point shopSignUntil{};
 
 namespace {
 steadyStamp shopSignTryAt;
-bool signClickable = false;
 
 std::string joined(const std::vector<std::string>& ids) {
   std::string s;
@@ -182,13 +181,6 @@ std::vector<mItem> shopSignMenuItems() {
         openShopFromSign();
       },
       L("öffnet den Shop im Pemmi-Hub"))};
-}
-
-void signClickSync() {
-  bool want = speech.signShown && speech.signClick != nullptr;
-  if (want == signClickable || !bubbleWnd) return;
-  signClickable = want;
-  setClickThrough(bubbleWnd, !want);
 }
 
 // ---------------------------------------------------------------- the launch gift

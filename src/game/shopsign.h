@@ -52,9 +52,6 @@ extern std::chrono::steady_clock::time_point shopSignUntil;
 // While the sign shows: one row that opens the hub's shop; otherwise none.
 std::vector<mItem> shopSignMenuItems();
 
-// The bubble window takes clicks exactly while it shows a sign with a click action.
-void signClickSync();
-
 // An item reward that is the launch gift (by its id or its text).
 bool isLaunchGift(const std::string& kind, int64_t n, const std::string& id, const std::string& text);
 // Thanks for the launch gift: the hub's overlay now, the mascot's thanks 4.2 s later.

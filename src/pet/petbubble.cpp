@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "win/win32.h"
 #include "game/adventure.h"
-#include "game/shopsign.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "media/mediawin.h"
@@ -32,6 +31,7 @@ RECT bubbleRect{};       // as last placed
 bubbleGlide glide;
 int32_t signBoardH = 0;
 std::string shownLine;   // the line as drawn: control characters out, cut to five lines
+bool signClickable = false;
 
 // The line's measured size, kept while the line and the fonts stay.
 struct speechSize {
@@ -224,6 +224,13 @@ bool bubbleMsg(HWND, UINT m, WPARAM, LPARAM, LRESULT& r) {
 }
 
 }  // namespace
+
+void signClickSync() {
+  bool want = speech.signShown && speech.signClick != nullptr;
+  if (want == signClickable || !bubbleWnd) return;
+  signClickable = want;
+  setClickThrough(bubbleWnd, !want);
+}
 
 void putSignAway() {
   speech.signUntil = {};

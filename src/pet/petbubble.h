@@ -15,5 +15,8 @@ void putSignAway();
 extern HWND bubbleWnd;  // 0 until created
 void createBubble();
 
+// The bubble window takes clicks exactly while it shows a sign with a click action.
+void signClickSync();
+
 // Per frame: shows the sign, the line or nothing, and follows the mascot.
 void updateBubble();
