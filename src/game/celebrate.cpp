@@ -1,8 +1,6 @@
 #include "game/celebrate.h"
 
 #include <algorithm>
-#include <deque>
-#include <mutex>
 
 #include "base/config.h"
 #include "win/guard.h"
@@ -24,40 +22,6 @@
 
 using nlohmann::json;
 using namespace std::chrono_literals;
-
-namespace {
-std::mutex rewardMu;
-std::deque<playReward> rewardQueue;
-}  // namespace
-
-void celebrate(const std::vector<playReward>& rewards) {
-  if (rewards.empty()) return;
-  bool start;
-  {
-    std::lock_guard lk(rewardMu);
-    start = rewardQueue.empty();
-    size_t room = kRewardsQueued - std::min(rewardQueue.size(), kRewardsQueued);
-    rewardQueue.insert(rewardQueue.end(), rewards.begin(), rewards.begin() + std::min(room, rewards.size()));
-  }
-  if (!start) return;  // the running task shows these too
-  goSafe("celebrate", [] {
-    for (;;) {
-      {
-        std::lock_guard lk(rewardMu);
-        if (rewardQueue.empty()) return;
-      }
-      postEvent(msgCelebrate);
-      playWait(3500ms, nullptr);
-    }
-  });
-}
-
-std::vector<playReward> takeQueuedRewards() {
-  std::lock_guard lk(rewardMu);
-  std::vector<playReward> out(rewardQueue.begin(), rewardQueue.end());
-  rewardQueue.clear();
-  return out;
-}
 
 celebration celebrationOf(const playReward& r, const std::string& name, const std::string& rarity) {
   celebration c;
@@ -112,13 +76,9 @@ celebration celebrationOf(const playReward& r, const std::string& name, const st
 }
 
 void onCelebrate() {
-  playReward r;
-  {
-    std::lock_guard lk(rewardMu);
-    if (rewardQueue.empty()) return;
-    r = rewardQueue.front();
-    rewardQueue.pop_front();
-  }
+  std::optional<playReward> next = nextQueuedReward();
+  if (!next) return;
+  playReward r = std::move(*next);
   bool pet = getCfg().petMode;
   std::string name, rarity;
   bool gift = false;

@@ -375,6 +375,52 @@ bool gameOn(const Config& c) {
 }
 
 // =====================================================================================
+// rewards
+// =====================================================================================
+
+namespace {
+std::mutex rewardMu;
+std::deque<playReward> rewardQueue;
+}  // namespace
+
+void celebrate(const std::vector<playReward>& rewards) {
+  if (rewards.empty()) return;
+  bool start;
+  {
+    std::lock_guard lk(rewardMu);
+    start = rewardQueue.empty();
+    size_t room = kRewardsQueued - std::min(rewardQueue.size(), kRewardsQueued);
+    rewardQueue.insert(rewardQueue.end(), rewards.begin(), rewards.begin() + std::min(room, rewards.size()));
+  }
+  if (!start) return;  // the running task shows these too
+  goSafe("celebrate", [] {
+    for (;;) {
+      {
+        std::lock_guard lk(rewardMu);
+        if (rewardQueue.empty()) return;
+      }
+      postEvent(msgCelebrate);
+      playWait(3500ms, nullptr);
+    }
+  });
+}
+
+std::vector<playReward> takeQueuedRewards() {
+  std::lock_guard lk(rewardMu);
+  std::vector<playReward> out(rewardQueue.begin(), rewardQueue.end());
+  rewardQueue.clear();
+  return out;
+}
+
+std::optional<playReward> nextQueuedReward() {
+  std::lock_guard lk(rewardMu);
+  if (rewardQueue.empty()) return std::nullopt;
+  playReward r = rewardQueue.front();
+  rewardQueue.pop_front();
+  return r;
+}
+
+// =====================================================================================
 // counters
 // =====================================================================================
 

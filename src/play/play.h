@@ -94,6 +94,8 @@ inline constexpr size_t kRewardsKept = 50;
 void celebrate(const std::vector<playReward>& rewards);
 // Takes every queued reward out (tests, shutdown).
 std::vector<playReward> takeQueuedRewards();
+// Takes the next queued reward out; none when the queue is empty.
+std::optional<playReward> nextQueuedReward();
 // Celebrates the next queued reward on the GUI thread.
 void onCelebrate();
 
