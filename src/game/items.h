@@ -134,5 +134,3 @@ void worldBackFront(HDC dc, const mascotLook& look, POINT b, int px, const std::
 void drawCompanyShirt(HDC dc, const mascotLook& look, POINT b, int px);
 // A 7 x 5 grid as the left wing (columns -5..-1) and its mirror (15..19), from body row 2.
 void mirrorWings(HDC dc, POINT b, int px, const std::vector<std::string>& rows, const std::map<char, COLORREF>& colours);
-
-#include "game/shopsign.h"
