@@ -32,6 +32,20 @@ class Friends : public PlayEnv {
  protected:
   std::vector<win> wins;
 
+  // One pass of the friends page onto canvas, its hit regions into ctx.
+  static void paintFriends(panelCtx& ctx, testsupport::Canvas& canvas) {
+    ctx.hitRegions.clear();
+    pagePainter p;
+    p.ctx = &ctx;
+    p.hdc = canvas.dc;
+    p.x = 20;
+    p.w = 640;
+    p.y = 40;
+    placedKeys placed;
+    hubFriends(p, placed, getCfg());
+    p.endCard();
+  }
+
   void SetUp() override {
     PlayEnv::SetUp();
     resetFriends();
@@ -92,16 +106,7 @@ TEST_F(Friends, TheLayoutLeavesTheChosenGiftAlone) {
   ctx.clientW = canvas.w;
   ctx.clientH = canvas.h;
   auto paint = [&] {
-    ctx.hitRegions.clear();
-    pagePainter p;
-    p.ctx = &ctx;
-    p.hdc = canvas.dc;
-    p.x = 20;
-    p.w = 640;
-    p.y = 40;
-    placedKeys placed;
-    hubFriends(p, placed, getCfg());
-    p.endCard();
+    paintFriends(ctx, canvas);
   };
   auto sent = [this] {
     size_t before = svc.calls("friend-send").size();
@@ -139,16 +144,7 @@ TEST_F(Friends, ACopyThatFailedIsNotShownAsDone) {
   ctx.clientW = canvas.w;
   ctx.clientH = canvas.h;
   auto copyRefCode = [&] {
-    ctx.hitRegions.clear();
-    pagePainter p;
-    p.ctx = &ctx;
-    p.hdc = canvas.dc;
-    p.x = 20;
-    p.w = 640;
-    p.y = 40;
-    placedKeys placed;
-    hubFriends(p, placed, getCfg());
-    p.endCard();
+    paintFriends(ctx, canvas);
     ASSERT_FALSE(ctx.hitRegions.empty());
     ctx.hitRegions.back().click(0, 0);
   };
