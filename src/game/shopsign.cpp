@@ -21,7 +21,6 @@
 #include "pet/petbubble.h"
 #include "settings/settings.h"
 #include "settings/tour.h"
-#include "team/teamthrow.h"
 #include "web/news.h"
 
 using nlohmann::json;

@@ -12,7 +12,6 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/adventure.h"
 #include "play/play.h"
 #include "hub/hub.h"
 #include "mascot/petcalls.h"
@@ -26,7 +25,6 @@
 #include "media/mediawin.h"
 #include "kit/panel.h"
 #include "overlay/shield.h"
-#include "team/teamthrow.h"
 
 using namespace std::chrono_literals;
 

@@ -13,7 +13,6 @@
 #include "mascot/speech.h"
 #include "kit/paint.h"
 #include "team/courier.h"
-#include "team/team.h"
 #include "web/update.h"
 
 using namespace std::chrono_literals;

@@ -11,7 +11,6 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/adventure.h"
 #include "game/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/ladder.h"
@@ -32,7 +31,6 @@
 #include "kit/panel.h"
 #include "overlay/view.h"
 #include "team/courier.h"
-#include "team/teamthrow.h"
 #include "web/sitevisit.h"
 
 using namespace std::chrono_literals;

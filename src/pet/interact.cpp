@@ -33,7 +33,6 @@
 #include "pet/throw.h"
 #include "pet/trashbin.h"
 #include "pet/tricks.h"
-#include "team/courier.h"
 #include "team/prank.h"
 #include "team/teamthrow.h"
 #include "team/teamwin.h"

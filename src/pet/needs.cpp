@@ -22,7 +22,6 @@
 #include "pet/needrules.h"
 #include "pet/petbubble.h"
 #include "pet/trashbin.h"
-#include "team/teamthrow.h"
 
 using namespace std::chrono_literals;
 using steadyClock = std::chrono::steady_clock;

@@ -7,7 +7,6 @@
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"
-#include "game/adventure.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "media/mediawin.h"
@@ -16,7 +15,6 @@
 #include "pet/bubblelayout.h"
 #include "pet/interact.h"
 #include "pet/throw.h"
-#include "team/teamthrow.h"
 
 using steadyClock = std::chrono::steady_clock;
 

@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/adventure.h"
 #include "game/items.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
