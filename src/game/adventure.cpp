@@ -5,6 +5,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
@@ -117,29 +118,6 @@ void autoUfo(steadyTime now) {
   startAdventure(adventureKind::ufo);
 }
 }  // namespace
-
-// ---------------------------------------------------------------- the user's idle time
-
-namespace {
-std::mutex idleMu;
-std::function<std::chrono::milliseconds()> idleSeam;  // under idleMu
-}  // namespace
-
-void setIdleForTests(std::function<std::chrono::milliseconds()> fn) {
-  std::lock_guard lk(idleMu);
-  idleSeam = std::move(fn);
-}
-
-std::chrono::milliseconds idleFor() {
-  {
-    std::lock_guard lk(idleMu);
-    if (idleSeam) return idleSeam();
-  }
-  LASTINPUTINFO li{};
-  li.cbSize = sizeof(li);
-  if (!GetLastInputInfo(&li)) return std::chrono::milliseconds(0);
-  return std::chrono::milliseconds(uint32_t(GetTickCount() - li.dwTime));  // wraps with the tick count
-}
 
 // ---------------------------------------------------------------- away notes and the card
 

@@ -15,11 +15,6 @@
 #include "mascot/walkdrive.h"
 #include "kit/panel.h"
 
-// Time since the user's last keyboard or mouse input anywhere in the session; 0 when unknown.
-std::chrono::milliseconds idleFor();
-// Replaces the idle time (tests; an empty function restores the system's).
-void setIdleForTests(std::function<std::chrono::milliseconds()> fn);
-
 // Starts that adventure at once (the UFO from the menus, the postman on the user's return).
 void startAdventure(adventureKind kind);
 // The UFO adventure's rows while it runs; otherwise none.

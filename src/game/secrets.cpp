@@ -6,6 +6,7 @@
 #include "base/config.h"
 #include "win/guard.h"
 #include "base/i18n.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"

@@ -9,6 +9,7 @@
 #include "base/i18n.h"
 #include "base/random.h"
 #include "win/clipboard.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"

@@ -15,7 +15,7 @@
 #include "mascot/walkdrive.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
-#include "media/mediawin.h"
+#include "mascot/worldmon.h"
 #include "web/sitevisit.h"
 
 using namespace std::chrono_literals;

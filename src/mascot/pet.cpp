@@ -22,7 +22,6 @@
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
-#include "media/mediawin.h"
 #include "kit/panel.h"
 #include "overlay/shield.h"
 

@@ -119,3 +119,16 @@ POINT randomWorldPointWith(const std::vector<monRect>& mons, int w, int h, int m
 POINT randomWorldPoint(const std::vector<monRect>& mons, int w, int h, int margin, bool floor) {
   return randomWorldPointWith(mons, w, h, margin, floor, walkUnit(), randBelow);
 }
+
+RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback) {
+  for (const monRect& m : mons)
+    if (x >= m.full.left && x < m.full.right && y >= m.full.top && y < m.full.bottom) return m.work;
+  return fallback;
+}
+
+// The kept list: the ladder and the speech bubble ask every frame. The panel's monitor is asked
+// only when no monitor holds the point.
+RECT workAreaAtPoint(int x, int y) {
+  RECT r = workAreaIn(keptMonitors(), x, y, RECT{});
+  return IsRectEmpty(&r) ? workAreaOf(overlayHwnd) : r;
+}

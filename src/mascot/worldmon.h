@@ -28,6 +28,12 @@ RECT workAreaFor(const std::vector<monRect>& mons, const RECT& win);
 // workAreaOf(w) from the kept list: for questions asked every tick (a monitor query costs a
 // display check under Wine).
 RECT keptWorkAreaOf(HWND w);
+// Work area of the monitor at (x, y), else of the panel's monitor. The monitors as keptMonitors
+// has them. GUI thread.
+RECT workAreaAtPoint(int x, int y);
+// The rule over a given monitor list: the work area of the first monitor whose rectangle holds
+// the point (right and bottom edges excluded, as the system counts them), else the fallback.
+RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback);
 
 // Box around all work areas: smallest left/top, largest right/bottom.
 RECT worldBounds(const std::vector<monRect>& mons);

@@ -4,6 +4,7 @@
 
 #include "base/config.h"
 #include "mascot/popup.h"
+#include "mascot/worldmon.h"
 #include "media/mediacard.h"
 #include "media/mediaosd.h"
 #include "media/music.h"
@@ -152,19 +153,6 @@ void resetMediaPlace() {
   mediaPlaced = false;
   placeMediaDefault();
   saveMediaPos();
-}
-
-RECT workAreaIn(const std::vector<monRect>& mons, int x, int y, RECT fallback) {
-  for (const monRect& m : mons)
-    if (x >= m.full.left && x < m.full.right && y >= m.full.top && y < m.full.bottom) return m.work;
-  return fallback;
-}
-
-// The kept list: the ladder and the speech bubble ask every frame. The panel's monitor is asked
-// only when no monitor holds the point.
-RECT workAreaAtPoint(int x, int y) {
-  RECT r = workAreaIn(keptMonitors(), x, y, RECT{});
-  return IsRectEmpty(&r) ? workAreaOf(overlayHwnd) : r;
 }
 
 void updateMediaWin() {

@@ -17,6 +17,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "mascot/worldmon.h"
 #include "media/mediawin.h"
 #include "media/music.h"
 #include "overlay/panelpaint.h"

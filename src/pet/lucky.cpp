@@ -7,6 +7,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/i18n.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"

@@ -9,6 +9,7 @@
 #include "win/win32.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
+#include "mascot/worldmon.h"
 #include "media/mediawin.h"
 #include "kit/panel.h"
 #include "kit/paint.h"

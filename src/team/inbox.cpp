@@ -26,6 +26,7 @@
 #include "web/webclient.h"
 #include "win/guard.h"
 #include "win/http.h"
+#include "win/idle.h"
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"

@@ -14,6 +14,7 @@
 #include "team/team.h"
 #include "team/teamstate.h"
 #include "win/guard.h"
+#include "win/idle.h"
 #include "win/tables.h"
 
 using namespace std::chrono_literals;

@@ -9,6 +9,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "win/idle.h"
 #include "mascot/fxwin.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"

@@ -17,6 +17,7 @@
 #include "support/heldclock.h"
 #include "base/i18n.h"
 #include "win/clipboard.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "win/win32.h"
 #include "hub/recap.h"

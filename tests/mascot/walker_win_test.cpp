@@ -18,6 +18,7 @@
 #include "mascot/ladder.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
+#include "mascot/worldmon.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"

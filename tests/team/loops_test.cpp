@@ -10,6 +10,7 @@
 #include "game/adventure.h"
 #include "support/heldclock.h"
 #include "teamrig.h"
+#include "win/idle.h"
 #include "win/tables.h"
 
 using namespace teamtest;
