@@ -16,6 +16,7 @@
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/fxwin.h"
+#include "mascot/sitetimes.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"

@@ -9,6 +9,7 @@
 #include "play/play.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/petcalls.h"
+#include "mascot/sitetimes.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/popup.h"
@@ -16,7 +17,6 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "mascot/worldmon.h"
-#include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
 

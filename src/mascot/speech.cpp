@@ -2,7 +2,7 @@
 
 #include "base/i18n.h"
 #include "win/mailbox.h"
-#include "web/sitevisit.h"
+#include "mascot/sitetimes.h"
 
 speechRecord speech;
 

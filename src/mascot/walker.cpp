@@ -1,3 +1,4 @@
+#include "mascot/sitetimes.h"
 #include "mascot/walker.h"
 
 #include <cmath>
@@ -31,7 +32,6 @@
 #include "kit/panel.h"
 #include "overlay/view.h"
 #include "team/courier.h"
-#include "web/sitevisit.h"
 
 using namespace std::chrono_literals;
 

@@ -8,6 +8,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "mascot/sitetimes.h"
 #include "mascot/worldmon.h"
 #include "play/achieve.h"
 #include "play/play.h"
@@ -24,7 +25,6 @@
 #include "pet/stats.h"
 #include "pet/trashbin.h"
 #include "team/teamthrow.h"
-#include "web/sitevisit.h"
 #include "web/update.h"
 
 using namespace std::chrono_literals;

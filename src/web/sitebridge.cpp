@@ -9,6 +9,7 @@
 #include "base/wake.h"
 #include "win/mailbox.h"
 #include "mascot/feelings.h"
+#include "mascot/sitetimes.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "pet/flavour.h"

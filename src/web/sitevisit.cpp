@@ -21,6 +21,7 @@
 #include "mascot/ladder.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
+#include "mascot/sitetimes.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
@@ -31,9 +32,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-std::mutex siteMu;
-siteTimes times;  // guarded by siteMu
-
 // The visit, GUI thread only.
 bool visitActive = false;
 std::string lastCommentSection;
@@ -209,35 +207,6 @@ bool siteBridgeWindow(const steadyStamp& visitStart, const steadyStamp& lastSeen
   return visitStart && lastSeen && now - *visitStart <= 6min && now - *lastSeen <= 2min;
 }
 
-// ---- shared times
-
-siteTimes siteTimesNow() {
-  std::lock_guard lk(siteMu);
-  return times;
-}
-
-void resetSiteState() {
-  std::lock_guard lk(siteMu);
-  times = siteTimes{};
-}
-
-void setSiteTimes(const siteTimes& t) {
-  std::lock_guard lk(siteMu);
-  times = t;
-}
-
-std::string siteLastSection() { return siteTimesNow().section; }
-
-bool siteRomping() {
-  auto t = siteTimesNow();
-  return mascot.activity == mascotActivity::walking && t.rompUntil && steadyNow() < *t.rompUntil;
-}
-
-bool sitePartying() {
-  auto t = siteTimesNow();
-  return mascot.activity == mascotActivity::walking && t.approachUntil && steadyNow() < *t.approachUntil;
-}
-
 // ---- the task
 
 std::string windowTitle(HWND w) {
@@ -276,8 +245,8 @@ void siteWatchLoop() {
       loggedSection = section;
       {
         std::lock_guard lk(siteMu);
-        times.lastSeen = steadyNow();
-        times.section = section;
+        siteShared.lastSeen = steadyNow();
+        siteShared.section = section;
       }
       postEvent(msgSiteSeen, (LPARAM)fg);
     } else if (code == 51) {
@@ -331,7 +300,7 @@ std::string startSiteVisit(HWND browser, const std::string& section) {
   steadyTime now = steadyNow();
   {
     std::lock_guard lk(siteMu);
-    times.visitStart = now;
+    siteShared.visitStart = now;
   }
   strollSize();
   pxPoint from;
@@ -370,8 +339,8 @@ std::string startSiteVisit(HWND browser, const std::string& section) {
   }
   {
     std::lock_guard lk(siteMu);
-    times.rompUntil = now + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(total));
-    times.approachUntil = now + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(arrive));
+    siteShared.rompUntil = now + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(total));
+    siteShared.approachUntil = now + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(arrive));
   }
   playSoundOpt("walk", false);
   speech.until = steadyTime{};
@@ -407,13 +376,7 @@ void siteRompAgain(int32_t x, int32_t y) {
   startPlannedWalk(p, [](int32_t x, int32_t y) { siteRompAgain(x, y); });
   double total = mascot.walk.times.empty() ? 0 : mascot.walk.times.back();
   std::lock_guard lk(siteMu);
-  times.rompUntil = steadyNow() + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(total));
-}
-
-void siteWalkEnded() {
-  std::lock_guard lk(siteMu);
-  times.approachUntil.reset();
-  times.rompUntil.reset();
+  siteShared.rompUntil = steadyNow() + std::chrono::duration_cast<steadyTime::duration>(std::chrono::duration<double>(total));
 }
 
 void onSiteLeft() {
@@ -421,8 +384,8 @@ void onSiteLeft() {
   visitActive = false;
   {
     std::lock_guard lk(siteMu);
-    times.approachUntil.reset();
-    times.rompUntil.reset();
+    siteShared.approachUntil.reset();
+    siteShared.rompUntil.reset();
   }
   if (heldOrFlying() || onUfoTrip(mascot) || mascot.binGag == binGagPhase::inside) return;
   Config c = getCfg();

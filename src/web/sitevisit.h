@@ -1,10 +1,8 @@
 // The mascot's visits to the maker's website: the task "site" watches the foreground window's
 // title every 0.7 s and posts event 46 while the website is in front and 51 once it left; the GUI
 // thread walks the mascot onto the browser window's top edge, lets it comment and romp there, and
-// brings it home. The twin bridge reads the visit's times.
-//
-// siteMu guards the shared times below (the task "site", the bridge and the GUI thread use them);
-// the visit's own state is the GUI thread's.
+// brings it home. The twin bridge reads the visit's times (mascot/sitetimes.h); the visit's own state
+// is the GUI thread's.
 #pragma once
 #include <windows.h>
 
@@ -58,16 +56,6 @@ const std::vector<std::string>& siteLines(const std::string& section);
 // front at most 2 minutes ago.
 bool siteBridgeWindow(const steadyStamp& visitStart, const steadyStamp& lastSeen, steadyTime now);
 
-// ---- the shared times ----
-struct siteTimes {
-  std::string section;
-  steadyStamp lastSeen, visitStart, approachUntil, rompUntil;
-};
-siteTimes siteTimesNow();
-// Tests: a fresh start, and the shared times as given.
-void resetSiteState();
-void setSiteTimes(const siteTimes& t);
-
 // ---- the task and the GUI thread ----
 
 std::string windowTitle(HWND w);
@@ -75,17 +63,8 @@ std::string windowTitle(HWND w);
 void siteWatchLoop();
 void onSiteSeen(HWND browser);
 void onSiteLeft();
-// Something else ended the mascot's walk (a grab): the visit's walk and its romp are over, so the
-// twin is told "here" from now on.
-void siteWalkEnded();
 // Returns "" when a visit started (or an approach still runs), else why not.
 std::string startSiteVisit(HWND browser, const std::string& section);
 void siteRompAgain(int32_t x, int32_t y);
 // A random line for that website section.
 void siteComment(const std::string& section);
-// The section the watcher saw last.
-std::string siteLastSection();
-// The mascot romps with its twin on the website.
-bool siteRomping();
-// The mascot walks on the website and parties with its twin (it says nothing then).
-bool sitePartying();

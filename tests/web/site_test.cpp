@@ -12,6 +12,7 @@
 #include "base/config.h"
 #include "fakes/fakeservice.h"
 #include "mascot/feelings.h"
+#include "mascot/sitetimes.h"
 #include "mascot/speech.h"
 #include "mascot/ladder.h"
 #include "mascot/state.h"
