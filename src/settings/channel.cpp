@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/config.h"
+#include "win/clipboard.h"
 #include "win/guard.h"
 #include "base/i18n.h"
 #include "win/tables.h"

@@ -5,6 +5,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "win/clipboard.h"
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"

@@ -24,6 +24,7 @@
 #include "web/release.h"
 #include "web/update.h"
 #include "web/webclient.h"
+#include "win/clipboard.h"
 #include "win/guard.h"
 #include "win/http.h"
 #include "win/idle.h"

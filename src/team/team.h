@@ -283,7 +283,3 @@ using teamWork = std::function<std::optional<std::string>()>;
 bool teamAsync(const std::string& busy, teamWork work, const std::string& done);
 // Whether a team action runs.
 bool teamBusy();
-
-// Puts the text on the clipboard as Unicode text, owned by the message window; nothing when the
-// clipboard cannot be opened.
-void setClipboard(const std::string& text);

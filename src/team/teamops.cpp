@@ -296,5 +296,3 @@ bool teamAsync(const std::string& busy, teamWork work, const std::string& done) 
   });
   return true;
 }
-
-void setClipboard(const std::string& text) { setClipboardText(msgHwnd, text); }

@@ -10,6 +10,7 @@
 #include "base/jsonin.h"
 #include "base/text.h"
 #include "base/version.h"
+#include "win/clipboard.h"
 #include "win/device.h"
 #include "win/guard.h"
 #include "win/mailbox.h"
@@ -19,7 +20,6 @@
 #include "bridge/mood.h"
 #include "overlay/theme.h"
 #include "settings/settings.h"
-#include "team/team.h"
 #include "web/webclient.h"
 
 using namespace std::chrono_literals;

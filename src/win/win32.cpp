@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "win/clipboard.h"
+#include "win/mailbox.h"
 
 HINSTANCE hInstance = nullptr;
 std::string exePath;
@@ -232,6 +233,8 @@ bool setClipboardText(HWND owner, const std::string& text) {
   std::wstring w = u16(text);
   return setClipboardBytes(owner, CF_UNICODETEXT, w.c_str(), (w.size() + 1) * sizeof(wchar_t));
 }
+
+void setClipboard(const std::string& text) { setClipboardText(msgHwnd, text); }
 
 RECT workAreaOf(HWND w) {
   RECT r{};

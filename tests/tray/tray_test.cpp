@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/config.h"
+#include "win/clipboard.h"
 #include "win/guard.h"
 #include "app/msgwin.h"
 #include "app/tray.h"
