@@ -29,6 +29,7 @@
 #include "bridge/persist.h"
 #include "bridge/server.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "game/celebrate.h"
 #include "play/play.h"
@@ -36,6 +37,7 @@
 #include "hub/hub.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
+#include "mascot/speech.h"
 #include "mascot/breeds.h"
 #include "mascot/walker.h"
 #include "media/mediaosd.h"
@@ -233,6 +235,10 @@ int child(const std::vector<std::string>& args) {
   trayServices() = realTrayEnv();
   wireMascotHooks();
   wirePlayHooks();
+  toastCalls().flash = [](const std::string& text, uint32_t color) {
+    if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(text, color);
+  };
+  toastCalls().say = [](const std::string& text) { say(text, std::chrono::seconds(7)); };
   setRefreshHook(refreshTrayIcon);
   setCfgAppliedHook([] { onGUI(refresh); });  // the drained queue repaints the settings window too
   migrateAutostart(exePath);

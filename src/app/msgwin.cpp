@@ -10,6 +10,7 @@
 #include "win/guard.h"
 #include "win/sound.h"
 #include "win/tables.h"
+#include "bridge/toast.h"
 #include "app/tray.h"
 #include "game/adventure.h"
 #include "play/play.h"

@@ -3,6 +3,7 @@
 #include "base/config.h"
 #include "bridge/state.h"
 #include "play/achieve.h"
+#include "bridge/toast.h"
 #include "game/away.h"
 #include "play/play.h"
 #include "pet/stats.h"

@@ -12,6 +12,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/achieve.h"
+#include "bridge/toast.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

@@ -10,6 +10,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "game/items.h"
 #include "game/shopsign.h"
 #include "play/rarity.h"

@@ -20,6 +20,7 @@
 #include "base/i18n.h"
 #include "base/jsonin.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "win/win32.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"

@@ -6,6 +6,7 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
+#include "bridge/toast.h"
 #include "game/wardrobe.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
@@ -13,7 +14,6 @@
 #include "mascot/speech.h"
 #include "kit/paint.h"
 #include "team/courier.h"
-#include "web/update.h"
 
 using namespace std::chrono_literals;
 

@@ -10,6 +10,7 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"

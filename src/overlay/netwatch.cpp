@@ -17,6 +17,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "game/away.h"
 #include "play/play.h"
 #include "pet/petbubble.h"

@@ -15,6 +15,7 @@
 #include "bridge/cloud.h"
 #include "bridge/discover.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "mascot/fxwin.h"
 #include "mascot/walker.h"

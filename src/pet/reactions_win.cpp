@@ -6,6 +6,7 @@
 #include "base/i18n.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
+#include "bridge/toast.h"
 #include "game/items.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
@@ -13,7 +14,6 @@
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
-#include "web/update.h"
 
 using namespace std::chrono_literals;
 

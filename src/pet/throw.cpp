@@ -8,6 +8,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "bridge/toast.h"
 #include "mascot/sitetimes.h"
 #include "mascot/worldmon.h"
 #include "play/achieve.h"
@@ -25,7 +26,6 @@
 #include "pet/stats.h"
 #include "pet/trashbin.h"
 #include "team/teamthrow.h"
-#include "web/update.h"
 
 using namespace std::chrono_literals;
 using steadyClock = std::chrono::steady_clock;

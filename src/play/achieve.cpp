@@ -9,6 +9,7 @@
 #include "win/guard.h"
 #include "base/i18n.h"
 #include "win/mailbox.h"
+#include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "play/play.h"
 

@@ -14,6 +14,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "bridge/toast.h"
 #include "overlay/grabkey.h"
 #include "kit/paint.h"
 #include "overlay/ui.h"

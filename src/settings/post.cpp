@@ -9,6 +9,7 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "base/wide.h"
+#include "bridge/toast.h"
 #include "settings/pages.h"
 #include "settings/settingsui.h"
 #include "team/courier.h"

@@ -17,6 +17,7 @@
 #include "base/version.h"
 #include "bridge/state.h"
 #include "play/play.h"
+#include "bridge/toast.h"
 #include "mascot/feelings.h"
 #include "mascot/speech.h"
 #include "team/team.h"

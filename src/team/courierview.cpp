@@ -12,6 +12,7 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "base/wide.h"
+#include "bridge/toast.h"
 #include "mascot/mascot.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"

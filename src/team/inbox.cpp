@@ -17,6 +17,7 @@
 #include "base/text.h"
 #include "base/wide.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "game/adventure.h"
 #include "game/away.h"
 #include "team/team.h"

@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "play/play.h"
+#include "bridge/toast.h"
 #include "game/wardrobe.h"
 #include "mascot/speech.h"
 #include "bridge/mood.h"

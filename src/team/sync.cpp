@@ -9,6 +9,7 @@
 #include "base/jsonin.h"
 #include "base/text.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "play/achieve.h"
 #include "game/items.h"

@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/random.h"
+#include "bridge/toast.h"
 #include "mascot/speech.h"
 #include "overlay/menu.h"
 #include "team/team.h"

@@ -10,6 +10,7 @@
 #include "base/seal.h"
 #include "base/text.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "win/guard.h"
 #include "base/i18n.h"
 #include "win/mailbox.h"

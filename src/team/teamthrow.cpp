@@ -10,6 +10,7 @@
 #include "base/i18n.h"
 #include "base/random.h"
 #include "play/achieve.h"
+#include "bridge/toast.h"
 #include "mascot/speech.h"
 #include "mascot/walker.h"
 #include "mascot/planes.h"

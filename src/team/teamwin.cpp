@@ -13,6 +13,7 @@
 #include "base/random.h"
 #include "base/text.h"
 #include "play/achieve.h"
+#include "bridge/toast.h"
 #include "game/away.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

@@ -16,6 +16,7 @@
 #include "base/wake.h"
 #include "bridge/state.h"
 #include "play/play.h"
+#include "bridge/toast.h"
 #include "settings/settings.h"
 #include "web/update.h"
 #include "web/webclient.h"

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "base/version.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
 #include "win/mailbox.h"

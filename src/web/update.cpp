@@ -15,6 +15,7 @@
 #include "win/mailbox.h"
 #include "win/secrets.h"
 #include "bridge/state.h"
+#include "bridge/toast.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
 #include "web/news.h"
@@ -136,23 +137,6 @@ std::pair<std::string, std::string> afterUpdateStartup(const std::vector<std::st
   }
   DeleteFileW(u16(exeFolder() + "\\Orvisk.update.tmp").c_str());
   return {h.newVer, h.oldVer};
-}
-
-void updToast(const std::string& text, uint32_t color) {
-  using namespace std::chrono_literals;
-  {
-    std::lock_guard<std::mutex> lk(sessionState.mu);
-    sessionState.toast(text, color, 10s);
-  }
-  sessionState.changed();
-  // Windows belong to the GUI thread: the flash, the speech and the timer go there.
-  onGUI([text, color] {
-    if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(oneLine(text, 120), color);
-    if (getCfg().petMode) {
-      say(oneLine(text, 140), 7s);
-      kickAnim();
-    }
-  });
 }
 
 std::string githubToken() {

@@ -36,8 +36,6 @@ handOverArgs readHandOverArgs(const std::vector<std::string>& args);
 // The start toast: after an update (handed over by the installer, or recorded in updatedFrom),
 // after a crash, or the normal one naming the hotkey. Clears updatedFrom.
 void startToast(std::string newVer, std::string oldVer, bool afterCrash);
-// A toast (10 s) that is also flashed in the settings window and spoken in pet mode. Any thread.
-void updToast(const std::string& text, uint32_t color);
 // The stored GitHub token ("" when none or unreadable), and storing it.
 std::string githubToken();
 void setGitHubToken(const std::string& token);

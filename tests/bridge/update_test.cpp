@@ -5,6 +5,7 @@
 
 #include "accountenv.h"
 #include "base/config.h"
+#include "bridge/toast.h"
 #include "app/msgwin.h"
 #include "win/secrets.h"
 #include "web/update.h"
