@@ -19,6 +19,7 @@
 #include "mascot/fxwin.h"
 #include "mascot/mascot.h"
 #include "mascot/popup.h"
+#include "mascot/state.h"
 #include "mascot/walker.h"
 #include "kit/panel.h"
 #include "kit/paint.h"
@@ -28,7 +29,6 @@
 #include "pet/petbubble.h"
 #include "pet/trashbin.h"
 #include "pet/ufofly.h"
-#include "team/teamwin.h"
 #include "web/update.h"
 
 using namespace std::chrono_literals;
@@ -39,8 +39,7 @@ double targetX = 0, targetY = 0;
 steadyTime nextUfoAt{};
 std::mutex awayMu;
 awayBook book;  // under awayMu
-std::vector<std::string> awayShown;
-steadyTime awayUntil{};
+std::vector<std::string> awayShown;  // the away card's notes while mascot.awayCardUntil is set
 const COLORREF alienGreen = 0x8CDCA0;
 
 std::string petName() {
@@ -111,7 +110,7 @@ void autoUfo(steadyTime now) {
   f.flying = mascot.activity == mascotActivity::flying;
   f.awayAtMate = !mascot.awayAt.empty();
   f.binGag = mascot.binGag != binGagPhase::none;
-  f.guestVisiting = guestVisiting();
+  f.guestVisiting = mascot.guestVisit;
   f.mascotOff = c.mascotPos == "off";
   f.fullscreen = autoUfoDue(f) && fullscreenBusy();  // the foreground is asked only when it matters
   if (!autoUfoDue(f)) return;
@@ -148,12 +147,12 @@ void showAwaySummary() {
   }
   if (notes.empty()) return;
   awayShown = std::move(notes);
-  awayUntil = steadyNow() + 25s;
+  mascot.awayCardUntil = steadyNow() + 25s;
   sessionState.changed();
   kickAnim();
 }
 
-bool awayCardShowing() { return !awayShown.empty() && steadyNow() < awayUntil; }
+bool awayCardShowing() { return !awayShown.empty() && mascot.awayCardUntil && steadyNow() < *mascot.awayCardUntil; }
 
 int renderAwaySummary(const painter& p, int x, int y, int w) {
   if (!awayCardShowing()) return 0;
@@ -192,8 +191,6 @@ void startAdventure(adventureKind kind) {
   targetY = double(at.y) + mascot.walkerH - fx.top;
   kickAnim();
 }
-
-bool adventureRunning() { return mascot.adventure != adventureKind::none || awayCardShowing(); }
 
 void hidePetForAdventure(bool hide) {
   if (freePetUp(getCfg()) && walkerWnd) {
@@ -296,7 +293,7 @@ void resetAdventure() {
     book = awayBook{};
   }
   awayShown.clear();
-  awayUntil = {};
+  mascot.awayCardUntil.reset();
 }
 
 // ---------------------------------------------------------------- drawing on the effects window

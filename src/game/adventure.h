@@ -29,8 +29,6 @@ void hidePetForAdventure(bool hide);
 
 // Per frame: the return from an absence, the running adventure, or whether a UFO comes by itself.
 void updateAdventure();
-// An adventure runs or the away card shows.
-bool adventureRunning();
 // Draws the running adventure into the effects window's frame (GDI on dc, pixels on v) and returns
 // the part of the window it covers; with neither it only tells where it would draw.
 pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now);

@@ -27,6 +27,10 @@ bool onUfoTrip(const mascotRecord& m) {
   return m.adventure == adventureKind::ufo && m.adventurePhase >= 1 && m.adventurePhase <= 5;
 }
 
+bool adventureRunning(const mascotRecord& m, steadyTime now) {
+  return m.adventure != adventureKind::none || (m.awayCardUntil && now < *m.awayCardUntil);
+}
+
 mascotAvail mascotAvailability(const mascotRecord& m) {
   if (!m.awayAt.empty() || onUfoTrip(m) || m.binGag != binGagPhase::none) return mascotAvail::away;
   if (m.activity != mascotActivity::home || m.winPlay != winPlayKind::none) return mascotAvail::busy;

@@ -53,7 +53,9 @@ struct mascotRecord {
   bool adventureFromLeft = false;  // the UFO and the postman come in from the left
   double ufoAwaySecs = 20;         // the UFO's fly-around
   bool ufoInvited = false;         // the invitation has been said
+  steadyStamp awayCardUntil;       // the card of what happened while the user was away shows until then
   binGagPhase binGag = binGagPhase::none;
+  bool guestVisit = false;  // a team mate's mascot visits here (team/teamwin.h)
 
   // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or
   // break it off) with the walker's current position (walk.pos).
@@ -101,3 +103,7 @@ enum class mascotAvail : uint8_t {
 };
 mascotAvail mascotAvailability(const mascotRecord& m);
 inline bool mascotFree() { return mascotAvailability(mascot) == mascotAvail::free; }
+
+// An adventure runs or the away card shows.
+bool adventureRunning(const mascotRecord& m, steadyTime now);
+inline bool adventureRunning() { return adventureRunning(mascot, steadyNow()); }

@@ -13,7 +13,6 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/adventure.h"
 #include "play/funapi.h"
 #include "game/items.h"
 #include "play/play.h"
@@ -22,10 +21,10 @@
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
 #include "kit/panel.h"
+#include "mascot/state.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
 #include "pet/toyrules.h"
-#include "team/teamwin.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -146,7 +145,7 @@ void luckySchedule() {
   f.held = mascot.activity == mascotActivity::grabbed;
   f.flying = mascot.activity == mascotActivity::flying;
   f.adventure = adventureRunning();
-  f.guestVisiting = guestVisiting();
+  f.guestVisiting = mascot.guestVisit;
   // The foreground window is asked only when everything else would let the charm fly.
   f.fullscreen = luckyDecide(f) == luckyChoice::start && fullscreenBusy();
   switch (luckyDecide(f)) {

@@ -21,6 +21,7 @@
 #include "mascot/fxwin.h"
 #include "mascot/popup.h"
 #include "mascot/speech.h"
+#include "mascot/state.h"
 #include "mascot/worldmon.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
@@ -121,6 +122,7 @@ void startNextVisit() {
     std::lock_guard lk(teamMu);
     if (visitQueue.empty()) return;
     curVisit = std::move(visitQueue.front());
+    mascot.guestVisit = true;
     visitQueue.pop_front();
   }
   const visit& v = *curVisit;
@@ -171,6 +173,7 @@ void endVisit() {
   stayUntil = ownerCmdUntil = danceUntil = {};
   guestHopAt.reset();
   curVisit.reset();
+  mascot.guestVisit = false;
   visitMode.clear();
   visitPressed = false;
   if (GetCapture() == visitWnd) ReleaseCapture();
