@@ -19,7 +19,6 @@
 #include "bridge/state.h"
 #include "game/itemsdb.h"
 #include "itemart/bodies.h"
-#include "team/team.h"
 
 std::mutex petsMu;
 

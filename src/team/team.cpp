@@ -4,10 +4,3 @@
 #include "win/http.h"
 
 std::mutex teamMu;
-
-std::string teamServer() {
-  std::string s = getCfg().teamServer;
-  while (!s.empty() && s.back() == '/') s.pop_back();
-  return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
-}
-

@@ -47,10 +47,6 @@ mascotLook mateLook(const teamLook& look);
 // Lock of the team state and of the queues of visits, planes, pranks and pet commands.
 extern std::mutex teamMu;
 
-// Base address of the team server: the setting teamServer without trailing slashes, else the
-// built-in address (ORVISK_TEAM_SERVER overrides it for tests).
-std::string teamServer();
-
 // ---- protocol (the one endpoint "/api/team") ----
 
 // An event as the program sends it ("events" of a sync, "event" of an emit). eid is the program's

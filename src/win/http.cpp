@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <mutex>
 
+#include "base/config.h"
 #include "base/text.h"
 #include "win/win32.h"
 
@@ -316,4 +317,10 @@ std::string serviceBase(const char* envName, const std::string& def) {
   if (v.empty()) v = def;
   while (!v.empty() && v.back() == '/') v.pop_back();
   return v;
+}
+
+std::string teamServer() {
+  std::string s = getCfg().teamServer;
+  while (!s.empty() && s.back() == '/') s.pop_back();
+  return s.empty() ? serviceBase("ORVISK_TEAM_SERVER", "https://brelvo.app") : s;
 }

@@ -53,3 +53,6 @@ std::string queryValue(std::string_view query, std::string_view key, bool* found
 // Base address of an outside service: the environment variable envName when it is set and not empty
 // (tests point services at local fakes), else def. No trailing slash.
 std::string serviceBase(const char* envName, const std::string& def);
+// Base address of the team server: the setting teamServer without trailing slashes, else the
+// built-in address (ORVISK_TEAM_SERVER overrides it for tests).
+std::string teamServer();
