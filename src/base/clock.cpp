@@ -1,6 +1,7 @@
 #include "base/clock.h"
 
 #include <atomic>
+#include <cstdio>
 #include <mutex>
 
 namespace {
@@ -45,6 +46,13 @@ std::tm localTm(wallTime t) {
   localtime_r(&tt, &tm);
 #endif
   return tm;
+}
+
+std::string localDay(wallTime t) {
+  std::tm tm = localTm(t);
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  return b;
 }
 
 void setSteadyClock(std::function<steadyTime()> fn) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <functional>
 #include <optional>
+#include <string>
 
 using steadyTime = std::chrono::steady_clock::time_point;
 using wallTime = std::chrono::system_clock::time_point;
@@ -27,6 +28,8 @@ void setWallClock(std::function<wallTime()> fn);
 
 // The local calendar time of a wall time (day, hour, season).
 std::tm localTm(wallTime t);
+// "YYYY-MM-DD" of a wall time in local time: the key of daily counters and limits.
+std::string localDay(wallTime t);
 
 // Milliseconds of a steady time since the clock's epoch: the phase of looping animations.
 inline int64_t steadyMs(steadyTime t) {

@@ -478,15 +478,6 @@ void playCountMax(const std::string& key, int64_t value) {
 
 std::atomic<bool> hubForeground{false};
 
-std::string localDay(playTime t) {
-  time_t tt = std::chrono::system_clock::to_time_t(t);
-  tm lt{};
-  localtime_s(&lt, &tt);
-  char buf[16];
-  strftime(buf, sizeof buf, "%Y-%m-%d", &lt);
-  return buf;
-}
-
 namespace {
 std::mutex playSyncMu;
 playTime syncAttemptAt{};

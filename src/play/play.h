@@ -19,11 +19,9 @@ struct Config;
 struct painter;
 struct wakeSignal;
 
-// ---- waits (tests replace them; the clock is app/clock.h's wall clock) ----
+// ---- waits (tests replace them; the clock is base/clock.h's wall clock) ----
 
 using playTime = wallTime;
-// The local date of t as "YYYY-MM-DD".
-std::string localDay(playTime t);
 // How the play tasks (sync, celebrations) wait: for d, or until sig (when given) is sent; true
 // when woken by sig.
 using playWaitFn = std::function<bool(std::chrono::milliseconds d, wakeSignal* sig)>;

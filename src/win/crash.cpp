@@ -34,15 +34,6 @@ std::string regString(const wchar_t* name) {
   return u8(std::wstring_view(buf, n));
 }
 
-std::string localDay(std::chrono::system_clock::time_point t) {
-  std::time_t tt = std::chrono::system_clock::to_time_t(t);
-  std::tm tm{};
-  localtime_s(&tm, &tt);
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d-%02d-%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
-  return b;
-}
-
 std::string limitsPath() { return configDir() + "\\crashreports.json"; }
 
 struct crashLimits {
