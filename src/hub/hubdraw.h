@@ -62,8 +62,6 @@ bool customFurAllowed();
 void forgetCustomFurCheck();
 // Puts the custom fur on the look, or the default fur for none; turns the pixel body off.
 void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f);
-// Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
-unsigned long customFurPixel(const customFur& f, int col, int row, unsigned long base);
 
 // The room: 64 x 40 room pixels (wall rows 0..23, floor 24..39) of unit px from (x, y), then the
 // furniture of the layout in three layers (rugs, wall pieces, the rest); skip is the index of an

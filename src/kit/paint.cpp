@@ -11,6 +11,7 @@
 
 HFONT fontTitle = nullptr, fontBold = nullptr, fontNormal = nullptr, fontSmall = nullptr, fontMono = nullptr;
 int lineTitle = 0, lineBold = 0, lineNormal = 0, lineSmall = 0, lineMono = 0;
+RECT mascotRect{};
 
 std::vector<fontRecipe> panelFonts(int fs, const std::string& face, double scale) {
   auto s = [&](int v) { return int(v * scale + 0.5); };

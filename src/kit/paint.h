@@ -63,6 +63,10 @@ struct painter {
   int pill(const std::string& s, COLORREF colour, int x, int y, int maxW) const;
 };
 
+// Where the panel's last layout pass put its mascot, in panel coordinates; the pet and the walker
+// take it as their anchor.
+extern RECT mascotRect;
+
 // Line height of one of the five fonts; lineNormal for any other handle.
 int lineOf(HFONT font);
 

@@ -18,7 +18,6 @@
 #include "mascot/walker.h"
 #include "kit/panel.h"
 #include "kit/paint.h"
-#include "overlay/view.h"
 
 miniEvent eventKind = miniEvent::none;
 steadyTime eventStart{};

@@ -3,7 +3,7 @@
 #include "base/config.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
-#include "hub/hubdraw.h"
+#include "kit/paint.h"
 #include "mascot/pixeled.h"
 #include "mascot/breeds.h"
 
@@ -159,6 +159,22 @@ void drawCloudIcon(HDC dc, int x, int cy) {
 }
 
 // ---------------------------------------------------------------- fur patterns
+
+unsigned long customFurPixel(const customFur& f, int x, int y, unsigned long c) {
+  bool centre = x >= 3 && x <= 11 && y >= 3 && y <= 8;
+  bool belly = y >= 7 && y <= 9 && x >= 4 && x <= 10 && !(y == 9 && (x == 4 || x == 10));
+  const std::string& p = f.pattern;
+  bool mark = (p == "dots" && !centre && y % 2 == 0 && (x + y / 2) % 3 == 0) || (p == "belly" && belly) ||
+              (p == "stars" && (7 * x + 5 * y) % 13 == 0) || (p == "checker" && !centre && (x / 2 + y / 2) % 2 == 0) ||
+              (p == "patches" && ((x >= 1 && x <= 3 && y >= 7 && y <= 8) || (x >= 10 && x <= 12 && y >= 1 && y <= 3) ||
+                                  (x >= 6 && x <= 7 && y == 10) || (x == 13 && y == 6))) ||
+              (p == "stripes" && ((y <= 2 && (x == 5 || x == 7 || x == 9)) ||
+                                  ((x <= 1 || x >= 13) && (y == 3 || y == 4 || y == 7 || y == 8))));
+  if (mark) return f.mark;
+  if (p == "gradient") c = blend(f.mark, f.main, y / 11.0);
+  if (belly && f.belly != f.main && p != "belly") return f.belly;
+  return c;
+}
 
 COLORREF patternPixel(const mascotLook& look, int col, int row, COLORREF base) {
   const std::string& p = look.colours.pattern;

@@ -28,6 +28,8 @@ struct customFur {
   std::string pattern;  // "dots", "belly", "stripes", ...
   bool operator==(const customFur&) const = default;
 };
+// Colour of body cell (col, row) under the custom fur pattern; base where it marks nothing.
+unsigned long customFurPixel(const customFur& f, int col, int row, unsigned long base);
 
 // Everything a drawing of the mascot depends on besides its pose and the worn items: a plain value.
 // The desktop mascot's comes from the configuration (lookOf); a team mate or a preview builds its

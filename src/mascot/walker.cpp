@@ -30,7 +30,6 @@
 #include "kit/paint.h"
 #include "bridge/mood.h"
 #include "kit/panel.h"
-#include "overlay/view.h"
 #include "team/courier.h"
 
 using namespace std::chrono_literals;

@@ -7,7 +7,6 @@
 #include "win/win32.h"
 #include "kit/paint.h"
 #include "overlay/ui.h"
-#include "settings/settings.h"
 
 const std::vector<themeRow> themeTable = {
     {"dark", "Dunkel", 0x15171C, 0x20232A, 0x28324A, 0xE4ECF6, 0x96A0B0, 0x6A707D, 0x383E4E},
@@ -194,19 +193,6 @@ std::function<void()> mediaLookBegin() {
 designPreset designFor(std::string_view key) {
   if (key == "brelvo") return {"brelvo", "brelvo", "pemmi", "brelvo"};
   return {"dark", "orange", "classic", "orange"};
-}
-
-void applyDesign(const std::string& key) {
-  designPreset d = designFor(key);
-  applyCfg([d](Config& c) {
-    c.theme = d.theme;
-    c.accent = d.accent;
-    c.species = d.species;
-    c.fur = d.fur;
-  });
-  makeFonts();
-  refresh();
-  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, TRUE);
 }
 
 double luminance(COLORREF c) {

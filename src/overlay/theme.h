@@ -72,7 +72,7 @@ void drawCardBox(HDC dc, int l, int t, int r, int b, int radius, COLORREF border
 // Switches the current colours and style to the media card's look; the result restores the panel's.
 std::function<void()> mediaLookBegin();
 
-// Design presets: theme, accent, species and fur set together.
+// Design presets: theme, accent, species and fur.
 struct designPreset {
   const char* theme;
   const char* accent;
@@ -80,7 +80,6 @@ struct designPreset {
   const char* fur;
 };
 designPreset designFor(std::string_view key);
-void applyDesign(const std::string& key);
 
 double luminance(COLORREF c);
 double contrast(COLORREF a, COLORREF b);

@@ -47,7 +47,6 @@
 #include "team/teamthrow.h"
 #include "web/news.h"
 
-RECT mascotRect{};
 RECT collapseRect{};
 RECT minisRect{};
 std::map<std::string, std::string> helperParent;

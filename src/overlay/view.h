@@ -17,8 +17,8 @@ struct Config;
 struct Session;
 struct Pending;
 
-// Rectangles the last pass recorded, in panel coordinates (read by the panel's mouse handler).
-extern RECT mascotRect;
+// Rectangles the last pass recorded, in panel coordinates (read by the panel's mouse handler;
+// the mascot's is in kit/paint.h).
 extern RECT collapseRect;
 extern RECT minisRect;  // the helper minis beside the title (empty when there are none)
 

@@ -17,7 +17,7 @@
 #include "mascot/pixeled.h"
 #include "mascot/state.h"
 #include "kit/panel.h"
-#include "overlay/view.h"
+#include "kit/paint.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"

@@ -16,7 +16,6 @@
 #include "mascot/pixeled.h"
 #include "kit/paint.h"
 #include "kit/panel.h"
-#include "overlay/view.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/needs.h"

@@ -75,6 +75,20 @@ void designTile(HDC dc, const RECT& r, const std::string& key) {
                 th.cardHi, th.text, th.dim, accentByKey(d.accent));
 }
 
+// Sets theme, accent, species and fur of a preset together.
+void applyDesign(const std::string& key) {
+  designPreset d = designFor(key);
+  applyCfg([d](Config& c) {
+    c.theme = d.theme;
+    c.accent = d.accent;
+    c.species = d.species;
+    c.fur = d.fur;
+  });
+  makeFonts();
+  refresh();
+  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, TRUE);
+}
+
 }  // namespace
 
 void secLook(pagePainter& p, placedKeys&, const Config& c) {
