@@ -35,6 +35,7 @@
 #include "play/play.h"
 #include "game/secrets.h"
 #include "hub/hub.h"
+#include "hub/wire.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/speech.h"
@@ -225,6 +226,7 @@ int child(const std::vector<std::string>& args) {
   saveConfig(getCfg());
   hInstance = GetModuleHandleW(nullptr);
   registerClasses();
+  wireWindowHooks();
   createMainWindows();
 
   sessionState.onChange = [] {

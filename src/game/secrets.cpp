@@ -10,13 +10,13 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/tables.h"
+#include "kit/windows.h"
 #include "game/adventure.h"
 #include "play/funapi.h"
 #include "game/itemsdb.h"
 #include "game/items.h"
 #include "play/play.h"
 #include "game/secretrules.h"
-#include "hub/hub.h"
 #include "media/music.h"
 #include "mascot/feelings.h"
 #include "kit/panel.h"
@@ -24,7 +24,6 @@
 #include "pet/lucky.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
-#include "settings/settings.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -76,7 +75,7 @@ void claimed(const std::string& key, const std::string& body) {
   mascot.hopAt = steadyNow();
   playSoundOpt("achievement", false);
   say(L("Psst … ein Geheimnis gelüftet! 🔮"), 4s);
-  hubCelebrate(std::string("🔮 ") + L("Geheimnis gelüftet!"), name, id, true);
+  windowCalls().celebrate(std::string("🔮 ") + L("Geheimnis gelüftet!"), name, id, true);
   kickAnim();
 }
 
@@ -217,7 +216,7 @@ void removeSecretHook() {
 }
 
 void secretKeyHook() {
-  bool hubFront = settingsHwnd && settingsCtx().section == "world" && GetForegroundWindow() == settingsHwnd;
+  bool hubFront = settingsHwnd && windowCalls().section() == "world" && GetForegroundWindow() == settingsHwnd;
   bool want = (menuState.open || hubFront) && gameOn(getCfg());
   if (want && !secretHook) {
     secretHook = SetWindowsHookExW(WH_KEYBOARD_LL, secHookProc, GetModuleHandleW(nullptr), 0);
@@ -228,7 +227,7 @@ void secretKeyHook() {
 }
 
 void hubTickSecondly() {
-  hubForeground = settingsHwnd && settingsCtx().section == "world" && GetForegroundWindow() == settingsHwnd;
+  hubForeground = settingsHwnd && windowCalls().section() == "world" && GetForegroundWindow() == settingsHwnd;
   secretKeyHook();
   sendNextClaim();
   auto now = steadyNow();

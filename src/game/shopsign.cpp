@@ -11,9 +11,9 @@
 #include "win/sound.h"
 #include "win/win32.h"
 #include "bridge/state.h"
+#include "kit/windows.h"
 #include "game/adventure.h"
 #include "play/play.h"
-#include "hub/hub.h"
 #include "mascot/fxwin.h"
 #include "mascot/walker.h"
 #include "kit/panel.h"
@@ -21,7 +21,6 @@
 #include "pet/lucky.h"
 #include "pet/petbubble.h"
 #include "settings/settings.h"
-#include "settings/tour.h"
 #include "web/news.h"
 
 using nlohmann::json;
@@ -103,7 +102,7 @@ void shopSignCheck() {
   f.signDay = c.shopSignDay;
   f.today = todayKey();
   f.tourRecorded = !c.tourState.empty();
-  f.tourStep = tourStep();
+  f.tourStep = windowCalls().tourStep();
   f.ticks = panelState.tickCount;
   f.catalog = getCatalog() != nullptr;
   auto now = steadyNow();
@@ -116,7 +115,7 @@ void shopSignCheck() {
   f.panelShown = panelState.visible;
   f.petMode = c.petMode;
   f.idle = idleFor();
-  f.hubVisible = hubVisible();
+  f.hubVisible = windowCalls().hubVisible();
   newsItem news;
   f.newsShowing = getNews(news);
   f.newItems = int(shopNewItems(c).size());
@@ -169,7 +168,7 @@ void openShopFromSign() {
   shopSignUntil = {};
   putSignAway();
   if (!getCfg().petMode) hideNews();
-  openHub("shop");
+  windowCalls().openHub("shop");
 }
 
 std::vector<mItem> shopSignMenuItems() {
@@ -196,7 +195,7 @@ bool isLaunchGift(const std::string& kind, int64_t, const std::string& id, const
 
 void launchGiftThanks(const std::string& id, const std::string& name) {
   std::string thanks = L("Danke, dass du beim Start dabei bist! 👑");
-  if (hubVisible()) hubCelebrate(std::string("👑 ") + L("Danke!"), thanks, id, true);
+  if (windowCalls().hubVisible()) windowCalls().celebrate(std::string("👑 ") + L("Danke!"), thanks, id, true);
   goSafe("launch-gift", [thanks, name] {
     playWait(4200ms, nullptr);
     onGUI([thanks, name] {

@@ -11,9 +11,9 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "kit/windows.h"
 #include "mascot/worldmon.h"
 #include "play/play.h"
-#include "hub/hub.h"
 #include "mascot/petcalls.h"
 #include "mascot/petrules.h"
 #include "mascot/physwalk_win.h"
@@ -240,7 +240,7 @@ void onPetMouse(UINT msg) {
       pet.releaseGrab();
       break;
     case petMouseAct::dance: pet.dance(); break;
-    case petMouseAct::openWardrobe: openHub("wardrobe"); break;
+    case petMouseAct::openWardrobe: windowCalls().openHub("wardrobe"); break;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "bridge/oauth.h"
 #include "bridge/state.h"
 #include "play/achieve.h"
+#include "kit/windows.h"
 #include "game/adventure.h"
 #include "game/items.h"
 #include "game/shopsign.h"
@@ -39,7 +40,6 @@
 #include "overlay/viewpage.h"
 #include "pet/ball.h"
 #include "pet/interact.h"
-#include "settings/settings.h"
 #include "team/courier.h"
 #include "team/prank.h"
 #include "team/team.h"
@@ -237,7 +237,7 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
   rows.push_back(std::move(mascot));
   rows.push_back(selRow(L("Einstellungen …"), colDim, [] {
     closeMenu();
-    openSettingsSection("");
+    windowCalls().openSection("");
   }));
   if (ready.empty())
     rows.push_back(selRow(updateCheckRunning() ? L("Suche nach Updates …") : L("Nach Updates suchen"), colDim,
@@ -291,7 +291,7 @@ std::vector<mItem> mascotMenuItems() {
   rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
                         [] {
                           closeMenu();
-                          openHub("wardrobe");
+                          windowCalls().openHub("wardrobe");
                         },
                         L("Kleiderschrank im Pemmi-Hub")));
   if (!c.petMode)
@@ -305,7 +305,7 @@ std::vector<mItem> mascotMenuItems() {
                         0x50D2FA,
                         [] {
                           closeMenu();
-                          openSettingsSection("achievements");
+                          windowCalls().openSection("achievements");
                         },
                         L("Übersicht im Einstellungsfenster")));
   mItem stats;

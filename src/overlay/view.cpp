@@ -22,8 +22,8 @@
 #include "play/play.h"
 #include "game/itemsdb.h"
 #include "itemart/db.h"
+#include "kit/windows.h"
 #include "game/wardrobe.h"
-#include "hub/hub.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
 #include "mascot/state.h"
@@ -578,7 +578,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   std::string hint = c.hotkey;
   if (menuState.open) hint = L("Menü offen");
   if (hotkeyTaken) hint = L("Hotkey belegt!");
-  std::string badge = myTitleText(c);
+  std::string badge = windowCalls().titleText(c);
   if (!badge.empty()) hint = "„" + badge + "“  ·  " + hint;
   if (!c.offline || menuState.open || hotkeyTaken) {
     p.text(hint, fontSmall, colMuted, tx, ty + (lineTitle - lineSmall) / 2, tw, false, 0, true);

@@ -16,7 +16,7 @@
 #include "play/funapi.h"
 #include "game/items.h"
 #include "play/play.h"
-#include "hub/hub.h"
+#include "kit/windows.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
@@ -214,8 +214,8 @@ void catchLucky() {
         }
         std::string text = luckyCatchText(r, r.item.empty() ? "" : itemDisplayName(r.item));
         say(text, 3500ms);
-        if (hubVisible())
-          hubCelebrate(luckyIcon(kind) + " " + L("Gefangen!"),
+        if (windowCalls().hubVisible())
+          windowCalls().celebrate(luckyIcon(kind) + " " + L("Gefangen!"),
                        text + "  ·  " + std::to_string(r.caught) + "/" + std::to_string(r.max), r.item, r.gold);
         kickAnim();
       },

@@ -10,6 +10,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "play/play.h"
+#include "kit/windows.h"
 #include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
@@ -22,7 +23,6 @@
 #include "pet/petbubble.h"
 #include "pet/petting.h"
 #include "pet/stats.h"
-#include "settings/tour.h"
 
 using namespace std::chrono_literals;
 
@@ -81,7 +81,7 @@ void drawHearts(HDC dc) {
 void poke(bool busy) {
   petClock::time_point now = steadyNow();
   mascot.lastPetted = now;
-  tourPetted();
+  windowCalls().tourPetted();
   secretPoke();
   playSoundOpt("poke", false);
   mascot.hopAt = now;
@@ -92,7 +92,7 @@ void poke(bool busy) {
 void pet() {
   petClock::time_point now = steadyNow();
   mascot.lastPetted = now;
-  tourPetted();
+  windowCalls().tourPetted();
   secretPet();
   emoteShownByPet();
   setEmotion("heart", 1500ms);

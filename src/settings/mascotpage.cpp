@@ -3,7 +3,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
-#include "hub/hub.h"
+#include "kit/windows.h"
 #include "mascot/mascot.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
@@ -39,7 +39,7 @@ void secMascot(pagePainter& p, placedKeys& placed, const Config& c) {
          L("Tierart, Fell und alle Outfits wählst du im Kleiderschrank des Pemmi-Hubs – mit Live-Vorschau und "
            "gespeicherten Outfits."));
   button(p, p.row(L("Kleiderschrank"), L("Kleiderschrank im Pemmi-Hub"), sc(220)), "Zum Kleiderschrank", btnPrimary,
-         [] { openHub("wardrobe"); });
+         [] { windowCalls().openHub("wardrobe"); });
 
   p.heading(L("Name & Spaziergang"));
   RECT r = p.row(L("Name"), L("Steht oben im Overlay. Leer lassen für „Pemmi“."), sc(250));

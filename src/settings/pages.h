@@ -131,9 +131,6 @@ struct acctOrg;
 std::string acctOrgLine(const acctOrg& o);
 // The PC's name, "Konto seit <day>" when the creation time is known, and the note on other PCs.
 std::string acctSessionLine(const std::string& pcName, int64_t createdMs);
-// While the search index is built: the hub's findable entries.
-void hubIndexPage(pagePainter& p, placedKeys& placed, const Config& c);
-
 // The Team page's section "Post" (after the members while in a team): note, file, recipient,
 // firework and the received parcels.
 void secPost(pagePainter& p, placedKeys& placed);

@@ -332,10 +332,11 @@ void secSearch(pagePainter& p) {
 
 // ============================================================== paint: content, sidebar, passes
 
+// The hub puts its own page ("world") in at start-up (hub/wire.h).
 std::map<std::string, pageFn>& sectionPages() {
   static std::map<std::string, pageFn> pages = {
       {"general", secGeneral},   {"account", secAccount},   {"look", secLook},
-      {"content", secContent},   {"world", hubIndexPage},   {"mascot", secMascot},
+      {"content", secContent},   {"mascot", secMascot},
       {"behavior", secBehavior}, {"sound", secSound},       {"media", secMedia},
       {"keys", secKeys},         {"projects", secProjects}, {"pixel", secPixel},
       {"achievements", secAchievements}, {"team", secTeam}, {"changelog", secChangelog},

@@ -9,12 +9,12 @@
 #include "bridge/state.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
-#include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "team/teamboard.h"
 #include "team/teamstate.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "kit/windows.h"
 
 using json = nlohmann::json;
 
@@ -145,7 +145,7 @@ std::vector<mItem> boardMenuItems() {
   if (auto [place, count] = myBoardRank(entries, me); place > 5) entryRow(place - 1);
   rows.push_back(selRow(L("Alle Plätze in den Einstellungen …"), colDim, [] {
     closeMenu();
-    openSettingsSection("team");
+    windowCalls().openSection("team");
   }));
   return rows;
 }

@@ -16,7 +16,6 @@
 #include "mascot/mascot.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"
-#include "settings/settings.h"
 #include "team/courier.h"
 #include "team/prank.h"
 #include "team/teamboard.h"
@@ -24,6 +23,7 @@
 #include "web/update.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "kit/windows.h"
 
 using namespace std::chrono_literals;
 
@@ -239,7 +239,7 @@ std::vector<mItem> courierMenuItems() {
   auto a = getAttach();
   auto toPost = [] {
     closeMenu();
-    openSettingsSection("team");
+    windowCalls().openSection("team");
   };
   if (!a)
     rows.push_back(selRow(L("Notiz/Datei mitgeben …"), colDim, toPost, L("dann Maskottchen zu jemandem werfen")));

@@ -14,7 +14,6 @@
 #include "play/achieve.h"
 #include "game/items.h"
 #include "play/play.h"
-#include "hub/hub.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"
 #include "pet/stats.h"
@@ -29,6 +28,7 @@
 #include "win/guard.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
+#include "kit/windows.h"
 
 using nlohmann::json;
 
@@ -136,7 +136,7 @@ teamLook myLook(const Config& c) {
   l.neck = wornIn("neck", c);
   l.back = wornIn("back", c);
   l.species = c.species;
-  l.title = myTitleText(c);
+  l.title = windowCalls().titleText(c);
   if (l.head == "custom") l.hat = normGrid(*c.pixelHat, 6, 15);
   if (c.pixelBodyOn) l.body = normGrid(*c.pixelBody, 12, 15);
   return l;

@@ -12,11 +12,11 @@
 #include "game/items.h"
 #include "play/play.h"
 #include "hub/world.h"
-#include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "team/team.h"
 #include "win/device.h"
 #include "win/mailbox.h"
+#include "kit/windows.h"
 
 using json = nlohmann::json;
 
@@ -94,7 +94,7 @@ void fetchTeamGoal() {
     teamGoalCur = std::move(goal);
     teamGoalTeam = team;
   }
-  invalidateSettings();
+  windowCalls().repaint();
 }
 
 void clearTeamGoal() {

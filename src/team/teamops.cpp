@@ -16,7 +16,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "settings/settings.h"
+#include "kit/windows.h"
 #include "team/team.h"
 #include "team/teamstate.h"
 #include "web/update.h"
@@ -209,7 +209,7 @@ void switchTeam(const std::string& id) {
   resetTeamState();
   updToast(std::string(L("Aktives Team:")) + " " + name, 0xAA96FF);
   sessionState.changed();
-  invalidateSettings();
+  windowCalls().repaint();
 }
 
 void cycleTeam(int step) {
@@ -273,7 +273,7 @@ bool teamAsync(const std::string& busy, teamWork work, const std::string& done) 
   bool expected = false;
   if (!actionRunning.compare_exchange_strong(expected, true)) return false;
   teamMsg = busy;
-  invalidateSettings();
+  windowCalls().repaint();
   goSafe("teamAction", [work = std::move(work), done] {
     std::optional<std::string> err;
     std::exception_ptr thrown;

@@ -17,13 +17,13 @@
 #include "bridge/state.h"
 #include "play/play.h"
 #include "bridge/toast.h"
-#include "settings/settings.h"
 #include "web/update.h"
 #include "web/webclient.h"
 #include "win/guard.h"
 #include "win/http.h"
 #include "win/tables.h"
 #include "win/win32.h"
+#include "kit/windows.h"
 
 using nlohmann::json;
 using namespace std::chrono_literals;
@@ -202,7 +202,7 @@ void acctWait(std::chrono::milliseconds d) {
   never.wait(d);
 }
 
-void repaint() { invalidateSettings(); }
+void repaint() { windowCalls().repaint(); }
 
 // Colours of the message line (COLORREF).
 uint32_t okColour() { return colOk; }

@@ -17,12 +17,12 @@
 #include "bridge/state.h"
 #include "bridge/toast.h"
 #include "pet/petbubble.h"
-#include "settings/settings.h"
 #include "web/news.h"
 #include "base/version.h"
 #include "kit/panel.h"
 #include "win/device.h"
 #include "win/win32.h"
+#include "kit/windows.h"
 #include "web/release.h"
 #include "web/webclient.h"
 

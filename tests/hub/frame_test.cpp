@@ -12,6 +12,7 @@
 #include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
+#include "hub/wire.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"
@@ -49,6 +50,7 @@ struct HubFrame : ::testing::Test {
     }
     dpiScale = 1.0;
     makeSettingsFonts();
+    wireWindowHooks();  // the hub's section and the window's hooks, as at start-up
     // One window for every test: Wine takes its time over a top-level window coming and going.
     static HWND shared = CreateWindowExW(0, L"STATIC", L"hub", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
                                          nullptr, nullptr, nullptr, nullptr);

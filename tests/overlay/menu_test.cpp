@@ -13,6 +13,7 @@
 #include "bridge/state.h"
 #include "play/achieve.h"
 #include "hub/frame.h"
+#include "hub/wire.h"
 #include "media/mediaosd.h"
 #include "media/music.h"
 #include "overlay/menu.h"
@@ -644,6 +645,7 @@ TEST_F(MenuFixture, LookRowOpensTheWardrobe) {
                                       nullptr, nullptr, nullptr);
   ASSERT_NE(stand, nullptr);
   settingsHwnd = stand;  // the settings window, without building one
+  wireWindowHooks();  // the row opens the hub as in the program
   int syncs = 0;
   setHubSync([&] { syncs++; });
   hubGo("today");

@@ -4,6 +4,7 @@
 #include "base/config.h"
 #include "play/achieve.h"
 #include "hub/frame.h"
+#include "hub/wire.h"
 #include "kit.h"
 #include "pagerig.h"
 #include "settings/pages.h"
@@ -101,6 +102,7 @@ TEST(MascotPage, WardrobeButtonOpensTheHubsWardrobe) {
                                       nullptr, nullptr, nullptr);
   ASSERT_NE(stand, nullptr);
   settingsHwnd = stand;  // the settings window, without building one
+  wireWindowHooks();  // the row opens the hub as in the program
   int syncs = 0;
   setHubSync([&] { syncs++; });
   hubGo("today");

@@ -1,0 +1,6 @@
+#include "kit/windows.h"
+
+windowHooks& windowCalls() {
+  static windowHooks h;
+  return h;
+}
