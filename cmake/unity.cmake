@@ -30,7 +30,8 @@ set(ORVISK_UNITY_ALONE
   src/mascot/physwalk.cpp src/mascot/pixeled.cpp src/mascot/planes.cpp src/mascot/speech.cpp
   src/mascot/walker.cpp src/mascot/walkerlook.cpp src/mascot/windowplay.cpp src/media/mediacard.cpp
   src/media/mediaosd.cpp src/media/mediawin.cpp src/media/music.cpp src/overlay/holdkey.cpp
-  src/overlay/menu.cpp src/overlay/mirrors.cpp src/overlay/netwatch.cpp src/overlay/panelpaint.cpp
+  src/overlay/menu.cpp src/overlay/mirrors.cpp src/overlay/netwatch.cpp src/overlay/panelmouse.cpp
+  src/overlay/panelpaint.cpp
   src/overlay/requests.cpp src/overlay/shield.cpp src/kit/paint.cpp src/overlay/theme.cpp
   src/overlay/ui.cpp src/overlay/view.cpp src/overlay/viewpage.cpp src/pet/ball.cpp src/pet/flavour_win.cpp
   src/pet/flight.cpp src/pet/interact.cpp src/pet/lucky.cpp src/pet/needs.cpp src/pet/petbubble.cpp

@@ -16,6 +16,7 @@
 #include "app/msgwin.h"
 #include "app/news.h"
 #include "app/playwire.h"
+#include "app/tickwire.h"
 #include "win/secrets.h"
 #include "overlay/netwatch.h"
 #include "win/sound.h"
@@ -236,6 +237,7 @@ int child(const std::vector<std::string>& args) {
   wireSessionNews(sessionState);
   trayServices() = realTrayEnv();
   wireMascotHooks();
+  wireAnimHooks();
   wirePlayHooks();
   toastCalls().flash = [](const std::string& text, uint32_t color) {
     if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(text, color);

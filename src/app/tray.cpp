@@ -16,6 +16,7 @@
 #include "mascot/state.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
+#include "overlay/panelmouse.h"
 #include "kit/paint.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"

@@ -176,7 +176,7 @@ std::vector<mItem> shopSignMenuItems() {
   return {selRow(
       std::string("🛍 ") + L("Neu im Shop ansehen"), 0x50D2FA,
       [] {
-        closeMenu();
+        panelCalls().closeMenu();
         openShopFromSign();
       },
       L("öffnet den Shop im Pemmi-Hub"))};

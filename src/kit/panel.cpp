@@ -10,6 +10,7 @@ const std::map<char, COLORREF> menuBallColors = {{'R', 0x005050EB}, {'W', 0x00E6
 
 bool mouseMode = false;
 bool capturing = false;
+bool shieldUp = false;
 
 mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub) {
   mItem r;

@@ -83,6 +83,8 @@ extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
 extern bool mouseMode;
 // A new hotkey is being captured (the capture card is up).
 extern bool capturing;
+// The shields over the work areas are up: the panel takes the mouse (overlay/shield.h).
+extern bool shieldUp;
 
 // What lower floors ask of the panel. Each overlay/ file fills its entries as the program loads;
 // until then an entry does nothing, as there is no panel to close or repaint.

@@ -14,6 +14,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
+#include "overlay/panelmouse.h"
 #include "overlay/shield.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"

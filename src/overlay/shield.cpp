@@ -16,6 +16,7 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "overlay/menu.h"
+#include "overlay/panelmouse.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
 #include "overlay/ui.h"
@@ -23,7 +24,6 @@
 #include "pet/interact.h"
 #include "team/teamwin.h"
 
-bool shieldUp = false;
 int64_t raiseUntilTick = 0;
 HWND shieldWnd = nullptr;
 std::vector<HWND> moreShields;

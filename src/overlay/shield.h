@@ -10,7 +10,6 @@
 
 struct painter;
 
-extern bool shieldUp;
 extern int64_t raiseUntilTick;  // the tick up to which our windows are raised every tick
 extern HWND shieldWnd;
 extern std::vector<HWND> moreShields;

@@ -1,4 +1,4 @@
-// The pet's reactions, its handling with the mouse and the animation tick.
+// The pet's reactions, the moving things it draws and the animation tick.
 #pragma once
 #include <windows.h>
 
@@ -11,13 +11,11 @@
 #include "bridge/state.h"
 #include "win/mailbox.h"
 #include "mascot/mascot.h"
-#include "overlay/menu.h"
+#include "kit/panel.h"
 
 struct Config;
 struct painter;
 
-// Advances everything that moves; slows or stops the animation timer.
-void onAnimTick();
 // Whether anything still needs 33 ms frames.
 bool fxActive();
 // The mood of a fresh snapshot is "working".
@@ -41,22 +39,9 @@ void petAnnounce(const std::string& cue);
 // Queues news lines for the mascot to read out in pet mode.
 void petQueueNews(const std::string& tag, const std::vector<std::string>& lines);
 
-// Mouse mode on / off.
-void enterInteractive();
-void exitInteractive();
 // A press on the walker arms the same drag as one on the panel (mascot.dragArmed): held past
 // 0.3 s it turns into a grab on the tick.
 void armDrag();
-// WM_SETCURSOR over the panel; true when it set a cursor.
-bool onOverlaySetCursor(LPARAM lp);
-// Mouse messages of the panel while it takes the mouse (point in panel client coordinates).
-void onOverlayMouse(UINT msg, LPARAM lp);
-// The panel lost the mouse capture: a gesture still running ends where the cursor is, since its
-// button-up will never arrive (a dialog or a task switch took the mouse).
-void onOverlayCaptureLost();
-// A mouse message routed to the open menu.
-void onMenuMouse(UINT msg, int x, int y);
-
 // A click on the mascot (busy: the sessions work), a double click, a cookie eaten.
 void poke(bool busy);
 void dance();
@@ -139,10 +124,19 @@ struct animEnv {
   std::function<void(int ms)> setTimer;  // SetTimer of animTimer
   std::function<void()> killTimer, repaint;
 };
-animEnv realAnimEnv();
 void onAnimTickWith(const animEnv& env);
-// Clears the gesture state of the panel (drag, stroke, shield check); tests call it.
-void resetPlay();
+// The panel's mascot at home, the pet's effects, a dragged cookie or an event move in the panel.
+bool panelMoving();
+// Clears the armed drag, the dragged cookie and the tick's own stamps (the shield check, the last
+// panel frame); the panel's resetPlay (overlay/panelmouse.h) calls it.
+void resetPetPlay();
+
+// What the animation tick asks of the floors above: a prank on screen, a parcel waiting to be
+// handed over. wireAnimHooks (app/tickwire.h) fills it at start-up; until then it answers no.
+struct animHooks {
+  std::function<bool()> prankShown = [] { return false; }, parcelWaiting = [] { return false; };
+};
+animHooks& animCalls();
 
 // Pet-mode rows, and the row that puts the news sign away while it is held up.
 std::vector<mItem> petMenuItems();

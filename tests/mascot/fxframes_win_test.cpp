@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/tickwire.h"
 #include "base/clock.h"
 #include "base/config.h"
 #include "win/win32.h"

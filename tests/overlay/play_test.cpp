@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tickwire.h"
 #include "base/clock.h"
 #include "base/config.h"
 #include "mascot/worldmon.h"
@@ -21,6 +22,7 @@
 #include "media/mediawin.h"
 #include "media/music.h"
 #include "overlay/menu.h"
+#include "overlay/panelmouse.h"
 #include "overlay/paintkit.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
