@@ -1,7 +1,9 @@
-// The real services of the animation tick, and the tick that runs with them; the answers the tick
-// asks of the floors above the pet. The root wires them once at start-up.
+// The real services of the panel's 250 ms tick and of the animation tick, and the two ticks that
+// run with them; the answers the animation tick asks of the floors above the pet, which the root
+// wires once at start-up.
 #pragma once
 
+#include "overlay/ui.h"
 #include "pet/interact.h"
 
 // The program's own services for the animation tick.
@@ -10,3 +12,8 @@ animEnv realAnimEnv();
 void onAnimTick();
 // Hands the animation tick (pet/interact.h animCalls) what it asks of the floors above.
 void wireAnimHooks();
+
+// The program's own services for the panel's tick.
+tickEnv realTickEnv();
+// The heartbeat: timer 1 of the message window runs it every 250 ms.
+void onTick();

@@ -66,16 +66,15 @@ int& lastAlpha = panelState.lastAlpha;
 uint64_t& lastFrameSig = panelState.lastFrameSig;
 bool& lastFrameValid = panelState.lastFrameValid;
 
-// The window the panel sits below: the ladder or the moving mascot, the tour's card (it points at
-// the panel's mascot and may overlap the panel), else the top of the band.
+}  // namespace
+
+// The tour's card points at the panel's mascot and may overlap the panel.
 HWND zAnchor() {
   if (ladderUp && ladderWnd) return ladderWnd;
   if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
   if (tourWnd && IsWindowVisible(tourWnd)) return tourWnd;
   return HWND_TOPMOST;
 }
-
-}  // namespace
 
 // ---------------------------------------------------------------- pure rules
 
@@ -239,46 +238,6 @@ void refresh() {
 
 // ---------------------------------------------------------------- tick
 
-tickEnv realTickEnv() {
-  tickEnv e;
-  e.expireInbox = [] { expireInbox(); };
-  e.needsTick = [] { needsTick(); };
-  e.snapshot = [] { return sessionState.snapshot(); };
-  e.toolSpeech = [](const std::vector<Session>& s) { toolSpeech(s); };
-  e.petReminders = [](const std::vector<Session>& s) { petReminders(s); };
-  e.petNewsTick = [] { petNewsTick(); };
-  e.featTick = [] { featTick(); };
-  e.hubTickSecondly = [] { hubTickSecondly(); };
-  e.breakReminder = [](const std::vector<Session>& s) { breakReminder(s); };
-  e.remindOpenQuestions = [](const std::vector<Session>& s, const std::vector<std::shared_ptr<Pending>>& r) {
-    remindOpenQuestions(s, r);
-  };
-  e.maybeEvent = [] { maybeEvent(); };
-  e.trackProjects = [](const std::vector<Session>& s) { trackProjects(s); };
-  e.checkAchievements = [](const std::vector<Session>& s) { checkAchievements(s); };
-  e.countDay = [] { countDay(); };
-  e.decoActive = [] { return decoActive(); };
-  e.startAnimTimer = [] { kickAnim(); };
-  e.rollSurprise = [] { rollSurprise(); };
-  e.greetings = [] { greetings(); };
-  e.weeklyReview = [] { weeklyReview(); };
-  e.raiseOurWindows = [] { raiseOurWindows(); };
-  e.keepOnTop = [] {
-    if (!overlayHwnd) return;
-    // Under Wine a topmost SetWindowPos costs more than a whole tick: only when the order was lost.
-    HWND anchor = zAnchor(), above = GetWindow(overlayHwnd, GW_HWNDPREV);
-    if (anchor == HWND_TOPMOST ? above == nullptr : above == anchor) return;
-    SetWindowPos(overlayHwnd, anchor, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
-  };
-  e.closeMenu = [] { closeMenu(); };
-  e.hooksInstalled = [] { return hooksInstalled(getCfg()); };
-  e.autoUpdate = [] { return getCfg().autoUpdate; };
-  e.startUpdateCheck = [] { goSafe("update", [] { checkUpdate(false); }); };
-  e.tryApplyUpdate = [] { tryApplyUpdate(); };
-  e.refresh = [] { refresh(); };
-  return e;
-}
-
 void onTickWith(const tickEnv& e) {
   using namespace std::chrono;
   e.expireInbox();
@@ -318,11 +277,6 @@ void onTickWith(const tickEnv& e) {
   }
   if (n % 8 == 0) e.tryApplyUpdate();
   e.refresh();
-}
-
-void onTick() {
-  static const tickEnv real = realTickEnv();
-  onTickWith(real);
 }
 
 // ---------------------------------------------------------------- install and names

@@ -27,10 +27,11 @@ void refresh();
 void setRefreshHook(std::function<void()> fn);
 // Draws the panel or one of its mirrors double-buffered (WM_PAINT).
 void paint(HWND hwnd);
-// The heartbeat: timer 1 of the message window runs it every 250 ms.
-void onTick();
 // Installs the hooks on request and reports the result.
 void doInstall();
+// The window the panel sits below: the ladder or the moving mascot, the tour's card, else the top
+// of the band (HWND_TOPMOST).
+HWND zAnchor();
 // Display name of a head item key.
 std::string headName(const std::string& key);
 
@@ -65,7 +66,5 @@ struct tickEnv {
       closeMenu, startUpdateCheck, tryApplyUpdate, refresh;
   std::function<bool()> hooksInstalled, autoUpdate;
 };
-// The real services.
-tickEnv realTickEnv();
-// One tick with the given services.
+// One tick with the given services (app/tickwire.h has the real ones).
 void onTickWith(const tickEnv& env);

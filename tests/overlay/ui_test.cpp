@@ -5,6 +5,7 @@
 
 #include "base/clock.h"
 #include "app/msgwin.h"
+#include "app/tickwire.h"
 #include "win/win32.h"
 #include "overlay/grabkey.h"
 #include "overlay/menu.h"
