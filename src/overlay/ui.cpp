@@ -1,7 +1,6 @@
 #include "overlay/ui.h"
 
 #include "base/config.h"
-#include "win/guard.h"
 #include "base/i18n.h"
 #include "overlay/mirrors.h"
 #include "win/mailbox.h"
@@ -10,14 +9,11 @@
 #include "mascot/worldmon.h"
 #include "bridge/install.h"
 #include "bridge/state.h"
-#include "play/achieve.h"
 #include "game/items.h"
 #include "game/itemsdb.h"
 #include "play/play.h"
 #include "itemart/db.h"
-#include "game/secrets.h"
 #include "mascot/deco.h"
-#include "mascot/events.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
@@ -35,12 +31,9 @@
 #include "overlay/view.h"
 #include "overlay/viewpage.h"
 #include "pet/interact.h"
-#include "pet/needs.h"
-#include "pet/surprise.h"
 #include "settings/tour.h"
 #include "team/courier.h"
 #include "web/news.h"
-#include "web/update.h"
 
 void resetPanel() {
   if (overlayHwnd) dropPanelPicture(overlayHwnd);
