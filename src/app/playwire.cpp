@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/config.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "hub/hub.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"

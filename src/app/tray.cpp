@@ -10,7 +10,6 @@
 #include "win/secrets.h"
 #include "win/win32.h"
 #include "bridge/install.h"
-#include "game/items.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
 #include "mascot/state.h"

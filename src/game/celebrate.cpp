@@ -12,6 +12,7 @@
 #include "bridge/state.h"
 #include "bridge/toast.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "game/shopsign.h"
 #include "play/rarity.h"
 #include "mascot/feelings.h"

@@ -1,4 +1,4 @@
-// The items database (the catalogue compiled into the program) and its items as the mascot wears them.
+// The catalogue's items as the mascot wears them: furs, layers, effects, emotes and frames.
 #pragma once
 #include <windows.h>
 
@@ -14,28 +14,11 @@ struct Item;
 struct Config;
 struct mascotLook;
 
-// The items database, parsed on the first call (any thread; concurrent callers wait for it). An
-// embedded catalogue that does not parse is logged and read as an empty one; never null after that.
-const itemart::DB* itemsDB();
-// The catalogue item slot + ":" + key, or nullptr (also for an empty key).
-const itemart::Item* dbItemKey(const std::string& slot, const std::string& key);
-// The catalogue item worn in that slot when the user owns it, or nullptr.
-const itemart::Item* wornDB(const std::string& slot, const Config& c);
-// Seconds since start, the animation clock of catalogue items.
-double dbT();
-
 // Puts a catalogue fur or species item's colours and pattern on the look; turns the pixel body off.
 void applyDBFur(mascotLook& look, const itemart::Item* item);
 // Colour of fur cell (x, y) under the look's catalogue fur pattern, and true; 0 and false when its
 // pattern is not the catalogue's.
 std::pair<COLORREF, bool> dbPatternPixel(const mascotLook& look, int x, int y);
-// Rows of the catalogue's species item of that key; none when the catalogue has no such item.
-std::vector<std::string> dbSpeciesRows(const std::string& key);
-// A species item's body: its own rows when it has 12, else the body template its "body_" template
-// names, else the classic body.
-std::vector<std::string> dbBodyRows(const itemart::Item& it);
-// The catalogue species item's German and English names; false when there is no such item.
-bool dbSpeciesNames(const std::string& key, std::string& de, std::string& en);
 
 // ---- catalogue items on the mascot (GUI thread; b is the body origin, u the cell size, look the
 // mascot's, whose species gives the body the items follow) ----

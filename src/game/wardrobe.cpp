@@ -5,6 +5,8 @@
 #include "base/config.h"
 #include "win/tables.h"
 #include "game/items.h"
+#include "play/items.h"
+#include "play/itemsdb.h"
 #include "game/itemsdb.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"

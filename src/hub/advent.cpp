@@ -13,7 +13,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "play/play.h"
 #include "hub/preview.h"
 #include "hub/season.h"

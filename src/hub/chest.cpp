@@ -13,7 +13,7 @@
 #include "bridge/state.h"
 #include "play/funapi.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"

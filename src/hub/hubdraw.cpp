@@ -7,6 +7,8 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "game/items.h"
+#include "play/items.h"
+#include "play/itemsdb.h"
 #include "game/itemsdb.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

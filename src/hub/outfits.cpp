@@ -11,6 +11,8 @@
 #include "win/win32.h"
 #include "play/funapi.h"
 #include "game/items.h"
+#include "play/items.h"
+#include "play/itemsdb.h"
 #include "game/itemsdb.h"
 #include "play/play.h"
 #include "hub/frame.h"

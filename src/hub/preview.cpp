@@ -6,6 +6,7 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "hub/hubdraw.h"
 #include "mascot/breeds.h"
 #include "overlay/ui.h"

@@ -4,8 +4,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/hubdraw.h"
 #include "itemart/color.h"

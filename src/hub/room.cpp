@@ -20,7 +20,7 @@
 #include "itemart/db.h"
 #include "play/funapi.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"

@@ -9,6 +9,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "play/play.h"
 #include "game/wardrobe.h"
 #include "hub/frame.h"

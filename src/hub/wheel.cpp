@@ -12,7 +12,7 @@
 #include "win/win32.h"
 #include "play/funapi.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/chest.h"
 #include "hub/frame.h"

@@ -9,7 +9,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "play/play.h"
 #include "hub/hub.h"
 #include "kit/paint.h"

@@ -6,6 +6,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "itemart/color.h"
 #include "win/tables.h"
 #include "win/win32.h"
 
@@ -127,6 +128,13 @@ COLORREF blend(COLORREF a, COLORREF b, double f) {
     out |= COLORREF(v & 0xFF) << sh;
   }
   return out;
+}
+
+COLORREF hexCol(const std::string& text, COLORREF def) {
+  // No parse gives a value with the top byte set.
+  constexpr uint32_t none = 0xFF000000;
+  uint32_t v = itemart::Hex(text, none);
+  return v == none ? def : COLORREF(rgbOfRef(v));
 }
 
 std::string agoAt(clockTime t, clockTime now) {

@@ -17,7 +17,7 @@
 #include "win/win32.h"
 #include "bridge/oauth.h"
 #include "bridge/state.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "itemart/bodies.h"
 
 std::mutex petsMu;

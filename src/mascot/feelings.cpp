@@ -8,6 +8,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "itemart/db.h"
 #include "play/play.h"
 #include "mascot/petcalls.h"

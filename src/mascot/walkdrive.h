@@ -90,8 +90,6 @@ struct pixView {
   uint32_t at(int32_t x, int32_t y) const;  // as COLORREF
 };
 
-inline uint32_t rgbOfRef(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-
 // The colour of every layered window that shows through.
 constexpr uint32_t colorKey = 0xFF00FF;
 

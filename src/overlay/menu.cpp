@@ -20,7 +20,7 @@
 #include "play/achieve.h"
 #include "kit/windows.h"
 #include "game/adventure.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "game/shopsign.h"
 #include "hub/hub.h"
 #include "hub/hubtricks.h"

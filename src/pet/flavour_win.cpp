@@ -10,7 +10,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "bridge/mood.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"

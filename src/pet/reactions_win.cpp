@@ -8,6 +8,7 @@
 #include "win/tables.h"
 #include "bridge/toast.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"

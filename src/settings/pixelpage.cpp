@@ -6,6 +6,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "game/wardrobe.h"
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"

@@ -9,7 +9,6 @@
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"
-#include "game/items.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"

@@ -12,7 +12,7 @@
 #include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "play/achieve.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "play/play.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"

@@ -1,8 +1,10 @@
 // Item lookups: prices, ownership and how-to-get texts of world and catalogue items, display names,
 // set progress, worn catalogue items and colour texts.
 #include "game/items.h"
+#include "play/items.h"
+#include "kit/paint.h"
+#include "play/itemsdb.h"
 
-#include "game/itemsdb.h"
 #include "game/playenv.h"
 #include "itemart/db.h"
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "bridge/remotepc.h"
-#include "game/items.h"
+#include "play/items.h"
 
 using nlohmann::json;
 using fakes::FakeReply;

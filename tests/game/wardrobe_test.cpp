@@ -1,6 +1,8 @@
 // The wardrobe: lock rules and their hints, worn cloths, names, and the fur and species the mascot
 // is drawn in.
 #include "game/items.h"
+#include "play/items.h"
+#include "play/itemsdb.h"
 
 #include "play/achieve.h"
 #include "game/itemsdb.h"

@@ -8,7 +8,7 @@
 #include "play/achieve.h"
 #include "game/playenv.h"
 #include "hub/collection.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "itemart/db.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

@@ -7,7 +7,7 @@
 
 #include "base/config.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "hub/hubdraw.h"
 #include "itemart/compose.h"
 #include "itemart/db.h"

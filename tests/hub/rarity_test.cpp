@@ -5,7 +5,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "play/play.h"
-#include "game/items.h"
+#include "play/items.h"
 #include "hub/rarity.h"
 #include "itemart/db.h"
 #include "kit/paint.h"

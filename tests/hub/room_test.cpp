@@ -10,7 +10,7 @@
 #include "itemart/db.h"
 #include "play/funapi.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "game/playenv.h"
 #include "hub/hubdraw.h"
 #include "hub/room.h"

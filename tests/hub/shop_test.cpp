@@ -13,7 +13,7 @@
 #include "hub/frame.h"
 #include "hub/shop.h"
 #include "play/funapi.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "itemart/db.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

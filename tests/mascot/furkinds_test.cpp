@@ -5,7 +5,6 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
 #include "play/play.h"
 #include "hub/hubdraw.h"
 #include "look.h"

@@ -14,7 +14,7 @@
 #include "base/config.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/itemsdb.h"
+#include "play/itemsdb.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"

@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "win/tables.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "mascot/breeds.h"
 #include "mascot/planes.h"
 #include "team/team.h"

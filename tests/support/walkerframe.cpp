@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/paint.h"
 #include "mascot/framebuf.h"
 #include "mascot/walker.h"
 
