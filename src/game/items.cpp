@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/text.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "hub/hubdraw.h"
 #include "itemart/db.h"
 #include "kit/paint.h"

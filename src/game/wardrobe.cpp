@@ -7,7 +7,7 @@
 #include "game/items.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "mascot/pixeled.h"
 #include "pet/interact.h"
 #include "team/team.h"

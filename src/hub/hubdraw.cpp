@@ -9,7 +9,7 @@
 #include "game/items.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "play/play.h"
 #include "game/wardrobe.h"
 #include "hub/ward.h"

@@ -13,7 +13,7 @@
 #include "game/items.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"

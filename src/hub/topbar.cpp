@@ -8,7 +8,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "game/wardrobe.h"

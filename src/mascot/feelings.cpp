@@ -7,7 +7,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "play/itemsdb.h"
 #include "itemart/db.h"
 #include "play/play.h"

@@ -2,7 +2,7 @@
 
 #include "base/config.h"
 #include "game/items.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "kit/paint.h"
 #include "mascot/pixeled.h"
 #include "mascot/breeds.h"

@@ -21,7 +21,7 @@
 #include "game/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "itemart/db.h"
 #include "kit/windows.h"
 #include "game/wardrobe.h"

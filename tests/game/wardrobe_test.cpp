@@ -5,7 +5,7 @@
 #include "play/itemsdb.h"
 
 #include "play/achieve.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "game/playenv.h"
 #include "hub/hubdraw.h"
 #include "itemart/db.h"

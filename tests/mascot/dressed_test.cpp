@@ -15,7 +15,7 @@
 #include "play/items.h"
 #include "kit/paint.h"
 #include "play/itemsdb.h"
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 #include "play/play.h"
 #include "game/wardrobe.h"
 #include "itemart/bodies.h"

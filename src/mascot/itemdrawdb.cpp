@@ -1,4 +1,4 @@
-#include "game/itemsdb.h"
+#include "mascot/itemdrawdb.h"
 
 #include <algorithm>
 #include <chrono>
