@@ -10,10 +10,10 @@
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
 #include "media/music.h"
+#include "play/items.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"
 #include "kit/panel.h"
-#include "pet/interact.h"
 #include "win/tables.h"
 #include "win/win32.h"
 

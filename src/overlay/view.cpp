@@ -19,6 +19,7 @@
 #include "bridge/usage.h"
 #include "game/adventure.h"
 #include "game/items.h"
+#include "play/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "mascot/itemdrawdb.h"

@@ -75,12 +75,6 @@ std::string toolAccessory(const std::vector<Session>& sessions) {
   return accessoryFor(sessions);
 }
 
-std::string headItem(const Config& c) {
-  const std::string& k = c.headItem;
-  if (k.empty() || k == "auto" || k == "none" || lookLocked("head", k, c)) return "";
-  return k;
-}
-
 void drawExtras(HDC dc, const mascotLook& look, POINT body, int u, const std::string& head,
                 const std::string& accessory, int frame, const Config* cfgNow) {
   std::optional<Config> fresh;

@@ -71,8 +71,6 @@ std::string toolAccessory(const std::vector<Session>& sessions);
 // A session has worked for more than an hour (animTired on).
 bool isTired(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
-// The worn head item key: "" when none is set, "auto", "none" or the item is locked.
-std::string headItem(const Config& c);
 // The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
 // hat stands in for the own one); cfg is the caller's copy of the configuration for this frame
 // (none: a fresh one where a worn item must be looked up).

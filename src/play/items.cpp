@@ -425,3 +425,9 @@ std::string wornIn(const std::string& slot, const Config& c) {
     if (cl.key == key) return cl.slot == slot && !lookLocked(slot, key, c) ? key : "";
   return "";
 }
+
+std::string headItem(const Config& c) {
+  const std::string& k = c.headItem;
+  if (k.empty() || k == "auto" || k == "none" || lookLocked("head", k, c)) return "";
+  return k;
+}

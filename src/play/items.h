@@ -96,3 +96,5 @@ std::string clothName(const std::string& key);
 std::string furName(const std::string& key);
 // Key of the item worn in "neck", "face" or "back", "" when none (or locked, or of another slot).
 std::string wornIn(const std::string& slot, const Config& c);
+// The worn head item key: "" when none is set, "auto", "none" or the item is locked.
+std::string headItem(const Config& c);
