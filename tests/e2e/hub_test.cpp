@@ -16,7 +16,6 @@
 #include "base/config.h"
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
-#include "play/items.h"
 #include "play/play.h"
 #include "hub/advent.h"
 #include "hub/collection.h"
