@@ -13,7 +13,7 @@
 #include "bridge/state.h"
 #include "play/achieve.h"
 #include "bridge/toast.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/play.h"
 #include "game/wardrobe.h"
 #include "mascot/fxwin.h"

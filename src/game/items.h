@@ -1,52 +1,7 @@
-// The mascot's items by name and on the mascot: the own look from the configuration, the world
-// furs' patterns and the code-drawn world items. What exists and what may be worn is play/items.h's.
+// Item names for every page and line that lists items: the catalogue's, the world items', the
+// built-in hats, cloths, species and furs', in the interface language.
 #pragma once
-#include <windows.h>
-
-#include <cstdint>
-#include <map>
 #include <string>
-#include <utility>
-#include <vector>
-
-#include "mascot/mascot.h"
-
-struct Config;
-namespace itemart {
-struct DB;
-struct Item;
-struct Set;
-}  // namespace itemart
 
 // The name of any item id in the interface language; the id itself when no source knows it.
 std::string itemDisplayName(const std::string& id);
-
-// The own mascot's look: fur, species and pixel body of the configuration (the default fur and
-// species where the configured one is locked), no mate's hat. GUI thread.
-mascotLook lookOf(const Config& c);
-// Puts the fur of that key alone on the look: "custom", a catalogue fur, or a built-in one (the
-// first for an unknown key); turns the pixel body off. GUI thread.
-void applyFurKey(mascotLook& look, const std::string& key);
-
-// Colour of body cell (col, row) under a code-drawn world pattern of the fur, and true; base and
-// false when the pattern is none of them.
-std::pair<unsigned long, bool> worldPattern(const fur& f, int col, int row, unsigned long base);
-
-// ---- world items on the mascot (GUI thread; body origin b, cell size px) ----
-
-// The animation clock in milliseconds (the steady clock); world items animate with it.
-int64_t animMs();
-// A world head item; false (nothing drawn) for any other key.
-bool worldHead(HDC dc, POINT b, int px, const std::string& key);
-// A world neck or face item, else the catalogue item of that slot; false when neither knows the key.
-// Items that follow the body take its outline from the look's species.
-bool worldNeck(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
-bool worldFace(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
-// A world back item's part behind the body, else the catalogue back item's.
-bool worldBack(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
-// A world back item's part in front of the body (straps, clasps, the shirt), else the catalogue's.
-void worldBackFront(HDC dc, const mascotLook& look, POINT b, int px, const std::string& key);
-// The front of the company shirt, with its letters.
-void drawCompanyShirt(HDC dc, const mascotLook& look, POINT b, int px);
-// A 7 x 5 grid as the left wing (columns -5..-1) and its mirror (15..19), from body row 2.
-void mirrorWings(HDC dc, POINT b, int px, const std::vector<std::string>& rows, const std::map<char, COLORREF>& colours);

@@ -4,7 +4,7 @@
 
 #include "base/config.h"
 #include "win/tables.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"

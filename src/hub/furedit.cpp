@@ -14,6 +14,7 @@
 #include "play/play.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"
+#include "mascot/itemdraw.h"
 #include "hub/hubstate.h"
 #include "hub/ward.h"
 #include "mascot/state.h"

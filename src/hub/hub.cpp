@@ -9,7 +9,7 @@
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/frame.h"
-#include "hub/hubdraw.h"
+#include "mascot/itemdraw.h"
 #include "hub/hubstate.h"
 #include "hub/advent.h"
 #include "hub/chest.h"

@@ -6,7 +6,7 @@
 
 #include "base/clock.h"
 #include "base/config.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"
@@ -135,42 +135,6 @@ POINT drawOutfitLook(HDC dc, int x, int y, int unit, int pose, int frame, bool m
   drawExtras(dc, look, body, unit, val(o.head), "", frame);
   if (aura) drawDBFront(dc, look, aura, body, unit, t);
   return body;
-}
-
-// ---------------------------------------------------------------- custom fur
-
-namespace {
-bool customFurOK = false;
-steadyTime customFurCheckedAt{};
-}  // namespace
-
-void forgetCustomFurCheck() { customFurCheckedAt = {}; }
-
-bool customFurAllowed() {
-  // The mascot asks on every frame: ownership is looked up at most every 20 s.
-  steadyTime now = steadyNow();
-  if (customFurCheckedAt != steadyTime{} && now - customFurCheckedAt < std::chrono::seconds(20)) return customFurOK;
-  customFurOK = ownedSigned("fur:custom");
-  customFurCheckedAt = now;
-  return customFurOK;
-}
-
-void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f) {
-  if (!f) {
-    applyFurKey(look, "brelvo");
-    return;
-  }
-  customFur& k = look.custom;
-  k.main = hexCol(f->c1, 0xBFC13F);
-  k.belly = hexCol(f->c2, k.main);
-  k.mark = hexCol(f->c3, k.main);
-  k.pattern = f->pat;
-  int r = GetRValue(k.main), g = GetGValue(k.main), b = GetBValue(k.main);
-  look.dbFur = nullptr;
-  look.colours = fur{k.main, blend(k.main, 0, 0.68), blend(k.main, 0xFFFFFF, 0.45), 0xA096F6,
-                     3 * r + 6 * g + b < 500 ? COLORREF(0xFAF0F0) : defaultEyeColor, "custom", k.mark};
-  look.body.reset();
-  look.rainbow = false;
 }
 
 // ---------------------------------------------------------------- the room

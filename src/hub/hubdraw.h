@@ -56,13 +56,6 @@ bool outfitSlotOwned(const std::string& slot, const std::string& value, const Co
 POINT drawOutfitLook(HDC dc, int x, int y, int unit, int pose, int frame, bool moving, const hubOutfit& look,
                      const petFX& fx = {});
 
-// Whether "fur:custom" is owned (asked at most every 20 s).
-bool customFurAllowed();
-// Asks afresh on the next call (tests).
-void forgetCustomFurCheck();
-// Puts the custom fur on the look, or the default fur for none; turns the pixel body off.
-void applyCustomFur(mascotLook& look, const std::optional<furCustom>& f);
-
 // The room: 64 x 40 room pixels (wall rows 0..23, floor 24..39) of unit px from (x, y), then the
 // furniture of the layout in three layers (rugs, wall pieces, the rest); skip is the index of an
 // entry to leave out (-1: none).

@@ -59,12 +59,6 @@ void put(json& o, const char* key, json v, bool leaveOut) {
 // Raw values kept as sent; null, {} and [] count as empty.
 bool emptyRaw(const json& v) { return v.is_null() || ((v.is_object() || v.is_array()) && v.empty()); }
 
-std::optional<furCustom> readCustom(const json& st) {
-  const json* o = objectAt(st, "custom");
-  if (!o) return std::nullopt;
-  return furCustom{jsonText(*o, "c1"), jsonText(*o, "c2"), jsonText(*o, "pat"), jsonText(*o, "c3")};
-}
-
 hubDaily readDaily(const json& e) {
   return {jsonText(e, "id"), jsonInt(e, "price"), jsonInt(e, "was"), jsonBool(e, "owned")};
 }
@@ -105,7 +99,7 @@ hubStateExtra readHubState(const json& st) {
   h.sets = objects<hubSetState>(st, "sets", [](const json& e) {
     return hubSetState{jsonText(e, "id"), jsonInt(e, "have"), jsonInt(e, "total"), jsonBool(e, "done")};
   });
-  h.custom = readCustom(st);
+  h.custom = furCustomIn(st);
 
   const json& ref = member(st, "ref");
   h.ref.code = jsonText(ref, "code");
@@ -305,5 +299,3 @@ hubCatalogExtra hubCatalogNow() {
   std::shared_ptr<const catalog> cat = getCatalog();
   return cat ? readHubCatalog(cat->raw) : hubCatalogExtra{};
 }
-
-std::optional<furCustom> customFurOf(const Config& c) { return readCustom(*c.playState); }

@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "play/wardrobe.h"
+
 struct Config;
 
 // ---- records of the play state ----
@@ -50,11 +52,6 @@ struct hubDaily {
   int64_t price = 0, was = 0;
   bool owned = false;
   bool operator==(const hubDaily&) const = default;
-};
-// The user's own fur design: colours as "RRGGBB" (a leading "#" allowed) and a pattern key.
-struct furCustom {
-  std::string c1, c2, pat, c3;  // main, belly, pattern key, pattern colour
-  bool operator==(const furCustom&) const = default;
 };
 // The next referral reward: at n referrals, still missing, the item given.
 struct hubRefReward {
@@ -228,5 +225,3 @@ void writeHubCatalog(nlohmann::json& cat, const hubCatalogExtra& h);
 hubStateExtra hubStateOf(const Config& c);
 // The hub's part of the loaded catalogue; all absent when none is loaded.
 hubCatalogExtra hubCatalogNow();
-// Only the custom fur of the configuration's play state (the mascot asks on every frame).
-std::optional<furCustom> customFurOf(const Config& c);

@@ -13,6 +13,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"

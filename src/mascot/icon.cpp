@@ -5,7 +5,7 @@
 #include "base/config.h"
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 
 namespace {
 

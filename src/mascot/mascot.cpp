@@ -1,7 +1,7 @@
 #include "mascot/mascot.h"
 
 #include "base/config.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "mascot/itemdrawdb.h"
 #include "kit/paint.h"
 #include "mascot/pixeled.h"

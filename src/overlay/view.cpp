@@ -18,7 +18,7 @@
 #include "bridge/state.h"
 #include "bridge/usage.h"
 #include "game/adventure.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"

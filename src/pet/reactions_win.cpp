@@ -7,7 +7,7 @@
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "bridge/toast.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"

@@ -6,7 +6,7 @@
 #include "base/config.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"
 #include "overlay/theme.h"

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/popup.h"

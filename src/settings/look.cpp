@@ -6,7 +6,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/usage.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "media/mediaosd.h"

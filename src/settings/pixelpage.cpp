@@ -5,7 +5,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "win/win32.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "game/wardrobe.h"
 #include "mascot/breeds.h"

@@ -26,7 +26,7 @@
 #include "mascot/icon.h"
 #include "win/services.h"
 #include "win/win32.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "hub/chest.h"

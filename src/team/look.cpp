@@ -1,6 +1,6 @@
 // Drawing a team mate's mascot with the own drawing routines (kept apart from team.cpp, which
 // also builds natively without Windows).
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "team/team.h"

@@ -1,6 +1,6 @@
 // The wardrobe: lock rules and their hints, worn cloths, names, and the fur and species the mascot
 // is drawn in.
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "base/config.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/itemsdb.h"
 #include "hub/hubdraw.h"
 #include "itemart/compose.h"

@@ -14,6 +14,7 @@
 #include "game/playenv.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"
+#include "mascot/itemdraw.h"
 #include "hub/ward.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

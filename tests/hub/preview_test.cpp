@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "hub/preview.h"
 #include "mascot/mascot.h"
 #include "settings/pages.h"

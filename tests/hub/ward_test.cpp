@@ -11,6 +11,7 @@
 #include "base/config.h"
 #include "base/random.h"
 #include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/itemsdb.h"
 #include "game/playenv.h"
 #include "hub/hubdraw.h"

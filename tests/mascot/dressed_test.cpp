@@ -11,7 +11,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "win/win32.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "kit/paint.h"
 #include "play/itemsdb.h"

@@ -4,9 +4,8 @@
 
 #include "base/clock.h"
 #include "base/config.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/play.h"
-#include "hub/hubdraw.h"
 #include "look.h"
 #include "support/cfgscope.h"
 #include "support/golden.h"

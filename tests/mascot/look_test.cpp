@@ -6,7 +6,7 @@
 
 #include "base/config.h"
 #include "win/tables.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "play/items.h"
 #include "mascot/breeds.h"
 #include "mascot/planes.h"

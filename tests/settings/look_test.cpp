@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "base/config.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "pagerig.h"
