@@ -19,7 +19,7 @@ set(ORVISK_UNITY_ALONE
   tests/fakes/releasebuild/version.cpp tests/fakes/releasebuild/release.cpp
   src/bridge/server.cpp src/bridge/login.cpp tests/fakes/fakehttp.cpp
   src/app/main.cpp src/app/msgwin.cpp src/bridge/cloud.cpp src/bridge/discover.cpp src/game/adventure.cpp
-  src/game/items.cpp src/mascot/itemdraw.cpp src/mascot/itemdrawdb.cpp src/play/play.cpp src/play/items.cpp src/play/itemsdb.cpp src/game/secrets.cpp src/game/shopsign.cpp
+  src/pet/itemnames.cpp src/mascot/itemdraw.cpp src/mascot/itemdrawdb.cpp src/play/play.cpp src/play/items.cpp src/play/itemsdb.cpp src/game/secrets.cpp src/game/shopsign.cpp
   src/hub/advent.cpp src/hub/album.cpp src/hub/chest.cpp src/hub/collection.cpp src/hub/diary.cpp
   src/hub/frame.cpp src/hub/friends.cpp src/hub/hub.cpp src/hub/hubdraw.cpp src/hub/hubstate.cpp
   src/hub/hubtricks.cpp src/hub/outfits.cpp src/hub/plants.cpp src/hub/rarity.cpp src/hub/room.cpp

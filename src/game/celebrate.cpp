@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "bridge/state.h"
 #include "bridge/toast.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/items.h"
 #include "game/shopsign.h"
 #include "play/rarity.h"

@@ -13,7 +13,7 @@
 #include "kit/windows.h"
 #include "game/adventure.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "game/secretrules.h"

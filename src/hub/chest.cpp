@@ -12,7 +12,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/itemsdb.h"
 #include "hub/frame.h"
 #include "hub/hubdraw.h"

@@ -12,7 +12,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"
 #include "hub/recap.h"

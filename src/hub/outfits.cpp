@@ -10,7 +10,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"

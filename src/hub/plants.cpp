@@ -9,7 +9,7 @@
 #include "win/win32.h"
 #include "itemart/db.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/itemsdb.h"
 #include "hub/room.h"
 #include "hub/world.h"

@@ -12,7 +12,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"

@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "hub/hub.h"
 #include "hub/season.h"
 #include "hub/wheelseam.h"

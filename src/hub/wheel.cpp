@@ -11,7 +11,7 @@
 #include "win/sound.h"
 #include "win/win32.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/chest.h"

@@ -9,10 +9,7 @@
 #include "mascot/worldmon.h"
 #include "bridge/install.h"
 #include "bridge/state.h"
-#include "play/items.h"
-#include "play/itemsdb.h"
 #include "play/play.h"
-#include "itemart/db.h"
 #include "mascot/deco.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
@@ -289,19 +286,3 @@ void doInstall() {
   refresh();
 }
 
-std::string headName(const std::string& key) {
-  static const std::pair<const char*, const char*> fixed[] = {
-      {"bow", "Schleife"},   {"none", "Keiner"},     {"party", "Partyhut"},   {"santa", "Weihnachtsmütze"},
-      {"crown", "Krone"},    {"night", "Schlafmütze"}, {"custom", "Eigener Hut"}, {"flower", "Blume"},
-  };
-  for (const auto& f : fixed)
-    if (key == f.first) return f.second;
-  for (const auto& h : hatTable)
-    if (key == h.key) return h.name;
-  if (const wItem* w = worldItem("head:" + key)) return w->name;
-  if (const itemart::Item* it = dbItemKey("head", key)) {
-    const std::string& n = it->Name.Get(uiEnglish.load());
-    if (!n.empty()) return n;
-  }
-  return "Automatisch";
-}

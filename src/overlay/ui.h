@@ -32,8 +32,6 @@ void doInstall();
 // The window the panel sits below: the ladder or the moving mascot, the tour's card, else the top
 // of the band (HWND_TOPMOST).
 HWND zAnchor();
-// Display name of a head item key.
-std::string headName(const std::string& key);
 
 // ---- rules of refresh as plain functions
 

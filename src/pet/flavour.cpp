@@ -7,6 +7,9 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/text.h"
+#include "itemart/db.h"
+#include "play/items.h"
+#include "play/itemsdb.h"
 
 namespace {
 
@@ -80,6 +83,23 @@ const petSprite* headSprite(const std::string& key) {
   for (const headDef& h : headTable)
     if (h.key == key) return &h.art;
   return nullptr;
+}
+
+std::string headName(const std::string& key) {
+  static const std::pair<const char*, const char*> fixed[] = {
+      {"bow", "Schleife"},   {"none", "Keiner"},     {"party", "Partyhut"},   {"santa", "Weihnachtsmütze"},
+      {"crown", "Krone"},    {"night", "Schlafmütze"}, {"custom", "Eigener Hut"}, {"flower", "Blume"},
+  };
+  for (const auto& f : fixed)
+    if (key == f.first) return f.second;
+  for (const headDef& h : headTable)
+    if (key == h.key) return h.name;
+  if (const wItem* w = worldItem("head:" + key)) return w->name;
+  if (const itemart::Item* it = dbItemKey("head", key)) {
+    const std::string& n = it->Name.Get(uiEnglish.load());
+    if (!n.empty()) return n;
+  }
+  return "Automatisch";
 }
 
 const petSprite* toolSprite(const std::string& key, int frame) {

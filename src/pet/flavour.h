@@ -34,6 +34,9 @@ struct headDef {
 extern const std::vector<headDef> headTable;
 // The picture of a head key: the six special hats, then the built-in table; nullptr for others.
 const petSprite* headSprite(const std::string& key);
+// Display name of a head item key: the special and built-in hats, the world items, the catalogue;
+// "Automatisch" for none of them.
+std::string headName(const std::string& key);
 // The tool accessory of a key at frame f ("aid", "lupe", "hammer", "laptop", "glasses"); nullptr else.
 const petSprite* toolSprite(const std::string& key, int frame);
 extern const petSprite pumpkinSprite;

@@ -14,7 +14,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/play.h"
 #include "kit/windows.h"
 #include "mascot/feelings.h"

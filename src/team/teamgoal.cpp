@@ -9,7 +9,7 @@
 #include "base/jsonin.h"
 #include "base/text.h"
 #include "bridge/state.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/play.h"
 #include "hub/world.h"
 #include "settings/settingsui.h"

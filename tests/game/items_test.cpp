@@ -1,6 +1,6 @@
 // Item lookups: prices, ownership and how-to-get texts of world and catalogue items, display names,
 // set progress, worn catalogue items and colour texts.
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/items.h"
 #include "kit/paint.h"
 #include "play/itemsdb.h"

@@ -6,7 +6,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "mascot/itemdraw.h"
 #include "hub/preview.h"
 #include "mascot/mascot.h"

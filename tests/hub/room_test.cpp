@@ -9,7 +9,7 @@
 
 #include "itemart/db.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "play/itemsdb.h"
 #include "game/playenv.h"
 #include "hub/hubdraw.h"

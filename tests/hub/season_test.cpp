@@ -3,7 +3,7 @@
 // tier claimed twice in a row sending one claim to the fake game service.
 #include <gtest/gtest.h>
 
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "game/playenv.h"
 #include "hub/season.h"
 #include "settings/settings.h"

@@ -5,7 +5,7 @@
 
 #include "win/mailbox.h"
 #include "play/funapi.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "game/playenv.h"
 #include "hub/trickspage.h"
 #include "hub/wheelseam.h"

@@ -10,7 +10,7 @@
 
 #include "base/config.h"
 #include "base/random.h"
-#include "game/items.h"
+#include "pet/itemnames.h"
 #include "mascot/itemdraw.h"
 #include "play/itemsdb.h"
 #include "game/playenv.h"

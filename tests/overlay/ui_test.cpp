@@ -11,6 +11,7 @@
 #include "overlay/menu.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
+#include "pet/flavour.h"
 #include "paintkit.h"
 #include "support/wintest.h"
 #include "pet/interact.h"

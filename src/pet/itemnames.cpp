@@ -1,9 +1,9 @@
-#include "game/items.h"
+#include "pet/itemnames.h"
 
 #include "base/i18n.h"
 #include "itemart/db.h"
 #include "mascot/breeds.h"
-#include "overlay/ui.h"
+#include "pet/flavour.h"
 #include "play/funapi.h"
 #include "play/items.h"
 #include "play/itemsdb.h"
