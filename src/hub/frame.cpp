@@ -295,14 +295,6 @@ void paintHubNav(HDC dc, int W) {
   });
 }
 
-void hubSearchBox(bool mode) {
-  HWND edit = settingsCtx().searchEdit;
-  if (!edit) return;
-  bool shown = IsWindowVisible(edit);
-  if (mode && shown) ShowWindow(edit, SW_HIDE);
-  if (!mode && !shown) ShowWindow(edit, SW_SHOW);
-}
-
 // ============================================================== tabs, boxes, search words
 
 void hubTabs(pagePainter& p, const std::vector<std::string>& keys, const labelMap& labels, const std::string& current,

@@ -39,8 +39,6 @@ bool hubAnimating();
 // How many ticks hubAnimating counted while the hub was on screen (tests).
 int hubAnimTicks();
 
-// The search field is hidden in hub mode and shown again outside it.
-void hubSearchBox(bool mode);
 // One layout pass of the content area right of the column at areaLeft.
 void paintHubContent(HDC dc, int areaLeft, int contentLeft, int contentW, placedKeys& placed);
 // The navigation column, colW wide; its regions come after the content's.

@@ -1,13 +1,27 @@
 #include "hub/wire.h"
 
+#include "hub/chest.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
+#include "hub/recap.h"
+#include "hub/wheel.h"
 #include "kit/windows.h"
 #include "settings/settings.h"
 #include "settings/tour.h"
 
 void wireWindowHooks() {
   sectionPages()["world"] = [](pagePainter& p, placedKeys&, const Config&) { hubIndex(p); };
+  hubHooks& hub = hubCalls();
+  hub.shown = hubMode;
+  hub.paintContent = paintHubContent;
+  hub.paintNav = paintHubNav;
+  hub.tick = [] {
+    wheelUpdate();
+    chestUpdate();
+    return hubAnimating();  // counts every tick
+  };
+  hub.wheelState = [] { return wheelState; };
+  hub.recapCheck = recapCheck;
   windowHooks& h = windowCalls();
   h.hubVisible = hubVisible;
   h.section = [] { return settingsCtx().section; };

@@ -4,3 +4,5 @@ windowHooks& windowCalls() {
   static windowHooks h;
   return h;
 }
+
+HWND tourWnd = nullptr;

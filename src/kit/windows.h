@@ -1,5 +1,6 @@
 // What the floors below the settings window know of it and ask of it: the hub shown, the section,
-// the tour's step, opening the hub or a section, a repaint, a toast or a celebration there.
+// the tour's step and card, opening the hub or a section, a repaint, a toast or a celebration
+// there.
 // wireWindowHooks (hub/wire.h) fills the calls at start-up; until then every entry does
 // nothing and answers no. GUI thread.
 #pragma once
@@ -38,3 +39,6 @@ struct windowHooks {
   std::function<void()> tourPetted = [] {};
 };
 windowHooks& windowCalls();
+
+// The tour's card window, 0 until the first start; the panel stays below it while it shows.
+extern HWND tourWnd;

@@ -24,11 +24,11 @@
 #include "overlay/panelpaint.h"
 #include "overlay/shield.h"
 #include "kit/paint.h"
+#include "kit/windows.h"
 #include "overlay/theme.h"
 #include "overlay/view.h"
 #include "overlay/viewpage.h"
 #include "pet/interact.h"
-#include "settings/tour.h"
 #include "team/courier.h"
 #include "web/news.h"
 

@@ -27,10 +27,7 @@
 #include "win/services.h"
 #include "win/win32.h"
 #include "mascot/itemdraw.h"
-#include "hub/frame.h"
-#include "hub/hub.h"
-#include "hub/chest.h"
-#include "hub/wheel.h"
+#include "kit/windows.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
@@ -345,6 +342,11 @@ std::map<std::string, pageFn>& sectionPages() {
   return pages;
 }
 
+hubHooks& hubCalls() {
+  static hubHooks h;
+  return h;
+}
+
 void renderSection(pagePainter& p, const std::string& key, placedKeys& placed, const Config& c) {
   auto& pages = sectionPages();
   auto it = pages.find(key);
@@ -427,7 +429,7 @@ void paintSidebar(HDC dc, int sidebarW) {
     std::string key = s.key;
     p.hit(row, [key, cp = &c](int, int) {
       // The hub remembers where it was opened from.
-      if (key == "world") return openHub("");
+      if (key == "world") return windowCalls().openHub("");
       if (!cp->query.empty()) clearSearch();
       if (key == cp->section) return;
       switchSection(*cp, key);
@@ -436,6 +438,17 @@ void paintSidebar(HDC dc, int sidebarW) {
   }
 }
 
+namespace {
+// The hub hides the search field; it comes back outside the hub.
+void showSearchField(bool show) {
+  HWND edit = ctx().searchEdit;
+  if (!edit) return;
+  bool shown = IsWindowVisible(edit);
+  if (!show && shown) ShowWindow(edit, SW_HIDE);
+  if (show && !shown) ShowWindow(edit, SW_SHOW);
+}
+}  // namespace
+
 void paintSettingsTo(HDC dc, int w, int h) {
   panelCtx& c = ctx();
   c.clientW = w;
@@ -443,22 +456,22 @@ void paintSettingsTo(HDC dc, int w, int h) {
   SetBkMode(dc, TRANSPARENT);
   Config cfgCopy = getCfg();
   uiEnglish = cfgCopy.language == "en";
-  bool hub = hubMode();
+  bool hub = hubCalls().shown();
   int sidebarW = hub ? sc(104) : sc(228);
   int contentX = hub ? sidebarW + sc(20) : sidebarW + sc(28);
   int contentW = w - contentX - (hub ? sc(26) : sc(30));
   c.hubBand = hub;
-  hubSearchBox(hub);
+  showSearchField(!hub);
   if (!c.query.empty() && !c.searchIndex) buildSearchIndex(dc, contentX, contentW);
   runPasses(c, [&](placedKeys& placed) {
     if (hub)
-      paintHubContent(dc, sidebarW, contentX, contentW, placed);
+      hubCalls().paintContent(dc, sidebarW, contentX, contentW, placed);
     else
       paintContent(dc, sidebarW, contentX, contentW, placed);
   });
   // The sidebar's own regions come after the page's, so they win where both overlap.
   if (hub)
-    paintHubNav(dc, sidebarW);
+    hubCalls().paintNav(dc, sidebarW);
   else
     paintSidebar(dc, sidebarW);
   int viewport = h - sc(30);
@@ -581,9 +594,7 @@ LRESULT setDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       if (wp == settingsTimer) {
         bool content = c.section == "content" && !c.dragRegion;
         bool jumpFading = c.now() < c.jumpUntil + std::chrono::milliseconds(300);
-        wheelUpdate();  // the wheel and the chest follow the clock, not the paints
-        chestUpdate();
-        bool hub = hubAnimating();  // counts every tick
+        bool hub = hubCalls().tick();  // every tick: the hub's motion follows the clock, not the paints
         if (content || jumpFading || hub) invalidateSettings();
       }
       return 0;

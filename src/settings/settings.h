@@ -69,6 +69,25 @@ using pageFn = void (*)(pagePainter& p, placedKeys& placed, const Config& c);
 std::map<std::string, pageFn>& sectionPages();
 // The page of a key; a key without page draws nothing.
 void renderSection(pagePainter& p, const std::string& key, placedKeys& placed, const Config& c);
+// What the window and the tour ask of the hub above them: in the window the hub shows in place of
+// a page and the sidebar, and the window's timer drives its motion. wireWindowHooks (hub/wire.h)
+// fills these at start-up; until then the window has no hub.
+struct hubHooks {
+  // The window shows the hub now (section "world", no search).
+  std::function<bool()> shown = [] { return false; };
+  // One layout pass of the content area right of the column at areaLeft.
+  std::function<void(HDC dc, int areaLeft, int contentLeft, int contentW, placedKeys& placed)> paintContent =
+      [](HDC, int, int, int, placedKeys&) {};
+  // The navigation column, colW wide; its regions come after the content's.
+  std::function<void(HDC dc, int colW)> paintNav = [](HDC, int) {};
+  // Every tick of the window's timer: the hub's motion follows the clock; true to repaint now.
+  std::function<bool()> tick = [] { return false; };
+  // The lucky wheel: 0 idle, 1 spinning (the request is out), 2 landing, 3 landed.
+  std::function<int()> wheelState = [] { return 0; };
+  // Every 30 s from the feature tick: announces a finished week once.
+  std::function<void()> recapCheck = [] {};
+};
+hubHooks& hubCalls();
 // Content column: header and page of the section (or the search results); sets contentHeight.
 void paintContent(HDC dc, int sidebarW, int contentX, int contentW, placedKeys& placed);
 void paintSidebar(HDC dc, int sidebarW);

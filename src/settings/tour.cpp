@@ -16,9 +16,7 @@
 #include "game/adventure.h"
 #include "play/play.h"
 #include "game/shopsign.h"
-#include "hub/hub.h"
-#include "hub/recap.h"
-#include "hub/wheel.h"
+#include "kit/windows.h"
 #include "mascot/popup.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
@@ -34,8 +32,6 @@
 
 using namespace std::chrono_literals;
 using nlohmann::json;
-
-HWND tourWnd = nullptr;
 
 // ============================================================== rules
 
@@ -298,11 +294,11 @@ tourEnv realTourEnv() {
   tourEnv e;
   e.gameOn = [] { return gameOn(getCfg()); };
   e.openHub = [](const std::string& page) {
-    openHub(page);
+    windowCalls().openHub(page);
     settingsCtx().scroll = 0;
   };
-  e.hubShown = [] { return hubVisible(); };
-  e.wheelState = [] { return wheelState; };
+  e.hubShown = [] { return windowCalls().hubVisible(); };
+  e.wheelState = [] { return hubCalls().wheelState(); };
   e.say = [](const std::string& text, std::chrono::milliseconds d) { say(text, d); };
   e.cheer = [](int hearts) {
     mascot.hopAt = steadyNow();
@@ -611,7 +607,7 @@ const tourCard& tourCardShown() { return tour.card; }
 void featTick() {
   tourAutoTick();
   if (panelState.tickCount % 40 == 17) shopSignCheck();
-  if (panelState.tickCount % 120 == 61) recapCheck();
+  if (panelState.tickCount % 120 == 61) hubCalls().recapCheck();
 }
 
 int tourStep() { return tour.step; }

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "kit/windows.h"  // tourWnd
+
 struct Config;
 
 // Every tick: the tour's start or its own tick, and the shop sign every 10 s.
@@ -145,5 +147,3 @@ tourEnv& tourServices();
 void resetTourServices();
 // The card as last measured and placed (tests).
 const tourCard& tourCardShown();
-// The card window, 0 until the first start.
-extern HWND tourWnd;

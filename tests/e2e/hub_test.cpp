@@ -22,6 +22,7 @@
 #include "hub/frame.h"
 #include "hub/room.h"
 #include "hub/ward.h"
+#include "hub/wire.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
 #include "support/canvas.h"
@@ -65,6 +66,7 @@ RECT layoutHub(HWND settings, const json& state, const char* catalogue = hubCata
   // The program's catalogue: it decides which of the today page's cards show.
   setCatalog(catalogue);
   makeSettingsFonts();
+  wireWindowHooks();  // the hub in the window, as at start-up
   panelCtx& ctx = settingsCtx();
   ctx.section = "world";
   ctx.query.clear();
