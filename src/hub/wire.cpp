@@ -27,6 +27,14 @@ void wireWindowHooks() {
   h.section = [] { return settingsCtx().section; };
   h.openHub = openHub;
   h.openSection = openSettingsSection;
+  h.switchSection = [](const std::string& key) { switchSection(settingsCtx(), key); };
+  h.query = [] { return settingsCtx().query; };
+  h.clearSearch = clearSearch;
+  h.edit = [](const std::string& key) {
+    const panelCtx& c = settingsCtx();
+    auto it = c.editFields.find(key);
+    return it == c.editFields.end() ? HWND{} : it->second.hwnd;
+  };
   h.repaint = invalidateSettings;
   h.flash = settingsFlash;
   h.worldMsg = worldMsg;

@@ -1,6 +1,6 @@
 // What the floors below the settings window know of it and ask of it: the hub shown, the section,
-// the tour's step and card, opening the hub or a section, a repaint, a toast or a celebration
-// there.
+// the search, an edit field, the tour's step and card, opening the hub or a section, a repaint, a
+// toast or a celebration there.
 // wireWindowHooks (hub/wire.h) fills the calls at start-up; until then every entry does
 // nothing and answers no. GUI thread.
 #pragma once
@@ -21,6 +21,14 @@ struct windowHooks {
   std::function<void(const std::string& page)> openHub = [](const std::string&) {};
   // Opens the settings window on that section ("" = the last one shown), or brings it up.
   std::function<void(const std::string& key)> openSection = [](const std::string&) {};
+  // Shows that section at its top with fresh edit fields (no repaint).
+  std::function<void(const std::string& key)> switchSection = [](const std::string&) {};
+  // The search typed in the settings window, "" for none.
+  std::function<std::string()> query = [] { return std::string(); };
+  // Clears the query and the search field, drops the index, repaints.
+  std::function<void()> clearSearch = [] {};
+  // The native edit of that key on the settings window's page, 0 when there is none.
+  std::function<HWND(const std::string& key)> edit = [](const std::string&) { return HWND{}; };
   // Repaints the whole settings window when it is open.
   std::function<void()> repaint = [] {};
   // A toast at the bottom of the open settings window; dropped while it is closed.

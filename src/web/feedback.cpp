@@ -15,13 +15,12 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "mascot/worldmon.h"
+#include "kit/windows.h"
 #include "play/funapi.h"
-#include "hub/hub.h"
 #include "overlay/menu.h"
 #include "overlay/theme.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
-#include "settings/settings.h"
 
 using namespace std::chrono_literals;
 using nlohmann::json;
@@ -36,7 +35,7 @@ int64_t unixNow() { return std::chrono::duration_cast<std::chrono::seconds>(wall
 void setMsg(const std::string& text, COLORREF colour) {
   fbForm().msg = text;
   fbForm().msgColor = colour;
-  invalidateSettings();
+  windowCalls().repaint();
 }
 
 // The edit reports CR LF; a text that came another way is shown with CR LF too.
@@ -66,11 +65,9 @@ void thank() {
   feedbackForm& f = fbForm();
   f.text.clear();
   f.attachLog = false;
-  panelCtx& c = settingsCtx();
-  auto it = c.editFields.find("fbtext");
-  if (it != c.editFields.end() && it->second.hwnd && IsWindow(it->second.hwnd)) SetWindowTextW(it->second.hwnd, L"");
+  if (HWND edit = windowCalls().edit("fbtext"); edit && IsWindow(edit)) SetWindowTextW(edit, L"");
   setMsg(std::string("💛 ") + L("Danke! Dein Feedback ist angekommen."), setGreen);
-  settingsFlash(L("Danke für dein Feedback! 💛"), colOk);
+  windowCalls().flash(L("Danke für dein Feedback! 💛"), colOk);
   say(pickLine({"Danke für dein Feedback! 💛", "Danke! Das lese ich mir ganz genau durch.", "Juhu, Post! Danke dir!"}),
       4s);
   mascot.hopAt = steadyNow();
@@ -228,14 +225,16 @@ std::string fbFailText(int status, const std::string& text) {
 
 void openFeedback() {
   feedbackForm& f = fbForm();
-  panelCtx& c = settingsCtx();
-  if (settingsHwnd && c.section != "feedback") {
-    f.backSection = c.section;
-    f.backToHub = c.section == "world" && c.query.empty();
+  windowHooks& w = windowCalls();
+  std::string section = w.section();
+  bool searching = !w.query().empty();
+  if (settingsHwnd && section != "feedback") {
+    f.backSection = section;
+    f.backToHub = section == "world" && !searching;
   }
-  if (!c.query.empty()) clearSearch();
+  if (searching) w.clearSearch();
   f.msg.clear();
-  openSettingsSection("feedback");
+  w.openSection("feedback");
 }
 
 void sendFeedback() {
@@ -263,11 +262,12 @@ void secFeedback(pagePainter& p, placedKeys& placed, const Config& c) {
            ctx->editCues.clear();
            feedbackForm& f = fbForm();
            if (f.backToHub) {
-             openHub("");
+             windowCalls().openHub("");
              return;
            }
-           switchSection(*ctx, f.backSection.empty() || f.backSection == "feedback" ? "general" : f.backSection);
-           invalidateSettings();
+           windowCalls().switchSection(f.backSection.empty() || f.backSection == "feedback" ? "general"
+                                                                                           : f.backSection);
+           windowCalls().repaint();
          });
 
   p.card("💬", L("Was möchtest du uns sagen?"),
