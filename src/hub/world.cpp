@@ -1,4 +1,4 @@
-// The play-state cards of the account page and the hub's today page.
+// The play-state cards of the hub's today page.
 #include "hub/world.h"
 
 #include <algorithm>
@@ -17,7 +17,6 @@
 #include "pet/interact.h"
 #include "pet/needrules.h"
 #include "pet/needs.h"
-#include "web/account.h"
 
 namespace {
 constexpr COLORREF green = 0x8CD278;
@@ -27,15 +26,6 @@ constexpr COLORREF coinGold = 0x50D2FA;
 constexpr int questTextMax = 120;
 
 int64_t stateInt(const Config& c, const char* key) { return jsonInt(*c.playState, key); }
-bool hasState(const Config& c) { return c.playState->is_object(); }
-
-// "brelvo.app" of "https://brelvo.app/x".
-std::string hostOf(const std::string& base) {
-  std::string h = base;
-  if (size_t s = h.find("://"); s != std::string::npos) h = h.substr(s + 3);
-  if (size_t s = h.find('/'); s != std::string::npos) h.resize(s);
-  return h;
-}
 }  // namespace
 
 std::vector<playQuest> questsOf(const Config& c) {
@@ -56,38 +46,6 @@ void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF co
   roundRect(dc, l, t, r, b, sc(5), setCtl, noColor, 0);
   int fw = int((r - l) * std::clamp(fraction, 0.0f, 1.0f));
   if (fw > 3) roundRect(dc, l, t, l + fw, b, sc(5), colour, noColor, 0);
-}
-
-// ============================================================== account card
-
-void accountCard(pagePainter& p) {
-  Config c = getCfg();
-  bool session = acctLoggedIn(c);
-  std::string sub =
-      session ? L("Dein Spielstand hängt an deinem Pemmi-Konto – auf jedem PC, auf dem du angemeldet bist, derselbe.")
-              : L("Dein Spielstand: Level, Münzen und Serie. Wird mit ") + hostOf(playServiceBase()) +
-                    L(" abgeglichen – auch ohne Konto (dann nur auf diesem PC).");
-  p.card("🌟", L("Spielstand"), sub);
-  std::string label = L("noch nicht abgeglichen");
-  if (hasState(c))
-    label = L(std::string("Level")) + " " + itoa(std::max<int64_t>(1, stateInt(c, "level"))) + "  ·  🪙 " +
-            itoa(stateInt(c, "coins")) + "  ·  🔥 " + itoa(stateInt(c, "streak")) + " " + L(std::string("Tage"));
-  std::string status = syncStatusText();
-  RECT r = p.row(label, status.empty() ? "" : "⚠ " + status, sc(200));
-  button(p, r, L("Pemmi-Hub öffnen"), btnPrimary, [] { openHub("today"); });
-  r = p.row(L("Level & Münzen im Menü zeigen"),
-            L("Aus = keine Spiel-Anzeigen im Menü. Gezählt wird trotzdem, nichts geht verloren."), sc(60));
-  toggle(p, r, c, negated{&Config::gameOff});
-  r = p.row(L("Bedürfnisse (Hunger, Energie, Spaß)"),
-            L("Pemmi zeigt niedlich, wenn es Hunger hat, müde ist oder spielen will. Nie dramatisch – nachts und "
-              "wenn der PC aus ist, passiert nichts."),
-            sc(60));
-  toggle(p, r, !c.needsOff, [](bool on) {
-    applyCfg([on](Config& k) {
-      k.needsOff = !on;
-      needsInit(k);
-    });
-  });
 }
 
 // ============================================================== quests

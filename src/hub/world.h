@@ -1,6 +1,6 @@
-// The play-state cards: the account page's play-state card, and the quests, needs, streak and level
-// rewards that close the hub's today page. Immediate-mode like every page: each pass draws them
-// again from the configuration copy. GUI thread only.
+// The play-state cards: the quests, needs, streak and level rewards that close the hub's today
+// page. Immediate-mode like every page: each pass draws them again from the configuration copy.
+// GUI thread only.
 #pragma once
 #include <windows.h>
 
@@ -27,7 +27,6 @@ std::vector<playQuest> questsOf(const Config& c);
 // A rounded bar: the track, and the filled part only when wider than 3 pixels.
 void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction);
 
-void accountCard(pagePainter& p);
 void worldQuestList(pagePainter& p, const Config& c);
 void worldNeedsCard(pagePainter& p, const Config& c);
 void worldStreakCard(pagePainter& p, const Config& c);

@@ -3,11 +3,15 @@
 // account's form state (web/account.h), so a mode change or a repaint never loses it.
 #include <algorithm>
 
+#include "base/config.h"
 #include "base/i18n.h"
+#include "base/jsonin.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
 #include "settings/settingsui.h"
-#include "hub/world.h"
+#include "kit/windows.h"
+#include "pet/needs.h"
+#include "play/play.h"
 #include "web/account.h"
 #include "web/webclient.h"
 #include "win/guard.h"
@@ -71,6 +75,46 @@ void toMode(const std::string& mode) {
 
 void backRow(pagePainter& p) {
   button(p, p.row("", "", sc(200)), "Zurück", btnNormal, [] { toMode("login"); });
+}
+
+// "brelvo.app" of "https://brelvo.app/x".
+std::string serviceHost(const std::string& base) {
+  std::string h = base;
+  if (size_t s = h.find("://"); s != std::string::npos) h = h.substr(s + 3);
+  if (size_t s = h.find('/'); s != std::string::npos) h.resize(s);
+  return h;
+}
+
+// The play-state card that ends the page, signed in or not.
+void accountCard(pagePainter& p) {
+  Config c = getCfg();
+  bool session = acctLoggedIn(c);
+  std::string sub =
+      session ? L("Dein Spielstand hängt an deinem Pemmi-Konto – auf jedem PC, auf dem du angemeldet bist, derselbe.")
+              : L("Dein Spielstand: Level, Münzen und Serie. Wird mit ") + serviceHost(playServiceBase()) +
+                    L(" abgeglichen – auch ohne Konto (dann nur auf diesem PC).");
+  p.card("🌟", L("Spielstand"), sub);
+  std::string label = L("noch nicht abgeglichen");
+  const nlohmann::json& st = *c.playState;
+  if (st.is_object())
+    label = L(std::string("Level")) + " " + itoa(std::max<int64_t>(1, jsonInt(st, "level"))) + "  ·  🪙 " +
+            itoa(jsonInt(st, "coins")) + "  ·  🔥 " + itoa(jsonInt(st, "streak")) + " " + L(std::string("Tage"));
+  std::string status = syncStatusText();
+  RECT r = p.row(label, status.empty() ? "" : "⚠ " + status, sc(200));
+  button(p, r, L("Pemmi-Hub öffnen"), btnPrimary, [] { windowCalls().openHub("today"); });
+  r = p.row(L("Level & Münzen im Menü zeigen"),
+            L("Aus = keine Spiel-Anzeigen im Menü. Gezählt wird trotzdem, nichts geht verloren."), sc(60));
+  toggle(p, r, c, negated{&Config::gameOff});
+  r = p.row(L("Bedürfnisse (Hunger, Energie, Spaß)"),
+            L("Pemmi zeigt niedlich, wenn es Hunger hat, müde ist oder spielen will. Nie dramatisch – nachts und "
+              "wenn der PC aus ist, passiert nichts."),
+            sc(60));
+  toggle(p, r, !c.needsOff, [](bool on) {
+    applyCfg([on](Config& k) {
+      k.needsOff = !on;
+      needsInit(k);
+    });
+  });
 }
 
 }  // namespace
