@@ -13,7 +13,6 @@
 #include "settings/tour.h"
 #include "team/team.h"
 #include "web/feedback.h"
-#include "web/mobile.h"
 #include "web/update.h"
 
 void setPetMode(Config& c, bool on) {

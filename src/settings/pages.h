@@ -71,6 +71,8 @@ std::vector<std::pair<std::string, ProjectCfg>> projectList(const Config& c);
 
 // The release channel rows, drawn into the open card of the General page.
 void secChannel(pagePainter& p, placedKeys& placed);
+// The phone-link card of the General page.
+void secMobile(pagePainter& p);
 struct channelText {
   std::string name, desc;  // desc German, shown through L
   bool test = false;       // a test channel: it can be left

@@ -1,7 +1,7 @@
 // The phone link: while the user has it on, the task "mobile" pushes a small status record (mood,
 // sessions, limits, pet mode) to the maker's web service under a pairing code the service issued;
-// the phone page shows it. The card "Pemmi aufs Handy" on the General page switches it and shows
-// the code and the link.
+// the phone page shows it. The card "Pemmi aufs Handy" on the General page (settings/mobilecard.cpp)
+// switches it and shows the code and the link.
 //
 // mobileMu guards the shared state below and is held for one read or one write only; mobileCode
 // and mobileOn live in the configuration under cfgMu. The two locks are never held together.
@@ -20,7 +20,6 @@
 #include "win/http.h"
 
 struct Config;
-struct pagePainter;
 
 // ---- the status record (pure) ----
 
@@ -68,16 +67,13 @@ void setMobileErr(const std::string& text);
 HttpResponse mobileCall(const std::string& op, const nlohmann::ordered_json& body);
 // One pairing; returns at once while another runs. Run in the task "mobile-pair".
 void mobilePair(bool renew);
+// Starts mobilePair in the task "mobile-pair" and returns at once.
+void startMobilePair(bool renew);
 // (keep the code, error): the code is dropped exactly on 404 and 410.
 std::pair<bool, std::string> mobilePush(const nlohmann::ordered_json& record);
 // One pass of the task after its tick or wake-up.
 void mobilePass(mobileMemo& memo, steadyStamp& lastOwnPair);
 // The body of the task "mobile". Never returns.
 void mobileLoop();
-// The card's switch.
-void setMobileOn(bool on);
 // Tests: a fresh start (no error, no push, no pairing).
 void resetMobileState();
-
-// The phone-link card of the General settings page.
-void secMobile(pagePainter& p);

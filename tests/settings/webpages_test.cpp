@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "base/log.h"
 #include "pagerig.h"
+#include "settings/pages.h"
 #include "settings/settings.h"
 #include "support/cfgscope.h"
 #include "support/support.h"
