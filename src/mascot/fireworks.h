@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "mascot/matelook.h"
 #include "mascot/physwalk.h"
 #include "mascot/walkdrive.h"
-#include "team/team.h"
 
 using scaleFn = std::function<int32_t(int64_t)>;  // S(n): n · dpiScale + 0.5, truncated
 

@@ -1,5 +1,7 @@
 #include "mascot/planes.h"
 
+#include <mutex>
+
 #include "base/clock.h"
 #include "base/config.h"
 #include "base/i18n.h"
@@ -13,7 +15,6 @@
 #include "mascot/mascot.h"
 #include "mascot/speech.h"
 #include "kit/paint.h"
-#include "team/courier.h"
 
 using namespace std::chrono_literals;
 
@@ -21,14 +22,15 @@ planeFlight flight;
 
 namespace {
 
-planeQueue planes;  // guarded by teamMu
+std::mutex planesMu;  // any thread queues, the effects window takes
+planeQueue planes;    // guarded by planesMu
 
 }  // namespace
 
-void queuePlane(const planeJob& job) {
+void queuePlane(const planeJob& job, const std::function<void(const std::string&, const std::string&)>& inbox) {
   {
-    std::lock_guard lk(teamMu);
-    queuePlaneJob(planes, job, [](const std::string& id, const std::string& from) { addInbox(id, from); });
+    std::lock_guard lk(planesMu);
+    queuePlaneJob(planes, job, inbox);
   }
   postEvent(msgPlaneQueued);
 }
@@ -38,7 +40,7 @@ bool planeActive() { return planeBusy(flight); }
 void startNextPlane() {
   bool started;
   {
-    std::lock_guard lk(teamMu);
+    std::lock_guard lk(planesMu);
     started = startPlaneFlight(flight, planes, steadyNow(), randBelow(2) == 1);
   }
   if (!started) return;

@@ -3,10 +3,14 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "mascot/fireworks.h"
 
-// Any thread: files the parcel in the inbox at once and queues its plane (at most three wait).
-void queuePlane(const planeJob& job);
+// Any thread: files the parcel through inbox (id, sender) at once and queues its plane (at most
+// three wait).
+void queuePlane(const planeJob& job, const std::function<void(const std::string&, const std::string&)>& inbox);
 
 // GUI thread, driven by the effects window.
 extern planeFlight flight;

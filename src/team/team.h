@@ -15,16 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "mascot/matelook.h"
+
 struct Config;
 struct wakeSignal;
-
-// How a team mate's mascot looks (keys "fur", "head", "neck", "back", "ph", "pb", "sp", "ti").
-struct teamLook {
-  std::string fur, head, neck, back;
-  std::vector<std::string> hat;   // drawn hat, 6 rows of 15; empty when none
-  std::vector<std::string> body;  // drawn body, 12 rows of 15; empty when none
-  std::string species, title;
-};
 
 // One member of the active team as the last sync saw it.
 struct teamMember {

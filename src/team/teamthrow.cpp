@@ -175,7 +175,7 @@ void receiveThrow(const teamEvent& e) {
       p.attID = job->attID;
       p.look = job->look;
       p.firework = job->firework;
-      queuePlane(p);
+      queuePlane(p, addInbox);
       return;
     }
     queueVisit(std::move(*job));
