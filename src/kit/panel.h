@@ -91,5 +91,8 @@ extern bool shieldUp;
 struct panelHooks {
   std::function<void()> refresh = [] {};    // colours, size, place and visibility again, and a repaint
   std::function<void()> closeMenu = [] {};  // the menu closes and gives the mouse back
+  // Which of panel, walker and visit window take the mouse, after the mascot moved or settled.
+  std::function<void()> applyClickThrough = [] {};
+  std::function<void()> releaseMouse = [] {};  // the shields go down
 };
 panelHooks& panelCalls();

@@ -23,7 +23,6 @@
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "kit/panel.h"
-#include "overlay/shield.h"
 
 using namespace std::chrono_literals;
 
@@ -81,7 +80,7 @@ void syncPetMode() {
       mascot.petPlaced = true;
       mascot.petNextAct = steadyNow() + 60s;
     }
-    applyClickThrough();
+    panelCalls().applyClickThrough();
     if (mascotFree() && walkerWnd) {
       placeWalkerAt(mascot.petPos);
       popupShow(walkerWnd);
@@ -89,7 +88,7 @@ void syncPetMode() {
     kickAnim();
   } else if (mascot.petPlaced) {
     mascot.petPlaced = false;
-    applyClickThrough();
+    panelCalls().applyClickThrough();
     if (mascot.activity == mascotActivity::home) popupHide(walkerWnd);
   }
   panelState.petModeApplied = c.petMode;

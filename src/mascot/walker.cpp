@@ -26,7 +26,6 @@
 #include "mascot/walkerlook.h"
 #include "mascot/windowplay.h"
 #include "media/music.h"
-#include "overlay/shield.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
 #include "kit/panel.h"
@@ -67,7 +66,7 @@ void endWalk() {
     mascot.hopAt = steadyNow();
     say(pick({"Bin wieder da!", "Das war schön!", "Frische Luft!"}), 2500ms);
   }
-  applyClickThrough();
+  panelCalls().applyClickThrough();
 }
 
 }  // namespace
@@ -115,7 +114,7 @@ void walkTo(const std::vector<pxPoint>& points, std::function<void(int32_t, int3
   mascot.perchIndex = -1;
   mascot.activity = mascotActivity::walking;
   popupShow(walkerWnd);
-  applyClickThrough();
+  panelCalls().applyClickThrough();
   kickAnim();
 }
 

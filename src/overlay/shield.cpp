@@ -126,6 +126,10 @@ void releaseMouse() {
   raiseUntilTick = panelState.tickCount + 12;
 }
 
+// Lower floors re-apply the click-through and give the mouse back through the panel's hooks.
+const bool mouseHooksWired = (panelCalls().applyClickThrough = applyClickThrough,
+                              panelCalls().releaseMouse = releaseMouse, true);
+
 void liftAboveOverlay() {
   const UINT f = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
   for (HWND w : {ballWnd, visitWnd, ladderUp ? ladderWnd : (HWND) nullptr, walkerWnd})

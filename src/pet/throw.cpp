@@ -19,7 +19,7 @@
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
-#include "overlay/shield.h"
+#include "kit/panel.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
@@ -72,8 +72,8 @@ void placeThrown() {
 }
 
 void letGoOfMouse() {
-  releaseMouse();
-  applyClickThrough();
+  panelCalls().releaseMouse();
+  panelCalls().applyClickThrough();
 }
 
 // The monitors, and the visible tops of the windows over them, as the throw sees them.
