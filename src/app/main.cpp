@@ -13,6 +13,7 @@
 #include "base/files.h"
 #include "base/wide.h"
 #include "win/guard.h"
+#include "app/figurewire.h"
 #include "app/msgwin.h"
 #include "app/news.h"
 #include "app/playwire.h"
@@ -238,6 +239,7 @@ int child(const std::vector<std::string>& args) {
   trayServices() = realTrayEnv();
   wireMascotHooks();
   wireAnimHooks();
+  wireFigureHooks();
   wirePlayHooks();
   toastCalls().flash = [](const std::string& text, uint32_t color) {
     if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(text, color);

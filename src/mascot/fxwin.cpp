@@ -9,11 +9,12 @@
 #include "win/mailbox.h"
 #include "win/sound.h"
 #include "win/win32.h"
-#include "game/adventure.h"
+#include "mascot/figurecalls.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/planes.h"
 #include "mascot/popup.h"
 #include "mascot/speech.h"
+#include "mascot/state.h"
 
 using namespace std::chrono_literals;
 
@@ -98,7 +99,7 @@ void drawFlying(HDC dc, const pixView& v, walkClock::time_point now, tileSet& ma
   marks.mark(drawPlane(dc, v, now, a));
   if (dc) GdiFlush();
   marks.mark(drawParcel(v, a));
-  marks.mark(drawAdventure(dc, v, now));
+  marks.mark(figureCalls().adventure(dc, v, now));
 }
 
 // The paint step: what the last paint drew goes, this frame comes; the kept pixels elsewhere

@@ -14,6 +14,7 @@
 #include "mascot/worldmon.h"
 #include "game/wardrobe.h"
 #include "mascot/feelings.h"
+#include "mascot/figurecalls.h"
 #include "mascot/ladder.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
@@ -25,11 +26,9 @@
 #include "mascot/walkdrive.h"
 #include "mascot/walkerlook.h"
 #include "mascot/windowplay.h"
-#include "media/music.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
 #include "kit/panel.h"
-#include "team/courier.h"
 
 using namespace std::chrono_literals;
 
@@ -198,6 +197,8 @@ void updateWalker() {
 
 namespace {
 
+void danceToMusic(petFX& fx, int& pose, int tick) { figureCalls().dance(fx, pose, tick); }
+
 // The frame's inputs: the configuration's few fields under one lock, the sessions only where the
 // figure shows them, and the stateful animations only where they show.
 walkerIn walkerFrameIn() {
@@ -225,7 +226,7 @@ walkerIn walkerFrameIn() {
   in.happyUntil = mascot.happyUntil;
   in.napping = pet.napping();
   in.tick = panelState.tickCount;
-  in.dance = danceFx;
+  in.dance = danceToMusic;
   if (mascot.activity == mascotActivity::grabbed) {
     in.grab.fx.still = true;
     pet.grabAnim(in.grab.fx, in.grab.pose, in.grab.frame);
@@ -275,8 +276,9 @@ void paintWalker(HDC dc, const walkerLook& look, int u) {
   } x{dc, look, u};
   d.overOutfit = [xp = &x](POINT body) {
     auto [dc, look, u] = *xp;
-    drawMyCarry(dc, body, u);
-    drawNotes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
+    const figureHooks& figure = figureCalls();
+    figure.carry(dc, body, u);
+    figure.notes(dc, body.x + 15 * u, body.y + 3 * u, std::max(1, u / 2));
     if (look.nightcap) {
       sprite(dc, body.x, body.y, u, 0, -5, nightcapRows, nightcapColors);
       petCalls().zzz(dc, body.x + 14 * u, body.y + 2 * u, u / 2 + 1);

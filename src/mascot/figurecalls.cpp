@@ -1,0 +1,6 @@
+#include "mascot/figurecalls.h"
+
+figureHooks& figureCalls() {
+  static figureHooks hooks;
+  return hooks;
+}
