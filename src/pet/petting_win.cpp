@@ -11,13 +11,13 @@
 #include "win/win32.h"
 #include "play/play.h"
 #include "kit/windows.h"
-#include "game/secrets.h"
 #include "mascot/feelings.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/pixeled.h"
 #include "kit/paint.h"
 #include "kit/panel.h"
 #include "pet/flavour.h"
+#include "pet/gesturecalls.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
@@ -82,7 +82,7 @@ void poke(bool busy) {
   petClock::time_point now = steadyNow();
   mascot.lastPetted = now;
   windowCalls().tourPetted();
-  secretPoke();
+  gestureCalls().poked();
   playSoundOpt("poke", false);
   mascot.hopAt = now;
   say(pickLine(busy ? pokeBusyLines : pokeLines), 2500ms);
@@ -93,8 +93,7 @@ void pet() {
   petClock::time_point now = steadyNow();
   mascot.lastPetted = now;
   windowCalls().tourPetted();
-  secretPet();
-  emoteShownByPet();
+  gestureCalls().stroked();
   setEmotion("heart", 1500ms);
   mascot.happyUntil = now + 1500ms;
   if (longerAgo(mascot.lastPetHeart, now, 280ms)) {

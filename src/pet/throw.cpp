@@ -13,19 +13,18 @@
 #include "mascot/worldmon.h"
 #include "play/achieve.h"
 #include "play/play.h"
-#include "game/secrets.h"
 #include "mascot/ladder.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/popup.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "kit/panel.h"
+#include "pet/gesturecalls.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
 #include "pet/stats.h"
 #include "pet/trashbin.h"
-#include "team/teamthrow.h"
 
 using namespace std::chrono_literals;
 using steadyClock = std::chrono::steady_clock;
@@ -93,7 +92,7 @@ vel2 grabVel() { return heldVelocity(grabSamples); }
 void followCursor() {
   POINT c{};
   GetCursorPos(&c);
-  secretSpinTrack(int(c.x), int(c.y));
+  gestureCalls().heldAt(int(c.x), int(c.y));
   thrown.x = double(c.x - mascot.walkerW / 2);
   thrown.y = double(c.y - 9 * walkUnit());
   placeThrown();
@@ -273,7 +272,7 @@ void updateThrow() {
     return mascot.binGag == binGagPhase::none && binCatches(pxFromRect(binRect), at.x, at.y, mascot.walkerW, u);
   };
   h.handOff = [&](bool toLeft, const flyer& at) {
-    return tryTeamThrowTraj(toLeft, trajText(at.y + mascot.walkerH / 2, at.vx, at.vy));
+    return gestureCalls().thrownOff(toLeft, at.y + mascot.walkerH / 2, at.vx, at.vy);
   };
   flightStep step = stepFlight(f, flightWorld{flightMonitors, ledges}, r, dt, h);
   thrown.x = f.x;

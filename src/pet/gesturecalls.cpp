@@ -1,0 +1,6 @@
+#include "pet/gesturecalls.h"
+
+gestureHooks& gestureCalls() {
+  static gestureHooks hooks;
+  return hooks;
+}
