@@ -16,6 +16,7 @@
 #include "app/figurewire.h"
 #include "app/msgwin.h"
 #include "app/news.h"
+#include "app/menuwire.h"
 #include "app/playwire.h"
 #include "app/tickwire.h"
 #include "win/secrets.h"
@@ -229,6 +230,7 @@ int child(const std::vector<std::string>& args) {
   hInstance = GetModuleHandleW(nullptr);
   registerClasses();
   wireWindowHooks();
+  wireMenuRows();
   createMainWindows();
 
   sessionState.onChange = [] {

@@ -19,11 +19,7 @@
 #include "bridge/state.h"
 #include "play/achieve.h"
 #include "kit/windows.h"
-#include "game/adventure.h"
 #include "play/items.h"
-#include "game/shopsign.h"
-#include "hub/hub.h"
-#include "hub/hubtricks.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
 #include "mascot/pet.h"
@@ -40,13 +36,7 @@
 #include "overlay/viewpage.h"
 #include "pet/ball.h"
 #include "pet/interact.h"
-#include "team/courier.h"
-#include "team/prank.h"
 #include "team/team.h"
-#include "team/teamboard.h"
-#include "team/teamcmd.h"
-#include "team/teamthrow.h"
-#include "team/teamwin.h"
 #include "web/feedback.h"
 #include "web/news.h"
 #include "web/update.h"
@@ -164,12 +154,12 @@ static std::string withTag(std::string text, const std::string& tag) {
 std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
   Config c = getCfg();
   std::vector<mItem> rows;
-  append(rows, newsSignMenuItems());
-  append(rows, shopSignMenuItems());
-  append(rows, guestMenuItems());
-  append(rows, awayMenuItems());
-  append(rows, adventureMenuItems());
-  if (c.petMode) append(rows, petMenuItems());
+  append(rows, providedRows(menuRows::newsSign));
+  append(rows, providedRows(menuRows::shopSign));
+  append(rows, providedRows(menuRows::guest));
+  append(rows, providedRows(menuRows::away));
+  append(rows, providedRows(menuRows::adventure));
+  if (c.petMode) append(rows, providedRows(menuRows::pet));
   bool finished = std::any_of(sessions.begin(), sessions.end(), [](const Session& s) {
     return s.Status == stInput || s.Status == stDone || s.Status == stError;
   });
@@ -190,7 +180,7 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
                           },
                           s.Label));
   }
-  append(rows, courierMenuItems());
+  append(rows, providedRows(menuRows::courier));
   std::string ready = pendingUpdateTag();
   if (!ready.empty())
     rows.push_back(selRow(withTag(L("Update %s jetzt installieren"), ready), colOk,
@@ -231,7 +221,7 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
       rows.push_back(std::move(m));
     }
   }
-  if (!c.petMode) append(rows, hubMenuItems());
+  if (!c.petMode) append(rows, providedRows(menuRows::hub));
   mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuState.page = "mascot"; });
   mascot.right = mascot.enter;
   rows.push_back(std::move(mascot));
@@ -287,7 +277,7 @@ std::vector<mItem> mascotMenuItems() {
     closeMenu();
     goSafe("news", [] { fetchNews("", true); });
   }));
-  rows.push_back(feedbackMenuItem());
+  append(rows, providedRows(menuRows::feedback));
   rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
                         [] {
                           closeMenu();
@@ -298,7 +288,7 @@ std::vector<mItem> mascotMenuItems() {
     rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
                           [] {
                             closeMenu();
-                            if (mascot.adventure == adventureKind::none) startAdventure(adventureKind::ufo);
+                            if (mascot.adventure == adventureKind::none) menuProviders().ufoTrip();
                           },
                           L("kurzer Ausflug zu den Aliens")));
   rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" + std::to_string(achTable.size()),
@@ -330,17 +320,9 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
     key = "menu-" + menuState.page;
     if (menuState.page == "view")
       rows = viewMenuItems();
-    else if (menuState.page == "board")
-      rows = boardMenuItems();
-    else if (menuState.page == "guest")
-      rows = guestSubMenu();
-    else if (menuState.page == "prank")
-      rows = prankMenuItems();
-    else if (menuState.page == "tricks")
-      rows = trickMenuItems();
     else if (menuState.page == "mascot")
       rows = mascotMenuItems();
-    else
+    else if (!providedPage(menuState.page, rows))
       rows = mainMenuItems(sessions);
   }
   if (key != menuState.key) {
@@ -536,13 +518,4 @@ void closeMenu() {
   applyClickThrough();
   releaseMouse();
   refresh();
-}
-
-mItem pageHeader(const std::string& title) {
-  mItem h;
-  h.kind = rowHeader;
-  h.text = title;
-  h.sub = L("← zurück");
-  h.color = colAccent;
-  return h;
 }

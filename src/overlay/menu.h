@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/panel.h"
+#include "kit/menu.h"
 
 struct Config;
 struct Session;
 struct Pending;
 struct painter;
-
-// The header of a sub-page with its way back.
-mItem pageHeader(const std::string& title);
 
 // Back to a closed menu on the main page with no key history; tests call it.
 void resetMenu();
@@ -36,7 +33,7 @@ std::string menuFooter();
 // Whether a menu identity belongs to a request page ("p" followed by a digit).
 bool isRequestKey(const std::string& key);
 
-// The main and mascot pages (built here; other pages come from their providers).
+// The main and mascot pages (built here; other pages and rows come from the registry, kit/menu.h).
 std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions);
 std::vector<mItem> mascotMenuItems();
 // The pet-mode switch of the mascot page: remembers the display mode while the pet is out.

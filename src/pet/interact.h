@@ -136,6 +136,5 @@ struct animHooks {
 };
 animHooks& animCalls();
 
-// Pet-mode rows, and the row that puts the news sign away while it is held up.
+// Pet-mode rows.
 std::vector<mItem> petMenuItems();
-std::vector<mItem> newsSignMenuItems();

@@ -7,18 +7,16 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "mascot/worldmon.h"
-#include "game/adventure.h"
-#include "hub/hub.h"
 #include "mascot/physwalk_win.h"
 #include "mascot/walker.h"
-#include "overlay/menu.h"
+#include "kit/menu.h"
 #include "kit/paint.h"
+#include "kit/windows.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
 #include "web/feedback.h"
-#include "web/news.h"
 
 using namespace std::chrono_literals;
 
@@ -72,17 +70,6 @@ void petQueueNews(const std::string& title, const std::vector<std::string>& line
   speech.newsSign = true;
 }
 
-std::vector<mItem> newsSignMenuItems() {
-  if (!getCfg().petMode || !signActive() || !speech.newsSign) return {};
-  return {selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
-                 [] {
-                   putSignAway();
-                   hideNews();
-                   closeMenu();
-                 },
-                 L("Alles Neue steht unter Einstellungen → Neuigkeiten"))};
-}
-
 namespace {
 
 mItem header(const std::string& text) {
@@ -115,7 +102,7 @@ std::vector<mItem> petMenuItems() {
   head.kind = rowText;
   head.color = colDim;
   head.text = name + " " + icon + " " + L(status);
-  if (std::string title = myTitleText(c); !title.empty()) head.text += "\n🏅 „" + title + "“";
+  if (std::string title = windowCalls().titleText(c); !title.empty()) head.text += "\n🏅 „" + title + "“";
   rows.push_back(head);
 
   rows.push_back(header(std::string("🧭 ") + L("Wohin?")));
@@ -124,7 +111,7 @@ std::vector<mItem> petMenuItems() {
                           [] {
                             stayPut(false);
                             say("Juhu, Freiheit!", 2500ms);
-                            closeMenu();
+                            panelCalls().closeMenu();
                           },
                           L("Pemmi darf wieder auf Entdeckungstour")));
   } else {
@@ -133,19 +120,19 @@ std::vector<mItem> petMenuItems() {
                             stayPut(true);
                             say(pickLine({"Okay, ich bleib hier!", "Ich rühr mich nicht vom Fleck.", "Mach ich!"}),
                                 2500ms);
-                            closeMenu();
+                            panelCalls().closeMenu();
                           },
                           L("bleibt genau hier sitzen")));
   }
   rows.push_back(selRow(std::string("👋 ") + L("Komm her"), 0,
                         [] {
-                          closeMenu();
+                          panelCalls().closeMenu();
                           petComeHere();
                         },
                         L("kommt zur Maus und läuft danach weiter")));
   rows.push_back(selRow(std::string("🎯 ") + L("Dort bleiben"), 0,
                         [] {
-                          closeMenu();
+                          panelCalls().closeMenu();
                           stayPut(true);
                           petComeHere();
                           say(pickLine({"Da ist mein neuer Platz!", "Okay, dort bleib ich."}), 2500ms);
@@ -153,27 +140,27 @@ std::vector<mItem> petMenuItems() {
                         L("kommt zur Maus und bleibt dort")));
   rows.push_back(selRow(std::string("🌍 ") + L("Spazieren gehen"), 0,
                         [] {
-                          closeMenu();
+                          panelCalls().closeMenu();
                           startWalk(true);
                         },
                         L("Runde über alle Monitore, dann zurück")));
   rows.push_back(header(std::string("💛 ") + L("Spielen")));
   rows.push_back(selRow(std::string("🤗 ") + L("Streicheln"), 0, [] {
-    closeMenu();
+    panelCalls().closeMenu();
     pet();
   }));
   rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, [] {
-    closeMenu();
+    panelCalls().closeMenu();
     dance();
   }));
   rows.push_back(selRow(std::string("👽 ") + L("UFO rufen"), 0x8CDCA0,
                         [] {
-                          closeMenu();
-                          if (mascot.adventure == adventureKind::none) startAdventure(adventureKind::ufo);
+                          panelCalls().closeMenu();
+                          if (mascot.adventure == adventureKind::none) menuProviders().ufoTrip();
                         },
                         L("kurzer Ausflug zu den Aliens")));
   for (mItem& r : needsMenuItems()) rows.push_back(std::move(r));
-  for (mItem& r : hubMenuItems()) rows.push_back(std::move(r));
-  rows.push_back(feedbackMenuItem());
+  for (mItem& r : providedRows(menuRows::hub)) rows.push_back(std::move(r));
+  for (mItem& r : providedRows(menuRows::feedback)) rows.push_back(std::move(r));
   return rows;
 }

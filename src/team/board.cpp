@@ -144,7 +144,7 @@ std::vector<mItem> boardMenuItems() {
   for (int i = 0; i < std::min<int>(5, int(entries.size())); i++) entryRow(i);
   if (auto [place, count] = myBoardRank(entries, me); place > 5) entryRow(place - 1);
   rows.push_back(selRow(L("Alle Plätze in den Einstellungen …"), colDim, [] {
-    closeMenu();
+    panelCalls().closeMenu();
     windowCalls().openSection("team");
   }));
   return rows;

@@ -14,7 +14,7 @@
 #include "base/wide.h"
 #include "bridge/toast.h"
 #include "mascot/mascot.h"
-#include "overlay/menu.h"
+#include "kit/menu.h"
 #include "kit/paint.h"
 #include "team/courier.h"
 #include "team/prank.h"
@@ -238,7 +238,7 @@ std::vector<mItem> courierMenuItems() {
   if (auto board = boardMenuEntry()) rows.push_back(*board);
   auto a = getAttach();
   auto toPost = [] {
-    closeMenu();
+    panelCalls().closeMenu();
     windowCalls().openSection("team");
   };
   if (!a)

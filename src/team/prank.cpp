@@ -133,7 +133,7 @@ std::vector<mItem> prankMenuItems() {
       for (const teamMember& m : online)
         rows.push_back(selRow("→ " + m.name, prankColour, [m] {
           sendPrank(m);
-          closeMenu();
+          panelCalls().closeMenu();
         }));
     }
   } else {

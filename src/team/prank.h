@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "overlay/menu.h"
+#include "kit/menu.h"
 
 struct Config;
 struct teamLook;

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "overlay/menu.h"
+#include "kit/menu.h"
 
 struct painter;
 struct teamMember;

@@ -9,7 +9,7 @@
 #include "base/random.h"
 #include "bridge/toast.h"
 #include "mascot/speech.h"
-#include "overlay/menu.h"
+#include "kit/menu.h"
 #include "team/team.h"
 #include "team/teamthrow.h"
 #include "team/teamwin.h"
@@ -40,7 +40,7 @@ void guestSay(const std::string& line) {
 std::function<void()> then(std::function<void()> fn) {
   return [fn = std::move(fn)] {
     fn();
-    closeMenu();
+    panelCalls().closeMenu();
   };
 }
 

@@ -17,7 +17,7 @@
 #include "mascot/worldmon.h"
 #include "kit/windows.h"
 #include "play/funapi.h"
-#include "overlay/menu.h"
+#include "kit/menu.h"
 #include "overlay/theme.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
@@ -366,7 +366,7 @@ int hubFeedbackButton(pagePainter& p, const RECT& card, int right) {
 mItem feedbackMenuItem() {
   return selRow(std::string("💬 ") + L("Feedback senden"), 0,
                 [] {
-                  closeMenu();
+                  panelCalls().closeMenu();
                   openFeedback();
                 },
                 L("Fehler melden oder eine Idee schicken"));

@@ -12,7 +12,10 @@
 #include "bridge/state.h"
 #include "bridge/toast.h"
 #include "kit/paint.h"
+#include "kit/panel.h"
+#include "mascot/speech.h"
 #include "overlay/theme.h"
+#include "pet/petbubble.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
@@ -73,6 +76,17 @@ void hideNews() {
     newsUntil.reset();
   }
   sessionState.changed();
+}
+
+std::vector<mItem> newsSignMenuItems() {
+  if (!getCfg().petMode || !signActive() || !speech.newsSign) return {};
+  return {selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
+                 [] {
+                   putSignAway();
+                   hideNews();
+                   panelCalls().closeMenu();
+                 },
+                 L("Alles Neue steht unter Einstellungen → Neuigkeiten"))};
 }
 
 int renderNews(const painter& p, int x, int y, int w) {

@@ -1,5 +1,6 @@
-// Release news: the card in the panel (also used by site notices and the shop's sign), and the
-// notes of the running version fetched from the release service or, second, from GitHub.
+// Release news: the card in the panel (also used by site notices and the shop's sign), the menu
+// row that puts the pet's news sign away, and the notes of the running version fetched from the
+// release service or, second, from GitHub.
 #pragma once
 #include <chrono>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+struct mItem;
 struct painter;
 
 // What the card shows: a title (tag) and its lines.
@@ -22,6 +24,8 @@ void showNews(const std::string& title, const std::vector<std::string>& lines, s
 bool getNews(newsItem& out);
 // Hides the card at once.
 void hideNews();
+// In pet mode the row that puts the sign away while it shows the news; none otherwise.
+std::vector<mItem> newsSignMenuItems();
 // The card at (x, y), w wide; its height and the gap below it, or 0 when no card shows.
 int renderNews(const painter& p, int x, int y, int w);
 

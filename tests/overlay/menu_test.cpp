@@ -7,6 +7,7 @@
 
 #include <mutex>
 
+#include "app/menuwire.h"
 #include "base/config.h"
 #include "win/tables.h"
 #include "win/win32.h"
@@ -36,6 +37,7 @@ struct MenuFixture : ::testing::Test {
     paintkit::useFixedClock();
     paintkit::clearTable();
     setWallClock([this] { return now; });
+    wireMenuRows();  // the providers' rows and pages as in the program
     resetMenu();
     menuState.open = true;  // no message window here: nothing to register
   }
@@ -486,6 +488,22 @@ TEST_F(MenuFixture, FooterHint) {
   EXPECT_EQ(menuState.sel, -1);
   press(103);  // Left still leads back
   EXPECT_EQ(menuState.page, "main");
+}
+
+// A sub-page is shown by the name its provider registered; a name nobody provides shows the main page.
+TEST_F(MenuFixture, ProvidedPagesByName) {
+  menuProviders().pages["probe"] = [] {
+    return std::vector<mItem>{pageHeader("Probe"), selRow("Eins", 0, [] {}), selRow("Zwei", 0, [] {})};
+  };
+  menuState.page = "probe";
+  build();
+  EXPECT_EQ(menuState.key, "menu-probe");
+  EXPECT_EQ(selectableTexts(), (std::vector<std::string>{"Eins", "Zwei"}));
+  menuProviders().pages.erase("probe");
+  build();
+  EXPECT_EQ(menuState.key, "menu-probe");
+  auto rows = selectableTexts();
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "Maskottchen  ›"), rows.end()) << "the main page instead";
 }
 
 TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "app/menuwire.h"
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "overlay/menu.h"
@@ -568,6 +569,7 @@ TEST_F(PanelTest, StatusLineRules) {
 
 // A play state of the wrong types (a damaged or foreign config.json) still draws the pet menu.
 TEST_F(PanelTest, PetMenuDrawsWithWrongTypedPlayState) {
+  wireMenuRows();  // the pet's and the hub's rows read the play state
   const char* states[] = {R"({"coins":"lots"})", R"({"coins":1e300,"streak":[1]})", R"({"coins":null,"streak":{}})",
                           R"({"coins":18446744073709551615,"streak":-3})", R"("lots")"};
   for (const char* st : states) {

@@ -1,16 +1,19 @@
 // The pet's menu rows by name, walk and stay state, and the row that puts the news sign away.
 #include <gtest/gtest.h>
 
+#include "app/menuwire.h"
 #include "base/config.h"
 #include "win/tables.h"
 #include "mascot/walker.h"
 #include "overlay/menu.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
+#include "web/news.h"
 
 namespace {
 
 struct PetMenu : ::testing::Test {
+  void SetUp() override { wireMenuRows(); }  // the hub's and the feedback rows as in the program
   void use(const std::function<void(Config&)>& change) {
     Config c = defaultConfig();
     c.petMode = true;
