@@ -16,7 +16,7 @@
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "settings/settings.h"

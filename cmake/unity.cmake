@@ -32,7 +32,7 @@ set(ORVISK_UNITY_ALONE
   src/media/mediaosd.cpp src/media/mediawin.cpp src/media/music.cpp src/overlay/holdkey.cpp
   src/overlay/menu.cpp src/overlay/mirrors.cpp src/overlay/netwatch.cpp src/overlay/panelmouse.cpp
   src/overlay/panelpaint.cpp
-  src/overlay/requests.cpp src/overlay/shield.cpp src/kit/paint.cpp src/overlay/theme.cpp
+  src/overlay/requests.cpp src/overlay/shield.cpp src/kit/paint.cpp src/kit/theme.cpp
   src/overlay/ui.cpp src/overlay/view.cpp src/overlay/viewpage.cpp src/pet/ball.cpp src/pet/flavour_win.cpp
   src/pet/flight.cpp src/pet/interact.cpp src/pet/lucky.cpp src/pet/needs.cpp src/pet/petbubble.cpp
   src/pet/petmenu.cpp src/pet/petting.cpp src/pet/petting_win.cpp src/pet/reactions_win.cpp src/pet/sleep.cpp

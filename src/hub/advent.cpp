@@ -21,7 +21,7 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/interact.h"
 #include "settings/pages.h"
 #include "settings/settings.h"

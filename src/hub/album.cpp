@@ -9,7 +9,7 @@
 #include "hub/collection.h"
 #include "hub/preview.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 
 using nlohmann::json;
 

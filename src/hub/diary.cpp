@@ -16,7 +16,7 @@
 #include "hub/hubdraw.h"
 #include "hub/hubstate.h"
 #include "hub/recap.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settings.h"
 
 using nlohmann::json;

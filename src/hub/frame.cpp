@@ -43,7 +43,7 @@
 #include "hub/ward.h"
 #include "hub/wheel.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/flavour.h"
 #include "settings/settings.h"
 #include "settings/tour.h"

@@ -24,7 +24,7 @@
 #include "itemart/room.h"
 #include "mascot/breeds.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
 

@@ -22,7 +22,7 @@
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "overlay/menu.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/lucky.h"
 #include "settings/settings.h"

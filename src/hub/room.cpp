@@ -29,7 +29,7 @@
 #include "hub/wheel.h"
 #include "hub/shop.h"
 #include "hub/rarity.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settings.h"
 
 using nlohmann::json;

@@ -19,7 +19,7 @@
 #include "hub/hubdraw.h"
 #include "hub/rarity.h"
 #include "hub/world.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/pages.h"
 
 using nlohmann::json;

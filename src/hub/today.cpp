@@ -18,7 +18,7 @@
 #include "hub/preview.h"
 #include "hub/rarity.h"
 #include "itemart/db.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "win/tables.h"
 
 std::string dailySel;

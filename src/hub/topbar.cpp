@@ -19,7 +19,7 @@
 #include "hub/wheel.h"
 #include "hub/world.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settings.h"
 #include "web/feedback.h"
 

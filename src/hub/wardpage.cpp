@@ -25,7 +25,7 @@
 #include "mascot/breeds.h"
 #include "mascot/state.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"

@@ -13,7 +13,7 @@
 #include "play/play.h"
 #include "hub/hub.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/interact.h"
 #include "pet/needrules.h"
 #include "pet/needs.h"

@@ -13,7 +13,7 @@
 #include "play/play.h"
 #include "mascot/petcalls.h"
 #include "mascot/speech.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 
 namespace {
 

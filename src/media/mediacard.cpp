@@ -12,7 +12,7 @@
 #include "media/music.h"
 #include "play/items.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "kit/panel.h"
 #include "win/tables.h"
 #include "win/win32.h"

@@ -9,7 +9,7 @@
 #include "media/mediaosd.h"
 #include "media/music.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"

@@ -12,7 +12,7 @@
 #include "overlay/holdkey.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 
 std::string captureTarget = "main";

@@ -16,7 +16,7 @@
 #include "overlay/menu.h"
 #include "overlay/panelmouse.h"
 #include "overlay/shield.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"
 #include "pet/interact.h"

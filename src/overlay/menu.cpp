@@ -31,7 +31,7 @@
 #include "overlay/requests.h"
 #include "overlay/shield.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"
 #include "pet/ball.h"

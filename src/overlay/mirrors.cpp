@@ -10,7 +10,7 @@
 #include "mascot/worldmon.h"
 #include "overlay/panelpaint.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 

@@ -21,7 +21,7 @@
 #include "overlay/grabkey.h"
 #include "overlay/shield.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"

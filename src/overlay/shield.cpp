@@ -18,7 +18,7 @@
 #include "overlay/menu.h"
 #include "overlay/panelmouse.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/ball.h"
 #include "pet/interact.h"

@@ -25,7 +25,7 @@
 #include "overlay/shield.h"
 #include "kit/paint.h"
 #include "kit/windows.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/view.h"
 #include "overlay/viewpage.h"
 #include "pet/interact.h"

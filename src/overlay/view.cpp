@@ -36,7 +36,7 @@
 #include "overlay/headlook.h"
 #include "overlay/menu.h"
 #include "overlay/shield.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"
 #include "pet/interact.h"

@@ -22,7 +22,7 @@
 #include "media/mediawin.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
 #include "settings/settings.h"

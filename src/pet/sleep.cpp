@@ -9,7 +9,7 @@
 #include "mascot/itemdraw.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/flavour.h"
 
 const std::vector<std::string> nightcapSprite{"...........WW..", "..........BWW..", "........BBB....",

@@ -13,7 +13,7 @@
 #include "bridge/oauth.h"
 #include "bridge/usage.h"
 #include "mascot/deco.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/pages.h"
 
 std::string usageStateText(bool have, bool stale, const std::string& err) {

@@ -7,7 +7,7 @@
 #include "win/secrets.h"
 #include "win/win32.h"
 #include "overlay/menu.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/viewpage.h"
 #include "settings/pages.h"
 #include "settings/tour.h"

@@ -3,7 +3,7 @@
 #include "base/i18n.h"
 #include "base/text.h"
 #include "win/tables.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "win/win32.h"
 #include "play/achieve.h"
 #include "pet/stats.h"

@@ -11,7 +11,7 @@
 #include "mascot/mascot.h"
 #include "media/mediaosd.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"
 #include "pet/interact.h"

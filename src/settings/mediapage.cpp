@@ -9,7 +9,7 @@
 #include "win/win32.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/pages.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/pages.h"
 #include "web/mobile.h"
 #include "web/webclient.h"

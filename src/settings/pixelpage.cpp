@@ -12,7 +12,7 @@
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/interact.h"
 #include "settings/pages.h"
 

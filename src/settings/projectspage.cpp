@@ -7,7 +7,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/mascot.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
 

@@ -31,7 +31,7 @@
 #include "mascot/mascot.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "settings/pages.h"
 #include "base/version.h"

@@ -19,7 +19,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "settings/settings.h"
 

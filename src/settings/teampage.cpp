@@ -13,7 +13,7 @@
 #include "mascot/mascot.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/interact.h"
 #include "pet/sleep.h"
 #include "settings/pages.h"

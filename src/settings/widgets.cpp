@@ -8,7 +8,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settingsui.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/text.h"
 #include "bridge/state.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settingsui.h"
 #include "team/teamboard.h"
 #include "team/teamstate.h"

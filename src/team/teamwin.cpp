@@ -24,7 +24,7 @@
 #include "mascot/state.h"
 #include "mascot/worldmon.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "team/courier.h"
 #include "team/teamcmd.h"
 #include "team/teamthrow.h"

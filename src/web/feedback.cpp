@@ -18,7 +18,7 @@
 #include "kit/windows.h"
 #include "play/funapi.h"
 #include "kit/menu.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pet/flavour.h"
 #include "pet/interact.h"
 

@@ -16,6 +16,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/mood.h"
+#include "kit/theme.h"
 #include "web/webclient.h"
 
 using namespace std::chrono_literals;

@@ -243,8 +243,8 @@ TEST(I18n, TablesAgreeOnEveryText) {
   EXPECT_TRUE(twice.empty()) << "German texts a table holds twice:\n" << twice;
 }
 
-#if __has_include("overlay/theme.h")
-#include "overlay/theme.h"
+#if __has_include("kit/theme.h")
+#include "kit/theme.h"
 
 // Names the settings and menus show from the panel's tables.
 TEST(I18n, ShownTablesHaveEnglish) {

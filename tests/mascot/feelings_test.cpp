@@ -8,7 +8,7 @@
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "pet/interact.h"

@@ -19,7 +19,7 @@
 #include "media/mediawin.h"
 #include "media/music.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"
 #include "support/pngio.h"

@@ -19,7 +19,7 @@
 #include "media/music.h"
 #include "overlay/menu.h"
 #include "overlay/requests.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settings.h"
 #include "win/mailbox.h"
 #include "paintkit.h"

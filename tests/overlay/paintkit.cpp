@@ -1,7 +1,7 @@
 #include "paintkit.h"
 
 #include "win/tables.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 
 namespace paintkit {
 

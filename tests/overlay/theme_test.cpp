@@ -3,7 +3,7 @@
 
 #include "win/tables.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "paintkit.h"
 
 using testsupport::Canvas;

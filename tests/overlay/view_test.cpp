@@ -12,7 +12,7 @@
 #include "overlay/menu.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
 #include "paintkit.h"

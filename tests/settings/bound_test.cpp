@@ -7,7 +7,7 @@
 
 #include "base/config.h"
 #include "kit.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "pagerig.h"
 #include "settings/settingsui.h"
 #include "support/cfgscope.h"

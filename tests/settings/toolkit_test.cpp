@@ -6,7 +6,7 @@
 #include "win/tables.h"
 #include "kit.h"
 #include "kit/paint.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settingsui.h"
 
 using namespace setkit;

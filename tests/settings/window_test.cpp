@@ -14,7 +14,7 @@
 #include "win/win32.h"
 #include "overlay/ui.h"
 #include "kit.h"
-#include "overlay/theme.h"
+#include "kit/theme.h"
 #include "settings/settings.h"
 #include "support/pngio.h"
 #include "support/support.h"

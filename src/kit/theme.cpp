@@ -1,4 +1,4 @@
-#include "overlay/theme.h"
+#include "kit/theme.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "kit/paint.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 
 const std::vector<themeRow> themeTable = {
     {"dark", "Dunkel", 0x15171C, 0x20232A, 0x28324A, 0xE4ECF6, 0x96A0B0, 0x6A707D, 0x383E4E},
