@@ -23,7 +23,6 @@
 #include "mascot/walker.h"
 #include "kit/panel.h"
 #include "kit/paint.h"
-#include "overlay/ui.h"
 #include "pet/interact.h"
 #include "pet/lucky.h"
 #include "pet/petbubble.h"
@@ -199,7 +198,7 @@ void hidePetForAdventure(bool hide) {
     else
       popupShow(walkerWnd);
   }
-  refresh();
+  panelCalls().refresh();
 }
 
 void updateAdventure() {
@@ -230,7 +229,7 @@ void updateAdventure() {
   showFX();
   for (advEvent e : advStep(mascot, now)) apply(e, now);
   updateUFOFly();
-  refresh();
+  panelCalls().refresh();
 }
 
 void ufoKeep() {

@@ -12,7 +12,7 @@
 #include "bridge/state.h"
 #include "mascot/pixeled.h"
 #include "kit/paint.h"
-#include "overlay/ui.h"
+#include "kit/panel.h"
 
 namespace {
 

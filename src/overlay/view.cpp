@@ -11,7 +11,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/chats.h"
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 #include "overlay/attention.h"
 #include "bridge/diff.h"
 #include "bridge/mood.h"

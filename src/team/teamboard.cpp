@@ -9,7 +9,7 @@
 #include "base/i18n.h"
 #include "game/wardrobe.h"
 #include "mascot/mascot.h"
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
 #include "kit/panel.h"

@@ -3,7 +3,7 @@
 #include "accountenv.h"
 #include "win/tables.h"
 #include "bridge/chats.h"
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 
 using fakes::FakeReply;
 using std::chrono::minutes;

@@ -4,7 +4,7 @@
 #include "base/config.h"
 #include "win/tables.h"
 #include "bridge/chats.h"
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 #include "kit/paint.h"
 #include "support/canvas.h"
 #include "support/cfgscope.h"

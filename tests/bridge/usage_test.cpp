@@ -4,7 +4,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "app/msgwin.h"
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 
 using nlohmann::json;
 using testsupport::readFile;

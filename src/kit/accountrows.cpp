@@ -1,4 +1,4 @@
-#include "overlay/accountrows.h"
+#include "kit/accountrows.h"
 
 #include <cmath>
 #include <ctime>
