@@ -34,7 +34,7 @@
 #include "hub/ward.h"
 #include "hub/wheel.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 using namespace std::chrono;
 

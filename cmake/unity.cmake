@@ -38,7 +38,7 @@ set(ORVISK_UNITY_ALONE
   src/pet/petmenu.cpp src/pet/petting.cpp src/pet/petting_win.cpp src/pet/reactions_win.cpp src/pet/sleep.cpp
   src/pet/stats.cpp src/pet/throw.cpp src/pet/trashbin.cpp src/pet/tricks.cpp src/pet/ufofly.cpp
   src/settings/advanced.cpp src/settings/channel.cpp src/settings/exportimport.cpp src/settings/look.cpp
-  src/settings/mascotpage.cpp src/settings/pixelpage.cpp src/settings/settings.cpp src/settings/settingsui.cpp
+  src/settings/mascotpage.cpp src/settings/pixelpage.cpp src/settings/settings.cpp src/kit/pagekit.cpp
   src/settings/teampage.cpp src/settings/tour.cpp src/team/board.cpp src/team/courier.cpp
   src/team/courierview.cpp src/team/look.cpp src/team/prank.cpp src/team/sync.cpp src/team/teamops.cpp
   src/team/teamthrow.cpp src/team/teamwin.cpp src/web/account.cpp src/web/feedback.cpp src/web/mobile.cpp

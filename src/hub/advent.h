@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/clock.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 struct playOutcome;

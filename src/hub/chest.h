@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

@@ -10,7 +10,7 @@
 #include "hub/chest.h"
 #include "hub/wheel.h"
 #include "hub/ward.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

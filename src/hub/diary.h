@@ -11,7 +11,7 @@
 
 #include "base/text.h"
 #include "base/clock.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 // One day of the diary, read by type from the service's reply.
 struct diaryDay {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hub/hubstate.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "team/teamwin.h"
 
 struct Config;

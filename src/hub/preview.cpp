@@ -13,7 +13,7 @@
 #include "pet/interact.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "win/tables.h"
 
 namespace {

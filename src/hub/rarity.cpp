@@ -11,7 +11,7 @@
 #include "itemart/db.h"
 #include "mascot/walkdrive.h"
 #include "kit/paint.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 namespace {
 // Fixed colour and text colour of each tier, in rank order (play/rarity.h). Live colours of legend,

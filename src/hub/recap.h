@@ -10,7 +10,7 @@
 
 #include "base/clock.h"
 #include "hub/diary.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/text.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

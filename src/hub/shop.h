@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "hub/ward.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hub/hubstate.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

@@ -17,7 +17,7 @@
 #include "base/clock.h"
 #include "base/config.h"
 #include "hub/hubstate.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 namespace itemart {
 struct Item;

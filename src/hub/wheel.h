@@ -9,7 +9,7 @@
 
 #include "base/clock.h"
 #include "hub/hubstate.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

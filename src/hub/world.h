@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/text.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 

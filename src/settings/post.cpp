@@ -11,7 +11,7 @@
 #include "base/wide.h"
 #include "bridge/toast.h"
 #include "settings/pages.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "team/courier.h"
 #include "team/team.h"
 #include "web/update.h"

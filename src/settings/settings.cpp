@@ -81,10 +81,6 @@ const section* findSection(const std::string& key) {
   return nullptr;
 }
 
-void invalidateSettings() {
-  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
-}
-
 void switchSection(panelCtx& c, const std::string& key) {
   c.section = key;
   c.scroll = 0;
@@ -128,13 +124,6 @@ void settingsFlash(const std::string& text, uint32_t color) {
 void drawSettingsFlash(HDC dc) { drawFlash(ctx(), ctx().toast, dc, ctx().now()); }
 
 // ============================================================== search state
-
-std::string editText(HWND h) {
-  std::wstring buf(4100, L'\0');
-  int n = GetWindowTextW(h, buf.data(), int(buf.size()));
-  buf.resize(std::max(0, n));
-  return trimSpace(u8(buf));
-}
 
 void clearSearch() {
   panelCtx& c = ctx();

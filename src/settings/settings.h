@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "win/mailbox.h"
 
 struct Config;
@@ -35,8 +35,6 @@ const section* findSection(const std::string& key);
 
 // Opens the settings window on that section ("" = the last one shown), or brings it up.
 void openSettingsSection(const std::string& key);
-// Repaints the whole window when it is open.
-void invalidateSettings();
 // The team section's edit fields are rebuilt; repaints when open.
 void onTeamChanged();
 // A 2.8 s toast at the bottom of the open settings window; dropped while it is closed.
@@ -47,8 +45,6 @@ void drawSettingsFlash(HDC dc);
 using flashWaitFn = std::function<void(std::function<void()> after)>;
 void setFlashWait(flashWaitFn fn);
 
-// The text of a native edit, trimmed (at most 4100 UTF-16 units are read).
-std::string editText(HWND h);
 // Clears the query and the search field, drops the index, repaints.
 void clearSearch();
 // Opens a section scrolled to the row or card of that label, highlighted for 2.6 s; clears the search.

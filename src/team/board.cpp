@@ -9,7 +9,7 @@
 #include "bridge/state.h"
 #include "kit/paint.h"
 #include "kit/theme.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "team/teamboard.h"
 #include "team/teamstate.h"
 #include "win/tables.h"

@@ -19,7 +19,7 @@
 #include "bridge/mood.h"
 #include "kit/paint.h"
 #include "pet/sleep.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "team/team.h"
 #include "web/update.h"
 #include "win/guard.h"

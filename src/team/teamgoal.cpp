@@ -12,7 +12,7 @@
 #include "pet/itemnames.h"
 #include "play/play.h"
 #include "hub/world.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "team/team.h"
 #include "win/device.h"
 #include "win/mailbox.h"

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 struct Config;
 struct mItem;

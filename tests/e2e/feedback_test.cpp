@@ -10,7 +10,7 @@
 #include "win/mailbox.h"
 #include "fakes/fakeplay.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/input.h"
 #include "support/pngio.h"

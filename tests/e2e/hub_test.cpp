@@ -24,7 +24,7 @@
 #include "hub/ward.h"
 #include "hub/wire.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/input.h"
 #include "support/pngio.h"

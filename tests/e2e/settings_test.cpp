@@ -18,7 +18,7 @@
 #include "fakes/fakeaccount.h"
 #include "fakes/fakeservice.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/hookclient.h"
 #include "support/input.h"

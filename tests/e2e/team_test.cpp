@@ -14,7 +14,7 @@
 
 #include "base/config.h"
 #include "settings/settings.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/hookclient.h"
 #include "support/input.h"

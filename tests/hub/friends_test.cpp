@@ -15,7 +15,7 @@
 #include "hub/wheelseam.h"
 #include "settings/settings.h"
 #include "team/teamwin.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "win/clipboard.h"
 #include "support/canvas.h"
 

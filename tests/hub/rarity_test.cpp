@@ -9,7 +9,7 @@
 #include "hub/rarity.h"
 #include "itemart/db.h"
 #include "kit/paint.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/heldclock.h"
 

@@ -9,7 +9,7 @@
 #include "kit.h"
 #include "kit/theme.h"
 #include "pagerig.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/cfgscope.h"
 #include "support/support.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 
 namespace setkit {

@@ -18,7 +18,7 @@
 #include "base/config.h"
 
 #include "kit.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/support.h"
 

@@ -7,7 +7,7 @@
 #include "kit.h"
 #include "kit/paint.h"
 #include "kit/theme.h"
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 using namespace setkit;
 

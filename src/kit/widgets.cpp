@@ -1,5 +1,7 @@
 // Panel widgets and the preview miniatures. Each draws from its arguments and the hover position,
 // registers its hit regions and keeps no state of its own.
+#include "kit/widgets.h"
+
 #include <algorithm>
 
 #include "base/config.h"
@@ -9,7 +11,6 @@
 #include "win/win32.h"
 #include "kit/paint.h"
 #include "kit/theme.h"
-#include "settings/settingsui.h"
 
 namespace {
 

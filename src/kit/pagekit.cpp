@@ -8,7 +8,7 @@
 //   managed edit controls
 //   configuration from a page
 //   the flash
-#include "settings/settingsui.h"
+#include "kit/widgets.h"
 
 #include <commctrl.h>
 
@@ -16,12 +16,13 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
+#include "base/text.h"
+#include "win/mailbox.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "kit/paint.h"
+#include "kit/panel.h"
 #include "kit/theme.h"
-#include "overlay/ui.h"
-#include "settings/settings.h"
 
 // ============================================================== fonts and small helpers
 
@@ -510,6 +511,13 @@ editBackend winEditBackend(HWND parent) {
   return b;
 }
 
+std::string editText(HWND h) {
+  std::wstring buf(4100, L'\0');
+  int n = GetWindowTextW(h, buf.data(), int(buf.size()));
+  buf.resize(std::max(0, n));
+  return trimSpace(u8(buf));
+}
+
 std::string editTextOf(const panelCtx& c, const std::string& key) {
   auto it = c.editFields.find(key);
   if (it == c.editFields.end() || !it->second.hwnd || !c.edits.text) return "";
@@ -529,8 +537,12 @@ void applyCfg(const std::function<void(Config&)>& change, cfgSave when) {
       },
       when);
   if (fontChanged) makeFonts();
-  refresh();
+  panelCalls().refresh();
   invalidateSettings();
+}
+
+void invalidateSettings() {
+  if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
 }
 
 // ============================================================== the flash

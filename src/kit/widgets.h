@@ -90,6 +90,8 @@ struct editBackend {
 };
 // The real one: children of parent, in setFontNormal.
 editBackend winEditBackend(HWND parent);
+// The text of a native edit, trimmed (at most 4100 UTF-16 units are read).
+std::string editText(HWND h);
 
 // One findable item of the search index.
 struct searchEntry {
@@ -265,6 +267,8 @@ bool editChanged(panelCtx& c, HWND h, const std::string& text);
 // once, or with cfgSave::later by the release that ends a drag. Then the fonts are rebuilt when
 // the font changed, and the panel and the settings window repaint.
 void applyCfg(const std::function<void(Config&)>& change, cfgSave when = cfgSave::now);
+// Repaints the whole settings window when it is open.
+void invalidateSettings();
 
 // ---- widgets (draw and register their regions in one call) ----
 using keyAction = std::function<void(const std::string&)>;
