@@ -42,12 +42,6 @@ std::vector<playQuest> questsOf(const Config& c) {
   return out;
 }
 
-void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction) {
-  roundRect(dc, l, t, r, b, sc(5), setCtl, noColor, 0);
-  int fw = int((r - l) * std::clamp(fraction, 0.0f, 1.0f));
-  if (fw > 3) roundRect(dc, l, t, l + fw, b, sc(5), colour, noColor, 0);
-}
-
 // ============================================================== quests
 
 void worldQuestList(pagePainter& p, const Config& c) {

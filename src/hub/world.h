@@ -24,9 +24,6 @@ struct playQuest {
 // objects are skipped, fields of the wrong type read as zero.
 std::vector<playQuest> questsOf(const Config& c);
 
-// A rounded bar: the track, and the filled part only when wider than 3 pixels.
-void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction);
-
 void worldQuestList(pagePainter& p, const Config& c);
 void worldNeedsCard(pagePainter& p, const Config& c);
 void worldStreakCard(pagePainter& p, const Config& c);

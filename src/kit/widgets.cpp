@@ -359,6 +359,12 @@ void miniBar(HDC dc, int left, int top, int width, int height, COLORREF colour, 
     roundRect(dc, left, top, left + width, top + height, height, colour, noColor, 0);
 }
 
+void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction) {
+  roundRect(dc, l, t, r, b, sc(5), setCtl, noColor, 0);
+  int fw = int((r - l) * std::clamp(fraction, 0.0f, 1.0f));
+  if (fw > 3) roundRect(dc, l, t, l + fw, b, sc(5), colour, noColor, 0);
+}
+
 // ============================================================== previews
 
 void drawStyleMini(HDC dc, int l, int t, int r, int b, const std::string& style, COLORREF bg, COLORREF card,

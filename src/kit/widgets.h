@@ -327,6 +327,8 @@ void optionGrid(pagePainter& p, const std::vector<std::string>& keys, const labe
                 const std::function<void(HDC, const RECT&, const std::string&)>& preview,
                 keyAction action);
 void miniBar(HDC dc, int left, int top, int width, int height, COLORREF colour, bool square);
+// A rounded bar: the track, and the filled part only when wider than 3 pixels.
+void progressBar(HDC dc, int32_t l, int32_t t, int32_t r, int32_t b, COLORREF colour, float fraction);
 
 // ---- previews ----
 void drawStyleMini(HDC dc, int l, int t, int r, int b, const std::string& style, COLORREF bg, COLORREF card,

@@ -11,7 +11,6 @@
 #include "bridge/state.h"
 #include "pet/itemnames.h"
 #include "play/play.h"
-#include "hub/world.h"
 #include "kit/widgets.h"
 #include "team/team.h"
 #include "win/device.h"
