@@ -20,7 +20,7 @@
 #include "pet/interact.h"
 #include "pet/lucky.h"
 #include "pet/petbubble.h"
-#include "settings/settings.h"
+#include "kit/widgets.h"
 #include "web/news.h"
 
 using nlohmann::json;

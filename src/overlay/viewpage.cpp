@@ -25,7 +25,7 @@
 #include "kit/theme.h"
 #include "overlay/ui.h"
 #include "pet/interact.h"
-#include "settings/settings.h"
+#include "kit/widgets.h"
 #include "team/team.h"
 #include "team/teamwin.h"
 #include "web/update.h"

@@ -16,7 +16,7 @@
 #include "pet/interact.h"
 #include "pet/needs.h"
 #include "pet/petbubble.h"
-#include "web/feedback.h"
+#include "kit/widgets.h"
 
 using namespace std::chrono_literals;
 
