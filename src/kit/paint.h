@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/colour.h"
+
 extern HFONT fontTitle, fontBold, fontNormal, fontSmall, fontMono;
 extern int lineTitle, lineBold, lineNormal, lineSmall, lineMono;
 
@@ -72,8 +74,6 @@ int lineOf(HFONT font);
 
 // f parts of a and 1 - f parts of b in each channel, truncated.
 COLORREF blend(COLORREF a, COLORREF b, double f);
-// 0xRRGGBB as COLORREF (0x00BBGGRR) and back: the swap is its own inverse.
-inline uint32_t rgbOfRef(uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
 // "#RRGGBB" or "RRGGBB" (blanks around ignored, either case) as COLORREF; def otherwise.
 COLORREF hexCol(const std::string& text, COLORREF def);
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "kit/paint.h"
+#include "base/colour.h"
 
 // =====================================================================================
 // plain walks
