@@ -118,7 +118,8 @@ struct HubDesk {
     svc.setCatalog(fakes::FakeReply::json(200, catalogue));
     svc.setState(state);
     p.env["ORVISK_WEB_SERVICE"] = svc.base();
-    writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"port\": " +
+    // The tour has tests of its own: here its card would cover the hub's rows 15 s after the start.
+    writeFile(p.configDir() + "\\config.json", "{\n  \"hooksAsked\": true,\n  \"tourState\": \"done\",\n  \"port\": " +
                                                    std::to_string(p.port) + ",\n  \"playState\": " +
                                                    state.dump() + "\n}\n");
     // Cached, so the first paint already knows which of the today page's cards show.
