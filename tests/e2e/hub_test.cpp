@@ -440,6 +440,7 @@ TEST(HubRoomE2E, TheTricksAndFriendsPagesShow) {
 // The screen point of a hit region of the hub laid out in this process on that page: the
 // content's regions come first, the navigation column's seven rows and the way back last.
 std::optional<POINT> hubRegion(HWND settings, const json& state, const std::string& page, int index) {
+  wireWindowHooks();  // the hub in the window, as at start-up
   setHubSync([] {});
   hubGo(page);
   setHubSync(nullptr);
