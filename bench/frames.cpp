@@ -22,7 +22,7 @@
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
-#include "game/items.h"
+#include "mascot/itemdraw.h"
 #include "mascot/pet.h"
 #include "mascot/walker.h"
 #include "mascot/worldmon.h"
