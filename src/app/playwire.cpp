@@ -7,12 +7,11 @@
 #include "play/items.h"
 #include "hub/hub.h"
 #include "overlay/ui.h"
-#include "pet/interact.h"
 #include "play/achieve.h"
 #include "play/funapi.h"
 #include "play/play.h"
 #include "team/team.h"
-#include "web/update.h"
+#include "bridge/toast.h"
 #include "win/tables.h"
 
 void wirePlayHooks() {
@@ -24,7 +23,6 @@ void wirePlayHooks() {
   achHooks& a = achCalls();
   a.share = [](const std::string& title) { teamQueueEventTo("achievement", title, "", ""); };
   a.toast = [](const std::string& text) { updToast(text, RGB(0xFA, 0xD2, 0x50)); };
-  a.tired = isTired;
 
   funHooks& f = funCalls();
   f.showFailure = [](const std::string& message) { worldMsg(message, colErr); };

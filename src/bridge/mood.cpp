@@ -1,5 +1,6 @@
 #include "bridge/mood.h"
 
+#include "base/config.h"
 #include "bridge/state.h"
 
 const char* const moodTextTable[4] = {"döst gerade … zZ", "arbeitet fleißig", "braucht dich!", "fertig – yay!"};
@@ -39,4 +40,16 @@ bool sessionsNeedAttention(const std::vector<Session>& sessions, wallTime now) {
     if (s.Status == stDone && now - s.Updated < std::chrono::seconds(20)) return true;
   }
   return false;
+}
+
+bool workedLong(const std::vector<Session>& sessions, wallTime now) {
+  for (const Session& s : sessions) {
+    bool working = s.Status == stWorking || s.Status == stTool;
+    if (working && s.WorkStart != Time{} && now - s.WorkStart > std::chrono::hours(1)) return true;
+  }
+  return false;
+}
+
+bool isTired(const std::vector<Session>& sessions) {
+  return cfgValue(&Config::animTired) && workedLong(sessions, wallNow());
 }

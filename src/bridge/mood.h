@@ -19,6 +19,11 @@ extern const char* const moodTextTable[4];
 Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
 Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, wallTime now);
 
+// A session has worked (thinking or running a tool) for more than an hour since its work start.
+bool workedLong(const std::vector<Session>& sessions, wallTime now);
+// workedLong now while the tired look is on (animTired).
+bool isTired(const std::vector<Session>& sessions);
+
 // The sessions' share of the attention rule, at a given time: one waits for an answer or failed,
 // or finished in the last 20 s.
 bool sessionsNeedAttention(const std::vector<Session>& sessions, wallTime now);

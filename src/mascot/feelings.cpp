@@ -14,6 +14,7 @@
 #include "mascot/petcalls.h"
 #include "mascot/speech.h"
 #include "kit/theme.h"
+#include "bridge/mood.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ std::string currentEmotionAt(const Config& c, int mood, const std::vector<Sessio
 }
 
 std::string currentEmotion(int mood, const std::vector<Session>& sessions, const std::vector<PendingRef>& pending) {
-  return currentEmotionAt(getCfg(), mood, sessions, pending, petCalls().tired(sessions), wallNow());
+  return currentEmotionAt(getCfg(), mood, sessions, pending, isTired(sessions), wallNow());
 }
 
 void drawEmotion(HDC dc, int x, int y, int a, const std::string& name, int tick) {

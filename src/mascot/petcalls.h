@@ -18,11 +18,10 @@ struct petHooks {
   using sessions = std::vector<Session>;
 
   // Reactions: hearts over the panel mascot, the dance, a stroke, a poke (its line depends on
-  // whether the sessions work), a statistics counter, and whether the sessions make it tired.
+  // whether the sessions work), and a statistics counter.
   std::function<void(int n)> spawnHearts = [](int) {};
   std::function<void()> dance = [] {}, stroke = [] {}, poke = [] {};
   std::function<void(const std::function<void(Config&)>& change)> bumpStat = [](const auto&) {};
-  std::function<bool(const sessions&)> tired = [](const sessions&) { return false; };
 
   // The grab: a press arms it, it starts and it ends; the ball in play is taken off the desktop.
   std::function<void()> armDrag = [] {}, startGrab = [] {}, releaseGrab = [] {}, hideBall = [] {};
@@ -37,7 +36,6 @@ struct petHooks {
   std::function<void(petFX& fx, int mood)> idleFx = [](petFX&, int) {};
   std::function<void(petFX& fx)> reactionFx = [](petFX&) {}, spinFx = [](petFX&) {};
   std::function<std::string(const sessions&)> toolFor = [](const sessions&) { return std::string(); };
-  std::function<bool(const sessions&, wallTime now)> workedLong = [](const sessions&, wallTime) { return false; };
   std::function<void(HDC dc, POINT body, int u, bool tired, const std::string& tool)> faceExtras =
       [](HDC, POINT, int, bool, const std::string&) {};
   std::function<void(HDC dc, POINT body, int u)> binHat = [](HDC, POINT, int) {};

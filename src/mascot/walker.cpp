@@ -235,7 +235,7 @@ walkerIn walkerFrameIn() {
   if (!idle && !home && !animTired) return in;
   Snapshot snap = sessionState.snapshot();
   wallTime wall = wallNow();
-  in.tired = animTired && pet.workedLong(snap.sessions, wall);
+  in.tired = animTired && workedLong(snap.sessions, wall);
   if (home && animTools) in.tool = pet.toolFor(snap.sessions);
   if (idle) {
     in.mood = currentMoodAt(snap.sessions, snap.pending.size(), wall);

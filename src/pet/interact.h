@@ -68,8 +68,6 @@ void reactionFx(petFX& fx);
 void spinFx(petFX& fx);
 // The accessory held for what the sessions do ("aid", "laptop", "hammer", "lupe", "glasses", "").
 std::string toolAccessory(const std::vector<Session>& sessions);
-// A session has worked for more than an hour (animTired on).
-bool isTired(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
 // The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
 // hat stands in for the own one); cfg is the caller's copy of the configuration for this frame

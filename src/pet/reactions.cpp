@@ -125,12 +125,6 @@ bool breakDue(breakClock& b, const std::vector<Session>& sessions, int64_t break
   return false;
 }
 
-bool workedLong(const std::vector<Session>& sessions, Time now) {
-  for (const Session& s : sessions)
-    if (working(s) && s.WorkStart != Time{} && now - s.WorkStart > 1h) return true;
-  return false;
-}
-
 bool reviewDue(Config& c) {
   if (c.lastWeekKey.empty() || c.lastWeekShown == c.weekKey) return false;
   c.lastWeekShown = c.weekKey;

@@ -48,9 +48,6 @@ struct breakClock {
 // Advances the clock for a snapshot seen at now; true when a break is due (and noted as hinted).
 bool breakDue(breakClock& b, const std::vector<Session>& sessions, int64_t breakMinutes, reactTime now);
 
-// A session has worked (thinking or running a tool) for more than an hour since its work start.
-bool workedLong(const std::vector<Session>& sessions, Time now);
-
 // The week's review after rollWeek on the live record: due once per week when a last week exists;
 // a due review is marked shown.
 bool reviewDue(Config& c);

@@ -145,10 +145,6 @@ void weeklyReview() {
   kickAnim();
 }
 
-bool isTired(const std::vector<Session>& sessions) {
-  return getCfg().animTired && workedLong(sessions, wallNow());
-}
-
 void drawFaceExtras(HDC dc, POINT body, int u, bool tired, const std::string& accessory) {
   if (tired) {
     sprite(dc, body.x, body.y, u, 4, 6, tiredSprite, tiredColors);

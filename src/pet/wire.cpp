@@ -19,7 +19,6 @@ void wireMascotHooks() {
   h.stroke = pet;
   h.poke = [] { poke(isBusy()); };
   h.bumpStat = bumpStat;
-  h.tired = isTired;
   h.armDrag = armDrag;
   h.startGrab = startGrab;
   h.releaseGrab = releaseGrab;
@@ -35,7 +34,6 @@ void wireMascotHooks() {
   h.reactionFx = reactionFx;
   h.spinFx = spinFx;
   h.toolFor = accessoryFor;
-  h.workedLong = workedLong;
   h.faceExtras = drawFaceExtras;
   h.binHat = drawBinHat;
   h.coinPops = drawCoinPops;

@@ -12,6 +12,7 @@
 #include "bridge/toast.h"
 #include "bridge/usage.h"
 #include "play/play.h"
+#include "bridge/mood.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ void checkAchievements(const std::vector<Session>& sessions) {
     if (s.Cloud) unlockAch("cloud");
   }
   if (helpers >= 3) unlockAch("team");
-  if (achCalls().tired(sessions)) unlockAch("marathon");
+  if (isTired(sessions)) unlockAch("marathon");
   auto [five, week, have] = getUsage();
   if (have && five.Present && five.Util >= 95) unlockAch("limit");
 }

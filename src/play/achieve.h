@@ -22,13 +22,12 @@ bool hasAch(const std::string& id, const Config& c);
 int achCount(const Config& c);
 // Title of the last row with that id; the id itself when no row has it.
 std::string achTitle(const std::string& id);
-// What an unlock and the check ask of the floors above: sharing the title with the team, the toast
-// (on the GUI thread) and whether the sessions have worked long enough to tire the mascot.
+// What an unlock asks of the floors above: sharing the title with the team and the toast (on the
+// GUI thread).
 // wirePlayHooks (app/playwire.h) fills them at start-up; until then an unlock is saved and logged.
 struct achHooks {
   std::function<void(const std::string& title)> share = [](const std::string&) {};
   std::function<void(const std::string& text)> toast = [](const std::string&) {};
-  std::function<bool(const std::vector<Session>& sessions)> tired = [](const std::vector<Session>&) { return false; };
 };
 achHooks& achCalls();
 

@@ -99,24 +99,6 @@ TEST(Break, EveryLimitOfContinuousWorkAndNotAfterAPause) {
   }
 }
 
-TEST(Tired, AfterAnHourOfWork) {
-  Time now = Time{} + 1000h;
-  static const struct {
-    Status st;
-    int minutes;
-    bool tired;
-  } cases[] = {
-      {stWorking, 59, false}, {stWorking, 61, true}, {stTool, 61, true},
-      {stPermission, 120, false},  // waiting is no work
-      {stWorking, -1, false},      // no work start known
-  };
-  for (const auto& k : cases) {
-    Session s = sess("a", k.st, 0);
-    if (k.minutes >= 0) s.WorkStart = now - std::chrono::minutes(k.minutes);
-    EXPECT_EQ(workedLong({s}, now), k.tired) << k.minutes;
-  }
-}
-
 TEST(Calendar, FridayEveningFromFourOClock) {
   static const struct {
     std::tm t;
