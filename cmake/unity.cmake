@@ -40,7 +40,7 @@ set(ORVISK_UNITY_ALONE
   src/settings/advanced.cpp src/settings/channel.cpp src/settings/exportimport.cpp src/settings/look.cpp
   src/settings/mascotpage.cpp src/settings/pixelpage.cpp src/settings/settings.cpp src/kit/pagekit.cpp
   src/settings/teampage.cpp src/settings/tour.cpp src/team/board.cpp src/team/courier.cpp
-  src/team/courierview.cpp src/team/look.cpp src/team/prank.cpp src/team/sync.cpp src/team/teamops.cpp
+  src/team/courierview.cpp src/team/prank.cpp src/team/sync.cpp src/team/teamops.cpp
   src/team/teamthrow.cpp src/team/teamwin.cpp src/web/account.cpp src/web/feedback.cpp src/web/mobile.cpp
   src/web/sitevisit.cpp src/web/update.cpp src/win/guard.cpp src/win/http.cpp tests/bridge/persist_test.cpp
   tests/e2e/menu_test.cpp tests/e2e/mouse_test.cpp tests/e2e/settings_test.cpp tests/e2e/team_test.cpp

@@ -15,7 +15,7 @@
 #include "bridge/toast.h"
 #include "mascot/itemdraw.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/fxwin.h"
 #include "mascot/mascot.h"
 #include "mascot/popup.h"

@@ -11,7 +11,7 @@
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "hub/ward.h"
 #include "itemart/compose.h"
 #include "itemart/db.h"

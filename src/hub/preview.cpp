@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "kit/widgets.h"
 #include "win/tables.h"
+#include "mascot/attire.h"
 
 namespace {
 previewPainter testPainter;

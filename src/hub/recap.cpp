@@ -16,7 +16,7 @@
 #include "game/adventure.h"
 #include "play/play.h"
 #include "game/shopsign.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "hub/hubdraw.h"
 #include "mascot/feelings.h"
 #include "mascot/speech.h"

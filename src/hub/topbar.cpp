@@ -11,7 +11,7 @@
 #include "mascot/itemdrawdb.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "hub/advent.h"

@@ -31,6 +31,8 @@
 #include "pet/interact.h"
 #include "settings/pages.h"
 #include "settings/settings.h"
+#include "mascot/wardrobe.h"
+#include "mascot/attire.h"
 
 using nlohmann::json;
 

@@ -9,7 +9,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "bridge/toast.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/mascot.h"

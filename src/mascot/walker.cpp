@@ -12,7 +12,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/worldmon.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/figurecalls.h"
 #include "mascot/ladder.h"

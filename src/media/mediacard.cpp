@@ -5,7 +5,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "media/mediaart.h"
 #include "media/mediaosd.h"
 #include "media/mediawin.h"

@@ -10,7 +10,7 @@
 #include "overlay/mirrors.h"
 #include "win/mailbox.h"
 #include "win/win32.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/deco.h"
 #include "mascot/events.h"
 #include "mascot/feelings.h"

@@ -25,7 +25,7 @@
 #include "mascot/itemdrawdb.h"
 #include "itemart/db.h"
 #include "kit/windows.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/mascot.h"
 #include "mascot/state.h"

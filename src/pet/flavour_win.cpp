@@ -1,4 +1,4 @@
-// The mascot's daily flavour on the GUI thread: hat, accessory and pumpkin, idle animations,
+// The mascot's daily flavour on the GUI thread: idle animations,
 // greetings, tool remarks, the today line, confetti and crumbs, the cookie and the own lines.
 #include "pet/flavour.h"
 
@@ -10,9 +10,7 @@
 #include "win/sound.h"
 #include "win/tables.h"
 #include "bridge/mood.h"
-#include "play/items.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"
 #include "mascot/state.h"
@@ -29,11 +27,6 @@ using steadyClock = std::chrono::steady_clock;
 const std::vector<std::string> cookieSprite{".CCCC.", "CCdCCC", "CCCCdC", "CdCCCC", "CCCdCC", ".CCCC."};
 std::map<char, COLORREF> cookieColors{{'C', 0x569CD6}, {'d', 0x1E345C}};
 
-const std::vector<hat> hatTable = [] {
-  std::vector<hat> t;
-  for (const headDef& h : headTable) t.push_back(hat{h.key, h.name});
-  return t;
-}();
 
 namespace {
 
@@ -51,10 +44,6 @@ const std::vector<std::string> feedLines{"Mampf! Lecker!", "Nom nom nom …", "K
 
 bool lineShowing(steadyClock::time_point now) { return now < speech.until; }
 
-void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
-  std::map<char, COLORREF> colors(s.colors.begin(), s.colors.end());
-  sprite(dc, body.x, body.y, u, s.dx, s.dy, s.rows, colors);
-}
 
 void addParticle(double x, double y, double vx, double vy, uint32_t col, double life, int32_t size) {
   particles.push_back(particle{x, y, vx, vy, col, steadyNow(), life, size});
@@ -75,27 +64,6 @@ std::string toolAccessory(const std::vector<Session>& sessions) {
   return accessoryFor(sessions);
 }
 
-void drawExtras(HDC dc, const mascotLook& look, POINT body, int u, const std::string& head,
-                const std::string& accessory, int frame, const Config* cfgNow) {
-  std::optional<Config> fresh;
-  auto conf = [&]() -> const Config& {
-    if (cfgNow) return *cfgNow;
-    if (!fresh) fresh = getCfg();
-    return *fresh;
-  };
-  if (head == "custom") {
-    std::vector<std::string> rows = look.hat ? *look.hat : *conf().pixelHat;
-    drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, nullptr);
-  } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
-    drawPetSprite(dc, body, u, *s);
-  } else {
-    drawHeadItem(dc, look, body, u, head);
-  }
-  if (const petSprite* s = toolSprite(accessory, frame)) {
-    if (accessory != "glasses" || wornIn("face", conf()).empty()) drawPetSprite(dc, body, u, *s);
-  }
-  if (season(localTm(wallNow())) == "halloween") drawPetSprite(dc, body, u, pumpkinSprite);
-}
 
 // ---------------------------------------------------------------- idle animations
 

@@ -69,16 +69,6 @@ void spinFx(petFX& fx);
 // The accessory held for what the sessions do ("aid", "laptop", "hammer", "lupe", "glasses", "").
 std::string toolAccessory(const std::vector<Session>& sessions);
 void drawFaceExtras(HDC dc, POINT body, int px, bool tired, const std::string& accessory);
-// The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
-// hat stands in for the own one); cfg is the caller's copy of the configuration for this frame
-// (none: a fresh one where a worn item must be looked up).
-void drawExtras(HDC dc, const mascotLook& look, POINT body, int px, const std::string& head,
-                const std::string& accessory, int tick, const Config* cfg = nullptr);
-
-struct hat {
-  std::string key, name;
-};
-extern const std::vector<hat> hatTable;
 
 void drawHearts(HDC dc);
 void drawCoinPops(HDC dc, int x, int y, int unit);

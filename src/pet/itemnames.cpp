@@ -8,6 +8,7 @@
 #include "play/items.h"
 #include "play/itemsdb.h"
 #include "play/play.h"
+#include "mascot/attire.h"
 
 std::string itemDisplayName(const std::string& id) {
   bool en = uiEnglish.load();

@@ -10,6 +10,7 @@
 #include "pet/flavour.h"
 #include "pet/interact.h"
 #include "pet/petbubble.h"
+#include "mascot/attire.h"
 
 using namespace std::chrono_literals;
 

@@ -9,7 +9,7 @@
 #include "win/mailbox.h"
 #include "win/win32.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/state.h"
 #include "mascot/walkdrive.h"
 #include "kit/paint.h"

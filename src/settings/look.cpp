@@ -7,7 +7,7 @@
 #include "win/win32.h"
 #include "bridge/usage.h"
 #include "mascot/itemdraw.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/mascot.h"
 #include "media/mediaosd.h"
 #include "kit/paint.h"

@@ -7,7 +7,7 @@
 #include "win/win32.h"
 #include "mascot/itemdraw.h"
 #include "play/items.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/breeds.h"
 #include "mascot/mascot.h"
 #include "mascot/pixeled.h"

@@ -9,7 +9,7 @@
 #include "win/tables.h"
 #include "base/text.h"
 #include "win/win32.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/mascot.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"

@@ -14,7 +14,7 @@
 #include "base/text.h"
 #include "play/play.h"
 #include "bridge/toast.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/speech.h"
 #include "bridge/mood.h"
 #include "kit/paint.h"

@@ -33,11 +33,6 @@ struct teamMember {
   int64_t r5 = 0, r7 = 0;   // their reset times, Unix ms; 0 when unknown
 };
 
-struct mascotLook;
-// A team mate's mascot look: fur, species, the hat grid of the head item "custom" and the drawn
-// body. GUI thread.
-mascotLook mateLook(const teamLook& look);
-
 // Lock of the team state and of the queues of visits, planes, pranks and pet commands.
 extern std::mutex teamMu;
 

@@ -7,7 +7,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/mascot.h"
 #include "kit/accountrows.h"
 #include "kit/paint.h"

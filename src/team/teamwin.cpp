@@ -16,7 +16,7 @@
 #include "bridge/toast.h"
 #include "game/away.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/feelings.h"
 #include "mascot/fxwin.h"
 #include "mascot/popup.h"

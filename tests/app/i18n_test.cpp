@@ -245,6 +245,7 @@ TEST(I18n, TablesAgreeOnEveryText) {
 
 #if __has_include("kit/theme.h")
 #include "kit/theme.h"
+#include "mascot/attire.h"
 
 // Names the settings and menus show from the panel's tables.
 TEST(I18n, ShownTablesHaveEnglish) {

@@ -17,7 +17,7 @@
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"
 #include "play/play.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "itemart/bodies.h"
 #include "itemart/db.h"
 #include "look.h"

@@ -14,6 +14,7 @@
 #include "look.h"
 #include "support/pngio.h"
 #include "support/support.h"
+#include "mascot/wardrobe.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "paintkit.h"
 #include "support/wintest.h"
 #include "pet/interact.h"
+#include "mascot/attire.h"
 
 using namespace std::chrono;
 

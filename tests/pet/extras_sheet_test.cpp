@@ -15,6 +15,8 @@
 #include "support/golden.h"
 #include "support/pngio.h"
 #include "support/support.h"
+#include "mascot/wardrobe.h"
+#include "mascot/attire.h"
 
 namespace {
 

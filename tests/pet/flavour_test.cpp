@@ -10,6 +10,7 @@
 #include "pet/stats.h"
 #include "pet/surprise.h"
 #include "support/support.h"
+#include "mascot/attire.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "base/config.h"
 #include "mascot/itemdraw.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/mascot.h"
 #include "pagerig.h"
 #include "settings/pages.h"

@@ -1,7 +1,10 @@
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 
+#include <map>
+#include <optional>
 #include <vector>
 
+#include "base/clock.h"
 #include "base/config.h"
 #include "win/tables.h"
 #include "mascot/itemdraw.h"
@@ -9,8 +12,7 @@
 #include "play/itemsdb.h"
 #include "mascot/itemdrawdb.h"
 #include "mascot/pixeled.h"
-#include "pet/interact.h"
-#include "team/team.h"
+#include "mascot/attire.h"
 
 namespace {
 
@@ -99,6 +101,12 @@ void cell(blockBatch& bb, POINT b, int u, int c, int r, COLORREF col) {
 // A filled box of cells, both corners included.
 void box(blockBatch& bb, POINT b, int u, int c0, int r0, int c1, int r1, COLORREF col) {
   bb.add(b.x + c0 * u, b.y + r0 * u, b.x + (c1 + 1) * u, b.y + (r1 + 1) * u, col);
+}
+
+
+void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
+  std::map<char, COLORREF> colors(s.colors.begin(), s.colors.end());
+  sprite(dc, body.x, body.y, u, s.dx, s.dy, s.rows, colors);
 }
 
 }  // namespace
@@ -260,4 +268,41 @@ POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const pet
   drawExtras(dc, look, b, u, d.head ? *d.head : headItem(c), d.accessory, frame, &c);
   drawMyEffectsFront(dc, look, b, u, c);
   return b;
+}
+
+const std::vector<hat> hatTable = [] {
+  std::vector<hat> t;
+  for (const headDef& h : headTable) t.push_back(hat{h.key, h.name});
+  return t;
+}();
+
+mascotLook mateLook(const teamLook& look) {
+  mascotLook m;
+  applyFurKey(m, look.fur);
+  m.species = look.species;
+  m.hat = look.hat;
+  if (!look.body.empty()) m.body = normGrid(look.body, 12, 15);
+  return m;
+}
+
+void drawExtras(HDC dc, const mascotLook& look, POINT body, int u, const std::string& head,
+                const std::string& accessory, int frame, const Config* cfgNow) {
+  std::optional<Config> fresh;
+  auto conf = [&]() -> const Config& {
+    if (cfgNow) return *cfgNow;
+    if (!fresh) fresh = getCfg();
+    return *fresh;
+  };
+  if (head == "custom") {
+    std::vector<std::string> rows = look.hat ? *look.hat : *conf().pixelHat;
+    drawPixelGrid(dc, body.x, body.y, u, normGrid(rows, 6, 15), -6, nullptr);
+  } else if (const petSprite* s = head.empty() ? nullptr : headSprite(head)) {
+    drawPetSprite(dc, body, u, *s);
+  } else {
+    drawHeadItem(dc, look, body, u, head);
+  }
+  if (const petSprite* s = toolSprite(accessory, frame)) {
+    if (accessory != "glasses" || wornIn("face", conf()).empty()) drawPetSprite(dc, body, u, *s);
+  }
+  if (season(localTm(wallNow())) == "halloween") drawPetSprite(dc, body, u, pumpkinSprite);
 }

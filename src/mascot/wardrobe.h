@@ -6,11 +6,29 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "mascot/mascot.h"
 
+#include "mascot/matelook.h"
+
 struct Config;
-struct teamLook;
+
+// A team mate's look as the own drawing routines take it (a mate's head "custom" without a drawn
+// hat shows no hat, never the user's own).
+mascotLook mateLook(const teamLook& look);
+
+// The hats the wardrobe offers: key and German name, the built-in table in its order.
+struct hat {
+  std::string key, name;
+};
+extern const std::vector<hat> hatTable;
+
+// The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
+// hat stands in for the own one); cfg is the caller's copy of the configuration for this frame
+// (none: a fresh one where a worn item must be looked up).
+void drawExtras(HDC dc, const mascotLook& look, POINT body, int px, const std::string& head,
+                const std::string& accessory, int tick, const Config* cfg = nullptr);
 
 // Items by key at the body origin with cell size px on a mascot of that look; an unknown key goes
 // on to the world items and then to the catalogue. GUI thread, inside a paint.
