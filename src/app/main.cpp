@@ -196,9 +196,9 @@ void shutdown() {
   removeTray();
   setWinOSDHidden(false);
   stopMediaHelper();
-  if (shieldUp) {
+  if (panelState.shieldUp) {
     menuState.open = false;
-    mouseMode = false;
+    panelState.mouseMode = false;
     releaseMouse();
   }
   removeSecretHook();
@@ -284,7 +284,7 @@ int child(const std::vector<std::string>& args) {
   taskbarCreatedMsg = RegisterWindowMessageW(L"TaskbarCreated");
   addTray();
   registerMainHotkey();
-  if (hotkeyTaken)
+  if (hotkeyState.taken)
     messageBox("Der Hotkey „" + getCfg().hotkey +
                    "“ ist von einem anderen Programm belegt.\nÄndere ihn über das Tray-Icon › „Hotkey ändern…“.",
                kCaption, MB_ICONWARNING);

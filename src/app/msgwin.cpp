@@ -202,8 +202,8 @@ LRESULT ovDispatch(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONUP:
       // A press on the mascot keeps its moves and button-up when mouse mode ends meanwhile.
-      if (mouseMode || menuState.open || mascot.dragArmed || mascot.activity == mascotActivity::grabbed ||
-          panelState.dragging || cookieDragging || ballHeld() || visitMode == "held") {
+      if (panelState.mouseMode || menuState.open || mascot.dragArmed || mascot.activity == mascotActivity::grabbed ||
+          panelState.dragging || cookieState.dragging || ballHeld() || visitState.mode == "held") {
         onOverlayMouse(m, lp);
         return 0;
       }

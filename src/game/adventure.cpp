@@ -103,7 +103,7 @@ void autoUfo(steadyTime now) {
   f.powerSave = c.powerSave;
   f.idle = idleFor();
   f.menuOpen = menuState.open;
-  f.mouseMode = mouseMode;
+  f.mouseMode = panelState.mouseMode;
   f.walking = mascot.activity == mascotActivity::walking;
   f.held = mascot.activity == mascotActivity::grabbed;
   f.flying = mascot.activity == mascotActivity::flying;
@@ -185,7 +185,7 @@ void startAdventure(adventureKind kind) {
   showFX();
   Config c = getCfg();
   pxPoint at = freePetUp(c) ? mascot.petPos : mascotHome();
-  RECT fx = popupRect(fxWnd);
+  RECT fx = popupRect(fxState.wnd);
   targetX = double(at.x) + mascot.walkerW / 2.0 - fx.left;
   targetY = double(at.y) + mascot.walkerH - fx.top;
   kickAnim();
@@ -318,7 +318,7 @@ double smooth(double v) {
 
 pxRect drawAdventure(HDC dc, const pixView& v, steadyTime now) {
   if (mascot.adventure == adventureKind::none) return pxRect{};
-  RECT fx = popupRect(fxWnd);
+  RECT fx = popupRect(fxState.wnd);
   int W = fx.right - fx.left, H = fx.bottom - fx.top;
   if (v.px) W = v.w, H = v.h;
   double t = advSeconds(mascot, now);

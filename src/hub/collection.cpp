@@ -23,11 +23,9 @@
 #include "settings/pages.h"
 #include "settings/settings.h"
 
-std::string albumFilter = "all";
+collectionRecord collPage;
 
 namespace {
-std::string tab = "album";
-
 constexpr COLORREF secretPink = 0xDCA0AA;
 constexpr COLORREF lockYellow = 0x50D2FA;
 constexpr COLORREF wornGreen = 0x8CD278;
@@ -82,7 +80,7 @@ void albumTileClick(const wardItem& t) {
   } else if (t.owned && t.slot == "room") {
     hubGo("room");
   } else if (t.owned) {
-    wardTab = t.slot;
+    ward.tab = t.slot;
     hubGo("wardrobe");
     wardClick(t);
   } else {
@@ -91,8 +89,8 @@ void albumTileClick(const wardItem& t) {
 }
 }  // namespace
 
-std::string collTab() { return tab; }
-void setCollTab(const std::string& key) { tab = key; }
+std::string collTab() { return collPage.tab; }
+void setCollTab(const std::string& key) { collPage.tab = key; }
 
 const std::vector<std::string>& albumFilters() {
   static const std::vector<std::string> keys = {"all",   "head", "neck",  "face",  "back",  "fur",  "species",
@@ -135,9 +133,9 @@ bool albumWorn(const wardItem& t, const Config& c) {
 void hubAlbum(pagePainter& p, const Config& c) {
   labelMap filterLabels;
   for (const std::string& k : albumFilters()) filterLabels[k] = k == "all" ? L(std::string("Alles")) : slotName(k);
-  hubTabs(p, albumFilters(), filterLabels, albumFilter, [](const std::string& k) { albumFilter = k; });
+  hubTabs(p, albumFilters(), filterLabels, collPage.filter, [](const std::string& k) { collPage.filter = k; });
 
-  albumCount all = albumTiles(albumFilter, [&c](const std::string& slot) { return wardItems(slot, c); });
+  albumCount all = albumTiles(collPage.filter, [&c](const std::string& slot) { return wardItems(slot, c); });
   int total = int(all.tiles.size());
   p.card("📖", L(std::string("Album")),
          L(std::string("Alles, was es gibt. Gesperrtes steht am Ende – darunter, wie du es bekommst. Geheimes zeigt "
@@ -147,10 +145,10 @@ void hubAlbum(pagePainter& p, const Config& c) {
   p.y += sc(8) + sc(14);
   p.endCard();
 
-  std::string keep = wardFilter;
-  wardFilter = "all";
+  std::string keep = ward.filter;
+  ward.filter = "all";
   std::vector<wardItem> tiles = albumOrder(wardFiltered(all.tiles));
-  wardFilter = keep;
+  ward.filter = keep;
 
   int tw = sc(100), th = sc(122), gap = sc(8);
   albumGridDims g = albumGrid(p.w, tw, gap);
@@ -258,20 +256,20 @@ void hubCollection(pagePainter& p, const Config& c) {
     keys.push_back(t.key);
     labels[t.key] = std::string(t.icon) + " " + L(std::string(t.label));
   }
-  hubTabs(p, keys, labels, tab, [](const std::string& k) {
-    tab = k;
+  hubTabs(p, keys, labels, collPage.tab, [](const std::string& k) {
+    collPage.tab = k;
     settingsCtx().scroll = 0;
     if (k == "diary") loadDiary(false);
   });
-  if (tab == "sets")
+  if (collPage.tab == "sets")
     hubSetList(p, "", c);
-  else if (tab == "titles")
+  else if (collPage.tab == "titles")
     hubTitles(p, c);
-  else if (tab == "secrets")
+  else if (collPage.tab == "secrets")
     hubSecrets(p, c);
-  else if (tab == "rarity")
+  else if (collPage.tab == "rarity")
     hubRarityCard(p);
-  else if (tab == "diary")
+  else if (collPage.tab == "diary")
     hubDiary(p);
   else
     hubAlbum(p, c);

@@ -14,10 +14,14 @@
 
 struct Config;
 
-// The selected tab ("album" at first) and the album's slot filter ("all" at first); never saved.
+// The page's selections; never saved.
+struct collectionRecord {
+  std::string tab = "album";   // the selected tab
+  std::string filter = "all";  // the album's slot filter
+};
+extern collectionRecord collPage;
 std::string collTab();
 void setCollTab(const std::string& key);
-extern std::string albumFilter;
 
 // The page, called by the hub's page dispatch.
 void hubCollection(pagePainter& p, const Config& c);

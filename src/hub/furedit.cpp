@@ -26,7 +26,6 @@ const std::vector<std::string> furPalette = {"#3fc1bf", "#de7a58", "#f5b68c", "#
                                              "#f0eeea", "#96989f", "#46464e", "#282230", "#ffd96a", "#ff8c42"};
 const std::vector<std::string> furPatterns = {"none",     "stripes",  "dots",    "stars",
                                               "checker",  "gradient", "patches", "belly"};
-std::optional<furCustom> furDraft;
 
 namespace {
 const std::map<std::string, const char*> patternNames = {
@@ -46,7 +45,7 @@ bool sameColour(const std::string& a, const std::string& b) {
 }
 
 void ensureDraft(const Config& c) {
-  if (furDraft) return;
+  if (ward.furDraft) return;
   furCustom f{"#3fc1bf", "#bef0ee", "none", "#ffffff"};
   if (std::optional<furCustom> stored = customFurOf(c)) {
     if (!stored->c1.empty()) f.c1 = stored->c1;
@@ -54,7 +53,7 @@ void ensureDraft(const Config& c) {
     if (!stored->pat.empty()) f.pat = stored->pat;
     if (!stored->c3.empty()) f.c3 = stored->c3;
   }
-  furDraft = f;
+  ward.furDraft = f;
 }
 
 // A label, then the palette's swatches wrapping at the painter's width.
@@ -71,7 +70,7 @@ void colourRow(pagePainter& p, const std::string& label, const std::string& curr
     if (!p.ctx->indexMode && cy + s > 0 && cy < p.ctx->clientH)
       roundRect(p.hdc, cx, cy, cx + s, cy + s, sc(8), hexCol(colour, 0), now ? 0xFFFFFF : setLine, now ? sc(3) : 1);
     p.hit(RECT{cx, cy, cx + s, cy + s}, [colour, field](int, int) {
-      if (furDraft) (*furDraft).*field = colour;
+      if (ward.furDraft) (*ward.furDraft).*field = colour;
       invalidateSettings();
     });
     cx += s + gap;
@@ -80,10 +79,10 @@ void colourRow(pagePainter& p, const std::string& label, const std::string& curr
 }
 
 void startEditing() {
-  if (!wardTrying) wardLook = myOutfit(getCfg());
-  wardLook.fur = "custom";
-  wardTrying = true;
-  wardSel = "fur:custom";
+  if (!ward.trying) ward.look = myOutfit(getCfg());
+  ward.look.fur = "custom";
+  ward.trying = true;
+  ward.sel = "fur:custom";
 }
 
 void unlock(int64_t price) {
@@ -113,19 +112,20 @@ bool furDraftOK(const furCustom& f) {
 }
 
 void furSave() {
-  if (!furDraft) return;
+  if (!ward.furDraft) return;
   // Only a design the editor could have made goes out; a damaged stored one is refused here.
-  if (!furDraftOK(*furDraft)) {
+  if (!furDraftOK(*ward.furDraft)) {
     settingsFlash(L(std::string("Dieses Fell kann so nicht gespeichert werden – bitte Farben und Muster neu wählen.")), setYellow);
     return;
   }
-  nlohmann::json body = {{"c1", furDraft->c1}, {"c2", furDraft->c2}, {"pat", furDraft->pat}, {"c3", furDraft->c3}};
+  const furCustom& f = *ward.furDraft;
+  nlohmann::json body = {{"c1", f.c1}, {"c2", f.c2}, {"pat", f.pat}, {"c3", f.c3}};
   funOp(
       "custom", body,
       [](const std::string&) {
-        furDraft.reset();
-        wardTrying = false;
-        wardSel.clear();
+        ward.furDraft.reset();
+        ward.trying = false;
+        ward.sel.clear();
         applyCfg([](Config& k) {
           k.fur = "custom";
           k.pixelBodyOn = false;
@@ -144,17 +144,17 @@ void hubFurEditor(pagePainter& p, const Config& c) {
   if (customFurAllowed()) {
     ensureDraft(c);
     p.card("🎨", L(std::string("Fell-Editor")), L(std::string("Farben und Muster wählen – die Vorschau links zeigt es sofort.")));
-    if (wardTrying && wardLook.fur == "custom") {
-      colourRow(p, L(std::string("Hauptfarbe")), furDraft->c1, &furCustom::c1);
-      colourRow(p, L(std::string("Bauch")), furDraft->c2, &furCustom::c2);
+    if (ward.trying && ward.look.fur == "custom") {
+      colourRow(p, L(std::string("Hauptfarbe")), ward.furDraft->c1, &furCustom::c1);
+      colourRow(p, L(std::string("Bauch")), ward.furDraft->c2, &furCustom::c2);
       p.label(L(std::string("Muster")));
       p.y -= sc(6);
       labelMap names;
       for (const auto& [k, de] : patternNames) names[k] = L(std::string(de));
-      hubTabs(p, furPatterns, names, furDraft->pat, [](const std::string& k) {
-        if (furDraft) furDraft->pat = k;
+      hubTabs(p, furPatterns, names, ward.furDraft->pat, [](const std::string& k) {
+        if (ward.furDraft) ward.furDraft->pat = k;
       });
-      if (furDraft->pat != "none") colourRow(p, L(std::string("Musterfarbe")), furDraft->c3, &furCustom::c3);
+      if (ward.furDraft->pat != "none") colourRow(p, L(std::string("Musterfarbe")), ward.furDraft->c3, &furCustom::c3);
       RECT r = p.row(L(std::string("Speichern & anziehen")), L(std::string("Wird mit deinem Pemmi-Konto gespeichert.")),
                      sc(220));
       int a = (r.right - r.left - sc(8)) / 2;

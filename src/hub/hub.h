@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hub/hubstate.h"
+#include "hub/hubtricks.h"
 #include "overlay/menu.h"
 
 struct Config;
@@ -21,7 +22,6 @@ void hubCelebrate(const std::string& title, const std::string& text, const std::
 // The worn title badge's name, "" when none.
 std::string myTitleText(const Config& c);
 
-#include "hub/hubtricks.h"
 // While the game is on: "🌟 Pemmi-Hub" with the level, coins, streak and what waits, then the
 // trick row while tricks are learned; otherwise none.
 std::vector<mItem> hubMenuItems();

@@ -115,7 +115,7 @@ POINT drawOutfitLook(HDC dc, int x, int y, int unit, int pose, int frame, bool m
   look.species = species;
   if (furKey == "custom") {
     // The design being edited shows in every hub drawing until it is saved or dropped.
-    applyCustomFur(look, furDraft ? furDraft : customFurOf(getCfg()));
+    applyCustomFur(look, ward.furDraft ? ward.furDraft : customFurOf(getCfg()));
   } else {
     applyFurKey(look, furKey);
     // A species with colours of its own keeps them under the default furs.

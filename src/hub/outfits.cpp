@@ -54,16 +54,16 @@ void buyTried(const wardItem& it) {
 
 // The caption's two lines for the shown look.
 std::pair<std::string, std::string> caption(const std::vector<wardItem>& tiles) {
-  if (!wardTrying || wardSel.empty()) return {L(std::string("Dein aktueller Look")), ""};
-  auto [slot, key] = itemSlotKey(wardSel);
-  std::string first = key.empty() || key == "none" ? L(std::string("Nichts")) : itemDisplayName(wardSel);
-  const wardItem* t = tileOf(tiles, wardSel);
+  if (!ward.trying || ward.sel.empty()) return {L(std::string("Dein aktueller Look")), ""};
+  auto [slot, key] = itemSlotKey(ward.sel);
+  std::string first = key.empty() || key == "none" ? L(std::string("Nichts")) : itemDisplayName(ward.sel);
+  const wardItem* t = tileOf(tiles, ward.sel);
   if (!t) return {first, ""};
   if (!t->owned) return {first, t->hint};
   if (t->secret)
-    if (std::string how = secretHow(wardSel); !how.empty()) return {first, how};
+    if (std::string how = secretHow(ward.sel); !how.empty()) return {first, how};
   std::string second = rarityName(t->rarity);
-  if (const itemart::Set* s = itemsDB()->SetOf(wardSel))
+  if (const itemart::Set* s = itemsDB()->SetOf(ward.sel))
     second += "  ·  " + L(std::string("Set")) + " „" + s->Name.Get(uiEnglish.load()) + "“";
   return {first, second};
 }
@@ -109,14 +109,14 @@ void hubWardPreview(pagePainter& p, int l, int t, int r, int b, const Config& c)
   if (b <= 0 || t >= p.ctx->clientH) return;
   HDC dc = p.hdc;
   bool draw = !p.ctx->indexMode;
-  hubOutfit shown = wardTrying ? wardLook : myOutfit(c);
+  hubOutfit shown = ward.trying ? ward.look : myOutfit(c);
   if (draw) {
     hubBox(dc, l, t, r, b, colAccent);
     drawScene(dc, l, t, r, l + sc(10), t + sc(10), r - sc(10), t + sc(240), shown);
   }
 
   std::vector<wardItem> tiles;
-  if (wardTrying && !wardSel.empty()) tiles = wardItems(itemSlotKey(wardSel).first, c);
+  if (ward.trying && !ward.sel.empty()) tiles = wardItems(itemSlotKey(ward.sel).first, c);
   auto [line1, line2] = caption(tiles);
   int y0 = t + sc(240) + sc(10);
   UINT mode = DT_CENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
@@ -128,8 +128,8 @@ void hubWardPreview(pagePainter& p, int l, int t, int r, int b, const Config& c)
   int y1 = y0 + sc(46);
   RECT left{l + sc(14), y1, l + sc(14) + (r - l - sc(38)) / 2, y1 + sc(34)};
   RECT right{left.right + sc(10), y1, r - sc(14), y1 + sc(34)};
-  if (wardTrying) {
-    const wardItem* t0 = tileOf(tiles, wardSel);
+  if (ward.trying) {
+    const wardItem* t0 = tileOf(tiles, ward.sel);
     if (t0 && !t0->owned && t0->buyable) {
       wardItem it = *t0;
       button(p, left, "🪙 " + itoa(it.price), btnPrimary, [it] { buyTried(it); });
@@ -196,7 +196,7 @@ std::vector<hubOutfit> outfitsDeleted(std::vector<hubOutfit> list, size_t j) {
 }
 
 void saveOutfit(size_t j) {
-  hubOutfit o = wardTrying ? wardLook : myOutfit(getCfg());
+  hubOutfit o = ward.trying ? ward.look : myOutfit(getCfg());
   applyCfg([&](Config& k) { k.outfits = outfitList(outfitsSaved(*k.outfits, j, o)); });
   settingsFlash(L(std::string("Outfit")) + " " + itoa(int64_t(j) + 1) + " " + L(std::string("gespeichert ✓")), colOk);
 }
@@ -208,8 +208,8 @@ void deleteOutfit(size_t j) {
 }
 
 void wearOutfit(const hubOutfit& o) {
-  wardLook = o;
-  wardTrying = true;
+  ward.look = o;
+  ward.trying = true;
   wardEquip();
 }
 

@@ -46,7 +46,7 @@ void setTileClick(const wardItem& t) {
     return;
   }
   if (hubPage() != "wardrobe") {
-    wardTab = t.slot;
+    ward.tab = t.slot;
     hubGo("wardrobe");
   }
   wardClick(t);
@@ -65,7 +65,7 @@ void hubSetList(pagePainter& p, const std::string& slot, const Config& c) {
   bool en = uiEnglish.load();
   bool any = false;
   for (const itemart::Set& s : db->Sets) {
-    if (!slot.empty() && wardFilter == "sets" && hubPage() == "wardrobe") {
+    if (!slot.empty() && ward.filter == "sets" && hubPage() == "wardrobe") {
       bool has = std::any_of(s.Items.begin(), s.Items.end(), [&](const std::string& id) {
         return itemSlotKey(id).first == slot;
       });

@@ -17,10 +17,9 @@
 #include "hub/world.h"
 #include "settings/settings.h"
 
-std::string shopCat = "all";
+shopRecord shopPage;
 
-void setShopCat(const std::string& key) { shopCat = key; }
-wardItem shopSelItem;
+void setShopCat(const std::string& key) { shopPage.cat = key; }
 const std::vector<std::string> shopTabs = {"all",   "head", "neck", "face",  "back",  "fur",  "species",
                                            "trail", "aura", "emote", "frame", "title", "room", "sets"};
 
@@ -31,17 +30,17 @@ constexpr size_t allMax = 48;
 int64_t coinsOf(const Config& c) { return c.playState->is_object() ? jsonInt(*c.playState, "coins") : 0; }
 
 void selectTile(const wardItem& it) {
-  shopSelItem = it;
+  shopPage.selItem = it;
   invalidateSettings();
 }
 
 void closeBar() {
-  shopSelItem = {};
+  shopPage.selItem = {};
   invalidateSettings();
 }
 }  // namespace
 
-std::string shopSel() { return shopSelItem.id; }
+std::string shopSel() { return shopPage.selItem.id; }
 
 std::vector<wardItem> shopTiles(const std::string& cat, const Config& c, size_t limit, size_t& more) {
   std::vector<std::string> slots;
@@ -82,18 +81,18 @@ void hubShop(pagePainter& p, const Config& c) {
   tabs.w = p.w - sc(130);
   labelMap labels;
   for (const std::string& k : shopTabs) labels[k] = k == "all" ? L(std::string("Alles")) : k == "sets" ? "🧩 " + L(std::string("Sets")) : slotName(k);
-  hubTabs(tabs, shopTabs, labels, shopCat, [](const std::string& k) {
-    shopCat = k;
-    shopSelItem = {};
+  hubTabs(tabs, shopTabs, labels, shopPage.cat, [](const std::string& k) {
+    shopPage.cat = k;
+    shopPage.selItem = {};
   });
   p.y = tabs.y;
   if (showRarity) hubRarityCard(p);
-  if (shopCat == "sets") {
+  if (shopPage.cat == "sets") {
     hubSetList(p, "", c);
     return;
   }
   size_t more = 0;
-  std::vector<wardItem> tiles = shopTiles(shopCat, c, shopCat == "all" ? allMax : 0, more);
+  std::vector<wardItem> tiles = shopTiles(shopPage.cat, c, shopPage.cat == "all" ? allMax : 0, more);
   p.card("🛍", L(std::string("Kosmetik-Shop")),
          L(std::string("Mit verdienten Münzen kaufen – Gekauftes kommt sofort in den Kleiderschrank (Möbel ins "
                        "Zimmer-Inventar).")));
@@ -123,12 +122,12 @@ void hubShop(pagePainter& p, const Config& c) {
 }
 
 void hubShopBar(HDC dc, int contentLeft, int contentW) {
-  if (hubPage() != "shop" || shopSelItem.id.empty()) return;
+  if (hubPage() != "shop" || shopPage.selItem.id.empty()) return;
   panelCtx& ctx = settingsCtx();
   pagePainter p;
   p.ctx = &ctx;
   p.hdc = dc;
-  const wardItem it = shopSelItem;
+  const wardItem it = shopPage.selItem;
   int l = contentLeft, r = contentLeft + contentW, t = ctx.clientH - sc(70), b = ctx.clientH - sc(10);
   roundRect(dc, l, t, r, b, sc(16), setCardHi, colAccent, sc(2));
   // The bar swallows clicks outside its buttons, so no tile below it is picked by accident.
@@ -149,8 +148,8 @@ void hubShopBar(HDC dc, int contentLeft, int contentW) {
     });
   if (it.slot != "room")
     button(p, RECT{r - sc(192), t + sc(12), r - sc(52), b - sc(12)}, L(std::string("Anprobieren")), btnNormal, [it] {
-      wardTab = it.slot;
-      shopSelItem = {};
+      ward.tab = it.slot;
+      shopPage.selItem = {};
       hubGo("wardrobe");
       wardClick(it);
     });

@@ -11,11 +11,13 @@
 
 struct Config;
 
-// The chosen category ("all" at first) and the tile record of the selected item (empty id: none).
-extern std::string shopCat;
+struct shopRecord {
+  std::string cat = "all";  // the chosen category, a shopTabs key
+  wardItem selItem;         // the tile record of the selected item (empty id: none)
+};
+extern shopRecord shopPage;
 // Picks the shop page's category (the room page's "Zum Shop" asks for "room").
 void setShopCat(const std::string& key);
-extern wardItem shopSelItem;
 extern const std::vector<std::string> shopTabs;
 // Id of the selected item; the buy bar shows while it is set.
 std::string shopSel();

@@ -2,7 +2,7 @@
 // and wearing, the preview box with the saved outfits and the random look, the set list and the
 // custom-fur editor.
 //
-// A try-on lives only in wardLook, wardTrying and wardSel and in the hub's own drawings: the
+// A try-on lives only in ward.look, ward.trying and ward.sel and in the hub's own drawings: the
 // configuration, and with it the desktop mascot, changes only through wardEquip and the outfit and
 // fur actions. GUI thread only.
 #pragma once
@@ -46,10 +46,18 @@ void setOutfitSlot(Config& c, const std::string& slot, const std::string& value)
 std::string noneText(const std::string& key);
 
 // ---- page state (kept while the program runs, never saved) ----
-extern std::string wardTab, wardFilter, wardSearch;
-extern hubOutfit wardLook;
-extern bool wardTrying;
-extern std::string wardSel;
+struct wardRecord {
+  std::string tab = "head";    // a wardSlots key
+  std::string filter = "all";  // a wardFilterKeys key
+  std::string search;
+  // The look being tried on (valid while trying) and the tile last clicked.
+  hubOutfit look;
+  bool trying = false;
+  std::string sel;
+  // The custom fur being edited; drawOutfitLook shows it for the fur "custom" while present.
+  std::optional<furCustom> furDraft;
+};
+extern wardRecord ward;
 
 extern const std::vector<std::string> wardSlots;    // the eleven tabs
 extern const std::vector<std::string> outfitSlots;  // the order a look is put on
@@ -62,7 +70,7 @@ std::string slotName(const std::string& slot);
 std::vector<wardItem> wardItems(const std::string& slot, const Config& c);
 // Forgets the cached lists (tests, a new items database).
 void wardForget();
-// The tiles that pass wardFilter and wardSearch: the owned in list order, then the rest with
+// The tiles that pass ward.filter and ward.search: the owned in list order, then the rest with
 // non-secret before secret and buyable before not (stable).
 std::vector<wardItem> wardFiltered(const std::vector<wardItem>& items);
 // Columns and the horizontal step of a justified grid of 100-wide tiles over width w (design
@@ -77,7 +85,7 @@ void wardGrid(pagePainter& p, const std::vector<wardItem>& tiles, const Config& 
 void drawWardTile(HDC dc, int l, int t, int r, int b, bool worn, bool tried, const Config& c, const wardItem& it);
 // Tries the tile on; a second click on an owned tile within 500 ms wears the look.
 void wardClick(const wardItem& it);
-// Puts wardLook on as far as it is owned and names the rest.
+// Puts ward.look on as far as it is owned and names the rest.
 void wardEquip();
 // Ends the try-on (and drops the fur draft).
 void wardEndTry();
@@ -105,8 +113,6 @@ void wardGridFixed(pagePainter& p, const std::vector<wardItem>& tiles, const Con
 // ---- the custom-fur editor ----
 extern const std::vector<std::string> furPalette;    // 18 colours
 extern const std::vector<std::string> furPatterns;   // 8 keys
-// The design being edited; drawOutfitLook shows it for the fur "custom" while present.
-extern std::optional<furCustom> furDraft;
 // "#" and six hex digits; a pattern of furPatterns.
 bool furColourOK(const std::string& text);
 bool furDraftOK(const furCustom& f);

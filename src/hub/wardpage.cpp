@@ -36,10 +36,7 @@
 
 using nlohmann::json;
 
-std::string wardTab = "head", wardFilter = "all", wardSearch;
-hubOutfit wardLook;
-bool wardTrying = false;
-std::string wardSel;
+wardRecord ward;
 
 const std::vector<std::string> wardSlots = {"head", "neck",  "face",  "back",  "fur",  "species",
                                             "trail", "aura", "emote", "frame", "title"};
@@ -314,11 +311,11 @@ std::vector<wardItem> wardItems(const std::string& slot, const Config& c) {
 void wardForget() { wardCache.clear(); }
 
 std::vector<wardItem> wardFiltered(const std::vector<wardItem>& items) {
-  std::string q = lower(trimmed(wardSearch));
+  std::string q = lower(trimmed(ward.search));
   std::vector<wardItem> owned, rest;
   for (const wardItem& it : items) {
-    if ((wardFilter == "new" && !it.isNew) || (wardFilter == "owned" && !it.owned) ||
-        (wardFilter == "anim" && it.anim.empty()) || (wardFilter == "rare" && rarityRank(it.rarity) == 0))
+    if ((ward.filter == "new" && !it.isNew) || (ward.filter == "owned" && !it.owned) ||
+        (ward.filter == "anim" && it.anim.empty()) || (ward.filter == "rare" && rarityRank(it.rarity) == 0))
       continue;
     if (!q.empty() && lower(it.name).find(q) == std::string::npos &&
         !(it.secret && !it.owned && lower(it.hint).find(q) != std::string::npos))
@@ -356,7 +353,7 @@ void wardGrid(pagePainter& p, const std::vector<wardItem>& tiles, const Config& 
     RECT r{left, top, left + tw, top + th};
     if (r.bottom > 0 && r.top < p.ctx->clientH && !p.ctx->indexMode) {
       bool isWorn = noneText(outfitGet(worn, it.slot)) == noneText(it.key);
-      bool tried = wardTrying && noneText(outfitGet(wardLook, it.slot)) == noneText(it.key);
+      bool tried = ward.trying && noneText(outfitGet(ward.look, it.slot)) == noneText(it.key);
       drawWardTile(p.hdc, r.left, r.top, r.right, r.bottom, isWorn, tried, c, it);
     }
     p.hit(r, [it](int, int) {
@@ -376,7 +373,7 @@ void drawWardTile(HDC dc, int l, int t, int r, int b, bool worn, bool tried, con
   COLORREF border = rarityCol(it.rarity);
   // An empty or unknown tier is common everywhere, the border included.
   int bw = rarityRank(nr) >= rarityRank("legend") ? 3 : nr == "common" ? 1 : 2;
-  if (tried || (!wardSel.empty() && it.id == wardSel)) {
+  if (tried || (!ward.sel.empty() && it.id == ward.sel)) {
     border = colAccent;
     bw = 3;
   }
@@ -439,13 +436,13 @@ void wardClick(const wardItem& it) {
     settingsFlash(it.hint, riddle);
     return;
   }
-  if (!wardTrying) wardLook = myOutfit(getCfg());
+  if (!ward.trying) ward.look = myOutfit(getCfg());
   std::string value = it.key;
   if (value.empty() && (it.slot == "head" || it.slot == "neck" || it.slot == "face" || it.slot == "back"))
     value = "none";
-  outfitSet(wardLook, it.slot, value);
-  wardTrying = true;
-  wardSel = it.id;
+  outfitSet(ward.look, it.slot, value);
+  ward.trying = true;
+  ward.sel = it.id;
   steadyTime now = steadyNow();
   bool twice = it.owned && it.id == lastClickId && lastClickAt && now - *lastClickAt < std::chrono::milliseconds(500);
   lastClickAt = now;
@@ -455,7 +452,7 @@ void wardClick(const wardItem& it) {
 
 void wardEquip() {
   Config c = getCfg();
-  hubOutfit look = wardLook;
+  hubOutfit look = ward.look;
   // Ownership is decided on the copy before the change: the change runs under the configuration lock.
   std::map<std::string, bool> may;
   for (const std::string& slot : outfitSlots) may[slot] = outfitSlotOwned(slot, outfitGet(look, slot), c);
@@ -473,8 +470,8 @@ void wardEquip() {
     }
     live.pixelBodyOn = false;
   });
-  wardTrying = false;
-  wardSel.clear();
+  ward.trying = false;
+  ward.sel.clear();
   if (!locked.empty()) {
     std::string names;
     for (const std::string& id : locked) names += (names.empty() ? "" : ", ") + itemDisplayName(id);
@@ -488,15 +485,15 @@ void wardEquip() {
 }
 
 void wardEndTry() {
-  wardTrying = false;
-  wardSel.clear();
-  furDraft.reset();
+  ward.trying = false;
+  ward.sel.clear();
+  ward.furDraft.reset();
 }
 
 // ---------------------------------------------------------------- the page
 
 void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c) {
-  if (!wardTrying) wardLook = myOutfit(c);
+  if (!ward.trying) ward.look = myOutfit(c);
   int pageTop = p.y;
   int colW = std::min(sc(260), 2 * p.w / 5);
   pagePainter right = p;
@@ -506,9 +503,9 @@ void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c) {
 
   labelMap slotLabelMap;
   for (const std::string& s : wardSlots) slotLabelMap[s] = slotName(s);
-  hubTabs(right, wardSlots, slotLabelMap, wardTab, [](const std::string& k) {
-    wardTab = k;
-    wardSel.clear();
+  hubTabs(right, wardSlots, slotLabelMap, ward.tab, [](const std::string& k) {
+    ward.tab = k;
+    ward.sel.clear();
     settingsCtx().scroll = 0;
   });
 
@@ -520,12 +517,12 @@ void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c) {
   filters.w = rar.left - sc(10) - right.x;
   labelMap filterMap;
   for (const auto& [k, label] : filterLabels) filterMap[k] = L(std::string(label));
-  hubTabs(filters, wardFilterKeys, filterMap, wardFilter, [](const std::string& k) { wardFilter = k; });
+  hubTabs(filters, wardFilterKeys, filterMap, ward.filter, [](const std::string& k) { ward.filter = k; });
 
   if (search.bottom > 0 && search.top < p.ctx->clientH) editBox(right, search);
-  editAtOpt(*p.ctx, "wardsearch", wardSearch, 30, false, false,
+  editAtOpt(*p.ctx, "wardsearch", ward.search, 30, false, false,
             [](const std::string& text) {
-              wardSearch = text;
+              ward.search = text;
               invalidateSettings();
             },
             search);
@@ -534,11 +531,11 @@ void hubWardrobe(pagePainter& p, placedKeys& placed, const Config& c) {
   right.y = std::max(T + sc(32) + sc(14), filters.y);
 
   if (showRarity) hubRarityCard(right);
-  if (wardTab == "fur") hubFurEditor(right, c);
-  if (wardFilter == "sets")
-    hubSetList(right, wardTab, c);
+  if (ward.tab == "fur") hubFurEditor(right, c);
+  if (ward.filter == "sets")
+    hubSetList(right, ward.tab, c);
   else
-    wardGrid(right, wardFiltered(wardItems(wardTab, c)), c);
+    wardGrid(right, wardFiltered(wardItems(ward.tab, c)), c);
 
   int H = hubWardPreviewH(c), B = right.y;
   int top = std::max(sc(hubTopH), pageTop);

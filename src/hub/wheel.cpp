@@ -26,9 +26,7 @@
 
 using nlohmann::json;
 
-int wheelState = 0;
-double wheelAngle = 0;
-bool showOdds = false;
+wheelRecord luckyWheel;
 
 namespace {
 constexpr double pi = std::numbers::pi, twoPi = 2 * std::numbers::pi;
@@ -132,7 +130,7 @@ void drawWheel(HDC dc, int cx, int cy, int r) {
       } else if (d < 2.6 * f) {
         col = d < 1.4 * f ? 0x505ADC : 0xDCF0FA;
       } else {
-        double rel = std::fmod(th - wheelAngle, twoPi);
+        double rel = std::fmod(th - luckyWheel.angle, twoPi);
         if (rel < 0) rel += twoPi;
         rel /= seg;
         int k = int(rel);
@@ -148,7 +146,7 @@ void drawWheel(HDC dc, int cx, int cy, int r) {
     }
   }
   for (int i = 0; i < n; i++) {
-    double phi = (i + 0.5) * seg + wheelAngle;
+    double phi = (i + 0.5) * seg + luckyWheel.angle;
     int lx = cx + int(std::sin(phi) * r * 0.6), ly = cy - int(std::cos(phi) * r * 0.6);
     stext(dc, wheelLabel(fields[i]), fields[i].kind == "coins" ? setFontBold : setFontIcon, 0x161C28, lx - sc(22),
           ly - sc(11), lx + sc(22), ly + sc(11), tmCentred);
@@ -159,22 +157,22 @@ void drawWheel(HDC dc, int cx, int cy, int r) {
   }
 }
 
-bool wheelBusy() { return wheelState == 1 || wheelState == 2; }
+bool wheelBusy() { return luckyWheel.state == 1 || luckyWheel.state == 2; }
 
 void wheelUpdate() {
   steadyTime now = steadyNow();
   double dt = std::chrono::duration<double>(now - tickAt).count();
   tickAt = now;
-  if (wheelState == 1) {
-    wheelAngle += 5.2 * pi * std::min(dt, 0.2);
-    if (now - phaseAt > std::chrono::seconds(20)) wheelState = 0;
-  } else if (wheelState == 2) {
+  if (luckyWheel.state == 1) {
+    luckyWheel.angle += 5.2 * pi * std::min(dt, 0.2);
+    if (now - phaseAt > std::chrono::seconds(20)) luckyWheel.state = 0;
+  } else if (luckyWheel.state == 2) {
     double g = std::chrono::duration<double>(now - phaseAt).count() / 2.8;
     if (g < 1) {
-      wheelAngle = landFrom + landDist * (1 - std::pow(1 - g, 3));
+      luckyWheel.angle = landFrom + landDist * (1 - std::pow(1 - g, 3));
     } else {
-      wheelAngle = std::fmod(landFrom + landDist, twoPi);
-      wheelState = 3;
+      luckyWheel.angle = std::fmod(landFrom + landDist, twoPi);
+      luckyWheel.state = 3;
       winWaiting = true;
     }
   }
@@ -191,7 +189,7 @@ void spinWheel() {
     refuse(L("Heute schon gedreht – morgen wieder!"));
     return;
   }
-  wheelState = 1;
+  luckyWheel.state = 1;
   phaseAt = tickAt = steadyNow();
   playSoundOpt("throw", false);
   funOp("wheel", nullptr, wheelReply, [](int, const std::string& msg) { wheelFailed(msg); });
@@ -228,10 +226,10 @@ void wheelReply(const std::string& body) {
     return;
   }
   const json& pz = *prizeAt;
-  landFrom = wheelAngle;
-  landDist = wheelLandDistance(idx, n, wheelAngle);
+  landFrom = luckyWheel.angle;
+  landDist = wheelLandDistance(idx, n, luckyWheel.angle);
   phaseAt = tickAt = steadyNow();
-  wheelState = 2;
+  luckyWheel.state = 2;
   jackpot = jsonBool(pz, "jackpot");
   prizeItem.clear();
   std::string kind = jsonText(pz, "kind");
@@ -251,16 +249,16 @@ void wheelReply(const std::string& body) {
 }
 
 void wheelFailed(const std::string& message) {
-  wheelState = 0;
+  luckyWheel.state = 0;
   refuse(message);
 }
 
-std::string wheelPrizeText() { return wheelState == 3 ? prize : ""; }
+std::string wheelPrizeText() { return luckyWheel.state == 3 ? prize : ""; }
 
 void resetWheel() {
-  wheelState = 0;
-  wheelAngle = 0;
-  showOdds = false;
+  luckyWheel.state = 0;
+  luckyWheel.angle = 0;
+  luckyWheel.showOdds = false;
   winWaiting = false;
   prize.clear();
   prizeItem.clear();
@@ -290,7 +288,7 @@ void hubWheelBox(pagePainter& p, int l, int t, int r, int b, const Config& c) {
             tmMidLine);
   }
   button(p, RECT{r - sc(96), t + sc(12), r - sc(14), t + sc(38)}, "ⓘ " + L(std::string("Chancen")), btnNormal,
-         [] { showOdds = !showOdds; });
+         [] { luckyWheel.showOdds = !luckyWheel.showOdds; });
   RECT btn{cx - sc(90), b - sc(50), cx + sc(90), b - sc(14)};
   if (wheelBusy()) {
     button(p, btn, L("Dreht …"), btnNormal, [] {});
@@ -326,7 +324,7 @@ void hubWheelChest(pagePainter& p, const Config& c) {
     bottom = cy + h;
   }
   p.y = bottom + sc(16);
-  if (!showOdds) return;
+  if (!luckyWheel.showOdds) return;
   p.card("🎲", L("Chancen am Glücksrad"),
          L("So wahrscheinlich ist jedes Feld. Das Rad gibt es nur gratis – nie gegen Geld oder Münzen."));
   std::vector<catWheelField> fields = wheelFields();

@@ -13,10 +13,12 @@
 
 struct Config;
 
-// 0 idle, 1 spinning (the request is out), 2 landing, 3 landed.
-extern int wheelState;
-extern double wheelAngle;
-extern bool showOdds;
+struct wheelRecord {
+  int state = 0;          // 0 idle, 1 spinning (the request is out), 2 landing, 3 landed
+  double angle = 0;       // radians the wheel has turned
+  bool showOdds = false;  // the odds card is open
+};
+extern wheelRecord luckyWheel;
 
 std::vector<catWheelField> wheelFields();
 std::string wheelLabel(const catWheelField& f);

@@ -20,7 +20,7 @@ void wireWindowHooks() {
     chestUpdate();
     return hubAnimating();  // counts every tick
   };
-  hub.wheelState = [] { return wheelState; };
+  hub.wheelState = [] { return luckyWheel.state; };
   hub.recapCheck = recapCheck;
   windowHooks& h = windowCalls();
   h.hubVisible = hubVisible;

@@ -30,6 +30,8 @@ struct panelRecord {
   uint64_t lastFrameSig = 0;    // what the last measuring pass saw; an equal frame needs no repaint
   bool lastFrameValid = false;
   uint64_t lastMovingSig = 0;   // the same for what moves only with the clock (see painter::animSig)
+  bool mouseMode = false;       // the panel takes the mouse until mouse mode is switched off
+  bool shieldUp = false;        // the shields over the work areas are up: the panel takes the mouse
 };
 extern panelRecord panelState;
 
@@ -79,12 +81,15 @@ extern menuRecord menuState;
 extern const std::vector<std::string> menuCookieRows, menuBallRows;
 extern const std::map<char, COLORREF> menuCookieColors, menuBallColors;
 
-// Mouse mode: the panel takes the mouse until it is switched off.
-extern bool mouseMode;
-// A new hotkey is being captured (the capture card is up).
-extern bool capturing;
-// The shields over the work areas are up: the panel takes the mouse (overlay/shield.h).
-extern bool shieldUp;
+// The hotkeys: the capture of a new key combination and whether the main key could be had.
+// overlay/grabkey.cpp writes it (GUI thread only).
+struct hotkeyRecord {
+  bool capturing = false;       // a new hotkey is being captured (the capture card is up)
+  std::string target = "main";  // "main", "wave", "dance", "heart", "allow", "deny", "toggle", "mouse"
+  std::string msg;              // error line of the capture card
+  bool taken = false;           // the main hotkey could not be read or registered
+};
+extern hotkeyRecord hotkeyState;
 
 // What lower floors ask of the panel. Each overlay/ file fills its entries as the program loads;
 // until then an entry does nothing, as there is no panel to close or repaint.

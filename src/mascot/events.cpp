@@ -19,10 +19,7 @@
 #include "kit/panel.h"
 #include "kit/paint.h"
 
-miniEvent eventKind = miniEvent::none;
-steadyTime eventStart{};
-bool eventCatch = false;
-bool eventDone = false;
+eventRecord eventState;
 
 namespace {
 
@@ -32,7 +29,7 @@ const std::vector<std::string> butterflyOpen = {"P.P", ".K.", "P.P"};
 const std::vector<std::string> butterflyClosed = {".P.", "PKP", ".P."};
 const std::map<char, COLORREF> butterflyColours = {{'P', 0xFFBE96}, {'K', 0x3C2828}};
 
-void endEvent() { eventKind = miniEvent::none; }
+void endEvent() { eventState.kind = miniEvent::none; }
 
 }  // namespace
 
@@ -48,49 +45,49 @@ const char* miniEventName(miniEvent e) {
 
 miniEvent startEventAt(const eventGate& g, steadyTime now, int localHour,
                        const std::function<int64_t(int64_t)>& randBelow) {
-  if (!g.randomEvents || g.powerSave || eventKind != miniEvent::none || !g.overlayVisible || g.menuOpen ||
+  if (!g.randomEvents || g.powerSave || eventState.kind != miniEvent::none || !g.overlayVisible || g.menuOpen ||
       g.walking || now < nextEventAt)
     return miniEvent::none;
   nextEventAt = now + std::chrono::minutes(10 + randBelow(20));
   std::vector<miniEvent> kinds = {miniEvent::butterfly, miniEvent::butterfly, miniEvent::coin};
   if (localHour >= 21 || localHour < 6) kinds.insert(kinds.end(), {miniEvent::star, miniEvent::star});
-  eventKind = kinds[size_t(randBelow(int64_t(kinds.size())))];
-  eventStart = now;
-  eventCatch = randBelow(2) == 1;
-  eventDone = false;
-  return eventKind;
+  eventState.kind = kinds[size_t(randBelow(int64_t(kinds.size())))];
+  eventState.start = now;
+  eventState.caught = randBelow(2) == 1;
+  eventState.done = false;
+  return eventState.kind;
 }
 
 void maybeEvent() {
   // An event plays only while the panel paints it; one whose panel went away would never reach
   // its end and keep the animation timer running.
-  if (eventKind != miniEvent::none && !panelState.visible) endEvent();
+  if (eventState.kind != miniEvent::none && !panelState.visible) endEvent();
   Config c = getCfg();
   eventGate g{c.randomEvents, c.powerSave, panelState.visible, menuState.open, mascot.activity == mascotActivity::walking};
   if (startEventAt(g, steadyNow(), localTm(wallNow()).tm_hour, randBelow) != miniEvent::none) kickAnim();
 }
 
 void drawEvent(HDC dc, int w, int) {
-  if (eventKind == miniEvent::none) return;
+  if (eventState.kind == miniEvent::none) return;
   steadyTime now = steadyNow();
-  double t = std::chrono::duration<double>(now - eventStart).count();
+  double t = std::chrono::duration<double>(now - eventState.start).count();
   int r = sc(3);
   double cx = (mascotRect.left + mascotRect.right) / 2.0;
   int top = mascotRect.top;
 
-  if (eventKind == miniEvent::butterfly) {
+  if (eventState.kind == miniEvent::butterfly) {
     if (t > 6) return endEvent();
     double p = t / 6;
     double x = (w + sc(40)) * p - sc(20);
     double y = top - sc(6) + sc(10) * std::sin(3 * t);
-    if (eventCatch && p > 0.25 && p < 0.45) {
+    if (eventState.caught && p > 0.25 && p < 0.45) {
       x = cx + sc(4) * std::sin(5 * t);
       y = top - sc(10);
     }
-    if (!eventDone && std::fabs(x - cx) < sc(25)) {
-      eventDone = true;
+    if (!eventState.done && std::fabs(x - cx) < sc(25)) {
+      eventState.done = true;
       mascot.hopAt = now;
-      if (eventCatch) {
+      if (eventState.caught) {
         say("Ein Schmetterling! Hallo du!", 3s);
         petCalls().spawnHearts(2);
       } else {
@@ -98,11 +95,11 @@ void drawEvent(HDC dc, int w, int) {
       }
     }
     sprite(dc, int(x), int(y), r, 0, 0, int(8 * t) % 2 == 1 ? butterflyOpen : butterflyClosed, butterflyColours);
-  } else if (eventKind == miniEvent::coin) {
+  } else if (eventState.kind == miniEvent::coin) {
     if (t > 2.4) return endEvent();
     if (t > 1.4) {
-      if (!eventDone) {
-        eventDone = true;
+      if (!eventState.done) {
+        eventState.done = true;
         mascot.hopAt = now;
         mascot.happyUntil = now + 1500ms;
         say("Eine Glücksmünze für mein Album!", 3s);
@@ -119,10 +116,10 @@ void drawEvent(HDC dc, int w, int) {
     bb.add(c - v / 2, iy, c + v / 2, iy + 3 * r, 0x46D2FA);
     bb.add(c - v / 4, iy + r, c + v / 4, iy + 2 * r, 0x28A0CD);
     bb.flush(dc);
-  } else if (eventKind == miniEvent::star) {
+  } else if (eventState.kind == miniEvent::star) {
     if (t > 3.2) return endEvent();
-    if (t > 0.3 && !eventDone) {
-      eventDone = true;
+    if (t > 0.3 && !eventState.done) {
+      eventState.done = true;
       say("Eine Sternschnuppe! Wünsch dir was!", 3500ms);
       mascot.happyUntil = now + 2s;
     }
@@ -139,4 +136,4 @@ void drawEvent(HDC dc, int w, int) {
   }
 }
 
-bool eventShown() { return eventKind != miniEvent::none; }
+bool eventShown() { return eventState.kind != miniEvent::none; }

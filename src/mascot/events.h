@@ -12,10 +12,13 @@ enum class miniEvent : uint8_t { none, butterfly, coin, star };
 const char* miniEventName(miniEvent e);
 
 // The running event.
-extern miniEvent eventKind;
-extern steadyTime eventStart;
-extern bool eventCatch;  // the butterfly is caught
-extern bool eventDone;   // the event's one reaction happened
+struct eventRecord {
+  miniEvent kind = miniEvent::none;
+  steadyTime start{};
+  bool caught = false;  // the butterfly is caught
+  bool done = false;    // the event's one reaction happened
+};
+extern eventRecord eventState;
 
 // What keeps an event from starting besides the time.
 struct eventGate {

@@ -18,9 +18,7 @@
 
 using namespace std::chrono_literals;
 
-HWND fxWnd = nullptr;
-bool fxShown = false;
-fireworksShow fireworks;
+fxRecord fxState;
 
 namespace {
 
@@ -95,7 +93,7 @@ void drawFlying(HDC dc, const pixView& v, walkClock::time_point now, tileSet& ma
   if (marks.cols != (a.w + tileSet::side - 1) / tileSet::side || marks.rows != (a.h + tileSet::side - 1) / tileSet::side)
     marks.clear(a.w, a.h);
   std::fill(marks.on.begin(), marks.on.end(), 0);
-  drawFireworks(fireworks, now, v, liveScale(), [&marks](const pxRect& r) { marks.mark(r); });
+  drawFireworks(fxState.fireworks, now, v, liveScale(), [&marks](const pxRect& r) { marks.mark(r); });
   marks.mark(drawPlane(dc, v, now, a));
   if (dc) GdiFlush();
   marks.mark(drawParcel(v, a));
@@ -113,15 +111,15 @@ void paintFrame(HDC dc, const pixView& v) {
 void invalidateFrame() {
   drawFlying(nullptr, pixView{}, frameAt, next);
   if (drawn.cols != next.cols || drawn.rows != next.rows) {
-    InvalidateRect(fxWnd, nullptr, FALSE);
+    InvalidateRect(fxState.wnd, nullptr, FALSE);
     return;
   }
-  eachRun(drawn, &next, [](const RECT& r) { InvalidateRect(fxWnd, &r, FALSE); });
+  eachRun(drawn, &next, [](const RECT& r) { InvalidateRect(fxState.wnd, &r, FALSE); });
 }
 
 void CALLBACK freeIdleFrame(HWND w, UINT, UINT_PTR id, DWORD) {
   KillTimer(w, id);
-  if (!fxShown) popupFreeBuffer(w);
+  if (!fxState.shown) popupFreeBuffer(w);
 }
 
 }  // namespace
@@ -133,16 +131,16 @@ void createFXWindow() {
   kind.procName = "fxWndProc";
   kind.layer = popupLayer::effects;
   kind.paint = paintFrame;
-  fxWnd = makePopup(kind, 10, 10);
+  fxState.wnd = makePopup(kind, 10, 10);
 }
 
 void showFX() {
-  if (fxWnd && !fxShown) {
+  if (fxState.wnd && !fxState.shown) {
     fxArea = workAreaOf(overlayHwnd);
-    KillTimer(fxWnd, fxIdleTimer);
+    KillTimer(fxState.wnd, fxIdleTimer);
     frameAt = steadyNow();
-    popupShow(fxWnd, fxArea);
-    fxShown = true;
+    popupShow(fxState.wnd, fxArea);
+    fxState.shown = true;
   }
   kickAnim();
 }
@@ -151,26 +149,26 @@ void launchFireworks() {
   if (getCfg().powerSave) return;
   showFX();
   if (fxArea.right <= fxArea.left) fxArea = workAreaOf(overlayHwnd);  // no window: run unseen
-  addRockets(fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
+  addRockets(fxState.fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
              sharedWalkRand());
   playSoundOpt("rocket", false);
   say("Feuerwerk! Juhuu!", 3000ms);
 }
 
-bool fxBusy() { return fireworks.busy() || planeActive() || adventureRunning(); }
+bool fxBusy() { return fxState.fireworks.busy() || planeActive() || adventureRunning(); }
 
 void updateFX() {
   if (fxBusy()) {
     walkClock::time_point now = steadyNow();
-    int booms = updateFireworks(fireworks, now, sharedWalkRand(), liveScale());
+    int booms = updateFireworks(fxState.fireworks, now, sharedWalkRand(), liveScale());
     for (int i = 0; i < booms; i++) playSoundOpt("boom", false);
     updatePlane(now, liveArea());
     frameAt = now;
-    if (fxWnd && fxShown) invalidateFrame();
-  } else if (fxShown) {
-    popupHide(fxWnd);
-    SetTimer(fxWnd, fxIdleTimer, fxIdleMs, freeIdleFrame);
-    fxShown = false;
+    if (fxState.wnd && fxState.shown) invalidateFrame();
+  } else if (fxState.shown) {
+    popupHide(fxState.wnd);
+    SetTimer(fxState.wnd, fxIdleTimer, fxIdleMs, freeIdleFrame);
+    fxState.shown = false;
   }
 }
 

@@ -4,9 +4,12 @@
 
 #include "mascot/fireworks.h"
 
-extern HWND fxWnd;  // class "OrviskFX"; 0 until created
-extern bool fxShown;
-extern fireworksShow fireworks;
+struct fxRecord {
+  HWND wnd = nullptr;  // class "OrviskFX"; 0 until created
+  bool shown = false;
+  fireworksShow fireworks;
+};
+extern fxRecord fxState;
 
 void createFXWindow();
 // Places the window over the panel's work area when hidden, shows it, and runs the 33 ms timer.

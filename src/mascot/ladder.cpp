@@ -20,8 +20,7 @@
 
 using namespace std::chrono_literals;
 
-HWND ladderWnd = nullptr;
-bool ladderUp = false;
+ladderRecord ladderWin;
 
 namespace {
 
@@ -38,26 +37,26 @@ void createLadder() {
   kind.procName = "ladderWndProc";
   kind.layer = popupLayer::behind;
   kind.paint = [](HDC, const pixView& v) { paintLadderPx(v, walkUnit()); };
-  ladderWnd = makePopup(kind, 10, 10);
+  ladderWin.wnd = makePopup(kind, 10, 10);
 }
 
 void showLadder(int32_t cx, int32_t top, int32_t bottom) {
-  if (!ladderWnd) return;
+  if (!ladderWin.wnd) return;
   int u = walkUnit();
   int half = 9 * u / 2;
   bottom = std::min<int32_t>(bottom, workAreaAtPoint(cx, bottom - u).bottom);
   RECT r{cx - half, top, cx + half, bottom};
-  RECT was = popupRect(ladderWnd);
-  bool same = ladderUp && EqualRect(&r, &was);
-  ladderUp = true;
+  RECT was = popupRect(ladderWin.wnd);
+  bool same = ladderWin.up && EqualRect(&r, &was);
+  ladderWin.up = true;
   if (same) return;
-  popupShow(ladderWnd, r);
-  InvalidateRect(ladderWnd, nullptr, FALSE);
+  popupShow(ladderWin.wnd, r);
+  InvalidateRect(ladderWin.wnd, nullptr, FALSE);
 }
 
 void hideLadder() {
-  if (ladderUp) popupHide(ladderWnd);
-  ladderUp = false;
+  if (ladderWin.up) popupHide(ladderWin.wnd);
+  ladderWin.up = false;
 }
 
 bool ladderPhase(size_t i, bool moveDone) {

@@ -5,8 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 
-extern HWND ladderWnd;  // class "OrviskLadder"; 0 until created
-extern bool ladderUp;   // the ladder shows (the panel sits right below it)
+struct ladderRecord {
+  HWND wnd = nullptr;  // class "OrviskLadder"; 0 until created
+  bool up = false;     // the ladder shows (the panel sits right below it)
+};
+extern ladderRecord ladderWin;
 
 void createLadder();
 

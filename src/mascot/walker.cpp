@@ -139,7 +139,7 @@ int32_t petFloorAt(int32_t x) {
 
 void startWalk(bool force) {
   // Not while the mascot is busy or away, nor while a ball is out.
-  if (!mascotFree() || mascot.ball != ballPhase::inPanel || !walkerWnd || mouseMode || panelState.dragging) return;
+  if (!mascotFree() || mascot.ball != ballPhase::inPanel || !walkerWnd || panelState.mouseMode || panelState.dragging) return;
   Config c = getCfg();
   if (!force) {
     if (!c.walks || (c.petMode && c.petStay) || c.powerSave || c.mascotPos == "off") return;

@@ -68,7 +68,7 @@ std::pair<RECT, bool> climbableRect(HWND w) {
 
 BOOL CALLBACK winEnum(HWND w, LPARAM) {
   // The mascot's own windows are never climbed.
-  for (HWND own : {overlayHwnd, walkerWnd, msgHwnd, fxWnd})
+  for (HWND own : {overlayHwnd, walkerWnd, msgHwnd, fxState.wnd})
     if (own && w == own) return TRUE;
   return addClimbCandidate(climbCandidates, w, climbableRect(w).second) ? TRUE : FALSE;
 }

@@ -40,7 +40,7 @@ void drawMediaMascot(HDC dc, int x, int y, int size, bool playing, const Config&
   petFX fx;
   fx.still = true;
   fx.dy = bob;
-  fx.eyesShut = playing && beatCount.load() % 4 == 2;
+  fx.eyesShut = playing && musicBeat.count.load() % 4 == 2;
   drawDressed(dc, x + (size - 15 * p) / 2, y + (hat ? 2 * p : 0) + (size - 12 * p) / 2 + sc(2), p, poseHappy,
               int(panelState.tickCount), fx);
 }
@@ -132,8 +132,8 @@ int renderMediaCard(const painter& p, int cl, int ct, int W) {
   if (!np.app.empty()) sub = sub.empty() ? np.app : sub + " · " + np.app;
 
   Config c = getCfg();
-  double volume = mediaVolume;
-  bool muted = mediaMuted;
+  double volume = mediaCard.volume;
+  bool muted = mediaCard.muted;
   cardLayout l = mediaCardLayout(c.mediaStyle, dpiScale, W, volume >= 0, lineSmall);
   int H = l.height;
   if (!p.draw) return H;

@@ -11,9 +11,7 @@
 #include "win/guard.h"
 #include "win/mailbox.h"
 
-std::atomic<int64_t> cardUntilNs{INT64_MIN};
-std::atomic<double> mediaVolume{-1};
-std::atomic<bool> mediaMuted{false};
+mediaCardRecord mediaCard;
 
 namespace {
 
@@ -89,7 +87,7 @@ bool readVolume(void* ep, double& volume, bool& muted) {
   return any;
 }
 
-steadyTime cardUntil() { return steadyTime(std::chrono::nanoseconds(cardUntilNs.load())); }
+steadyTime cardUntil() { return steadyTime(std::chrono::nanoseconds(mediaCard.untilNs.load())); }
 
 int64_t nsOf(steadyTime t) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
@@ -155,14 +153,14 @@ void volumeLoop() {
           opened = now;
         }
         if (!ep) {
-          mediaVolume = -1;
+          mediaCard.volume = -1;
           break;
         }
-        double v = mediaVolume;
-        bool m = mediaMuted;
+        double v = mediaCard.volume;
+        bool m = mediaCard.muted;
         readVolume(ep, v, m);
-        mediaVolume = v;
-        mediaMuted = m;
+        mediaCard.volume = v;
+        mediaCard.muted = m;
         if (msgHwnd) PostMessageW(msgHwnd, wmRefresh, 0, 0);
         std::this_thread::sleep_for(150ms);
       }
@@ -199,17 +197,17 @@ void onMediaKey(int arg) {
 void showMediaCard(std::chrono::milliseconds d) {
   if (!cfgValue(&Config::mediaOverlay)) return;
   int64_t until = nsOf(steadyNow() + d);
-  int64_t cur = cardUntilNs.load();
-  while (until > cur && !cardUntilNs.compare_exchange_weak(cur, until)) {
+  int64_t cur = mediaCard.untilNs.load();
+  while (until > cur && !mediaCard.untilNs.compare_exchange_weak(cur, until)) {
   }
   volumeWake.send();
   kickAnim();
 }
 
-void setCardUntil(std::chrono::milliseconds d) { cardUntilNs = nsOf(steadyNow() + d); }
+void setCardUntil(std::chrono::milliseconds d) { mediaCard.untilNs = nsOf(steadyNow() + d); }
 
 std::chrono::nanoseconds cardLeft(steadyTime now) {
-  int64_t until = cardUntilNs.load();
+  int64_t until = mediaCard.untilNs.load();
   if (until == INT64_MIN) return std::chrono::nanoseconds::min();
   return std::chrono::nanoseconds(until - nsOf(now));
 }

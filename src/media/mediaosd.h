@@ -9,11 +9,16 @@
 
 #include "base/clock.h"
 
-// The card stays until then (steady ns; pushed later by showMediaCard, set by the card's mouse).
-extern std::atomic<int64_t> cardUntilNs;
-// Master volume 0..1 of the default output device, −1 while unknown or without a device.
-extern std::atomic<double> mediaVolume;
-extern std::atomic<bool> mediaMuted;
+// What the card shows and how long: written by the volume task, the media keys and the card's mouse,
+// read by the GUI thread.
+struct mediaCardRecord {
+  // The card stays until then (steady ns; pushed later by showMediaCard, set by the card's mouse).
+  std::atomic<int64_t> untilNs{INT64_MIN};
+  // Master volume 0..1 of the default output device, −1 while unknown or without a device.
+  std::atomic<double> volume{-1};
+  std::atomic<bool> muted{false};
+};
+extern mediaCardRecord mediaCard;
 
 // The background task "volume": Core Audio on a COM thread of its own; never returns.
 void volumeLoop();

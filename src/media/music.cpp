@@ -25,8 +25,7 @@ std::string_view mediaHelperScript();
 
 std::mutex musicMu;
 nowPlaying music;
-std::atomic<int64_t> beatAtNs{INT64_MIN};
-std::atomic<int64_t> beatCount{0};
+beatRecord musicBeat;
 
 namespace {
 
@@ -144,8 +143,8 @@ void beatLoop() {
       playing = music.playing;
     }
     if (playing) {
-      beatAtNs = std::chrono::duration_cast<std::chrono::nanoseconds>(steadyNow().time_since_epoch()).count();
-      beatCount++;
+      musicBeat.atNs = std::chrono::duration_cast<std::chrono::nanoseconds>(steadyNow().time_since_epoch()).count();
+      musicBeat.count++;
     }
   }
 }
@@ -176,7 +175,7 @@ std::string mediaHelperCommand(const std::string& scriptPath) {
 }
 
 double sinceBeat(steadyTime now) {
-  int64_t at = beatAtNs.load();
+  int64_t at = musicBeat.atNs.load();
   if (at == INT64_MIN) return 1e9;
   return std::chrono::duration<double>(now - steadyTime(std::chrono::nanoseconds(at))).count();
 }
@@ -319,7 +318,7 @@ void danceFx(petFX& fx, int& pose, int) {
       unlockAch("dancer");
     }
   }
-  danceStep s = danceStepAt(sinceBeat(now), beatCount.load(), dpiScale);
+  danceStep s = danceStepAt(sinceBeat(now), musicBeat.count.load(), dpiScale);
   pose = poseHappy;
   fx.still = true;
   fx.dy += s.dy;

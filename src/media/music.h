@@ -27,10 +27,13 @@ struct nowPlaying {
 extern std::mutex musicMu;
 extern nowPlaying music;
 
-// The beat: a fixed 508 ms pulse while something plays (steady ns of the last beat, INT64_MIN
-// before the first; beats since start).
-extern std::atomic<int64_t> beatAtNs;
-extern std::atomic<int64_t> beatCount;
+// The beat: a fixed 508 ms pulse while something plays. Written by the music task, read by the
+// GUI thread.
+struct beatRecord {
+  std::atomic<int64_t> atNs{INT64_MIN};  // steady ns of the last beat; INT64_MIN before the first
+  std::atomic<int64_t> count{0};         // beats since start
+};
+extern beatRecord musicBeat;
 // Seconds since the last beat at now; a large value before the first.
 double sinceBeat(steadyTime now);
 

@@ -15,10 +15,6 @@
 #include "kit/theme.h"
 #include "overlay/ui.h"
 
-std::string captureTarget = "main";
-std::string captureMsg;
-bool hotkeyTaken = false;
-
 namespace {
 
 HHOOK captureHook = nullptr;
@@ -159,10 +155,10 @@ void registerMainHotkey() {
   parsedHotkey k = parseHotkey(c.hotkey);
   if (msgHwnd) UnregisterHotKey(msgHwnd, hotkeyMain);
   if (!k.ok) {
-    hotkeyTaken = true;
+    hotkeyState.taken = true;
     return;
   }
-  hotkeyTaken = msgHwnd && !RegisterHotKey(msgHwnd, hotkeyMain, k.mods | MOD_NOREPEAT, k.vk);
+  hotkeyState.taken = msgHwnd && !RegisterHotKey(msgHwnd, hotkeyMain, k.mods | MOD_NOREPEAT, k.vk);
 }
 
 void unregisterAllHotkeys() {
@@ -179,19 +175,19 @@ void setEmoteHotkey(const std::string& target, const std::string& text) {
 
 void startCaptureFor(const std::string& target) {
   closeMenu();
-  captureTarget = target;
-  captureMsg.clear();
+  hotkeyState.target = target;
+  hotkeyState.msg.clear();
   if (!hookInstalled) {
     if (!installHook()) {
       // Without the hook no key (not even Esc) could end the capture: keep the old keys.
       logf("Tastenaufnahme nicht möglich: Tastatur-Hook fehlt (Fehler %lu)", GetLastError());
-      capturing = false;
+      hotkeyState.capturing = false;
       refresh();
       return;
     }
     hookInstalled = true;
   }
-  capturing = true;
+  hotkeyState.capturing = true;
   unregisterAllHotkeys();
   refresh();
 }
@@ -199,25 +195,25 @@ void startCaptureFor(const std::string& target) {
 void endCapture() {
   if (hookInstalled) removeHook();
   hookInstalled = false;
-  capturing = false;
+  hotkeyState.capturing = false;
   registerMainHotkey();
   if (settingsHwnd) InvalidateRect(settingsHwnd, nullptr, FALSE);
   refresh();
 }
 
 void onCaptured(uint32_t vk, uint32_t mods) {
-  if (!capturing) return;
+  if (!hotkeyState.capturing) return;
   if (vk == 0x1B && mods == 0) {
     endCapture();
     return;
   }
-  if ((vk == 0x08 || vk == 0x2E) && mods == 0 && captureTarget != "main") {
-    setEmoteHotkey(captureTarget, "");
+  if ((vk == 0x08 || vk == 0x2E) && mods == 0 && hotkeyState.target != "main") {
+    setEmoteHotkey(hotkeyState.target, "");
     endCapture();
     return;
   }
   if (mods == 0 && !aloneAllowed(vk)) {
-    captureMsg = vkName(vk) +
+    hotkeyState.msg = vkName(vk) +
                  " allein würde normales Tippen blockieren. Bitte mit Strg/Alt/Umschalt/Win kombinieren (oder "
                  "F-Taste). Esc = abbrechen";
     refresh();
@@ -226,22 +222,22 @@ void onCaptured(uint32_t vk, uint32_t mods) {
   std::string text = hotkeyString(mods, vk);
   // Every own hotkey is released during the capture, so Windows would accept a combination that
   // another function holds; after the capture one of the two would silently stay dead.
-  std::string holder = hotkeyHolder(getCfg(), captureTarget, mods, vk);
+  std::string holder = hotkeyHolder(getCfg(), hotkeyState.target, mods, vk);
   if (!holder.empty()) {
-    captureMsg = text + " ist schon für „" + holder + "“ vergeben. Andere Kombination drücken. Esc = abbrechen";
+    hotkeyState.msg = text + " ist schon für „" + holder + "“ vergeben. Andere Kombination drücken. Esc = abbrechen";
     refresh();
     return;
   }
   if (msgHwnd && !RegisterHotKey(msgHwnd, hotkeyCapture, mods | MOD_NOREPEAT, vk)) {
-    captureMsg = text + " ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen";
+    hotkeyState.msg = text + " ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen";
     refresh();
     return;
   }
   if (msgHwnd) UnregisterHotKey(msgHwnd, hotkeyCapture);
-  if (captureTarget == "main") {
+  if (hotkeyState.target == "main") {
     updateCfg([&](Config* c) { c->hotkey = text; });
   } else {
-    setEmoteHotkey(captureTarget, text);
+    setEmoteHotkey(hotkeyState.target, text);
   }
   endCapture();
   {
@@ -256,17 +252,17 @@ int renderCaptureCard(const painter& p, int lm, int y, int w) {
   int x0 = lm + sc(12), wi = w - sc(24);
   int y0 = y + sc(10);
   std::string title, hint;
-  if (captureTarget == "main") {
+  if (hotkeyState.target == "main") {
     title = "Neuen Hotkey drücken …";
     hint = "Z. B. Strg+Umschalt+Leertaste, Alt+Q oder F8.  Esc = abbrechen";
   } else {
-    title = std::string(L("Taste für")) + " „" + targetLabel(captureTarget) + "“ " + L("drücken …");
+    title = std::string(L("Taste für")) + " „" + targetLabel(hotkeyState.target) + "“ " + L("drücken …");
     hint = L("Z. B. Strg+Umschalt+1.  Entf = Taste entfernen · Esc = abbrechen");
   }
   auto content = [&](const painter& q) {
     int th = q.text(title, fontBold, colWarn, x0, y0, wi);
     int y1 = y0 + th + sc(3);
-    int hh = q.text(captureMsg.empty() ? hint : captureMsg, fontSmall, colText, x0, y1, wi, true, 3);
+    int hh = q.text(hotkeyState.msg.empty() ? hint : hotkeyState.msg, fontSmall, colText, x0, y1, wi, true, 3);
     return y1 + hh + sc(10) - y;
   };
   painter m = p;

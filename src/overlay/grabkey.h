@@ -8,10 +8,6 @@
 struct painter;
 struct Config;
 
-extern std::string captureTarget;  // "main", "wave", "dance", "heart", "allow", "deny", "toggle", "mouse"
-extern std::string captureMsg;     // error line of the capture card
-extern bool hotkeyTaken;           // the main hotkey could not be read or registered
-
 // The capture card at y; returns its height.
 int renderCaptureCard(const painter& p, int lm, int y, int w);
 

@@ -27,10 +27,8 @@
 
 using std::chrono::system_clock;
 
-bool hiddenByToggle = false;
-std::string holdTarget;
-std::string holdKey;
-std::map<std::string, system_clock::time_point> waitingSince, remindedAt;
+directKeyRecord directKeys;
+reminderRecord reminders;
 
 namespace {
 
@@ -77,7 +75,7 @@ void registerDirectKeys() {
 
 void onDirectKey(int id) {
   if (id == hotkeyToggle) {
-    hiddenByToggle = !hiddenByToggle;
+    directKeys.hiddenByToggle = !directKeys.hiddenByToggle;
     refresh();
     return;
   }
@@ -87,9 +85,9 @@ void onDirectKey(int id) {
       toggleMouseMode();
       return;
     }
-    if (!mouseMode) enterInteractive();
-    holdTarget = "mouse";
-    holdKey = c.mouseKey;
+    if (!panelState.mouseMode) enterInteractive();
+    directKeys.holdTarget = "mouse";
+    directKeys.holdKey = c.mouseKey;
     startHoldTimer();
     return;
   }
@@ -119,8 +117,8 @@ void onDirectKey(int id) {
 
 void startMenuHold() {
   if (!menuState.open) openMenu();
-  holdTarget = "menu";
-  holdKey = getCfg().hotkey;
+  directKeys.holdTarget = "menu";
+  directKeys.holdKey = getCfg().hotkey;
   startHoldTimer();
 }
 
@@ -136,20 +134,20 @@ bool hotkeyHeld(const std::string& text) {
 }
 
 void onHoldTimer() {
-  if (holdTarget.empty()) {
+  if (directKeys.holdTarget.empty()) {
     stopHoldTimer();
     return;
   }
-  if (hotkeyHeld(holdKey) || mascot.dragArmed || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
-      mascot.ball == ballPhase::held || visitMode == "held")
+  if (hotkeyHeld(directKeys.holdKey) || mascot.dragArmed || mascot.activity == mascotActivity::grabbed ||
+      panelState.dragging || cookieState.dragging || mascot.ball == ballPhase::held || visitState.mode == "held")
     return;
-  std::string target = holdTarget;
-  holdTarget.clear();
+  std::string target = directKeys.holdTarget;
+  directKeys.holdTarget.clear();
   stopHoldTimer();
   if (target == "menu") {
     if (menuState.open) closeMenu();
   } else if (target == "mouse") {
-    if (mouseMode) exitInteractive();
+    if (panelState.mouseMode) exitInteractive();
   }
 }
 
@@ -176,18 +174,18 @@ void remindOpenQuestions(const std::vector<Session>& sessions, const std::vector
     if ((s.Status != stPermission && s.Status != stInput) || withRequest.count(s.ID)) continue;
     std::string key = "s" + s.ID;
     waitingKeys.insert(key);
-    auto it = waitingSince.find(key);
-    if (it == waitingSince.end()) it = waitingSince.emplace(key, now).first;
+    auto it = reminders.waitingSince.find(key);
+    if (it == reminders.waitingSince.end()) it = reminders.waitingSince.emplace(key, now).first;
     items.push_back({key, s.Project, it->second});
   }
-  for (auto it = waitingSince.begin(); it != waitingSince.end();)
-    it = waitingKeys.count(it->first) ? std::next(it) : waitingSince.erase(it);
+  for (auto it = reminders.waitingSince.begin(); it != reminders.waitingSince.end();)
+    it = waitingKeys.count(it->first) ? std::next(it) : reminders.waitingSince.erase(it);
 
   for (const auto& i : items) {
-    auto last = remindedAt.find(i.key);
-    bool due = last == remindedAt.end() ? now >= i.since + r : now >= last->second + rr;
+    auto last = reminders.last.find(i.key);
+    bool due = last == reminders.last.end() ? now >= i.since + r : now >= last->second + rr;
     if (!due) continue;
-    remindedAt[i.key] = now;
+    reminders.last[i.key] = now;
     long long mins = std::chrono::duration_cast<std::chrono::minutes>(now - i.since).count();
     std::string toast = i.project + ": " + L("Claude wartet seit") + " " + std::to_string(mins) + " " +
                         L("Minuten auf deine Antwort.");
@@ -202,6 +200,6 @@ void remindOpenQuestions(const std::vector<Session>& sessions, const std::vector
   }
   std::set<std::string> keys;
   for (const auto& i : items) keys.insert(i.key);
-  for (auto it = remindedAt.begin(); it != remindedAt.end();)
-    it = keys.count(it->first) ? std::next(it) : remindedAt.erase(it);
+  for (auto it = reminders.last.begin(); it != reminders.last.end();)
+    it = keys.count(it->first) ? std::next(it) : reminders.last.erase(it);
 }

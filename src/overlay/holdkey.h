@@ -11,12 +11,22 @@
 struct Session;
 struct Pending;
 
-extern bool hiddenByToggle;  // the toggle key hid the panel
-extern std::string holdTarget;  // "menu", "mouse" or "" while no hold runs
-extern std::string holdKey;     // hotkey text of the held key
+// The direct keys' state: the panel toggled off and the hold of a key (GUI thread only).
+struct directKeyRecord {
+  bool hiddenByToggle = false;  // the toggle key hid the panel
+  std::string holdTarget;       // "menu", "mouse" or "" while no hold runs
+  std::string holdKey;          // hotkey text of the held key
+};
+extern directKeyRecord directKeys;
 
-// Reminder state: "s<session>" -> first seen waiting; "p<id>"/"s<session>" -> last reminder.
-extern std::map<std::string, std::chrono::system_clock::time_point> waitingSince, remindedAt;
+// The reminders of open requests (GUI thread only).
+struct reminderRecord {
+  // "s<session>" -> first seen waiting
+  std::map<std::string, std::chrono::system_clock::time_point> waitingSince;
+  // "p<id>"/"s<session>" -> last reminder
+  std::map<std::string, std::chrono::system_clock::time_point> last;
+};
+extern reminderRecord reminders;
 
 void registerDirectKeys();
 void onDirectKey(int id);

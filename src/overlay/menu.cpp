@@ -408,7 +408,7 @@ int renderMenu(const painter& p, int x, int y, int w) {
   menuState.cookieRect = RECT{R - f, y - sc(2), R, y - sc(2) + f};
   menuState.ballRect = RECT{R - f - sc(10) - 5 * c, y, R - f - sc(10), y + 5 * c};
   if (p.draw) {
-    if (cookieAvailable() && !cookieDragging)
+    if (cookieAvailable() && !cookieState.dragging)
       sprite(p.dc, menuState.cookieRect.left, menuState.cookieRect.top, c, 0, 0, menuCookieRows, menuCookieColors);
     if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
       sprite(p.dc, menuState.ballRect.left, menuState.ballRect.top, c, 0, 0, menuBallRows, menuBallColors);

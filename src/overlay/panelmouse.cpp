@@ -75,15 +75,15 @@ void startPanelDrag() {
 }
 
 bool gestureRunning() {
-  return mascot.dragArmed || mascot.activity == mascotActivity::grabbed || cookieDragging || panelState.dragging ||
-         ballHeld();
+  return mascot.dragArmed || mascot.activity == mascotActivity::grabbed || cookieState.dragging ||
+         panelState.dragging || ballHeld();
 }
 
 void saveLiveConfig() { saveConfig(getCfg()); }
 
 // The window the panel sits below while it is dragged.
 HWND dragAnchor() {
-  if (ladderUp && ladderWnd) return ladderWnd;
+  if (ladderWin.up && ladderWin.wnd) return ladderWin.wnd;
   if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
   return HWND_TOPMOST;
 }
@@ -95,9 +95,9 @@ void mouseMove(int x, int y) {
     return;
   }
   if (mascot.activity == mascotActivity::grabbed) return;
-  if (cookieDragging) {
-    cookieX = x;
-    cookieY = y;
+  if (cookieState.dragging) {
+    cookieState.x = x;
+    cookieState.y = y;
     if (onMascot(x, y)) mascot.happyUntil = steadyNow() + 300ms;
   } else if (panelState.dragging) {
     POINT c{};
@@ -138,9 +138,9 @@ void leftDown(int x, int y) {
     grabBall();
     SetCapture(overlayHwnd);
   } else if (onCookie(x, y)) {
-    cookieDragging = true;
-    cookieX = x;
-    cookieY = y;
+    cookieState.dragging = true;
+    cookieState.x = x;
+    cookieState.y = y;
     SetCapture(overlayHwnd);
     kickAnim();
   } else if (onMascot(x, y) && mascotFree() && !binGagActive()) {
@@ -171,8 +171,8 @@ void leftUp(int x, int y) {
   } else if (mascot.activity == mascotActivity::grabbed) {
     ReleaseCapture();
     releaseGrab();
-  } else if (cookieDragging) {
-    cookieDragging = false;
+  } else if (cookieState.dragging) {
+    cookieState.dragging = false;
     ReleaseCapture();
     if (onMascot(x, y))
       feed();
@@ -199,8 +199,8 @@ void resetPlay() {
 
 void enterInteractive() {
   closeMenu();
-  if (mouseMode) return;
-  mouseMode = true;
+  if (panelState.mouseMode) return;
+  panelState.mouseMode = true;
   applyClickThrough();
   grabMouse();
   say("Maus-Modus an – pack mich!", 3000ms);
@@ -209,15 +209,15 @@ void enterInteractive() {
 }
 
 void exitInteractive() {
-  if (!mouseMode) return;
-  mouseMode = false;
+  if (!panelState.mouseMode) return;
+  panelState.mouseMode = false;
   if (mascot.activity == mascotActivity::grabbed || mascot.dragArmed) {
     // The running drag keeps the capture and ends by itself on button up.
     applyClickThrough();
     refresh();
     return;
   }
-  cookieDragging = false;
+  cookieState.dragging = false;
   if (panelState.dragging) panelState.dragging = false;
   ReleaseCapture();
   applyClickThrough();
@@ -241,8 +241,8 @@ void onOverlayCaptureLost() {
 void onOverlayMouse(UINT msg, LPARAM lp) {
   int x = short(LOWORD(lp)), y = short(HIWORD(lp));
   grabInput(msg);
-  if (msg == WM_LBUTTONDOWN && inGrown(collapseRect, 0, x, y) &&
-      (getCfg().collapsed || mouseMode || menuState.open)) {
+  if (msg == WM_LBUTTONDOWN && inGrown(viewState.collapse, 0, x, y) &&
+      (getCfg().collapsed || panelState.mouseMode || menuState.open)) {
     toggleCollapsed();
     return;
   }
@@ -301,8 +301,8 @@ void onMenuMouse(UINT msg, int x, int y) {
 }
 
 bool onOverlaySetCursor(LPARAM) {
-  if (!(mouseMode || menuState.open || mascot.activity == mascotActivity::grabbed || panelState.dragging || cookieDragging ||
-        ballHeld() || visitMode == "held"))
+  if (!(panelState.mouseMode || menuState.open || mascot.activity == mascotActivity::grabbed || panelState.dragging ||
+        cookieState.dragging || ballHeld() || visitState.mode == "held"))
     return false;
   if (!handCursor) handCursor = LoadCursorW(nullptr, IDC_HAND);
   if (!moveCursor) moveCursor = LoadCursorW(nullptr, IDC_SIZEALL);

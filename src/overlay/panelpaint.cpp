@@ -91,7 +91,7 @@ bool layoutOf(HWND w, int& width, int& height, bool& mini, bool& isPanel) {
 
 // The pet's effects drawn over everything: they move wherever they like.
 bool effectsAlive(bool isPanel) {
-  return heartsAlive() || particlesAlive() || coinPopsAlive() || cookieDragging || (isPanel && eventShown());
+  return heartsAlive() || particlesAlive() || coinPopsAlive() || cookieState.dragging || (isPanel && eventShown());
 }
 
 // The panel's mascot moves from frame to frame (a wave, a trick, a dance, a hop, or what it
@@ -154,12 +154,12 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
                 size_t(r.right - r.left) * 4);
   HDC dc = p.fore.dc;
   if (clip) IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
-  bool raised = menuState.open || capturing || mouseMode;
+  bool raised = menuState.open || hotkeyState.capturing || panelState.mouseMode;
   std::string st = curStyle();
   if ((c.showBorder || raised) && st != "neon" && st != "pixel")
-    roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, mouseMode ? sc(2) : sc(1));
+    roundRect(dc, 0, 0, w, h, effRadius(), noColor, raised ? colAccent : colBorder, panelState.mouseMode ? sc(2) : sc(1));
   // The mouse handlers read the panel's rectangles: a mirror's layout must not leave its own.
-  RECT panelMascot = mascotRect, panelCollapse = collapseRect, panelMinis = minisRect;
+  RECT panelMascot = mascotRect, panelCollapse = viewState.collapse, panelMinis = viewState.minis;
   painter pt;
   pt.mini = p.mini;
   pt.dc = dc;
@@ -172,8 +172,8 @@ void drawFore(pictures& p, const Config& c, const RECT* clip) {
   render(pt);
   if (note) notePanelTexts(shown);
   p.mascot = mascotRect;
-  p.minis = minisRect;
-  if (!p.isPanel) mascotRect = panelMascot, collapseRect = panelCollapse, minisRect = panelMinis;
+  p.minis = viewState.minis;
+  if (!p.isPanel) mascotRect = panelMascot, viewState.collapse = panelCollapse, viewState.minis = panelMinis;
   if (clip) SelectClipRgn(dc, nullptr);
   GdiFlush();
 }
@@ -222,9 +222,9 @@ void compose(pictures& p, const RECT* rects, size_t n) {
   }
   drawParticles(dc);
   if (p.isPanel) drawEvent(dc, w, p.screen.h);
-  if (cookieDragging) {
+  if (cookieState.dragging) {
     int u = sc(3);
-    sprite(dc, cookieX - u * 6 / 2, cookieY - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
+    sprite(dc, cookieState.x - u * 6 / 2, cookieState.y - u * 6 / 2, u, 0, 0, cookieSprite, cookieColors);
   }
   if (!whole) SelectClipRgn(dc, nullptr);
   GdiFlush();
@@ -408,7 +408,7 @@ void panelFrame() {
 
 void panelMovingFrame() {
   // The animation timer runs: its next frame repaints these places with the rest.
-  if (animTimerOn) {
+  if (animTimerState.on) {
     movingPending = true;
     return;
   }

@@ -24,10 +24,7 @@
 #include "pet/interact.h"
 #include "team/teamwin.h"
 
-int64_t raiseUntilTick = 0;
-HWND shieldWnd = nullptr;
-std::vector<HWND> moreShields;
-HWND prevForeground = nullptr;
+shieldRecord shields;
 
 namespace {
 
@@ -35,13 +32,13 @@ HINSTANCE module() { return hInstance ? hInstance : GetModuleHandleW(nullptr); }
 
 clickState currentClick() {
   Config c = getCfg();
-  return clickState{mouseMode,
+  return clickState{panelState.mouseMode,
                     menuState.open,
                     mascot.activity == mascotActivity::grabbed,
                     panelState.dragging,
-                    cookieDragging,
+                    cookieState.dragging,
                     mascot.ball == ballPhase::held,
-                    visitMode == "held",
+                    visitState.mode == "held",
                     mascot.dragArmed,
                     mascot.activity == mascotActivity::walking,
                     mascot.activity == mascotActivity::flying,
@@ -65,11 +62,11 @@ void applyClickThrough() {
   clickState s = currentClick();
   if (overlayHwnd) setClickThrough(overlayHwnd, !panelTakesMouse(s));
   if (walkerWnd) setClickThrough(walkerWnd, !walkerTakesMouse(s));
-  if (visitWnd) setClickThrough(visitWnd, !visitTakesMouse(s));
+  if (visitState.wnd) setClickThrough(visitState.wnd, !visitTakesMouse(s));
 }
 
 void toggleMouseMode() {
-  if (mouseMode)
+  if (panelState.mouseMode)
     exitInteractive();
   else
     enterInteractive();
@@ -90,40 +87,40 @@ void createShield() {
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = L"OrviskShield";
   RegisterClassExW(&wc);
-  shieldWnd = newShieldWindow();
+  shields.wnd = newShieldWindow();
 }
 
 void grabMouse() {
-  if (shieldUp || !shieldWnd) return;
+  if (panelState.shieldUp || !shields.wnd) return;
   if (!getCfg().captureMouse) return;
-  shieldUp = true;
+  panelState.shieldUp = true;
   HWND fg = GetForegroundWindow();
-  if (fg != shieldWnd && fg != overlayHwnd && fg != settingsHwnd) prevForeground = fg;
+  if (fg != shields.wnd && fg != overlayHwnd && fg != settingsHwnd) shields.prevForeground = fg;
   std::vector<RECT> areas = allWorkAreas();
-  while (!areas.empty() && moreShields.size() + 1 < areas.size()) moreShields.push_back(newShieldWindow());
+  while (!areas.empty() && shields.more.size() + 1 < areas.size()) shields.more.push_back(newShieldWindow());
   for (size_t i = 0; i < areas.size(); i++) {
-    HWND w = i == 0 ? shieldWnd : moreShields[i - 1];
+    HWND w = i == 0 ? shields.wnd : shields.more[i - 1];
     if (!w) continue;
     const RECT& r = areas[i];
     SetWindowPos(w, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   }
-  SetForegroundWindow(shieldWnd);
+  SetForegroundWindow(shields.wnd);
   ClipCursor(nullptr);
   raiseOurWindows();
 }
 
 void releaseMouse() {
-  if (!shieldUp || menuState.open || mouseMode) return;
-  shieldUp = false;
-  if (shieldWnd) ShowWindow(shieldWnd, SW_HIDE);
-  for (HWND w : moreShields)
+  if (!panelState.shieldUp || menuState.open || panelState.mouseMode) return;
+  panelState.shieldUp = false;
+  if (shields.wnd) ShowWindow(shields.wnd, SW_HIDE);
+  for (HWND w : shields.more)
     if (w) ShowWindow(w, SW_HIDE);
-  if (prevForeground) {
-    if (IsWindow(prevForeground)) SetForegroundWindow(prevForeground);
-    prevForeground = nullptr;
+  if (shields.prevForeground) {
+    if (IsWindow(shields.prevForeground)) SetForegroundWindow(shields.prevForeground);
+    shields.prevForeground = nullptr;
   }
   raiseOurWindows();
-  raiseUntilTick = panelState.tickCount + 12;
+  shields.raiseUntilTick = panelState.tickCount + 12;
 }
 
 // Lower floors re-apply the click-through and give the mouse back through the panel's hooks.
@@ -132,7 +129,7 @@ const bool mouseHooksWired = (panelCalls().applyClickThrough = applyClickThrough
 
 void liftAboveOverlay() {
   const UINT f = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
-  for (HWND w : {ballWnd, visitWnd, ladderUp ? ladderWnd : (HWND) nullptr, walkerWnd})
+  for (HWND w : {ballWnd, visitState.wnd, ladderWin.up ? ladderWin.wnd : (HWND) nullptr, walkerWnd})
     if (w) SetWindowPos(w, HWND_TOPMOST, 0, 0, 0, 0, f);
 }
 
@@ -141,8 +138,8 @@ void raiseOurWindows() {
   liftAboveOverlay();
   if (overlayHwnd) {
     HWND anchor = HWND_TOPMOST;
-    if (ladderUp && ladderWnd)
-      anchor = ladderWnd;
+    if (ladderWin.up && ladderWin.wnd)
+      anchor = ladderWin.wnd;
     else if (walkerWnd && mascot.activity != mascotActivity::home)
       anchor = walkerWnd;
     SetWindowPos(overlayHwnd, anchor, 0, 0, 0, 0, f);
@@ -152,9 +149,9 @@ void raiseOurWindows() {
 }
 
 bool shieldCovered() {
-  if (!shieldWnd) return false;
+  if (!shields.wnd) return false;
   DWORD own = GetCurrentProcessId();
-  HWND w = shieldWnd;
+  HWND w = shields.wnd;
   for (int i = 0; i < 64; i++) {
     w = GetWindow(w, GW_HWNDPREV);
     if (!w) return false;
@@ -232,7 +229,7 @@ int renderMouseCard(const painter& p, int lm, int y, int w) {
   if (p.draw) {
     drawCardBox(p.dc, lm, y, R, y + height, sc(14), noColor);
     content(p);
-    if (cookieAvailable() && !cookieDragging)
+    if (cookieAvailable() && !cookieState.dragging)
       sprite(p.dc, menuState.cookieRect.left, menuState.cookieRect.top, sc(3), 0, 0, menuCookieRows, menuCookieColors);
     if (mascot.ball == ballPhase::inPanel && mascot.activity == mascotActivity::home)
       sprite(p.dc, menuState.ballRect.left, menuState.ballRect.top, sc(3), 0, 0, menuBallRows, menuBallColors);

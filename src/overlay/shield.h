@@ -10,10 +10,14 @@
 
 struct painter;
 
-extern int64_t raiseUntilTick;  // the tick up to which our windows are raised every tick
-extern HWND shieldWnd;
-extern std::vector<HWND> moreShields;
-extern HWND prevForeground;
+// The shield windows and the raising of our windows after they went down (GUI thread only).
+struct shieldRecord {
+  int64_t raiseUntilTick = 0;     // the tick up to which our windows are raised every tick
+  HWND wnd = nullptr;             // the first shield, made at start-up
+  std::vector<HWND> more;         // the shields of further work areas
+  HWND prevForeground = nullptr;  // gets the foreground back when the shields go down
+};
+extern shieldRecord shields;
 
 // Which of panel, walker and visit window take the mouse.
 void applyClickThrough();

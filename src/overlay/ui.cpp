@@ -60,7 +60,7 @@ bool& lastFrameValid = panelState.lastFrameValid;
 
 // The tour's card points at the panel's mascot and may overlap the panel.
 HWND zAnchor() {
-  if (ladderUp && ladderWnd) return ladderWnd;
+  if (ladderWin.up && ladderWin.wnd) return ladderWin.wnd;
   if (walkerWnd && mascot.activity != mascotActivity::home) return walkerWnd;
   if (tourWnd && IsWindowVisible(tourWnd)) return tourWnd;
   return HWND_TOPMOST;
@@ -122,10 +122,10 @@ void refresh() {
   bool newsShown = getNews(news);
 
   visibilityIn vin;
-  vin.hiddenByToggle = hiddenByToggle;
+  vin.hiddenByToggle = directKeys.hiddenByToggle;
   vin.menuOpen = menuState.open;
-  vin.capturing = capturing;
-  vin.mouseMode = mouseMode;
+  vin.capturing = hotkeyState.capturing;
+  vin.mouseMode = panelState.mouseMode;
   vin.petMode = c.petMode;
   vin.requestOpen = !snap.pending.empty();
   vin.parcelWaiting = c.petMode && promptItem().has_value();
@@ -159,10 +159,10 @@ void refresh() {
     at = cornerPos(c.position, work, w, h, mx, my);
 
   if (c.petMode != panelState.petModeApplied) syncPetMode();
-  if (c.petMode && !panelState.dragging && !mouseMode) at = petOverlayPos(w, h);
+  if (c.petMode && !panelState.dragging && !panelState.mouseMode) at = petOverlayPos(w, h);
   if (panelState.dragging) at = POINT{panelState.x, panelState.y};
 
-  bool raised = menuState.open || capturing || mouseMode;
+  bool raised = menuState.open || hotkeyState.capturing || panelState.mouseMode;
   BYTE alpha = BYTE(panelAlpha(int(c.opacity), raised));
   // Under Wine every call reaches the X server; an unchanged alpha needs none.
   if (alpha != lastAlpha) {
@@ -250,13 +250,13 @@ void onTickWith(const tickEnv& e) {
     e.checkAchievements(snap.sessions);
     e.countDay();
   }
-  if (e.decoActive() && !animTimerOn) e.startAnimTimer();
+  if (e.decoActive() && !animTimerState.on) e.startAnimTimer();
   if (n % 240 == 30) e.rollSurprise();
   if (panelState.visible && n % 8 == 0 && n > 8) e.greetings();
   if (panelState.visible && n % 40 == 20) e.weeklyReview();
   if (n % 2 == 0) panelState.blinkPhase = !panelState.blinkPhase;
-  if (shieldUp && n % 4 == 0) e.raiseOurWindows();
-  if (raiseUntilTick >= n) e.raiseOurWindows();
+  if (panelState.shieldUp && n % 4 == 0) e.raiseOurWindows();
+  if (shields.raiseUntilTick >= n) e.raiseOurWindows();
   if (n % 4 == 0 && panelState.visible) e.keepOnTop();
   auto now = wallNow();
   if (menuState.open && now - menuState.lastInput > seconds(45)) e.closeMenu();

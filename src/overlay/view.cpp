@@ -49,8 +49,7 @@
 #include "team/teamthrow.h"
 #include "web/news.h"
 
-RECT collapseRect{};
-RECT minisRect{};
+viewRecord viewState;
 std::map<std::string, std::string> helperParent;
 
 namespace {
@@ -493,7 +492,7 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   in.sessionMood = currentMood(sessions, requests);
   in.offline = c.offline;
   in.menuOpen = menuState.open;
-  in.capturing = capturing;
+  in.capturing = hotkeyState.capturing;
   in.petMode = c.petMode;
   in.mascotPos = c.mascotPos;
   in.mascotFree = mascotFree();
@@ -579,10 +578,10 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   p.text(c.mascotName.empty() ? std::string("Pemmi") : c.mascotName, fontTitle, colAccent, tx, ty, tw);
   std::string hint = c.hotkey;
   if (menuState.open) hint = L("Menü offen");
-  if (hotkeyTaken) hint = L("Hotkey belegt!");
+  if (hotkeyState.taken) hint = L("Hotkey belegt!");
   std::string badge = windowCalls().titleText(c);
   if (!badge.empty()) hint = "„" + badge + "“  ·  " + hint;
-  if (!c.offline || menuState.open || hotkeyTaken) {
+  if (!c.offline || menuState.open || hotkeyState.taken) {
     p.text(hint, fontSmall, colMuted, tx, ty + (lineTitle - lineSmall) / 2, tw, false, 0, true);
   } else {
     std::string sleepText = L("Offline · schläft");
@@ -598,14 +597,14 @@ static int renderHeader(const painter& p, const Config& c, const Snapshot& snap,
   long long n = 0;
   for (const Session& s : sessions) n += s.Subagents;
   int mr = 0;
-  minisRect = RECT{};
+  viewState.minis = RECT{};
   if (n >= 1) {
     int v = sc(2), step = 15 * v + sc(4);
     int kk = int(std::min<long long>(n, 4));
     mr = kk * step;
     p.mix(uint64_t(kk) << 40);
     mv.mix(uint64_t(panelState.tickCount));
-    minisRect = RECT{tx + tw - mr, y + sc(4) + mh - 12 * v, tx + tw, y + sc(4) + mh};
+    viewState.minis = RECT{tx + tw - mr, y + sc(4) + mh - 12 * v, tx + tw, y + sc(4) + mh};
     if (p.draw) {
       const mascotLook look = lookOf(c);
       for (int i = 0; i < kk; i++)
@@ -628,9 +627,9 @@ int render(const painter& p) {
   const auto& sessions = snap.sessions;
   const auto& requests = snap.pending;
   int lm = sc(12), w = p.width - 2 * lm, R = lm + w;
-  int y = ((mouseMode || menuState.open) && !p.mini) ? sc(44) : sc(20);
+  int y = ((panelState.mouseMode || menuState.open) && !p.mini) ? sc(44) : sc(20);
 
-  if (c.petMode && menuState.open && !capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
+  if (c.petMode && menuState.open && !hotkeyState.capturing && !p.mini) return petMenuPanel(p, c, snap, lm, w);
 
   int mc = 0;
   y = renderHeader(p, c, snap, y, &mc);
@@ -646,18 +645,18 @@ int render(const painter& p) {
   if (p.mini) return y;
 
   // Collapse button.
-  bool collapsed = c.collapsed && !menuState.open && !capturing;
+  bool collapsed = c.collapsed && !menuState.open && !hotkeyState.capturing;
   std::string label = c.collapsed ? L("Ausklappen") : L("Einklappen");
   int bw = p.measureW(label, fontSmall) + sc(26);
-  collapseRect = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
-  bool fresh = !longerAgo(collapseToggledAt, steadyNow(), std::chrono::milliseconds(400));
-  p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(mouseMode));
-  if (p.draw && (collapsed || mouseMode || menuState.open)) {
+  viewState.collapse = RECT{R - bw, sc(10), R, sc(10) + lineSmall + sc(6)};
+  bool fresh = !longerAgo(viewState.collapseToggledAt, steadyNow(), std::chrono::milliseconds(400));
+  p.mix((uint64_t(collapsed) << 3) | (uint64_t(c.collapsed) << 2) | (uint64_t(fresh) << 1) | uint64_t(panelState.mouseMode));
+  if (p.draw && (collapsed || panelState.mouseMode || menuState.open)) {
     std::string arrow = c.collapsed ? "▾" : "▴";
-    if (mouseMode || menuState.open) {
-      roundRect(p.dc, collapseRect.left, collapseRect.top, collapseRect.right, collapseRect.bottom, lineSmall,
+    if (panelState.mouseMode || menuState.open) {
+      roundRect(p.dc, viewState.collapse.left, viewState.collapse.top, viewState.collapse.right, viewState.collapse.bottom, lineSmall,
                 fresh ? colAccent : colCard, colBorder, sc(1));
-      p.text(arrow + " " + label, fontSmall, colText, collapseRect.left + sc(10), collapseRect.top + sc(3),
+      p.text(arrow + " " + label, fontSmall, colText, viewState.collapse.left + sc(10), viewState.collapse.top + sc(3),
              bw - sc(14));
     } else {
       p.text(arrow, fontBold, colDim, R - sc(14), sc(2), sc(14));
@@ -667,17 +666,17 @@ int render(const painter& p) {
   y += renderUsage(q, lm, y, w);
   if (!collapsed) y += renderTeamBar(q, lm, y, w);
   // The news card gives way to the menu and to a waiting request, whose card stays where it is.
-  if (!menuState.open && requests.empty() && !capturing && !mouseMode && !collapsed) y += renderNews(q, lm, y, w);
+  if (!menuState.open && requests.empty() && !hotkeyState.capturing && !panelState.mouseMode && !collapsed) y += renderNews(q, lm, y, w);
 
   // The body.
   if (y >= p.clip.bottom) return y;
-  if (capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
+  if (hotkeyState.capturing) return y + renderCaptureCard(p, lm, y, w) + lm;
   if (menuState.open) {
     buildMenu(sessions, requests);
     y = renderMenu(p, lm, y, w);
     return y + sc(4);
   }
-  if (mouseMode && !collapsed) return y + renderMouseCard(p, lm, y, w) + lm;
+  if (panelState.mouseMode && !collapsed) return y + renderMouseCard(p, lm, y, w) + lm;
 
   if (!requests.empty()) {
     y += sc(6);

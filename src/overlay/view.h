@@ -11,16 +11,22 @@
 #include <utility>
 #include <vector>
 
+#include "base/clock.h"
 #include "kit/paint.h"
 
 struct Config;
 struct Session;
 struct Pending;
 
-// Rectangles the last pass recorded, in panel coordinates (read by the panel's mouse handler;
-// the mascot's is in kit/paint.h).
-extern RECT collapseRect;
-extern RECT minisRect;  // the helper minis beside the title (empty when there are none)
+// What the panel view keeps between passes (GUI thread only).
+struct viewRecord {
+  // Rectangles the last pass recorded, in panel coordinates (read by the panel's mouse handler;
+  // the mascot's is in kit/paint.h).
+  RECT collapse{};
+  RECT minis{};  // the helper minis beside the title (empty when there are none)
+  steadyStamp collapseToggledAt;  // time of the last collapse toggle (the button lights up for 0.4 s)
+};
+extern viewRecord viewState;
 
 // Lays out (and with p.draw draws) the whole panel; returns its height in pixels.
 int render(const painter& p);

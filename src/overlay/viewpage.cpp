@@ -24,13 +24,12 @@
 #include "kit/paint.h"
 #include "kit/theme.h"
 #include "overlay/ui.h"
+#include "overlay/view.h"
 #include "pet/interact.h"
 #include "kit/widgets.h"
 #include "team/team.h"
 #include "team/teamwin.h"
 #include "web/update.h"
-
-steadyStamp collapseToggledAt;
 
 namespace {
 
@@ -80,7 +79,7 @@ std::vector<mItem> viewMenuItems() {
 
 void toggleCollapsed() {
   applyCfg([](Config& k) { k.collapsed = !k.collapsed; });
-  collapseToggledAt = steadyNow();
+  viewState.collapseToggledAt = steadyNow();
   updToast(getCfg().collapsed ? L("Eingeklappt – nur noch die Kopfzeile.") : L("Ausgeklappt."), colDim);
   playSoundOpt("poke", false);
   mascot.hopAt = steadyNow();
@@ -130,7 +129,7 @@ void setClaudeOff(bool off) {
 
 void applyCaptureAffinity() {
   bool excluded = !getCfg().showInCapture;
-  std::vector<HWND> wins = {overlayHwnd, walkerWnd, visitWnd, fxWnd, mediaHwnd};
+  std::vector<HWND> wins = {overlayHwnd, walkerWnd, visitState.wnd, fxState.wnd, mediaHwnd};
   for (const auto& m : mirrors) wins.push_back(m.hwnd);
   for (HWND w : wins) {
     if (!w) continue;

@@ -9,9 +9,6 @@
 struct Config;
 struct mItem;
 
-// Time of the last collapse toggle (the button lights up for 0.4 s).
-extern steadyStamp collapseToggledAt;
-
 // The rows of the menu's view page.
 std::vector<mItem> viewMenuItems();
 void toggleCollapsed();

@@ -22,8 +22,7 @@
 #include "pet/tricks.h"
 #include "win/mailbox.h"
 
-bool cookieDragging = false;
-int cookieX = 0, cookieY = 0;
+cookieRecord cookieState;
 void petNewsTick() {}
 
 // ---------------------------------------------------------------- animation tick
@@ -50,8 +49,8 @@ void armDrag() {
 void resetPetPlay() {
   play = playRecord{};
   mascot.dragArmed = false;
-  cookieDragging = false;
-  cookieX = cookieY = 0;
+  cookieState.dragging = false;
+  cookieState.x = cookieState.y = 0;
   mascot.happyUntil = {};
 }
 
@@ -72,19 +71,19 @@ bool fxActive() {
   return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !mascotFree() || adventureRunning() ||
          musicDancing() || animCalls().prankShown() || fxBusy() || animCalls().parcelWaiting() || reactionsActive() || eventShown() ||
          mascot.guestVisit || mascot.ball != ballPhase::inPanel || emotionShowing(now) || heartsAlive() ||
-         particlesAlive() || coinPopsAlive() || napping() || cookieDragging || binGagActive() || now < speech.until ||
-         now - mascot.hopAt < 500ms || now < mascot.happyUntil || mouseMode;
+         particlesAlive() || coinPopsAlive() || napping() || cookieState.dragging || binGagActive() || now < speech.until ||
+         now - mascot.hopAt < 500ms || now < mascot.happyUntil || panelState.mouseMode;
 }
 
 // The panel's mascot at home (its moves, a trick, a dance), the pet's effects, a dragged cookie, an
 // event: what the panel's frame draws besides the decorations.
 bool panelMoving() {
-  return mascotFree() || heartsAlive() || particlesAlive() || coinPopsAlive() || cookieDragging || eventShown();
+  return mascotFree() || heartsAlive() || particlesAlive() || coinPopsAlive() || cookieState.dragging || eventShown();
 }
 
 void onAnimTickWith(const animEnv& e) {
   steadyTime now = steadyNow();
-  if (shieldUp && longerAgo(play.lastShieldCheck, now, 250ms)) {
+  if (panelState.shieldUp && longerAgo(play.lastShieldCheck, now, 250ms)) {
     play.lastShieldCheck = now;
     if (e.shieldCovered()) e.raiseOurWindows();
   }
@@ -109,15 +108,15 @@ void onAnimTickWith(const animEnv& e) {
   constexpr int decoPace = 80;
   int next = e.fxActive() ? 33 : e.petIdle() ? 66 : e.decoActive() ? decoPace : 0;
   if (next != 0) {
-    if (next != animInterval) {
+    if (next != animTimerState.interval) {
       e.setTimer(next);
-      animInterval = next;
+      animTimerState.interval = next;
     }
-    animTimerOn = true;
+    animTimerState.on = true;
   } else {
     e.killTimer();
-    animTimerOn = false;
-    animInterval = 0;
+    animTimerState.on = false;
+    animTimerState.interval = 0;
   }
   // While only windows outside the panel move (a stroll), the panel's frame keeps the decorations'
   // pace: its flakes step by the clock.

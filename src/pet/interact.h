@@ -54,9 +54,12 @@ bool coinPopsAlive();
 bool reactionsActive();
 // The cookie may be given again (3 s after the last feeding).
 bool cookieAvailable();
-// The cookie being dragged out of the panel, at (cookieX, cookieY) in panel coordinates.
-extern bool cookieDragging;
-extern int cookieX, cookieY;
+// The cookie being dragged out of the panel.
+struct cookieRecord {
+  bool dragging = false;
+  int x = 0, y = 0;  // where it is, in panel coordinates
+};
+extern cookieRecord cookieState;
 extern const std::vector<std::string> cookieSprite;
 extern std::map<char, COLORREF> cookieColors;
 

@@ -482,7 +482,7 @@ bool lookupAtt(const std::string& id, std::function<void(const std::string& note
           if (!have) attMetaCache[id].at = steadyNow();
         }
         if (!have) storeMeta(id, fileGet(id));
-        if (HWND w = visitWnd) InvalidateRect(w, nullptr, FALSE);
+        if (HWND w = visitState.wnd) InvalidateRect(w, nullptr, FALSE);
         auto [note, name] = getAttMeta(id);
         if (then) then(note, name);
       },

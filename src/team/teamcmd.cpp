@@ -32,8 +32,8 @@ std::string pickLine(std::initializer_list<const char*> lines) {
 }
 
 void guestSay(const std::string& line) {
-  curVisit->text = line;
-  visitSpeechUntil = steadyNow() + 3s;
+  visitState.guest->text = line;
+  visitState.speechUntil = steadyNow() + 3s;
 }
 
 // The row runs the command and closes the menu.
@@ -82,51 +82,51 @@ void handlePetCmd(const std::string& from, const std::string& name, const std::s
     awayHostNote(from, verb, arg);
     return;
   }
-  if (!curVisit || from.empty() || from != curVisit->ownerID) return;
-  ownerCmdUntil = steadyNow() + 90s;
+  if (!visitState.guest || from.empty() || from != visitState.guest->ownerID) return;
+  visitState.ownerCmdUntil = steadyNow() + 90s;
   applyGuestCmd(verb, true);
   updToast(name + " " + L("steuert sein Tier selbst – das hat Vorrang."), colTeam);
 }
 
 void applyGuestCmd(const std::string& verb, bool fromOwner) {
-  if (!curVisit) return;
+  if (!visitState.guest) return;
   steadyTime now = steadyNow();
   pxRect wa = visitArea();
   if (verb == "stay") {
-    stayUntil = now + 120s;
-    if (visitMode == "leave") setVisitMode("rest");
-    if (!fromOwner && !curVisit->ownerID.empty()) sendPetCmd(curVisit->ownerID, "staying", "120");
+    visitState.stayUntil = now + 120s;
+    if (visitState.mode == "leave") setVisitMode("rest");
+    if (!fromOwner && !visitState.guest->ownerID.empty()) sendPetCmd(visitState.guest->ownerID, "staying", "120");
     guestSay(pickLine({"Okay, ich bleib noch!", "Juhu, länger hier!"}));
   } else if (verb == "wave") {
-    guestHopAt = now;
+    visitState.hopAt = now;
     guestSay(pickLine({"Huhu!", "Hallo!", "Winke winke!"}));
   } else if (verb == "come") {
     POINT c{};
     GetCursorPos(&c);
-    double x = double(c.x - visitSize.w / 2);
-    visitMove.targetX = std::max(double(wa.left), std::min(x, double(wa.right - visitSize.w)));
-    if (visitMode == "rest" || visitMode == "leave" || visitMode == "walk") setVisitMode("walk");
+    double x = double(c.x - visitState.size.w / 2);
+    visitState.move.targetX = std::max(double(wa.left), std::min(x, double(wa.right - visitState.size.w)));
+    if (visitState.mode == "rest" || visitState.mode == "leave" || visitState.mode == "walk") setVisitMode("walk");
     guestSay(pickLine({"Ich komme!", "Bin unterwegs!"}));
   } else if (verb == "home") {
-    stayUntil = {};
-    if (visitMode == "rest" || visitMode == "walk") {
-      visitMove.targetX = leaveTargetX(wa, visitMove.x, visitSize.w);
+    visitState.stayUntil = {};
+    if (visitState.mode == "rest" || visitState.mode == "walk") {
+      visitState.move.targetX = leaveTargetX(wa, visitState.move.x, visitState.size.w);
       setVisitMode("leave");
     }
     guestSay(pickLine({"Tschüss!", "Bis bald!"}));
   } else if (verb == "dance") {
-    danceUntil = now + 4s;
+    visitState.danceUntil = now + 4s;
     guestSay("♪ ♫ ♪");
   } else if (verb == "pet") {
-    guestHopAt = now;
+    visitState.hopAt = now;
     guestSay(pickLine({"Hihi, das kitzelt! ♥", "♥ Danke!", "Schnurr …"}));
   }
   kickAnim();
 }
 
 void guestCmd(const std::string& verb) {
-  if (!curVisit) return;
-  if (steadyNow() < ownerCmdUntil) {
+  if (!visitState.guest) return;
+  if (steadyNow() < visitState.ownerCmdUntil) {
     guestSay(pickLine({"Mein Mensch hat was anderes gesagt! 🙅", "Sorry, mein Besitzer geht vor!",
                        "Nö – Befehl von ganz oben!"}));
     kickAnim();
@@ -137,13 +137,13 @@ void guestCmd(const std::string& verb) {
 
 int guestDanceOffset(int u) {
   int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(wallNow().time_since_epoch()).count();
-  return guestDanceOffsetAt(u, steadyNow(), ms, danceUntil, guestHopAt);
+  return guestDanceOffsetAt(u, steadyNow(), ms, visitState.danceUntil, visitState.hopAt);
 }
 
 std::vector<mItem> guestMenuItems() {
-  if (!curVisit || curVisit->ownerID.empty()) return {};
+  if (!visitState.guest || visitState.guest->ownerID.empty()) return {};
   char buf[256];
-  std::snprintf(buf, sizeof buf, L("%ss Tier steuern  ›"), curVisit->name.c_str());
+  std::snprintf(buf, sizeof buf, L("%ss Tier steuern  ›"), visitState.guest->name.c_str());
   mItem r = selRow("🐾 " + std::string(buf), colTeam, [] { menuState.page = "guest"; },
                    L("Bleiben, Komm her, Tanzen … (Befehle vom Besitzer gehen vor)"));
   r.right = r.enter;
@@ -151,12 +151,12 @@ std::vector<mItem> guestMenuItems() {
 }
 
 std::vector<mItem> guestSubMenu() {
-  if (!curVisit) return {header(L("Der Besuch ist schon weg."), L("← zurück"), colDim)};
+  if (!visitState.guest) return {header(L("Der Besuch ist schon weg."), L("← zurück"), colDim)};
   std::vector<mItem> rows;
-  rows.push_back(header("🐾 " + curVisit->name, L("← zurück"), colTeam));
+  rows.push_back(header("🐾 " + visitState.guest->name, L("← zurück"), colTeam));
   steadyTime now = steadyNow();
-  if (ownerCmdUntil - now >= 1ns) {
-    int64_t left = std::chrono::duration_cast<std::chrono::seconds>(ownerCmdUntil - now).count();
+  if (visitState.ownerCmdUntil - now >= 1ns) {
+    int64_t left = std::chrono::duration_cast<std::chrono::seconds>(visitState.ownerCmdUntil - now).count();
     mItem r;
     r.kind = rowText;
     r.text = "👑 " + std::string(L("Der Besitzer steuert gerade selbst – noch")) + " " + std::to_string(left) + " s";

@@ -35,14 +35,7 @@
 
 using namespace std::chrono_literals;
 
-HWND visitWnd = nullptr;
-std::string visitMode;
-std::optional<visit> curVisit;
-guestMotion visitMove;
-visitBox visitSize;
-steadyTime visitSpeechUntil{};
-steadyTime stayUntil{}, danceUntil{}, ownerCmdUntil{};
-std::optional<steadyTime> guestHopAt;
+visitRecord visitState;
 
 namespace {
 constexpr uint32_t colTeam = 0xAA96FF;
@@ -83,14 +76,14 @@ std::deque<visit> visitQueueCopy() {
   return visitQueue;
 }
 
-bool guestVisiting() { return curVisit.has_value(); }
+bool guestVisiting() { return visitState.guest.has_value(); }
 
 pxRect visitArea() {
   RECT r = keptWorkAreaOf(overlayHwnd);
   return pxRect{int32_t(r.left), int32_t(r.top), int32_t(r.right), int32_t(r.bottom)};
 }
 
-double visitFloor() { return visitFloorIn(visitArea(), visitSize.h, dpiScale); }
+double visitFloor() { return visitFloorIn(visitArea(), visitState.size.h, dpiScale); }
 
 void createVisitWindow() {
   popupKind kind;
@@ -100,46 +93,46 @@ void createVisitWindow() {
   kind.layer = popupLayer::front;
   kind.paint = paintVisit;
   kind.msg = onVisitMouse;
-  visitWnd = makePopup(kind, 10, 10);
+  visitState.wnd = makePopup(kind, 10, 10);
 }
 
 void setVisitMode(const std::string& mode) {
-  visitMode = mode;
+  visitState.mode = mode;
   visitModeSince = steadyNow();
   if (mode == "rest") deliverVisitAttachment();
 }
 
 void placeVisit() {
-  if (!visitWnd) return;
-  int x = int(std::trunc(visitMove.x)), y = int(std::trunc(visitMove.y));
-  popupShow(visitWnd, RECT{x, y, x + visitSize.w, y + visitSize.h});
-  popupRepaint(visitWnd);  // only what changed: the guest moves every frame
+  if (!visitState.wnd) return;
+  int x = int(std::trunc(visitState.move.x)), y = int(std::trunc(visitState.move.y));
+  popupShow(visitState.wnd, RECT{x, y, x + visitState.size.w, y + visitState.size.h});
+  popupRepaint(visitState.wnd);  // only what changed: the guest moves every frame
 }
 
 void startNextVisit() {
-  if (curVisit || !visitWnd) return;
+  if (visitState.guest || !visitState.wnd) return;
   {
     std::lock_guard lk(teamMu);
     if (visitQueue.empty()) return;
-    curVisit = std::move(visitQueue.front());
+    visitState.guest = std::move(visitQueue.front());
     mascot.guestVisit = true;
     visitQueue.pop_front();
   }
-  const visit& v = *curVisit;
+  const visit& v = *visitState.guest;
   awayVisit(v.name);
   playCount("visit");
-  visitSize = visitBoxFor(dpiScale, lineSmall, !v.signID.empty());
+  visitState.size = visitBoxFor(dpiScale, lineSmall, !v.signID.empty());
   visitThrownHere = false;
   visitPassedOn = false;
   steadyTime now = steadyNow();
   visitLastTick = now;
   std::optional<trajIn> traj;
   if (v.traj) traj = *v.traj;
-  guestEntry e = visitEntry(visitArea(), visitSize, dpiScale, v.thrown, v.fromLeft, traj, randBelow(2) == 0);
-  visitMove = e.m;
+  guestEntry e = visitEntry(visitArea(), visitState.size, dpiScale, v.thrown, v.fromLeft, traj, randBelow(2) == 0);
+  visitState.move = e.m;
   setVisitMode(e.mode);
   playSoundOpt(v.thrown ? "throw" : "visit", false);
-  visitSpeechUntil = now + 4s;
+  visitState.speechUntil = now + 4s;
   placeVisit();
 
   updToast(v.text, colTeam);
@@ -153,38 +146,38 @@ void startNextVisit() {
 }
 
 void deliverVisitAttachment() {
-  if (!curVisit) return;
-  if (curVisit->firework) {
-    curVisit->firework = false;
+  if (!visitState.guest) return;
+  if (visitState.guest->firework) {
+    visitState.guest->firework = false;
     launchFireworks();
   }
-  if (!curVisit->attID.empty()) {
-    addInbox(curVisit->attID, curVisit->name);
+  if (!visitState.guest->attID.empty()) {
+    addInbox(visitState.guest->attID, visitState.guest->name);
     say(L("Oh, da ist Post für dich!"), 3s);
-    curVisit->attID.clear();
+    visitState.guest->attID.clear();
   }
 }
 
 void endVisit() {
-  if (!curVisit) return;
+  if (!visitState.guest) return;
   deliverVisitAttachment();
-  if (!visitPassedOn && !curVisit->ownerID.empty()) sendPetCmd(curVisit->ownerID, "left", "");
+  if (!visitPassedOn && !visitState.guest->ownerID.empty()) sendPetCmd(visitState.guest->ownerID, "left", "");
   visitPassedOn = false;
-  stayUntil = ownerCmdUntil = danceUntil = {};
-  guestHopAt.reset();
-  curVisit.reset();
+  visitState.stayUntil = visitState.ownerCmdUntil = visitState.danceUntil = {};
+  visitState.hopAt.reset();
+  visitState.guest.reset();
   mascot.guestVisit = false;
-  visitMode.clear();
+  visitState.mode.clear();
   visitPressed = false;
-  if (GetCapture() == visitWnd) ReleaseCapture();
-  if (visitWnd) popupHide(visitWnd);
+  if (GetCapture() == visitState.wnd) ReleaseCapture();
+  if (visitState.wnd) popupHide(visitState.wnd);
   startNextVisit();
 }
 
 bool throwGuestOnTraj(bool leftSide, const std::string& traj) {
   std::optional<teamMember> target = pickThrowTarget();
-  if (!target || !curVisit) return false;
-  visit& v = *curVisit;
+  if (!target || !visitState.guest) return false;
+  visit& v = *visitState.guest;
   std::string text = std::string(leftSide ? "left" : "right") + "|" + v.ownerID;
   if (!v.attID.empty()) {
     text += "|f:" + v.attID;
@@ -206,45 +199,45 @@ bool throwGuestOnTraj(bool leftSide, const std::string& traj) {
 }
 
 void updateVisit() {
-  if (!curVisit) return;
+  if (!visitState.guest) return;
   steadyTime now = steadyNow();
   double dt = std::clamp(std::chrono::duration<double>(now - visitLastTick).count(), 0.0, 0.05);
   visitLastTick = now;
   pxRect wa = visitArea();
   double s = dpiScale;
-  guestMotion& m = visitMove;
-  if (visitMode == "held") {
+  guestMotion& m = visitState.move;
+  if (visitState.mode == "held") {
     POINT c{};
     GetCursorPos(&c);
-    m.x = c.x - visitSize.w * 0.5;
+    m.x = c.x - visitState.size.w * 0.5;
     m.y = c.y - (std::lround(34 * s) + 6 * unit());
     visitSamples.add(m.x, m.y, now);
-  } else if (visitMode == "rest") {
+  } else if (visitState.mode == "rest") {
     m.y = visitFloor();
-    if (now - visitModeSince > restTime(signNote(*curVisit)) && now >= stayUntil) {
-      m.targetX = leaveTargetX(wa, m.x, visitSize.w);
+    if (now - visitModeSince > restTime(signNote(*visitState.guest)) && now >= visitState.stayUntil) {
+      m.targetX = leaveTargetX(wa, m.x, visitState.size.w);
       setVisitMode("leave");
     }
-  } else if (visitMode == "walk" || visitMode == "leave") {
+  } else if (visitState.mode == "walk" || visitState.mode == "leave") {
     if (walkStep(m, visitFloor(), s, dt)) {
-      if (visitMode == "leave") {
+      if (visitState.mode == "leave") {
         endVisit();
         return;
       }
       setVisitMode("rest");
-      visitSpeechUntil = now + 3s;
+      visitState.speechUntil = now + 3s;
     }
-  } else if (visitMode == "flying") {
+  } else if (visitState.mode == "flying") {
     guestFly(m, s, dt);
     if (visitThrownHere) {
-      if (std::optional<bool> left = guestPassOn(m, wa, visitSize.w, s)) {
-        std::string traj = trajTextIn(wa, m.y + visitSize.h * 0.5, m.vx, m.vy);
+      if (std::optional<bool> left = guestPassOn(m, wa, visitState.size.w, s)) {
+        std::string traj = trajTextIn(wa, m.y + visitState.size.h * 0.5, m.vx, m.vy);
         if (throwGuestOnTraj(*left, traj)) return;
       }
     }
-    if (guestCollide(m, wa, visitSize, s, dt)) {
+    if (guestCollide(m, wa, visitState.size, s, dt)) {
       setVisitMode("rest");
-      visitSpeechUntil = now + 3s;
+      visitState.speechUntil = now + 3s;
       playSoundOpt("land", false);
     }
   }
@@ -257,11 +250,11 @@ bool onVisitMouse(HWND w, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
   // Another window took the mouse (a switch of windows): a press is forgotten, a held guest let go.
   if (msg == WM_CAPTURECHANGED && (HWND) lp != w) {
     visitPressed = false;
-    if (visitMode == "held") msg = WM_LBUTTONUP;
+    if (visitState.mode == "held") msg = WM_LBUTTONUP;
   }
   if (msg != WM_MOUSEMOVE && msg != WM_LBUTTONDOWN && msg != WM_LBUTTONUP) return false;
   r = 0;
-  if (!curVisit) return true;
+  if (!visitState.guest) return true;
   POINT c{};
   GetCursorPos(&c);
   steadyTime now = steadyNow();
@@ -275,19 +268,19 @@ bool onVisitMouse(HWND w, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
       visitPressed = false;
       visitSamples = sampleRing{};
       setVisitMode("held");
-      visitSpeechUntil = {};
+      visitState.speechUntil = {};
       kickAnim();
     }
   } else {
     if (visitPressed) {
       visitPressed = false;
-      visitSpeechUntil = now + 2s;
+      visitState.speechUntil = now + 2s;
       playSoundOpt("poke", false);
       popupInvalidate(w);
-    } else if (visitMode == "held") {
+    } else if (visitState.mode == "held") {
       vel2 v = guestRelease(visitSamples, now, dpiScale);
-      visitMove.vx = v.x;
-      visitMove.vy = v.y;
+      visitState.move.vx = v.x;
+      visitState.move.vy = v.y;
       visitThrownHere = true;
       setVisitMode("flying");
       visitLastTick = now;
@@ -301,8 +294,8 @@ bool onVisitMouse(HWND w, UINT msg, WPARAM, LPARAM lp, LRESULT& r) {
 
 void paintVisit(HDC dc, const pixView& px) {
   px.fill(colorKey);
-  if (!curVisit || !dc) return;
-  const visit& v = *curVisit;
+  if (!visitState.guest || !dc) return;
+  const visit& v = *visitState.guest;
   double s = dpiScale;
   int u = unit(), W = px.w;
   steadyTime now = steadyNow();
@@ -311,14 +304,14 @@ void paintVisit(HDC dc, const pixView& px) {
   petFX fx;
   fx.still = true;
   int pose = poseWalk;
-  if (visitMode == "held" || visitMode == "flying") {
+  if (visitState.mode == "held" || visitState.mode == "flying") {
     pose = poseJump;
     fx.mouthOpen = true;
-  } else if (visitMode == "rest") {
+  } else if (visitState.mode == "rest") {
     pose = poseHappy;
     if (note.empty()) fx.arm = waveArm(ms);  // the sign takes both paws
-  } else if (visitMode == "walk" || visitMode == "leave") {
-    fx.lookX = visitMove.x > visitMove.targetX ? -1 : 1;
+  } else if (visitState.mode == "walk" || visitState.mode == "leave") {
+    fx.lookX = visitState.move.x > visitState.move.targetX ? -1 : 1;
   }
   int off = guestDanceOffset(u);
   if (off != 0) {
@@ -329,7 +322,7 @@ void paintVisit(HDC dc, const pixView& px) {
   int bodyTop = 5 * u + int(std::lround(34 * s)) + sign;
   dressing d;
   d.look = &v.look;
-  d.walking = visitMode == "walk" || visitMode == "leave";
+  d.walking = visitState.mode == "walk" || visitState.mode == "leave";
   d.left = fx.lookX < 0;
   // A parcel without a note (or whose details never came) is carried, over the outfit.
   if (!v.attID.empty() && note.empty()) d.overOutfit = [dc, u](POINT b) { drawCarry(dc, b.x, b.y, u, true, false); };
@@ -349,7 +342,7 @@ void paintVisit(HDC dc, const pixView& px) {
   p.text(v.name, fontSmall, 0xE6F0FF, left + int(std::lround(7 * s)), plateTop + int(std::lround(2 * s)),
          O - int(std::lround(14 * s)));
 
-  if (note.empty() && !v.text.empty() && (visitMode == "rest" || now < visitSpeechUntil)) {
+  if (note.empty() && !v.text.empty() && (visitState.mode == "rest" || now < visitState.speechUntil)) {
     int X = std::min(W, p.measureW(v.text, fontSmall) + int(std::lround(20 * s)));
     int bl = (W - X) / 2, top = int(std::lround(2 * s));
     roundRect(dc, bl, top, (W + X) / 2, top + lineSmall + int(std::lround(10 * s)), int(std::lround(12 * s)), 0xF5FAFF,

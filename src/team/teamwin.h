@@ -36,17 +36,19 @@ void queueVisit(visit v);
 // The waiting visits, oldest first (a copy, under teamMu).
 std::deque<visit> visitQueueCopy();
 
-extern HWND visitWnd;          // class "OrviskVisit"; 0 until created
-extern std::string visitMode;  // "walk", "rest", "leave", "flying", "held"; "" without a visit
-
-// The guest being shown, its place and speed, its window's size and its speech.
-extern std::optional<visit> curVisit;
-extern guestMotion visitMove;
-extern visitBox visitSize;
-extern steadyTime visitSpeechUntil;
-// Set by the guest's commands: it stays, dances, hops; the owner's commands win until ownerCmdUntil.
-extern steadyTime stayUntil, danceUntil, ownerCmdUntil;
-extern std::optional<steadyTime> guestHopAt;
+struct visitRecord {
+  HWND wnd = nullptr;  // class "OrviskVisit"; 0 until created
+  std::string mode;    // "walk", "rest", "leave", "flying", "held"; "" without a visit
+  // The guest being shown, its place and speed, its window's size and its speech.
+  std::optional<visit> guest;
+  guestMotion move;
+  visitBox size;
+  steadyTime speechUntil{};
+  // Set by the guest's commands: it stays, dances, hops; the owner's commands win until ownerCmdUntil.
+  steadyTime stayUntil{}, danceUntil{}, ownerCmdUntil{};
+  std::optional<steadyTime> hopAt;
+};
+extern visitRecord visitState;
 
 // The visit window, made once at start-up by the popup maker.
 void createVisitWindow();

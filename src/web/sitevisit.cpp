@@ -288,7 +288,7 @@ std::string startSiteVisit(HWND browser, const std::string& section) {
   f.held = mascot.dragArmed || heldOrFlying();
   f.important = importantShowing() || signActive();
   f.away = !mascot.awayAt.empty() || onUfoTrip(mascot);
-  f.noWalker = !walkerWnd || mouseMode || panelState.dragging || menuState.open;
+  f.noWalker = !walkerWnd || panelState.mouseMode || panelState.dragging || menuState.open;
   f.partying = sitePartying();
   f.petMode = c.petMode;
   f.mascotOff = c.mascotPos == "off";

@@ -429,8 +429,8 @@ void tryApplyUpdate() {
   if (!p) return;
   updateMoment m;
   m.menuOpen = menuState.open;
-  m.mouseMode = mouseMode;
-  m.capturing = capturing;
+  m.mouseMode = panelState.mouseMode;
+  m.capturing = hotkeyState.capturing;
   m.heldRequests = sessionState.snapshot().pending.size();
   if (!quietMoment(m)) return;
   updateCfg([](Config* c) { c->updatedFrom = appVersion; });

@@ -9,8 +9,7 @@ HWND msgHwnd = nullptr;
 HWND overlayHwnd = nullptr;
 HWND settingsHwnd = nullptr;
 UINT taskbarCreatedMsg = 0;
-bool animTimerOn = false;
-int animInterval = 0;
+animTimerRecord animTimerState;
 
 namespace {
 std::mutex guiMu;
@@ -47,9 +46,9 @@ void runGUIQueue() {
 }
 
 void kickAnim() {
-  if (animTimerOn && animInterval == 33) return;
+  if (animTimerState.on && animTimerState.interval == 33) return;
   if (msgHwnd) SetTimer(msgHwnd, animTimer, 33, nullptr);
-  animTimerOn = true;
-  animInterval = 33;
+  animTimerState.on = true;
+  animTimerState.interval = 33;
 }
 

@@ -23,9 +23,12 @@ constexpr UINT wmEvent = WM_APP + 4;     // wParam event code, lParam argument
 constexpr UINT_PTR tickTimer = 1;  // 250 ms
 constexpr UINT_PTR animTimer = 2;  // 33, 66 or 80 ms while something moves
 constexpr UINT_PTR holdTimer = 4;  // 40 ms while a hold-mode key is held
-// Whether animTimer runs, and at which interval (ms).
-extern bool animTimerOn;
-extern int animInterval;
+// Whether animTimer runs, and at which interval (ms): the animation tick sets both.
+struct animTimerRecord {
+  bool on = false;
+  int interval = 0;  // 0 while it is off
+};
+extern animTimerRecord animTimerState;
 
 // Hotkey ids on msgHwnd (wParam of WM_HOTKEY).
 enum hotkeyId : int {

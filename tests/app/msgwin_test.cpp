@@ -99,16 +99,16 @@ TEST(MsgWindow, UnknownCodesAndMessagesAreHarmless) {
 
 TEST(MsgWindow, KickAnimStartsTheTimerOnce) {
   MsgWindow w;
-  animTimerOn = false;
-  animInterval = 0;
+  animTimerState.on = false;
+  animTimerState.interval = 0;
   kickAnim();
-  EXPECT_TRUE(animTimerOn);
-  EXPECT_EQ(animInterval, 33);
-  animInterval = 80;  // slowed by the animation tick: a kick speeds it up again
+  EXPECT_TRUE(animTimerState.on);
+  EXPECT_EQ(animTimerState.interval, 33);
+  animTimerState.interval = 80;  // slowed by the animation tick: a kick speeds it up again
   kickAnim();
-  EXPECT_EQ(animInterval, 33);
+  EXPECT_EQ(animTimerState.interval, 33);
   KillTimer(msgHwnd, animTimer);
-  animTimerOn = false;
+  animTimerState.on = false;
 }
 
 TEST(MsgWindow, EndSessionSavesTheConfiguration) {

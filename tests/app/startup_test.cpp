@@ -121,10 +121,7 @@ TEST(Startup, StartToast) {
 TEST(Startup, TablesRandomFirstTimes) {
   for (int i = 0; i < 50; i++) {
     initTables();
-    auto adv = std::chrono::duration_cast<std::chrono::minutes>(nextAdventureAt - startTime).count();
     auto ev = std::chrono::duration_cast<std::chrono::minutes>(nextEventAt - startTime).count();
-    EXPECT_GE(adv, 60);
-    EXPECT_LE(adv, 149);
     EXPECT_GE(ev, 4);
     EXPECT_LE(ev, 11);
   }

@@ -39,7 +39,7 @@ struct AdventureWin : ::testing::Test {
     setSteadyClock([] { return steadyTime{} + std::chrono::milliseconds(steadyMsNow.load()); });
     setUiLanguage("de");
     if (!fontNormal) makeFonts();
-    if (!fxWnd) createFXWindow();
+    if (!fxState.wnd) createFXWindow();
     if (!ufoWnd) createUFOWindow();
     ASSERT_NE(ufoWnd, nullptr);
     resetAdventure();
@@ -204,7 +204,7 @@ TEST_F(AdventureWin, TheEffectsWindowRepaintsOnlyTheAdventure) {
   for (auto& tc : cases) {
     resetAdventure();
     startAdventure(tc.kind);
-    RECT fx = popupRect(fxWnd);
+    RECT fx = popupRect(fxState.wnd);
     int W = fx.right - fx.left, H = fx.bottom - fx.top;
     ASSERT_GT(W, 0);
     frames(tc.after);
@@ -248,7 +248,7 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
   }
   // The free mascot stands near the floor, where the postman walks.
   startAdventure(adventureKind::post);
-  RECT work = popupRect(fxWnd);
+  RECT work = popupRect(fxState.wnd);
   mascot.petPlaced = true;
   mascot.petPos = pxPoint{work.left + 600, work.bottom - 30};
   const struct {
@@ -271,7 +271,7 @@ TEST_F(AdventureWin, SheetOfTheAdventures) {
     startAdventure(cells[i].kind);
     mascot.adventureFromLeft = cells[i].fromLeft;
     frames(cells[i].after);
-    RECT fx = popupRect(fxWnd);
+    RECT fx = popupRect(fxState.wnd);
     int W = fx.right - fx.left, H = fx.bottom - fx.top;
     testsupport::Canvas c(W, H);
     c.clear(colorKey);

@@ -62,10 +62,10 @@ struct FurEditor : PlayEnv {
     PlayEnv::TearDown();
   }
   static void reset() {
-    furDraft.reset();
-    wardTrying = false;
-    wardLook = {};
-    wardSel.clear();
+    ward.furDraft.reset();
+    ward.trying = false;
+    ward.look = {};
+    ward.sel.clear();
   }
   void setState(const json& st) {
     std::lock_guard lk(cfgMu);
@@ -74,10 +74,10 @@ struct FurEditor : PlayEnv {
   }
   // Editing a design, as "Bearbeiten" and the swatches leave it.
   void editing(const furCustom& f) {
-    furDraft = f;
-    wardTrying = true;
-    wardLook.fur = "custom";
-    wardSel = "fur:custom";
+    ward.furDraft = f;
+    ward.trying = true;
+    ward.look.fur = "custom";
+    ward.sel = "fur:custom";
   }
   void saveAndWait() {
     furSave();
@@ -141,8 +141,8 @@ TEST_F(FurEditor, SavingSendsTheDesignAndWearsIt) {
   EXPECT_FALSE(c.pixelBodyOn);
   ASSERT_TRUE(customFurOf(c).has_value());
   EXPECT_EQ(customFurOf(c)->pat, "stripes");
-  EXPECT_FALSE(furDraft.has_value());
-  EXPECT_FALSE(wardTrying);
+  EXPECT_FALSE(ward.furDraft.has_value());
+  EXPECT_FALSE(ward.trying);
   EXPECT_EQ(settingsCtx().toast.text, "Dein Fell ist gespeichert ✓");
 }
 
@@ -154,44 +154,44 @@ TEST_F(FurEditor, ARefusalOrABadDesignKeepsTheDraft) {
   saveAndWait();
   EXPECT_EQ(svc.calls("custom").size(), 1u);
   EXPECT_EQ(settingsCtx().toast.text, "Muster unbekannt");
-  ASSERT_TRUE(furDraft.has_value());
-  EXPECT_EQ(*furDraft, good);
-  EXPECT_TRUE(wardTrying);
+  ASSERT_TRUE(ward.furDraft.has_value());
+  EXPECT_EQ(*ward.furDraft, good);
+  EXPECT_TRUE(ward.trying);
   EXPECT_NE(getCfg().fur, "custom");
 
   editing(bad);
   furSave();
   EXPECT_FALSE(funIsBusy("custom")) << "a design the editor cannot make is not sent";
   EXPECT_EQ(svc.calls("custom").size(), 1u);
-  ASSERT_TRUE(furDraft.has_value());
-  EXPECT_EQ(*furDraft, bad);
+  ASSERT_TRUE(ward.furDraft.has_value());
+  EXPECT_EQ(*ward.furDraft, bad);
 }
 
 TEST_F(FurEditor, TheCardFollowsTheDraftAndTheLock) {
   setState({{"level", 2}, {"coins", 5}, {"owned", {"fur:custom"}}});
   std::vector<std::string> shown = labels();
-  ASSERT_TRUE(furDraft.has_value()) << "the first card makes the draft";
-  EXPECT_EQ(*furDraft, (furCustom{"#3fc1bf", "#bef0ee", "none", "#ffffff"}));
+  ASSERT_TRUE(ward.furDraft.has_value()) << "the first card makes the draft";
+  EXPECT_EQ(*ward.furDraft, (furCustom{"#3fc1bf", "#bef0ee", "none", "#ffffff"}));
   EXPECT_TRUE(has(shown, "Eigenes Fell gestalten")) << "not editing yet";
   EXPECT_FALSE(has(shown, "Hauptfarbe"));
 
-  editing(*furDraft);
+  editing(*ward.furDraft);
   shown = labels();
   EXPECT_TRUE(has(shown, "Hauptfarbe") && has(shown, "Bauch") && has(shown, "Muster"));
   EXPECT_FALSE(has(shown, "Musterfarbe")) << "no pattern, no pattern colour";
-  furDraft->pat = "belly";
+  ward.furDraft->pat = "belly";
   EXPECT_TRUE(has(labels(), "Musterfarbe"));
-  furDraft->pat = "none";
+  ward.furDraft->pat = "none";
   EXPECT_FALSE(has(labels(), "Musterfarbe"));
-  EXPECT_EQ(furDraft->c3, "#ffffff") << "hiding the row keeps the colour";
+  EXPECT_EQ(ward.furDraft->c3, "#ffffff") << "hiding the row keeps the colour";
 
   // A stored design fills a new draft.
   reset();
   setState({{"level", 2}, {"owned", {"fur:custom"}},
             {"custom", {{"c1", "#dc4854"}, {"c2", "#f0eeea"}, {"pat", "stars"}, {"c3", "#282230"}}}});
   labels();
-  ASSERT_TRUE(furDraft.has_value());
-  EXPECT_EQ(*furDraft, (furCustom{"#dc4854", "#f0eeea", "stars", "#282230"}));
+  ASSERT_TRUE(ward.furDraft.has_value());
+  EXPECT_EQ(*ward.furDraft, (furCustom{"#dc4854", "#f0eeea", "stars", "#282230"}));
 
   // Locked: the unlock row, and without a catalogue offer of the editor no card at all.
   reset();

@@ -23,10 +23,10 @@ using nlohmann::json;
 namespace {
 
 void WardReset() {
-  wardTab = "head";
-  wardTrying = false;
-  wardLook = {};
-  wardSel.clear();
+  ward.tab = "head";
+  ward.trying = false;
+  ward.look = {};
+  ward.sel.clear();
 }
 
 struct Shop : PlayEnv {
@@ -48,13 +48,13 @@ struct Shop : PlayEnv {
     c.clientH = H;
     c.scroll = 0;
     hubGo("shop");
-    shopCat = "all";
-    shopSelItem = {};
+    shopPage.cat = "all";
+    shopPage.selItem = {};
     wardForget();
   }
   void TearDown() override {
     hubGo("today");
-    shopSelItem = {};
+    shopPage.selItem = {};
     setHubSync({});
     settingsHwnd = nullptr;
     DestroyWindow(window);
@@ -158,7 +158,7 @@ TEST_F(Shop, TheBarTakesTheClicksOverTheTilesAndClosesWithItsMark) {
   ASSERT_LT(first + 1, regions.size());
   RECT head = regions[first + 1].rc;
   press((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-  EXPECT_EQ(shopCat, "head");
+  EXPECT_EQ(shopPage.cat, "head");
   EXPECT_TRUE(shopSel().empty());
 }
 
@@ -242,7 +242,7 @@ struct SetCards : Shop {
 
 TEST_F(SetCards, TheWardrobesSetsFilterListsOnlySetsOfItsTabElsewhereAll) {
   setState({{"level", 2}, {"owned", json::array()}});
-  wardFilter = "sets";
+  ward.filter = "sets";
   hubGo("wardrobe");
   list("fur");
   EXPECT_EQ(cards, setNames("fur"));
@@ -250,7 +250,7 @@ TEST_F(SetCards, TheWardrobesSetsFilterListsOnlySetsOfItsTabElsewhereAll) {
   hubGo("collection");
   list("fur");
   EXPECT_EQ(cards, setNames(""));
-  wardFilter = "all";
+  ward.filter = "all";
 }
 
 TEST_F(SetCards, APieceLeadsToTheWardrobeOnItsTabOrARoomPieceToTheRoom) {
@@ -272,9 +272,9 @@ TEST_F(SetCards, APieceLeadsToTheWardrobeOnItsTabOrARoomPieceToTheRoom) {
       EXPECT_EQ(hubPage(), "room") << ids[i];
     } else {
       EXPECT_EQ(hubPage(), "wardrobe") << ids[i];
-      EXPECT_EQ(wardTab, slot) << ids[i];
-      EXPECT_TRUE(wardTrying) << ids[i];
-      EXPECT_EQ(wardSel, ids[i]) << ids[i];
+      EXPECT_EQ(ward.tab, slot) << ids[i];
+      EXPECT_TRUE(ward.trying) << ids[i];
+      EXPECT_EQ(ward.sel, ids[i]) << ids[i];
     }
   }
   WardReset();

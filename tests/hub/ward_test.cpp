@@ -53,13 +53,13 @@ struct WardState {
   WardState() { reset(); }
   ~WardState() { reset(); }
   static void reset() {
-    wardTab = "head";
-    wardFilter = "all";
-    wardSearch.clear();
-    wardLook = {};
-    wardTrying = false;
-    wardSel.clear();
-    furDraft.reset();
+    ward.tab = "head";
+    ward.filter = "all";
+    ward.search.clear();
+    ward.look = {};
+    ward.trying = false;
+    ward.sel.clear();
+    ward.furDraft.reset();
     wardForget();
   }
 };
@@ -105,8 +105,8 @@ TEST(WardFiltered, FiltersAndSearch) {
       {"owned with a search matching nothing", "owned", "zzz", {}},
   };
   for (const auto& c : cases) {
-    wardFilter = c.filter;
-    wardSearch = c.search;
+    ward.filter = c.filter;
+    ward.search = c.search;
     EXPECT_EQ(ids(wardFiltered(list)), c.want) << c.why;
   }
 }
@@ -241,9 +241,9 @@ TEST_F(Wardrobe, TryingOnLeavesTheConfigurationAndTheMascotAlone) {
   mascotLook lookBefore = lookOf(before);
   wardItem t = *find(wardItems("head", before), hat->ID);
   wardClick(t);
-  EXPECT_TRUE(wardTrying);
-  EXPECT_EQ(wardLook.head, hat->Key);
-  EXPECT_EQ(wardSel, hat->ID);
+  EXPECT_TRUE(ward.trying);
+  EXPECT_EQ(ward.look.head, hat->Key);
+  EXPECT_EQ(ward.sel, hat->ID);
   Config after = getCfg();
   EXPECT_EQ(after.headItem, before.headItem);
   EXPECT_EQ(lookOf(after), lookBefore);
@@ -275,8 +275,8 @@ TEST_F(Wardrobe, WearingPutsOnWhatIsOwnedAndNamesTheRest) {
   EXPECT_EQ(after.headItem, hat->Key);
   EXPECT_EQ(after.neckItem, "none") << "the locked scarf stays off";
   EXPECT_EQ(settingsCtx().toast.text, "Noch gesperrt: " + itemDisplayName(scarf->ID));
-  EXPECT_FALSE(wardTrying);
-  EXPECT_TRUE(wardSel.empty());
+  EXPECT_FALSE(ward.trying);
+  EXPECT_TRUE(ward.sel.empty());
 
   own({hat->ID, scarf->ID});
   wardClick(*find(wardItems("neck", getCfg()), scarf->ID));
@@ -316,7 +316,7 @@ TEST_F(Wardrobe, ADoubleClickWearsOnlyAnOwnedTileAndOnlyWithinHalfASecond) {
     clock.advance(k.gap);
     wardClick(k.t);
     Config after = getCfg();
-    EXPECT_EQ(!wardTrying, k.worn) << k.why;
+    EXPECT_EQ(!ward.trying, k.worn) << k.why;
     EXPECT_EQ((k.t.slot == "head" ? after.headItem : after.neckItem) == k.t.key, k.worn) << k.why;
   }
 }

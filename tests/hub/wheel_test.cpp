@@ -55,7 +55,7 @@ class Wheel : public PlayEnv {
       cfg.playState = rawJson(json{{"wheel", {{"ready", true}, {"spinsLeft", 1}}}});
     }
     spinWheel();
-    ASSERT_EQ(wheelState, 1);
+    ASSERT_EQ(luckyWheel.state, 1);
   }
 };
 
@@ -76,15 +76,15 @@ TEST_F(Wheel, ASpinTurnsUntilTheReplyAndLandsByTheClock) {
   ASSERT_TRUE(testsupport::waitFor([this] { return !funIsBusy("wheel"); }));
   EXPECT_EQ(svc.calls("wheel").size(), 1u);
   step(1000ms);
-  EXPECT_NEAR(wheelAngle, 5.2 * std::numbers::pi * 0.2, 1e-9) << "one step counts at most 0.2 s";
+  EXPECT_NEAR(luckyWheel.angle, 5.2 * std::numbers::pi * 0.2, 1e-9) << "one step counts at most 0.2 s";
   wheelReply(R"({"idx":2,"prize":{"kind":"coins","coins":10}})");
-  EXPECT_EQ(wheelState, 2);
+  EXPECT_EQ(luckyWheel.state, 2);
   step(1400ms);
-  EXPECT_EQ(wheelState, 2) << "halfway through the landing";
+  EXPECT_EQ(luckyWheel.state, 2) << "halfway through the landing";
   EXPECT_TRUE(wins.empty());
   step(1400ms);
-  EXPECT_EQ(wheelState, 3);
-  EXPECT_NEAR(wheelAngle, 11 * std::numbers::pi / 8, 1e-9);
+  EXPECT_EQ(luckyWheel.state, 3);
+  EXPECT_NEAR(luckyWheel.angle, 11 * std::numbers::pi / 8, 1e-9);
   ASSERT_EQ(wins.size(), 1u);
   EXPECT_EQ(wins[0].first, "🎡 Gewonnen!");
   EXPECT_EQ(wins[0].second, "+10 Münzen");
@@ -93,13 +93,13 @@ TEST_F(Wheel, ASpinTurnsUntilTheReplyAndLandsByTheClock) {
 TEST_F(Wheel, AReplyAfterTheTwentySecondStopStillLands) {
   spin();
   for (int i = 0; i < 21; i++) step(1000ms);
-  EXPECT_EQ(wheelState, 0) << "stopped silently";
-  double stoppedAt = wheelAngle;
+  EXPECT_EQ(luckyWheel.state, 0) << "stopped silently";
+  double stoppedAt = luckyWheel.angle;
   step(5000ms);
-  EXPECT_EQ(wheelAngle, stoppedAt);
+  EXPECT_EQ(luckyWheel.angle, stoppedAt);
   wheelReply(R"({"idx":7,"prize":{"kind":"coins","coins":50,"jackpot":true}})");
   step(2800ms);
-  EXPECT_EQ(wheelState, 3);
+  EXPECT_EQ(luckyWheel.state, 3);
   ASSERT_EQ(wins.size(), 1u);
   EXPECT_EQ(wins[0].first, "🎰 JACKPOT!");
 }
@@ -109,7 +109,7 @@ TEST_F(Wheel, AWinWhileTheHubIsAwayShowsWhenItIsBack) {
   wheelReply(R"({"idx":4,"prize":{"kind":"joker","jokers":2}})");
   visible = false;
   step(3000ms);
-  EXPECT_EQ(wheelState, 3) << "the landing follows the clock, not the screen";
+  EXPECT_EQ(luckyWheel.state, 3) << "the landing follows the clock, not the screen";
   EXPECT_TRUE(wins.empty());
   step(60000ms);
   EXPECT_TRUE(wins.empty());
@@ -133,11 +133,11 @@ TEST_F(Wheel, RepliesThatNameNoFieldLandNowhere) {
     resetWheel();
     spin();
     step(100ms);
-    double at = wheelAngle;
+    double at = luckyWheel.angle;
     wheelReply(body);
-    EXPECT_EQ(wheelState, 0) << body;
+    EXPECT_EQ(luckyWheel.state, 0) << body;
     step(3000ms);
-    EXPECT_EQ(wheelAngle, at) << body;
+    EXPECT_EQ(luckyWheel.angle, at) << body;
     EXPECT_TRUE(wins.empty()) << body;
     ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("wheel"); }));
   }
@@ -163,10 +163,10 @@ TEST_F(Wheel, AnIndexPastTheFieldsLandsModuloTheFields) {
     wins.clear();
     spin();
     wheelReply(std::string(R"({"idx":)") + r.idx + R"(,"prize":{"kind":"coins","coins":25}})");
-    EXPECT_EQ(wheelState, 2) << r.idx;
+    EXPECT_EQ(luckyWheel.state, 2) << r.idx;
     step(2800ms);
     double want = std::fmod(-(r.field + 0.5) * twoPi / 8 + 8 * twoPi, twoPi);
-    EXPECT_NEAR(wheelAngle, want, 1e-9) << r.idx;
+    EXPECT_NEAR(luckyWheel.angle, want, 1e-9) << r.idx;
     ASSERT_EQ(wins.size(), 1u) << r.idx;
     EXPECT_EQ(wins[0].second, "+25 Münzen") << r.idx;
     ASSERT_TRUE(testsupport::waitFor([] { return !funIsBusy("wheel"); }));

@@ -151,14 +151,14 @@ TEST(Emotion, WaveArm) {
 
 TEST(Emotion, EmotesWaveAndCheer) {
   wireMascotHooks();  // the heart sends the pet's hearts
-  animTimerOn = false;
-  animInterval = 0;
+  animTimerState.on = false;
+  animTimerState.interval = 0;
   petFX fx;
   emote("nonsense");
   emoteFx(fx);
   EXPECT_EQ(fx.arm, 0) << "an unknown emote moves nothing";
-  EXPECT_TRUE(animTimerOn) << "but arms the animation timer";
-  EXPECT_EQ(animInterval, 33);
+  EXPECT_TRUE(animTimerState.on) << "but arms the animation timer";
+  EXPECT_EQ(animTimerState.interval, 33);
   emote("wave");
   emoteFx(fx);
   EXPECT_TRUE(fx.arm == 1 || fx.arm == 2) << fx.arm;
@@ -253,10 +253,10 @@ struct EventTest : ::testing::Test {
   steadyTime next0 = nextEventAt;
   void SetUp() override {
     wireMascotHooks();  // an event's hearts and coin count reach the pet
-    eventKind = miniEvent::none;
+    eventState.kind = miniEvent::none;
   }
   void TearDown() override {
-    eventKind = miniEvent::none;
+    eventState.kind = miniEvent::none;
     nextEventAt = next0;
   }
 };
@@ -298,15 +298,15 @@ TEST_F(EventTest, GateAndSpacing) {
   EXPECT_EQ(startEventAt(open, t, 12, script({19, 2, 1}, &asked)), miniEvent::coin);
   EXPECT_EQ(asked, (std::vector<int64_t>{20, 3, 2})) << "minutes, kind, catch: in that order";
   EXPECT_EQ(nextEventAt, t + 29min);
-  EXPECT_EQ(eventStart, t);
-  EXPECT_TRUE(eventCatch);
-  EXPECT_FALSE(eventDone);
+  EXPECT_EQ(eventState.start, t);
+  EXPECT_TRUE(eventState.caught);
+  EXPECT_FALSE(eventState.done);
   EXPECT_EQ(startEventAt(open, t + 1h, 12, script({0})), miniEvent::none) << "one event at a time";
-  eventKind = miniEvent::none;
+  eventState.kind = miniEvent::none;
   EXPECT_EQ(startEventAt(open, t + 29min - 1s, 12, script({0})), miniEvent::none) << "at least ten minutes apart";
   EXPECT_EQ(startEventAt(open, t + 29min, 12, script({0, 0, 0})), miniEvent::butterfly);
   EXPECT_EQ(nextEventAt, t + 39min);
-  EXPECT_FALSE(eventCatch);
+  EXPECT_FALSE(eventState.caught);
 }
 
 TEST_F(EventTest, StarsOnlyAtNight) {
@@ -315,7 +315,7 @@ TEST_F(EventTest, StarsOnlyAtNight) {
     int64_t candidates;
   } cases[] = {{20, 3}, {21, 5}, {23, 5}, {0, 5}, {5, 5}, {6, 3}, {12, 3}};
   for (const auto& c : cases) {
-    eventKind = miniEvent::none;
+    eventState.kind = miniEvent::none;
     nextEventAt = steadyTime{};
     std::vector<int64_t> asked;
     miniEvent kind = startEventAt(eventGate{}, steadyTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
@@ -330,8 +330,8 @@ TEST_F(EventTest, HidingThePanelEndsTheEvent) {
   bool wasVisible = panelState.visible;
   for (miniEvent kind : {miniEvent::butterfly, miniEvent::coin, miniEvent::star}) {
     panelState.visible = true;
-    eventKind = kind;
-    eventStart = steadyNow();
+    eventState.kind = kind;
+    eventState.start = steadyNow();
     maybeEvent();
     EXPECT_TRUE(eventShown()) << miniEventName(kind) << ": runs on while the panel shows";
     panelState.visible = false;
@@ -347,10 +347,10 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   mascotRect = RECT{80, 40, 120, 76};  // centre x 100
   const int w = 380, h = 200;
   auto startAgo = [](miniEvent kind, std::chrono::milliseconds ago, bool caught) {
-    eventKind = kind;
-    eventStart = steadyNow() - ago;
-    eventCatch = caught;
-    eventDone = false;
+    eventState.kind = kind;
+    eventState.start = steadyNow() - ago;
+    eventState.caught = caught;
+    eventState.done = false;
   };
   auto paintedPixels = [&] {
     Canvas cv(w, h);
@@ -365,45 +365,45 @@ TEST_F(EventTest, ReactionsHappenOnceAndEventsEnd) {
   // A missed butterfly far left of the mascot has not reacted yet; passing the mascot it does, once.
   startAgo(miniEvent::butterfly, 300ms, false);
   EXPECT_GT(paintedPixels(), 0);
-  EXPECT_FALSE(eventDone);
+  EXPECT_FALSE(eventState.done);
   startAgo(miniEvent::butterfly, 1700ms, false);
   paintedPixels();
-  EXPECT_TRUE(eventDone) << "a butterfly that is not caught still greets once";
+  EXPECT_TRUE(eventState.done) << "a butterfly that is not caught still greets once";
   auto hop = mascot.hopAt;
   paintedPixels();
   EXPECT_EQ(mascot.hopAt, hop) << "no second hop";
   startAgo(miniEvent::butterfly, 6100ms, true);
   EXPECT_EQ(paintedPixels(), 0);
-  EXPECT_EQ(eventKind, miniEvent::none) << "over after 6 s";
+  EXPECT_EQ(eventState.kind, miniEvent::none) << "over after 6 s";
 
   // The coin spins above the head, then is gone with one reaction however often the panel repaints.
   startAgo(miniEvent::coin, 500ms, false);
   EXPECT_GT(paintedPixels(), 0);
-  EXPECT_FALSE(eventDone);
+  EXPECT_FALSE(eventState.done);
   startAgo(miniEvent::coin, 1500ms, false);
   EXPECT_EQ(paintedPixels(), 0);
-  EXPECT_TRUE(eventDone);
+  EXPECT_TRUE(eventState.done);
   hop = mascot.hopAt;
   auto happy = mascot.happyUntil;
   for (int i = 0; i < 5; i++) paintedPixels();
   EXPECT_EQ(mascot.hopAt, hop);
   EXPECT_EQ(mascot.happyUntil, happy);
-  EXPECT_EQ(eventKind, miniEvent::coin) << "still running until 2.4 s";
+  EXPECT_EQ(eventState.kind, miniEvent::coin) << "still running until 2.4 s";
   startAgo(miniEvent::coin, 2500ms, false);
   paintedPixels();
-  EXPECT_EQ(eventKind, miniEvent::none);
+  EXPECT_EQ(eventState.kind, miniEvent::none);
 
   // The shooting star shows for 1.2 s and the event lasts 3.2 s.
   startAgo(miniEvent::star, 200ms, false);
   EXPECT_GT(paintedPixels(), 0);
-  EXPECT_FALSE(eventDone);
+  EXPECT_FALSE(eventState.done);
   startAgo(miniEvent::star, 2000ms, false);
   EXPECT_EQ(paintedPixels(), 0);
-  EXPECT_TRUE(eventDone);
-  EXPECT_EQ(eventKind, miniEvent::star);
+  EXPECT_TRUE(eventState.done);
+  EXPECT_EQ(eventState.kind, miniEvent::star);
   startAgo(miniEvent::star, 3300ms, false);
   paintedPixels();
-  EXPECT_EQ(eventKind, miniEvent::none);
+  EXPECT_EQ(eventState.kind, miniEvent::none);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ int64_t updateArea(HWND w) {
 
 void frameFX() {
   updateFX();
-  UpdateWindow(fxWnd);
+  UpdateWindow(fxState.wnd);
 }
 
 struct MovingWindows : ::testing::Test {
@@ -60,11 +60,11 @@ struct MovingWindows : ::testing::Test {
     hInstance = GetModuleHandleW(nullptr);
     wireMascotHooks();  // the walker's frames carry the pet's extras, as in the program
     if (!walkerWnd) createWalker();
-    if (!fxWnd) createFXWindow();
+    if (!fxState.wnd) createFXWindow();
     itemsDB();  // the catalogue is parsed once, before frames are counted
   }
   void TearDown() override {
-    fireworks = fireworksShow{};
+    fxState.fireworks = fireworksShow{};
     flight = planeFlight{};
     updateFX();  // nothing flies: hidden
   }
@@ -78,11 +78,11 @@ struct MovingWindows : ::testing::Test {
 };
 
 TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
-  ASSERT_NE(fxWnd, nullptr);
+  ASSERT_NE(fxState.wnd, nullptr);
   showFX();
   launchFireworks();
   RECT client{};
-  GetClientRect(fxWnd, &client);
+  GetClientRect(fxState.wnd, &client);
   int64_t whole = int64_t(client.right) * client.bottom;
   ASSERT_GT(whole, 0);
   frameFX();  // the first picture is shown whole once
@@ -91,14 +91,14 @@ TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
   // Rockets start later and the show runs on the real clock: frames at the animation's pace until
   // it is over (bounded), so a slow machine sees the same show in fewer frames.
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (fireworks.busy() && std::chrono::steady_clock::now() < until) {
+  while (fxState.fireworks.busy() && std::chrono::steady_clock::now() < until) {
     updateFX();
-    if (int64_t area = updateArea(fxWnd)) {
+    if (int64_t area = updateArea(fxState.wnd)) {
       EXPECT_LT(area * 2, whole) << "frame " << checked;
       sum += area;
       checked++;
     }
-    UpdateWindow(fxWnd);
+    UpdateWindow(fxState.wnd);
     Sleep(33);
   }
   ASSERT_GT(checked, 0);
@@ -107,7 +107,7 @@ TEST_F(MovingWindows, EffectsInvalidateOnlyWhereSomethingFlies) {
 
 TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
   ASSERT_NE(walkerWnd, nullptr);
-  ASSERT_NE(fxWnd, nullptr);
+  ASSERT_NE(fxState.wnd, nullptr);
   struct path {
     const char* name;
     std::function<void()> start, frame;
@@ -124,7 +124,7 @@ TEST_F(MovingWindows, AThousandFramesMakeNoGdiObjects) {
          launchFireworks();
        },
        [] {
-         if (!fireworks.busy()) launchFireworks();
+         if (!fxState.fireworks.busy()) launchFireworks();
          frameFX();
        }},
       {"plane", [this] { fly(); },
@@ -181,13 +181,13 @@ TEST_F(MovingWindows, AStrollMayStartRightAfterBoot) {
 // The frames come at a fixed pace on a held clock: a busy machine sees the same frames.
 TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
   ASSERT_NE(walkerWnd, nullptr);
-  ASSERT_NE(fxWnd, nullptr);
+  ASSERT_NE(fxState.wnd, nullptr);
   long probe = testsupport::gdiObjectsMadeBy([] { DeleteObject(CreateSolidBrush(0x123456)); });
   if (probe < 0) GTEST_SKIP() << "no handle table to read";
   ASSERT_EQ(probe, 1) << "the count sees a brush made and freed";
   HDC screen = GetDC(nullptr);
   frameBuf walkerBuf, fxBuf;
-  RECT area = testsupport::rectOf(fxWnd);
+  RECT area = testsupport::rectOf(fxState.wnd);
   ASSERT_TRUE(walkerBuf.ensure(screen, mascot.walkerW, mascot.walkerH));
   ASSERT_TRUE(fxBuf.ensure(screen, area.right - area.left, area.bottom - area.top));
   ReleaseDC(nullptr, screen);
@@ -215,7 +215,7 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
          launchFireworks();
        },
        [&] {
-         if (!fireworks.busy()) launchFireworks();
+         if (!fxState.fireworks.busy()) launchFireworks();
          updateFX();
          renderFX(fxBuf.dc, fxBuf.view(), steadyNow());
        }},
@@ -234,7 +234,7 @@ TEST_F(MovingWindows, FramesMakeNoGdiObjectsAtAll) {
       long n = testsupport::gdiObjectsMadeBy(p.frame);
       if (i >= 50) made += n;  // the first frames fill the caches
       UpdateWindow(walkerWnd);
-      UpdateWindow(fxWnd);
+      UpdateWindow(fxState.wnd);
     }
     EXPECT_EQ(made, 0) << p.name;
   }

@@ -58,16 +58,16 @@ TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
   screenDC s;
   frameBuf fb;
   ASSERT_TRUE(fb.ensure(s.dc, 200, 150));
-  fireworks = fireworksShow{};
+  fxState.fireworks = fireworksShow{};
   const walkClock::time_point now = steadyTime{} + 1000h;
-  fireworks.sparks.push_back(spark{.x = 100, .y = 50, .col = colorKey, .born = now, .life = 1});
+  fxState.fireworks.sparks.push_back(spark{.x = 100, .y = 50, .col = colorKey, .born = now, .life = 1});
   std::fill(fb.bits, fb.bits + 200 * 150, 0u);
   renderFX(fb.dc, fb.view(), now);
   pixView v = fb.view();
   EXPECT_EQ(v.at(0, 0), colorKey);
   EXPECT_EQ(v.at(199, 149), colorKey);
   EXPECT_EQ(v.at(100, 50), 0xFE00FEu);
-  fireworks = fireworksShow{};
+  fxState.fireworks = fireworksShow{};
 }
 
 // Runs the walker's frame after the walk's time is over.
@@ -185,8 +185,8 @@ TEST(WalkerHome, OverThePanelsMascot) {
 }
 
 void needLadder() {
-  if (!ladderWnd) createLadder();
-  ASSERT_NE(ladderWnd, nullptr);
+  if (!ladderWin.wnd) createLadder();
+  ASSERT_NE(ladderWin.wnd, nullptr);
 }
 
 TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
@@ -194,29 +194,29 @@ TEST(LadderWindow, CutAtTheWorkAreaAndHiddenAgain) {
   int u = walkUnit();
   RECT work = workAreaAtPoint(500, 300);
   showLadder(500, 300, work.bottom + 400);
-  EXPECT_TRUE(ladderUp);
-  EXPECT_TRUE(IsWindowVisible(ladderWnd));
+  EXPECT_TRUE(ladderWin.up);
+  EXPECT_TRUE(IsWindowVisible(ladderWin.wnd));
   RECT r{};
-  GetWindowRect(ladderWnd, &r);
+  GetWindowRect(ladderWin.wnd, &r);
   EXPECT_EQ(r.left, 500 - 9 * u / 2);
   EXPECT_EQ(r.right, 500 + 9 * u / 2);
   EXPECT_EQ(r.top, 300);
   EXPECT_EQ(r.bottom, work.bottom);
   // the shown window paints the ladder of its own size: rails, shading and rungs
-  UpdateWindow(ladderWnd);
+  UpdateWindow(ladderWin.wnd);
   const int w = r.right - r.left, h = r.bottom - r.top;
   testsupport::Canvas shown(w, h), want(w, h);
-  HDC wdc = GetDC(ladderWnd);
+  HDC wdc = GetDC(ladderWin.wnd);
   ASSERT_TRUE(BitBlt(shown.dc, 0, 0, w, h, wdc, 0, 0, SRCCOPY));
-  ReleaseDC(ladderWnd, wdc);
+  ReleaseDC(ladderWin.wnd, wdc);
   paintLadderPx(pixView{want.bits, w, h}, u);
   int differ = 0;
   for (int i = 0; i < w * h; i++) differ += shown.bits[i] != want.bits[i];
   EXPECT_EQ(differ, 0);
   EXPECT_NE(shown.at(u, h / 2), colorKey) << "a rail";
   hideLadder();
-  EXPECT_FALSE(ladderUp);
-  EXPECT_FALSE(IsWindowVisible(ladderWnd));
+  EXPECT_FALSE(ladderWin.up);
+  EXPECT_FALSE(IsWindowVisible(ladderWin.wnd));
 }
 
 // A climb is a statistic for the game: counted once per ladder segment, and it wakes no sync.
@@ -237,14 +237,14 @@ TEST(LadderWindow, AClimbCountsOnceAndWakesNoSync) {
     clock.advance(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(mid)));
     for (int frame = 0; frame < 3; frame++) updateWalker();
   }
-  EXPECT_TRUE(ladderUp);
+  EXPECT_TRUE(ladderWin.up);
   Config c = getCfg();
   auto it = c.playPending->find("ladderClimbs");
   ASSERT_NE(it, c.playPending->end());
   EXPECT_EQ(it->second, 1);
   EXPECT_FALSE(playTrigger.take()) << "a climb is no reason to sync 25 s later";
   stopWalkForGrab();
-  EXPECT_FALSE(ladderUp);
+  EXPECT_FALSE(ladderWin.up);
 }
 
 // The walk stands still while the free pet's line shows in its bubble, and only then.

@@ -171,8 +171,8 @@ TEST(CardPaint, ThreeStylesContactSheet) {
     music.tlPos = 75;
     music.tlEnd = 200;
   }
-  mediaVolume = 0.504;
-  mediaMuted = false;
+  mediaCard.volume = 0.504;
+  mediaCard.muted = false;
   mediaFade = 1;
   mediaHover = -1;
 
@@ -221,11 +221,11 @@ TEST(CardPaint, ThreeStylesContactSheet) {
 
   // Gone and not fading: no height and no buttons to hit.
   mediaFade = 0;
-  cardUntilNs = INT64_MIN;
+  mediaCard.untilNs = INT64_MIN;
   Canvas cv(W, 140);
   EXPECT_EQ(renderMediaCard(cv.drawing(), 0, 0, W), 0);
   EXPECT_EQ(mediaButtons[1].right, 0);
-  mediaVolume = -1;
+  mediaCard.volume = -1;
   setArtSeq(0, false);
   std::lock_guard<std::mutex> lock(musicMu);
   music = nowPlaying{};
@@ -268,8 +268,8 @@ TEST(CardPaint, TextRows) {
       music.tlPos = c.pos;
       music.tlEnd = c.end;
     }
-    mediaVolume = c.volume;
-    mediaMuted = c.muted;
+    mediaCard.volume = c.volume;
+    mediaCard.muted = c.muted;
     Canvas cv(320, 160);
     std::vector<std::string> shown;
     painter p = cv.drawing();
@@ -281,8 +281,8 @@ TEST(CardPaint, TextRows) {
     for (const std::string& t : c.absent) EXPECT_FALSE(has(t)) << c.why << ": " << t;
   }
   mediaFade = 0;
-  mediaVolume = -1;
-  mediaMuted = false;
+  mediaCard.volume = -1;
+  mediaCard.muted = false;
   std::lock_guard<std::mutex> lock(musicMu);
   music = nowPlaying{};
 }
@@ -336,7 +336,7 @@ TEST(CardWindow, AlphaOnlyAndADragThatLosesTheMouseIsSaved) {
   DestroyWindow(mediaHwnd);
   mediaHwnd = nullptr;
   mediaFade = 0;
-  cardUntilNs = INT64_MIN;
+  mediaCard.untilNs = INT64_MIN;
 }
 
 // Nothing playing and muted: the card's own words follow the language ("en_media_card.png").
@@ -355,8 +355,8 @@ TEST(CardPaint, EnglishWords) {
     music = nowPlaying{};
     music.known = true;
   }
-  mediaVolume = 0.3;
-  mediaMuted = true;
+  mediaCard.volume = 0.3;
+  mediaCard.muted = true;
   mediaFade = 1;
   mediaHover = -1;
   const int W = 320;
@@ -375,8 +375,8 @@ TEST(CardPaint, EnglishWords) {
   setUiLanguage("de");
   EXPECT_NE(shown[0], shown[1]) << "the same picture in both languages";
   mediaFade = 0;
-  mediaMuted = false;
-  mediaVolume = -1;
+  mediaCard.muted = false;
+  mediaCard.volume = -1;
 }
 
 }  // namespace

@@ -60,12 +60,12 @@ struct NowPlaying : ::testing::Test {
   NowPlaying() {
     std::lock_guard<std::mutex> lock(musicMu);
     music = nowPlaying{};
-    cardUntilNs = INT64_MIN;
+    mediaCard.untilNs = INT64_MIN;
   }
   ~NowPlaying() override {
     std::lock_guard<std::mutex> lock(musicMu);
     music = nowPlaying{};
-    cardUntilNs = INT64_MIN;
+    mediaCard.untilNs = INT64_MIN;
   }
   bool playing() {
     std::lock_guard<std::mutex> lock(musicMu);

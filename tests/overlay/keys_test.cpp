@@ -80,10 +80,10 @@ TEST(Capture, KeysEndOrContinueTheCapture) {
     paintkit::clearTable();
     hookInstalls = hookRemoves = 0;
     startCaptureFor(c.target);
-    ASSERT_TRUE(capturing);
+    ASSERT_TRUE(hotkeyState.capturing);
     EXPECT_EQ(hookInstalls, 1);
     onCaptured(c.vk, c.mods);
-    EXPECT_EQ(!capturing, c.ends) << c.target << " " << c.vk;
+    EXPECT_EQ(!hotkeyState.capturing, c.ends) << c.target << " " << c.vk;
     Config k = getCfg();
     std::string got = std::string(c.key) == "hotkey" ? k.hotkey
                       : std::string(c.key) == "wave" ? k.emoteWave
@@ -91,7 +91,7 @@ TEST(Capture, KeysEndOrContinueTheCapture) {
                       : std::string(c.key) == "toggle" ? k.toggleKey
                                                        : k.allowKey;
     EXPECT_EQ(got, c.want) << c.target << " " << c.vk;
-    EXPECT_EQ(captureMsg.rfind(c.msgStart, 0), 0u) << captureMsg;
+    EXPECT_EQ(hotkeyState.msg.rfind(c.msgStart, 0), 0u) << hotkeyState.msg;
     if (c.ends) {
       EXPECT_EQ(hookRemoves, 1);
       bool stored = std::string(c.want) != "" && std::string(c.want) != "Ctrl+Shift+Space";
@@ -112,11 +112,11 @@ TEST(Capture, TakenCombinationIsRefusedAndTheCaptureGoesOn) {
   ASSERT_TRUE(RegisterHotKey(other, 7, MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_NOREPEAT, VK_F13));
   startCaptureFor("main");
   onCaptured(VK_F13, hkCtrl | hkAlt | hkShift);
-  EXPECT_TRUE(capturing);
-  EXPECT_EQ(captureMsg,
+  EXPECT_TRUE(hotkeyState.capturing);
+  EXPECT_EQ(hotkeyState.msg,
             "Ctrl+Alt+Shift+F13 ist schon von einem anderen Programm belegt. Andere Kombination drücken. Esc = abbrechen");
   onCaptured(0x1B, 0);
-  EXPECT_FALSE(capturing);
+  EXPECT_FALSE(hotkeyState.capturing);
   EXPECT_EQ(getCfg().hotkey, "Ctrl+Shift+Space");
   UnregisterHotKey(other, 7);
   DestroyWindow(other);
@@ -144,8 +144,8 @@ TEST(Capture, CombinationOfAnotherFunctionIsRefusedAndTheOldKeyKept) {
     startCaptureFor(c.target);
     onCaptured(c.vk, c.mods);
     bool refused = std::string(c.msg) != "";
-    EXPECT_EQ(capturing, refused) << c.target;
-    EXPECT_EQ(captureMsg, c.msg);
+    EXPECT_EQ(hotkeyState.capturing, refused) << c.target;
+    EXPECT_EQ(hotkeyState.msg, c.msg);
     if (refused) {
       onCaptured(0x1B, 0);  // Esc ends it with nothing changed
       EXPECT_EQ(configJSON(getCfg(), false), configJSON(before, false)) << c.target;
@@ -188,11 +188,11 @@ TEST(Capture, HookThatCannotBeInstalledKeepsTheOldKeys) {
   MsgWindow mw;
   paintkit::useConfig(paintkit::baseConfig());
   registerMainHotkey();
-  ASSERT_FALSE(hotkeyTaken);
+  ASSERT_FALSE(hotkeyState.taken);
   hookOK = false;
   setCaptureHookSeam(fakeInstall, fakeRemove);
   startCaptureFor("main");
-  EXPECT_FALSE(capturing);
+  EXPECT_FALSE(hotkeyState.capturing);
   // The main key is still ours: registering the same combination elsewhere fails.
   HWND other = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   auto k = parseHotkey(getCfg().hotkey);
@@ -208,15 +208,15 @@ TEST(Capture, MainKeyRegisteredLastLosesToAnEmoteKey) {
   c.emoteWave = c.hotkey;
   paintkit::useConfig(c);
   registerMainHotkey();
-  EXPECT_TRUE(hotkeyTaken);
+  EXPECT_TRUE(hotkeyState.taken);
   c.hotkey = "nonsense+";
   c.emoteWave = "Ctrl+Shift+1";
   paintkit::useConfig(c);
   registerMainHotkey();
-  EXPECT_TRUE(hotkeyTaken);
+  EXPECT_TRUE(hotkeyState.taken);
   paintkit::useConfig(paintkit::baseConfig());
   registerMainHotkey();
-  EXPECT_FALSE(hotkeyTaken);
+  EXPECT_FALSE(hotkeyState.taken);
 }
 
 TEST(Capture, CardTexts) {
@@ -238,8 +238,8 @@ TEST(Capture, CardTexts) {
       {"toggle", "F zu kurz", {"Key for „Overlay ein/aus“ press …", "F zu kurz"}},
   };
   for (auto& t : cases) {
-    captureTarget = t.target;
-    captureMsg = t.msg;
+    hotkeyState.target = t.target;
+    hotkeyState.msg = t.msg;
     uint64_t sig1 = 0, sig2 = 0;
     painter m = cv.measure();
     m.sig = &sig1;
@@ -254,8 +254,8 @@ TEST(Capture, CardTexts) {
     EXPECT_EQ(shown, t.shown) << t.target << " " << t.msg;
   }
   uiEnglish = false;
-  captureTarget = "main";
-  captureMsg.clear();
+  hotkeyState.target = "main";
+  hotkeyState.msg.clear();
 }
 
 TEST(DirectKeys, AllowDenyAndQuestions) {
@@ -283,11 +283,11 @@ TEST(DirectKeys, AllowDenyAndQuestions) {
 }
 
 TEST(DirectKeys, ToggleHidesThePanel) {
-  bool before = hiddenByToggle;
+  bool before = directKeys.hiddenByToggle;
   onDirectKey(162);
-  EXPECT_NE(hiddenByToggle, before);
+  EXPECT_NE(directKeys.hiddenByToggle, before);
   onDirectKey(162);
-  EXPECT_EQ(hiddenByToggle, before);
+  EXPECT_EQ(directKeys.hiddenByToggle, before);
 }
 
 TEST(HoldKeys, HeldCombination) {
@@ -319,19 +319,19 @@ TEST(HoldKeys, ReleaseClosesTheMenuButNotDuringADrag) {
   paintkit::useConfig(paintkit::baseConfig());
   paintkit::clearTable();
   menuState.open = true;
-  holdTarget = "menu";
-  holdKey = "Ctrl+Shift+Space";
+  directKeys.holdTarget = "menu";
+  directKeys.holdKey = "Ctrl+Shift+Space";
   onHoldTimer();
   EXPECT_TRUE(menuState.open);
   down.clear();
   panelState.dragging = true;
   onHoldTimer();
   EXPECT_TRUE(menuState.open);
-  EXPECT_EQ(holdTarget, "menu");
+  EXPECT_EQ(directKeys.holdTarget, "menu");
   panelState.dragging = false;
   onHoldTimer();
   EXPECT_FALSE(menuState.open);
-  EXPECT_EQ(holdTarget, "");
+  EXPECT_EQ(directKeys.holdTarget, "");
   setKeyStateReader({});
 }
 
@@ -340,8 +340,8 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
   setWallClock([&] { return now; });
   std::vector<std::pair<std::string, uint32_t>> said;
   setRemindEffects([&](const std::string& t, uint32_t c) { said.push_back({t, c}); });
-  waitingSince.clear();
-  remindedAt.clear();
+  reminders.waitingSince.clear();
+  reminders.last.clear();
 
   const struct {
     int remind, repeat;
@@ -354,7 +354,7 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
     cfg.blinkColor = "pink";
     paintkit::useConfig(cfg);
     paintkit::clearTable();
-    remindedAt.clear();
+    reminders.last.clear();
     auto base = paintkit::fixedNow();
     auto p = paintkit::addRequest("s1", "api", "Bash", "x", "{}");
     p->Created = base;
@@ -378,7 +378,7 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
   cfg.blinkColor = "lila?";
   paintkit::useConfig(cfg);
   paintkit::clearTable();
-  remindedAt.clear();
+  reminders.last.clear();
   auto base = paintkit::fixedNow();
   auto a = paintkit::addRequest("s1", "api", "Bash", "x", "{}");
   auto b = paintkit::addRequest("s2", "web", "Bash", "y", "{}");
@@ -398,8 +398,8 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
   // A session waiting for input without a request: counted from when it was first seen; a new
   // wait starts afresh.
   paintkit::clearTable();
-  remindedAt.clear();
-  waitingSince.clear();
+  reminders.last.clear();
+  reminders.waitingSince.clear();
   said.clear();
   paintkit::addSession(paintkit::session("w", "docs", stInput, ""));
   now = base;
@@ -412,8 +412,8 @@ TEST(Reminders, DueTimesOnePerTickAndTexts) {
   remindOpenQuestions(snap.sessions, snap.pending);
   EXPECT_EQ(said.size(), 1u);
   remindOpenQuestions({}, {});  // stopped waiting: both maps forget it
-  EXPECT_TRUE(waitingSince.empty());
-  EXPECT_TRUE(remindedAt.empty());
+  EXPECT_TRUE(reminders.waitingSince.empty());
+  EXPECT_TRUE(reminders.last.empty());
 
   paintkit::useFixedClock();
   setRemindEffects({});
@@ -495,26 +495,26 @@ TEST(MouseMode, WhoTakesTheMouse) {
 TEST(MouseMode, ShieldsWaitForBothMenuAndMouseMode) {
   paintkit::useConfig(paintkit::baseConfig());
   createShield();
-  ASSERT_NE(shieldWnd, nullptr);
+  ASSERT_NE(shields.wnd, nullptr);
   menuState.open = true;
   grabMouse();
-  EXPECT_TRUE(shieldUp);
-  EXPECT_TRUE(IsWindowVisible(shieldWnd));
-  mouseMode = true;
+  EXPECT_TRUE(panelState.shieldUp);
+  EXPECT_TRUE(IsWindowVisible(shields.wnd));
+  panelState.mouseMode = true;
   menuState.open = false;
   releaseMouse();
-  EXPECT_TRUE(shieldUp);  // mouse mode still on
-  mouseMode = false;
+  EXPECT_TRUE(panelState.shieldUp);  // mouse mode still on
+  panelState.mouseMode = false;
   releaseMouse();
-  EXPECT_FALSE(shieldUp);
-  EXPECT_FALSE(IsWindowVisible(shieldWnd));
+  EXPECT_FALSE(panelState.shieldUp);
+  EXPECT_FALSE(IsWindowVisible(shields.wnd));
 
   Config c = paintkit::baseConfig();
   c.captureMouse = false;
   paintkit::useConfig(c);
   menuState.open = true;
   grabMouse();
-  EXPECT_FALSE(shieldUp);
+  EXPECT_FALSE(panelState.shieldUp);
   menuState.open = false;
   paintkit::useConfig(paintkit::baseConfig());
 }

@@ -230,7 +230,7 @@ TEST_F(PanelFrames, AnOutfitThatMovesIsRepaintedWhole) {
 // picture shown stays what a full repaint shows. While the animation timer runs, the next frame
 // repaints them together with what it moves.
 TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
-  animTimerOn = false;
+  animTimerState.on = false;
   show("off");
   {
     std::lock_guard<std::mutex> lk(sessionState.mu);
@@ -263,7 +263,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
   EXPECT_GE(paintedTicks, 4) << "the helpers bob";
   EXPECT_LT(largest * 4, int64_t(w) * h) << "a tick paints a small part of the panel";
 
-  animTimerOn = true;
+  animTimerState.on = true;
   int framesPainted = 0;
   for (int t = 0; t < 4; t++) {
     painted.clear();
@@ -277,7 +277,7 @@ TEST_F(PanelFrames, ATickThatMovesOnlyTheMascotRepaintsOnlyItsPlaces) {
     EXPECT_EQ(pixelsApart(kept, full), 0u) << "frame after tick " << t << ": the kept picture differs from a full repaint";
     UpdateWindow(overlayHwnd);
   }
-  animTimerOn = false;
+  animTimerState.on = false;
   EXPECT_GE(framesPainted, 2) << "the frames show the helpers bobbing";
 }
 

@@ -45,8 +45,8 @@ LPARAM at(int x, int y) { return MAKELPARAM(WORD(short(x)), WORD(short(y))); }
 void restState() {
   resetPlay();
   resetMenu();
-  mouseMode = false;
-  shieldUp = false;
+  panelState.mouseMode = false;
+  panelState.shieldUp = false;
   mascot.activity = mascotActivity::home;
   mascot.ball = ballPhase::inPanel;
   mascot.winPlay = winPlayKind::none;
@@ -61,10 +61,10 @@ void restState() {
   mascot.danceUntil = {};
   clearHearts();
   setEmotion("", std::chrono::milliseconds(0));
-  animTimerOn = false;
-  animInterval = 0;
+  animTimerState.on = false;
+  animTimerState.interval = 0;
   mascotRect = RECT{};
-  collapseRect = RECT{};
+  viewState.collapse = RECT{};
 }
 
 // An animation environment whose every service writes its name into a log.
@@ -125,8 +125,8 @@ struct Play : ::testing::Test {
 TEST_F(Play, FrameRunsTheUpdatesInTheirOrderThenTimerThenRepaint) {
   Recorder r;
   r.fx = true;
-  animTimerOn = true;
-  animInterval = 33;
+  animTimerState.on = true;
+  animTimerState.interval = 33;
   onAnimTickWith(r.env());
   const std::vector<std::string> want = {"binGag", "ball",  "pet",    "windowPlay", "adventure", "away",
                                          "visit",  "fx",    "prank",  "mediaWin",   "inbox",     "throw",
@@ -148,8 +148,8 @@ TEST_F(Play, IntervalStepsDownAndStopsWhenNothingMoves) {
       {true, false, false, 33, "setTimer 33"},
       {false, false, false, 0, "killTimer"},
   };
-  animTimerOn = true;
-  animInterval = 33;
+  animTimerState.on = true;
+  animTimerState.interval = 33;
   Recorder r;
   for (const auto& f : frames) {
     r.log.clear();
@@ -157,8 +157,8 @@ TEST_F(Play, IntervalStepsDownAndStopsWhenNothingMoves) {
     r.idle = f.idle;
     r.deco = f.deco;
     onAnimTickWith(r.env());
-    EXPECT_EQ(animInterval, f.interval) << f.fx << f.idle << f.deco;
-    EXPECT_EQ(animTimerOn, f.interval != 0);
+    EXPECT_EQ(animTimerState.interval, f.interval) << f.fx << f.idle << f.deco;
+    EXPECT_EQ(animTimerState.on, f.interval != 0);
     std::string call;
     for (const auto& l : r.log)
       if (l.rfind("setTimer", 0) == 0 || l == "killTimer") call = l;
@@ -196,7 +196,7 @@ TEST_F(Play, ThePanelKeepsTheDecorationsPaceWhileOnlyWindowsOutsideItMove) {
   // The stroll itself: nothing in the panel moves while the mascot is out, until it plays there.
   mascot.activity = mascotActivity::walking;
   EXPECT_FALSE(realAnimEnv().panelMoving());
-  cookieDragging = true;
+  cookieState.dragging = true;
   EXPECT_TRUE(realAnimEnv().panelMoving());
   restState();
   EXPECT_TRUE(realAnimEnv().panelMoving()) << "the mascot at home";
@@ -205,7 +205,7 @@ TEST_F(Play, ThePanelKeepsTheDecorationsPaceWhileOnlyWindowsOutsideItMove) {
 TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
   Recorder r;
   setSteadyClock([&r] { return r.now; });
-  shieldUp = true;
+  panelState.shieldUp = true;
   r.covered = true;
   const struct {
     std::chrono::milliseconds step;
@@ -217,7 +217,7 @@ TEST_F(Play, ShieldCheckAtMostEvery250msAndHoldToGrabAfter300ms) {
     onAnimTickWith(r.env());
     EXPECT_EQ(!r.log.empty() && r.log.front() == "raise", s.raised) << s.step.count();
   }
-  shieldUp = false;
+  panelState.shieldUp = false;
 
   // Button down on the mascot arms the drag; holding it still grabs from the frame after 0.3 s.
   mascotRect = RECT{20, 20, 60, 60};
@@ -249,8 +249,8 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
     const char* what;
     std::function<void()> set;
   } movers[] = {
-      {"mouse mode", [] { mouseMode = true; }},
-      {"cookie drag", [] { cookieDragging = true; }},
+      {"mouse mode", [] { panelState.mouseMode = true; }},
+      {"cookie drag", [] { cookieState.dragging = true; }},
       {"grabbed", [] { mascot.activity = mascotActivity::grabbed; }},
       {"flying", [] { mascot.activity = mascotActivity::flying; }},
       {"walking", [] { mascot.activity = mascotActivity::walking; }},
@@ -281,7 +281,7 @@ TEST_F(Play, AnythingMovingKeepsFullFrames) {
 
 TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
   mascotRect = RECT{20, 20, 60, 60};
-  mouseMode = true;
+  panelState.mouseMode = true;
 
   // A click without moving pokes: the armed drag ends on button up.
   onOverlayMouse(WM_LBUTTONDOWN, at(14, 14));  // inside the 6 px margin
@@ -309,16 +309,16 @@ TEST_F(Play, GesturesOnTheMascotCookieAndPanel) {
   menuState.cookieRect = RECT{100, 100, 118, 118};
   ASSERT_TRUE(cookieAvailable());
   onOverlayMouse(WM_LBUTTONDOWN, at(105, 105));
-  EXPECT_TRUE(cookieDragging);
+  EXPECT_TRUE(cookieState.dragging);
   EXPECT_FALSE(panelState.dragging);
   onOverlayMouse(WM_LBUTTONUP, at(300, 300));
-  EXPECT_FALSE(cookieDragging);
+  EXPECT_FALSE(cookieState.dragging);
   EXPECT_TRUE(cookieAvailable()) << "still offered";
 }
 
 TEST_F(Play, StrayAndHostileMouseMessagesDoNothingHarmful) {
   mascotRect = RECT{20, 20, 60, 60};
-  mouseMode = true;
+  panelState.mouseMode = true;
   const struct {
     UINT msg;
     int x, y;
@@ -335,7 +335,7 @@ TEST_F(Play, StrayAndHostileMouseMessagesDoNothingHarmful) {
     onOverlayMouse(s.msg, at(s.x, s.y));
     EXPECT_FALSE(mascot.dragArmed) << s.msg;
     EXPECT_FALSE(panelState.dragging) << s.msg;
-    EXPECT_FALSE(cookieDragging) << s.msg;
+    EXPECT_FALSE(cookieState.dragging) << s.msg;
   }
   // Negative words are negative points: (-1, -1) lies outside an empty mascot rectangle.
   mascotRect = RECT{};

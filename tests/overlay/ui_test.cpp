@@ -145,7 +145,7 @@ struct recorder {
     e.decoActive = [this] { return deco; };
     e.startAnimTimer = [this] {
       hit("startAnimTimer");
-      animTimerOn = true;
+      animTimerState.on = true;
     };
     e.rollSurprise = rec("rollSurprise");
     e.greetings = rec("greetings");
@@ -172,9 +172,9 @@ void resetTickState() {
   resetPanel();
   resetMenu();
   panelState.visible = true;
-  animTimerOn = false;
-  shieldUp = false;
-  raiseUntilTick = 0;
+  animTimerState.on = false;
+  panelState.shieldUp = false;
+  shields.raiseUntilTick = 0;
 }
 
 std::vector<int64_t> ticksWhere(int64_t upTo, const std::function<bool(int64_t)>& f) {
@@ -245,8 +245,8 @@ TEST(Tick, ShieldsDecorationsAndRaising) {
   resetTickState();
   recorder r;
   r.deco = true;
-  shieldUp = true;
-  raiseUntilTick = 3;
+  panelState.shieldUp = true;
+  shields.raiseUntilTick = 3;
   tickEnv e = r.env();
   for (int i = 0; i < 12; i++) onTickWith(e);
   EXPECT_EQ(r.calls["startAnimTimer"], (std::vector<int64_t>{1})) << "started once, then it runs";

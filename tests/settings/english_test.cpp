@@ -54,7 +54,7 @@ TEST(EnglishPages, EveryHubPage) {
     }
     setHubSync([] {});
     hubGo(p.page);
-    if (std::string(p.page) == "wardrobe") wardTab = p.tab;
+    if (std::string(p.page) == "wardrobe") ward.tab = p.tab;
     if (std::string(p.page) == "collection") setCollTab(p.tab);
     rig.pngEnglish(p.png);
   }

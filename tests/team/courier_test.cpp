@@ -702,10 +702,10 @@ TEST(CourierView, MenuRows) {
 namespace {
 // Guests queued by earlier steps go unseen.
 void dropGuests() {
-  if (!visitWnd) createVisitWindow();
-  for (startNextVisit(); curVisit; startNextVisit()) {
-    curVisit->ownerID.clear();
-    curVisit->attID.clear();
+  if (!visitState.wnd) createVisitWindow();
+  for (startNextVisit(); visitState.guest; startNextVisit()) {
+    visitState.guest->ownerID.clear();
+    visitState.guest->attID.clear();
     endVisit();
   }
 }

@@ -42,7 +42,7 @@ struct guestRig : teamRig {
       teamState.members = {teamMember{me, "Ana", "idle"}, teamMember{bo, "Bo", "idle"}, teamMember{cleo, "Cleo", "offline"}};
       for (auto& m : teamState.members) m.lastSeen = teamState.serverNow;
     }
-    if (!visitWnd) createVisitWindow();
+    if (!visitState.wnd) createVisitWindow();
     drain();
     forgetThrowRates();
     away = {};
@@ -52,8 +52,8 @@ struct guestRig : teamRig {
   // Plays out whatever waits, without a word to anybody.
   static void drain() {
     startNextVisit();
-    while (curVisit) {
-      curVisit->ownerID.clear();
+    while (visitState.guest) {
+      visitState.guest->ownerID.clear();
       endVisit();
     }
   }
@@ -114,13 +114,13 @@ struct guestPicture {
   int u = 0, W = 0, bodyX = 0, bodyY = 0;
   guestPicture() {
     HDC screen = GetDC(nullptr);
-    EXPECT_TRUE(fb.ensure(screen, visitSize.w, visitSize.h));
+    EXPECT_TRUE(fb.ensure(screen, visitState.size.w, visitState.size.h));
     ReleaseDC(nullptr, screen);
     paintVisit(fb.dc, fb.view());
     u = int(std::lround(4 * dpiScale));
-    W = visitSize.w;
+    W = visitState.size.w;
     bodyX = (W - 15 * u) / 2;
-    bodyY = 5 * u + int(std::lround(34 * dpiScale)) + (curVisit->signID.empty() ? 0 : 3 * lineSmall + sc(26));
+    bodyY = 5 * u + int(std::lround(34 * dpiScale)) + (visitState.guest->signID.empty() ? 0 : 3 * lineSmall + sc(26));
   }
   // Pixels in [l, r) × [t, b) for which keep holds.
   int countIf(int l, int t, int r, int b, const std::function<bool(uint32_t)>& keep) const {
@@ -157,30 +157,30 @@ TEST(GuestVisit, ThreeWaitTheFourthIsLostEachAfterTheLast) {
   for (const char* name : {"Ada", "Ben", "Cem", "Dora"}) queueVisit(guest(name, ""));
   ASSERT_EQ(visitQueueCopy().size(), 3u);
   startNextVisit();
-  ASSERT_TRUE(curVisit);
-  EXPECT_EQ(curVisit->name, "Ada");
-  EXPECT_EQ(visitMode, "walk");
-  EXPECT_TRUE(popupShown(visitWnd));
+  ASSERT_TRUE(visitState.guest);
+  EXPECT_EQ(visitState.guest->name, "Ada");
+  EXPECT_EQ(visitState.mode, "walk");
+  EXPECT_TRUE(popupShown(visitState.wnd));
   startNextVisit();  // one at a time
-  EXPECT_EQ(curVisit->name, "Ada");
+  EXPECT_EQ(visitState.guest->name, "Ada");
   for (const char* name : {"Ada", "Ben", "Cem"}) {
-    ASSERT_TRUE(curVisit) << name;
-    EXPECT_EQ(curVisit->name, name);
+    ASSERT_TRUE(visitState.guest) << name;
+    EXPECT_EQ(visitState.guest->name, name);
     std::set<std::string> modes;
     steadyTime restFrom{};
     ASSERT_TRUE(rig.ticks([&] {
-      if (!curVisit || curVisit->name != name) return true;
-      if (visitMode == "rest" && !modes.count("rest")) restFrom = rig.clock.steady();
-      if (visitMode == "leave" && !modes.count("leave")) {
+      if (!visitState.guest || visitState.guest->name != name) return true;
+      if (visitState.mode == "rest" && !modes.count("rest")) restFrom = rig.clock.steady();
+      if (visitState.mode == "leave" && !modes.count("leave")) {
         EXPECT_GE(rig.clock.steady() - restFrom, 7s) << name;
       }
-      modes.insert(visitMode);
+      modes.insert(visitState.mode);
       return false;
     })) << name;
     EXPECT_EQ(modes, (std::set<std::string>{"walk", "rest", "leave"})) << name;
   }
-  EXPECT_FALSE(curVisit);  // the fourth was lost
-  EXPECT_FALSE(popupShown(visitWnd));
+  EXPECT_FALSE(visitState.guest);  // the fourth was lost
+  EXPECT_FALSE(popupShown(visitState.wnd));
 }
 
 // A mate's note rides on the guest's sign; a parcel without one is carried in its paws.
@@ -206,8 +206,8 @@ TEST(GuestVisit, TheNoteOnTheSignAndTheParcelWithoutOne) {
     v.signID = t.signID;
     queueVisit(v);
     startNextVisit();
-    ASSERT_TRUE(curVisit) << t.why;
-    ASSERT_EQ(visitMode, "walk") << t.why;
+    ASSERT_TRUE(visitState.guest) << t.why;
+    ASSERT_EQ(visitState.mode, "walk") << t.why;
     guestPicture pic;
     int top = pic.signTop(), bottom = pic.signBottom();
     EXPECT_EQ(pic.count(0, top, pic.W, bottom, board) > 0, t.sign) << t.why;
@@ -253,7 +253,7 @@ TEST(GuestVisit, SignNoteIsPlainAndBounded) {
   v.signID = parcelWithNote(words);
   queueVisit(v);
   startNextVisit();
-  ASSERT_TRUE(curVisit);
+  ASSERT_TRUE(visitState.guest);
   guestPicture pic;
   pic.save("visit_sign_long.png");
   constexpr uint32_t board = 0x4678AA, paper = 0xE1F8FF, post = 0x2D5078;
@@ -292,14 +292,14 @@ TEST(GuestVisit, RestTimeAndPawWithANote) {
     if (!t.note.empty()) v.signID = parcelWithNote(t.note);
     queueVisit(v);
     startNextVisit();
-    ASSERT_TRUE(rig.ticks([] { return visitMode == "rest"; })) << t.why;
+    ASSERT_TRUE(rig.ticks([] { return visitState.mode == "rest"; })) << t.why;
     steadyTime from = rig.clock.steady();
     // Two phases of the wave, 180 ms apart.
     int paw = guestPicture().paw();
     rig.clock.advance(180ms);
     paw += guestPicture().paw();
     EXPECT_EQ(paw > 0, t.note.empty()) << t.why;
-    ASSERT_TRUE(rig.ticks([] { return visitMode != "rest"; }, 40ms, 1000)) << t.why;
+    ASSERT_TRUE(rig.ticks([] { return visitState.mode != "rest"; }, 40ms, 1000)) << t.why;
     auto rested = rig.clock.steady() - from;
     EXPECT_GT(rested, t.rest) << t.why;
     EXPECT_LE(rested, t.rest + 40ms + 180ms) << t.why;
@@ -312,7 +312,7 @@ TEST(GuestVisit, WhoMaySteerTheGuest) {
   guestRig rig;
   queueVisit(guest("Bo", rig.bo));
   startNextVisit();
-  ASSERT_TRUE(curVisit);
+  ASSERT_TRUE(visitState.guest);
   struct step {
     const char* name;
     std::chrono::milliseconds wait;
@@ -332,17 +332,18 @@ TEST(GuestVisit, WhoMaySteerTheGuest) {
   };
   for (const auto& s : steps) {
     rig.clock.advance(s.wait);
-    danceUntil = {};
-    curVisit->text.clear();
+    visitState.danceUntil = {};
+    visitState.guest->text.clear();
     teamRig::clearToasts();
     std::string who = s.who;
     if (who == "host")
       guestCmd(s.verb);
     else
       handlePetCmd(who == "owner" ? rig.bo : rig.cleo, who == "owner" ? "Bo" : "Cleo", std::string("cmd:") + s.verb + "|");
-    EXPECT_EQ(danceUntil > rig.clock.steady(), s.carriedOut) << s.name;
-    bool refused = curVisit->text == "Mein Mensch hat was anderes gesagt! 🙅" ||
-                   curVisit->text == "Sorry, mein Besitzer geht vor!" || curVisit->text == "Nö – Befehl von ganz oben!";
+    EXPECT_EQ(visitState.danceUntil > rig.clock.steady(), s.carriedOut) << s.name;
+    const std::string& said = visitState.guest->text;
+    bool refused = said == "Mein Mensch hat was anderes gesagt! 🙅" || said == "Sorry, mein Besitzer geht vor!" ||
+                   said == "Nö – Befehl von ganz oben!";
     EXPECT_EQ(refused, who == "host" && !s.carriedOut) << s.name;
     // The host hears of each of the owner's commands, and of nobody else's.
     EXPECT_EQ(rig.toastsWith("Bo steuert sein Tier selbst – das hat Vorrang."), who == "owner" ? 1u : 0u) << s.name;
@@ -364,19 +365,19 @@ TEST(GuestVisit, TheHostTellsTheOwner) {
   guestRig rig;
   queueVisit(guest("Bo", rig.bo));
   startNextVisit();
-  ASSERT_TRUE(curVisit);
+  ASSERT_TRUE(visitState.guest);
   guestCmd("stay");  // local: the owner learns of the longer stay
   EXPECT_TRUE(rig.sent("prank", "cmd:staying|120", rig.bo));
-  EXPECT_GE(stayUntil - rig.clock.steady(), 120s);
+  EXPECT_GE(visitState.stayUntil - rig.clock.steady(), 120s);
   rig.clock.advance(91s);
   handlePetCmd(rig.bo, "Bo", "cmd:stay|");  // the owner's own: its menu set its timer already
   guestCmd("home");  // refused: the owner steered a moment ago
-  EXPECT_NE(stayUntil, steadyTime{});
+  EXPECT_NE(visitState.stayUntil, steadyTime{});
   rig.clock.advance(91s);
   guestCmd("home");
-  EXPECT_EQ(stayUntil, steadyTime{});
-  EXPECT_EQ(visitMode, "leave");
-  ASSERT_TRUE(rig.ticks([] { return !curVisit; }));
+  EXPECT_EQ(visitState.stayUntil, steadyTime{});
+  EXPECT_EQ(visitState.mode, "leave");
+  ASSERT_TRUE(rig.ticks([] { return !visitState.guest; }));
   EXPECT_TRUE(rig.sent("prank", "cmd:left|", rig.bo));
   EXPECT_EQ(rig.sentCount("cmd:staying|120"), 1u);
 
@@ -405,38 +406,38 @@ TEST(GuestVisit, PassedOnOnlyAfterTheUserThrewIt) {
   v.firework = true;
   queueVisit(v);
   startNextVisit();
-  ASSERT_EQ(visitMode, "flying");
-  double maxX = visitArea().right - visitSize.w * 0.5;
+  ASSERT_EQ(visitState.mode, "flying");
+  double maxX = visitArea().right - visitState.size.w * 0.5;
   bool hitWall = false;
   ASSERT_TRUE(rig.ticks([&] {
-    hitWall |= visitMove.x >= maxX;
-    return visitMode == "rest";
+    hitWall |= visitState.move.x >= maxX;
+    return visitState.mode == "rest";
   }, 16ms));
   EXPECT_TRUE(hitWall);
-  ASSERT_TRUE(curVisit);
-  EXPECT_TRUE(curVisit->attID.empty());  // handed over on landing
+  ASSERT_TRUE(visitState.guest);
+  EXPECT_TRUE(visitState.guest->attID.empty());  // handed over on landing
   EXPECT_TRUE(rig.emits().empty());
 
   // Grabbed in the left half and flung to the right.
   pxRect wa = visitArea();
   int x = wa.left + (wa.right - wa.left) / 4, y = wa.top + (wa.bottom - wa.top) / 2;
-  curVisit->firework = true;
-  curVisit->attID = "fedcba9876543210";
+  visitState.guest->firework = true;
+  visitState.guest->attID = "fedcba9876543210";
   SetCursorPos(x, y);
-  SendMessageW(visitWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  SendMessageW(visitState.wnd, WM_LBUTTONDOWN, MK_LBUTTON, 0);
   SetCursorPos(x + 30, y);
-  SendMessageW(visitWnd, WM_MOUSEMOVE, MK_LBUTTON, 0);
-  ASSERT_EQ(visitMode, "held");
+  SendMessageW(visitState.wnd, WM_MOUSEMOVE, MK_LBUTTON, 0);
+  ASSERT_EQ(visitState.mode, "held");
   for (int i = 0; i < 5; i++) {
     rig.clock.advance(16ms);
     x += 80;
     SetCursorPos(x, y);
     updateVisit();
   }
-  SendMessageW(visitWnd, WM_LBUTTONUP, 0, 0);
-  ASSERT_EQ(visitMode, "flying");
-  EXPECT_GT(visitMove.vx, 1100);
-  ASSERT_TRUE(rig.ticks([] { return !curVisit; }, 16ms, 500));
+  SendMessageW(visitState.wnd, WM_LBUTTONUP, 0, 0);
+  ASSERT_EQ(visitState.mode, "flying");
+  EXPECT_GT(visitState.move.vx, 1100);
+  ASSERT_TRUE(rig.ticks([] { return !visitState.guest; }, 16ms, 500));
   ASSERT_TRUE(rig.sent("prank", "cmd:moved|" + rig.bo + "|Bo", rig.cleo));
   // Both go out on their own tasks: wait for the throw too.
   std::string text;
@@ -454,7 +455,7 @@ TEST(GuestVisit, PassedOnOnlyAfterTheUserThrewIt) {
   EXPECT_GT(t.traj->vx, 0);
   EXPECT_EQ(rig.sentCount("cmd:left|"), 0u);  // passed on, not left
   EXPECT_EQ(rig.toastsWith("Cleo fliegt weiter zu Bo!"), 1u);
-  EXPECT_FALSE(popupShown(visitWnd));
+  EXPECT_FALSE(popupShown(visitState.wnd));
 }
 
 TEST(GuestVisit, AMatesThrowReadHere) {

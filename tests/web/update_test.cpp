@@ -315,7 +315,7 @@ TEST_F(UpdateFixture, TheInstallerWaitsForAQuietMomentAndAFailedStartForgetsIt) 
   struct {
     const char* why;
     bool* flag;
-  } busy[] = {{"the menu is open", &menuState.open}, {"mouse mode is on", &mouseMode}, {"a hotkey is captured", &capturing}};
+  } busy[] = {{"the menu is open", &menuState.open}, {"mouse mode is on", &panelState.mouseMode}, {"a hotkey is captured", &hotkeyState.capturing}};
   for (const auto& b : busy) {
     *b.flag = true;
     tryApplyUpdate();
