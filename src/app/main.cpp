@@ -14,6 +14,7 @@
 #include "base/wide.h"
 #include "win/guard.h"
 #include "app/figurewire.h"
+#include "app/wiring.h"
 #include "app/msgwin.h"
 #include "app/news.h"
 #include "app/menuwire.h"
@@ -229,8 +230,7 @@ int child(const std::vector<std::string>& args) {
   saveConfig(getCfg());
   hInstance = GetModuleHandleW(nullptr);
   registerClasses();
-  wireWindowHooks();
-  wireMenuRows();
+  wireHooks();
   createMainWindows();
 
   sessionState.onChange = [] {
@@ -239,14 +239,6 @@ int child(const std::vector<std::string>& args) {
   sessionState.onCue = onCue;
   wireSessionNews(sessionState);
   trayServices() = realTrayEnv();
-  wireMascotHooks();
-  wireAnimHooks();
-  wireFigureHooks();
-  wirePlayHooks();
-  toastCalls().flash = [](const std::string& text, uint32_t color) {
-    if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(text, color);
-  };
-  toastCalls().say = [](const std::string& text) { say(text, std::chrono::seconds(7)); };
   setRefreshHook(refreshTrayIcon);
   setCfgAppliedHook([] { onGUI(refresh); });  // the drained queue repaints the settings window too
   migrateAutostart(exePath);

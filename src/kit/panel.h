@@ -91,8 +91,8 @@ struct hotkeyRecord {
 };
 extern hotkeyRecord hotkeyState;
 
-// What lower floors ask of the panel. Each overlay/ file fills its entries as the program loads;
-// until then an entry does nothing, as there is no panel to close or repaint.
+// What lower floors ask of the panel. wireHooks (app/wiring.h) fills it at start-up; until then an
+// entry does nothing, as there is no panel to close or repaint.
 struct panelHooks {
   std::function<void()> refresh = [] {};    // colours, size, place and visibility again, and a repaint
   std::function<void()> closeMenu = [] {};  // the menu closes and gives the mouse back

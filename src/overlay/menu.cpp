@@ -132,9 +132,6 @@ void registerNavKeys(bool on) {
 
 }  // namespace
 
-// Lower floors close the menu through the panel's hooks.
-const bool closeMenuWired = (panelCalls().closeMenu = closeMenu, true);
-
 void resetMenu() { menuState = menuRecord{}; }
 
 bool isRequestKey(const std::string& key) { return key.size() >= 2 && key[0] == 'p' && key[1] >= '0' && key[1] <= '9'; }

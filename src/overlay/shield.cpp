@@ -123,10 +123,6 @@ void releaseMouse() {
   shields.raiseUntilTick = panelState.tickCount + 12;
 }
 
-// Lower floors re-apply the click-through and give the mouse back through the panel's hooks.
-const bool mouseHooksWired = (panelCalls().applyClickThrough = applyClickThrough,
-                              panelCalls().releaseMouse = releaseMouse, true);
-
 void liftAboveOverlay() {
   const UINT f = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
   for (HWND w : {ballWnd, visitState.wnd, ladderWin.up ? ladderWin.wnd : (HWND) nullptr, walkerWnd})

@@ -103,9 +103,6 @@ std::function<void()> refreshHook;
 
 void setRefreshHook(std::function<void()> fn) { refreshHook = std::move(fn); }
 
-// Lower floors ask for a refresh through the panel's hooks.
-const bool refreshWired = (panelCalls().refresh = refresh, true);
-
 void refresh() {
   if (!overlayHwnd) return;
   if (refreshHook) refreshHook();
