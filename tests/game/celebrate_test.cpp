@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "app/msgwin.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "game/shopsign.h"
 #include "pet/petbubble.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/msgwin.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "game/secretrules.h"
 #include "overlay/menu.h"
 

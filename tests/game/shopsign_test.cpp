@@ -2,7 +2,7 @@
 #include "game/shopsign.h"
 
 #include "app/msgwin.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "support/heldclock.h"
 
 using nlohmann::json;

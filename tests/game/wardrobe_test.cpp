@@ -6,7 +6,7 @@
 
 #include "play/achieve.h"
 #include "mascot/itemdrawdb.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/hubdraw.h"
 #include "itemart/db.h"
 #include "itemart/render.h"

@@ -3,7 +3,7 @@
 // clicked, and a refused door closed again with the service's text.
 #include <gtest/gtest.h>
 
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/advent.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

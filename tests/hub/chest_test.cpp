@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/chest.h"
 #include "hub/wheelseam.h"
 #include "settings/settings.h"

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "play/achieve.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/collection.h"
 #include "play/itemsdb.h"
 #include "itemart/db.h"

@@ -5,7 +5,7 @@
 
 #include "base/jsonin.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/collection.h"
 #include "hub/diary.h"
 #include "hub/recap.h"

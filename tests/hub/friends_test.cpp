@@ -10,7 +10,7 @@
 #include "base/jsonin.h"
 #include "win/mailbox.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/friends.h"
 #include "hub/wheelseam.h"
 #include "settings/settings.h"
@@ -18,6 +18,7 @@
 #include "kit/widgets.h"
 #include "win/clipboard.h"
 #include "support/canvas.h"
+#include "support/widgetkit.h"
 
 using nlohmann::json;
 
@@ -34,13 +35,7 @@ class Friends : public PlayEnv {
 
   // One pass of the friends page onto canvas, its hit regions into ctx.
   static void paintFriends(panelCtx& ctx, testsupport::Canvas& canvas) {
-    ctx.hitRegions.clear();
-    pagePainter p;
-    p.ctx = &ctx;
-    p.hdc = canvas.dc;
-    p.x = 20;
-    p.w = 640;
-    p.y = 40;
+    pagePainter p = setkit::painterAt(ctx, canvas.dc);
     placedKeys placed;
     hubFriends(p, placed, getCfg());
     p.endCard();

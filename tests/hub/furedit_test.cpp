@@ -11,7 +11,7 @@
 #include "app/msgwin.h"
 #include "base/config.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/hub.h"
 #include "hub/hubdraw.h"
 #include "mascot/itemdraw.h"

@@ -9,7 +9,7 @@
 #include "base/config.h"
 #include "game/adventure.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "mascot/speech.h"
 #include "mascot/state.h"
 #include "overlay/menu.h"

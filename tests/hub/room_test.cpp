@@ -11,12 +11,13 @@
 #include "play/funapi.h"
 #include "pet/itemnames.h"
 #include "play/itemsdb.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/hubdraw.h"
 #include "hub/room.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
 #include "win/mailbox.h"
+#include "support/widgetkit.h"
 
 using nlohmann::json;
 
@@ -66,13 +67,7 @@ class Room : public PlayEnv {
   }
   // One layout pass of the page, as the window runs it.
   void paint() {
-    ctx.hitRegions.clear();
-    pagePainter p;
-    p.ctx = &ctx;
-    p.hdc = canvas.dc;
-    p.x = 20;
-    p.w = 640;
-    p.y = 40;
+    pagePainter p = setkit::painterAt(ctx, canvas.dc);
     hubRoom(p, getCfg());
     p.endCard();
   }

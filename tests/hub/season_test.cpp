@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "pet/itemnames.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/season.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

@@ -9,7 +9,7 @@
 
 #include "base/config.h"
 #include "fakes/fakeplay.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/frame.h"
 #include "hub/shop.h"
 #include "play/funapi.h"

@@ -3,7 +3,7 @@
 // fake game service only when the coins reach the price.
 #include <gtest/gtest.h>
 
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/today.h"
 #include "settings/settings.h"
 #include "support/canvas.h"

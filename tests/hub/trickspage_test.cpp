@@ -6,11 +6,12 @@
 #include "win/mailbox.h"
 #include "play/funapi.h"
 #include "pet/itemnames.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/trickspage.h"
 #include "hub/wheelseam.h"
 #include "settings/settings.h"
 #include "support/canvas.h"
+#include "support/widgetkit.h"
 
 using nlohmann::json;
 
@@ -48,12 +49,7 @@ class TricksPage : public PlayEnv {
     panelCtx ctx;
     ctx.clientW = canvas.w;
     ctx.clientH = canvas.h;
-    pagePainter p;
-    p.ctx = &ctx;
-    p.hdc = canvas.dc;
-    p.x = 20;
-    p.w = 640;
-    p.y = 40;
+    pagePainter p = setkit::painterAt(ctx, canvas.dc);
     hubTricks(p, getCfg());
     p.endCard();
     std::vector<std::string> out;

@@ -13,7 +13,7 @@
 #include "pet/itemnames.h"
 #include "mascot/itemdraw.h"
 #include "play/itemsdb.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/hubdraw.h"
 #include "hub/ward.h"
 #include "itemart/db.h"

@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "hub/wheel.h"
 #include "hub/wheelseam.h"
 #include "settings/settings.h"

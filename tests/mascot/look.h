@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mascot/mascot.h"
-#include "overlay/paintkit.h"
+#include "support/paintkit.h"
 
 namespace looktest {
 

@@ -10,7 +10,7 @@
 #include "mascot/state.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
-#include "overlay/paintkit.h"
+#include "support/paintkit.h"
 #include "pet/interact.h"
 #include "support/wintest.h"
 

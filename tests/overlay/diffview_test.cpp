@@ -7,7 +7,7 @@
 #include "bridge/state.h"
 #include "overlay/extras.h"
 #include "kit/paint.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 using namespace std::chrono;
 using testsupport::Canvas;

@@ -18,7 +18,7 @@
 #include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "overlay/viewpage.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 using namespace std::chrono_literals;
 using std::chrono::system_clock;

@@ -22,7 +22,7 @@
 #include "kit/theme.h"
 #include "settings/settings.h"
 #include "win/mailbox.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 using namespace std::chrono_literals;
 using std::chrono::system_clock;

@@ -16,7 +16,7 @@
 #include "overlay/menu.h"
 #include "overlay/panelpaint.h"
 #include "overlay/ui.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 #include "pet/interact.h"
 #include "support/wintest.h"
 #include "support/panelwnd.h"

@@ -23,7 +23,7 @@
 #include "media/music.h"
 #include "overlay/menu.h"
 #include "overlay/panelmouse.h"
-#include "overlay/paintkit.h"
+#include "support/paintkit.h"
 #include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"

@@ -12,7 +12,7 @@
 #include "overlay/shield.h"
 #include "overlay/ui.h"
 #include "pet/flavour.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 #include "support/wintest.h"
 #include "pet/interact.h"
 #include "mascot/attire.h"

@@ -15,7 +15,7 @@
 #include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 #include "web/news.h"
 #include "support/golden.h"
 #include "support/pngio.h"

@@ -8,7 +8,7 @@
 #include "base/jsonin.h"
 #include "app/msgwin.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "mascot/popup.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "base/config.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "kit/theme.h"
 #include "pagerig.h"
 #include "kit/widgets.h"
@@ -35,13 +35,7 @@ struct BoundWidgets : ::testing::Test {
 
   // One row drawn from the live record, as a paint of the window would, its regions registered.
   void draw(const widgetFn& widget) {
-    c.hitRegions.clear();
-    pagePainter p;
-    p.ctx = &c;
-    p.hdc = bm.dc;
-    p.x = 20;
-    p.w = 600;
-    p.y = 22;
+    pagePainter p = setkit::painterAt(c, bm.dc, 20, 22, 600);
     RECT r = p.row("Zeile", "", 300);
     widget(p, r, getCfg());
   }

@@ -17,7 +17,7 @@
 
 #include "base/config.h"
 
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "kit/widgets.h"
 #include "support/canvas.h"
 #include "support/support.h"

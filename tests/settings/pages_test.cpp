@@ -5,7 +5,7 @@
 #include "play/achieve.h"
 #include "hub/frame.h"
 #include "hub/wire.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "pagerig.h"
 #include "settings/pages.h"
 #include "settings/settings.h"

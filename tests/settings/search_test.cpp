@@ -7,7 +7,7 @@
 
 #include "base/config.h"
 #include "base/i18n.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "settings/settings.h"
 #include "support/cfgscope.h"
 

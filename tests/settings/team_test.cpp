@@ -12,7 +12,7 @@
 #include "base/wide.h"
 #include "app/msgwin.h"
 #include "win/win32.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "kit/paint.h"
 #include "bridge/mood.h"
 #include "pagerig.h"

@@ -13,7 +13,7 @@
 #include "app/tray.h"
 #include "win/win32.h"
 #include "overlay/ui.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "kit/theme.h"
 #include "settings/settings.h"
 #include "support/pngio.h"

@@ -10,7 +10,7 @@
 #include "base/log.h"
 #include "base/version.h"
 #include "play/funapi.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "mascot/speech.h"
 #include "support/support.h"
 #include "web/feedback.h"

@@ -1,7 +1,7 @@
 // The game service client: identity, the wire format, reading replies, storing the state.
 #include <regex>
 
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "play/playrec.h"
 #include "game/celebrate.h"
 #include "base/jsonin.h"

@@ -4,7 +4,7 @@
 #include "win/tables.h"
 #include "kit/paint.h"
 #include "kit/theme.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 using testsupport::Canvas;
 

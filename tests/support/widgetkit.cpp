@@ -1,4 +1,4 @@
-#include "kit.h"
+#include "support/widgetkit.h"
 
 #include "base/config.h"
 #include "base/text.h"
@@ -60,6 +60,17 @@ void prepare(panelCtx& c, FakeEdits* edits, int w, int h) {
   c.clientH = h;
   c.measure = fakeMeasure;
   if (edits) c.edits = edits->backend();
+}
+
+pagePainter painterAt(panelCtx& c, HDC dc, int x, int y, int w) {
+  c.hitRegions.clear();
+  pagePainter p;
+  p.ctx = &c;
+  p.hdc = dc;
+  p.x = x;
+  p.w = w;
+  p.y = y;
+  return p;
 }
 
 }  // namespace setkit

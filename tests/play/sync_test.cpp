@@ -1,5 +1,5 @@
 // Play counters, the outbox and the sync task against the fake game service.
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "win/secrets.h"
 #include "base/text.h"
 #include "web/account.h"

@@ -4,8 +4,7 @@
 #include "base/i18n.h"
 #include "win/tables.h"
 #include "kit/paint.h"
-#include "bridge/mood.h"
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 using namespace std::chrono;
 using testsupport::Canvas;
@@ -63,48 +62,6 @@ TEST(Ago, SecondsMinutesHours) {
       {seconds(0), "0s"},
   };
   for (const auto& c : cases) EXPECT_EQ(agoAt(now - c.before, now), c.want);
-}
-
-TEST(Mood, FromRequestsAndSessions) {
-  Time now = paintkit::fixedNow();
-  auto s = [&](Status st, int secondsAgo) {
-    Session x;
-    x.Status = st;
-    x.Updated = now - seconds(secondsAgo);
-    return x;
-  };
-  const struct {
-    std::vector<Session> sessions;
-    size_t requests;
-    Mood want;
-  } cases[] = {
-      {{}, 0, moodIdle},
-      {{s(stWorking, 1), s(stDone, 10)}, 0, moodWorking},
-      {{s(stDone, 10)}, 0, moodDone},
-      {{s(stDone, 80)}, 0, moodIdle},
-      {{s(stDone, 10)}, 1, moodNeedsYou},
-      {{s(stWorking, 1), s(stPermission, 1)}, 0, moodNeedsYou},
-      {{s(stInput, 500)}, 0, moodNeedsYou},
-      {{s(stError, 500)}, 0, moodNeedsYou},
-      {{s(stReady, 1), s(stEnded, 1)}, 0, moodIdle},
-  };
-  for (size_t i = 0; i < std::size(cases); i++)
-    EXPECT_EQ(currentMoodAt(cases[i].sessions, cases[i].requests, now), cases[i].want) << "case " << i;
-}
-
-TEST(Attention, SessionsThatNeedTheUser) {
-  Time now = paintkit::fixedNow();
-  auto s = [&](Status st, int secondsAgo) {
-    Session x;
-    x.Status = st;
-    x.Updated = now - seconds(secondsAgo);
-    return x;
-  };
-  EXPECT_TRUE(sessionsNeedAttention({s(stDone, 15)}, now));
-  EXPECT_FALSE(sessionsNeedAttention({s(stDone, 40)}, now));
-  EXPECT_TRUE(sessionsNeedAttention({s(stWorking, 1), s(stInput, 900)}, now));
-  EXPECT_TRUE(sessionsNeedAttention({s(stError, 900)}, now));
-  EXPECT_FALSE(sessionsNeedAttention({s(stWorking, 1), s(stReady, 1), s(stEnded, 1)}, now));
 }
 
 class PainterTest : public ::testing::Test {

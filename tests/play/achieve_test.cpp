@@ -6,7 +6,7 @@
 
 #include "base/files.h"
 #include "win/mailbox.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 
 namespace {
 

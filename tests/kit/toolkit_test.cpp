@@ -4,7 +4,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "win/tables.h"
-#include "kit.h"
+#include "support/widgetkit.h"
 #include "kit/paint.h"
 #include "kit/theme.h"
 #include "kit/widgets.h"

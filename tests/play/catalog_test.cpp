@@ -1,5 +1,5 @@
 // The game catalogue: acceptance, the throttled fetch, the cache file.
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "win/guard.h"
 
 using nlohmann::json;

@@ -5,7 +5,7 @@
 #include "kit/paint.h"
 #include "play/itemsdb.h"
 
-#include "game/playenv.h"
+#include "support/playenv.h"
 #include "itemart/db.h"
 
 using nlohmann::json;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/msgwin.h"
-#include "game/playenv.h"
+#include "support/playenv.h"
 
 using nlohmann::json;
 using fakes::FakeReply;

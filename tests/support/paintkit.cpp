@@ -1,4 +1,4 @@
-#include "paintkit.h"
+#include "support/paintkit.h"
 
 #include "win/tables.h"
 #include "kit/theme.h"

@@ -34,6 +34,10 @@ struct FakeEdits {
   control& of(const panelCtx& c, const std::string& key);
 };
 
+// A painter for one layout pass of a page as the window runs it: the context's hit regions cleared,
+// the page's column at x, y and w wide on dc.
+pagePainter painterAt(panelCtx& c, HDC dc, int x = 20, int y = 40, int w = 640);
+
 // A context with the fake measurer and edits, a client of w x h, dpiScale 1 and the fonts made.
 void prepare(panelCtx& c, FakeEdits* edits, int w = 700, int h = 600);
 
