@@ -374,6 +374,8 @@ int renderMenu(const painter& p, int x, int y, int w) {
         if (p.draw && (int)i == menuState.sel) {
           roundRect(p.dc, x, y, R, bottom, sc(14), colCardHi, noColor, 0);
           roundRect(p.dc, x + sc(4), y + sc(6), x + sc(8), bottom - sc(6), sc(4), colAccent, noColor, 0);
+          // The tests' list of shown texts names the selected row, so they can steer by it.
+          if (p.shown) p.shown->push_back("▸ " + m.text);
         }
         if (p.sig) p.mix((int)i == menuState.sel ? 1 : 0);
         if (number <= 9)

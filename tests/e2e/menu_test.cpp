@@ -58,6 +58,18 @@ struct Desk {
     return c;
   }
   void key(int id) { PostMessageW(msg, WM_HOTKEY, id, 0); }
+  // Presses the key until the row of that text is selected, each press waiting for the picture it
+  // changes: rows that come late (the music, a sign) shift no count of presses.
+  bool selectRow(const std::string& text, int id) {
+    for (int i = 0; i < 40; i++) {
+      std::string now = readFile(texts);
+      if (now.find("▸ " + text + "\n") != std::string::npos) return true;
+      key(id);
+      waitFor([&] { return readFile(texts) != now; }, 5s);
+    }
+    ADD_FAILURE() << "the row \"" << text << "\" was never selected; the panel shows:\n" << readFile(texts);
+    return false;
+  }
   // Opens the menu and waits until it shows the page with that title.
   bool openMenu(const std::string& title) {
     key(1);
@@ -186,8 +198,8 @@ TEST(Menu, MusicRowAndMascotPageInBothLanguages) {
     EXPECT_TRUE(shows(l.lang == std::string("de") ? "◀ ▶ = Titel wechseln" : "◀ ▶ = change track")) << readFile(texts);
     d.look();
     EXPECT_TRUE(savePanel(d.panel, std::string("menu_music_") + l.lang + ".png"));
-    // From the first row, up past the update check and the settings to the mascot page's row.
-    for (int i = 0; i < 3; i++) d.key(hotkeyUp);
+    // Up from the first row, past the update check and the settings, to the mascot page's row.
+    if (!d.selectRow(l.mascotRow, hotkeyUp)) return;
     d.key(hotkeyRight);
     ASSERT_TRUE(waitFor([&] { return shows(l.lookRow); }, 30s)) << readFile(texts);
     EXPECT_FALSE(shows(l.mascotRow));
