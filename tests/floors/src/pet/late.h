@@ -1,0 +1,5 @@
+// A header that hides an include below its declarations: the check must name that line.
+#pragma once
+
+int lateCount();
+#include "pet/interact.h"
