@@ -98,7 +98,7 @@ int main() {
   createWalker();
   createLadder();
   createFXWindow();
-  if (!overlayHwnd || !walkerWnd || !fxWnd) {
+  if (!overlayHwnd || !walkerWnd || !fxState.wnd) {
     std::printf("windows not created\n");
     return 1;
   }
@@ -207,22 +207,22 @@ int main() {
   showFX();
   launchFireworks();
   RECT area{};
-  GetClientRect(fxWnd, &area);
+  GetClientRect(fxState.wnd, &area);
   frameBuf whole;
   HDC screen = GetDC(nullptr);
   whole.ensure(screen, area.right, area.bottom);
   ReleaseDC(nullptr, screen);
   auto fxFrame = [] {
-    if (!fireworks.busy()) launchFireworks();
+    if (!fxState.fireworks.busy()) launchFireworks();
     updateFX();
-    UpdateWindow(fxWnd);
+    UpdateWindow(fxState.wnd);
   };
   double fxBefore = perCall(n, [&] {
-    if (!fireworks.busy()) launchFireworks();
+    if (!fxState.fireworks.busy()) launchFireworks();
     updateFX();
     renderFX(whole.dc, whole.view(), steadyNow());
-    InvalidateRect(fxWnd, nullptr, FALSE);
-    UpdateWindow(fxWnd);
+    InvalidateRect(fxState.wnd, nullptr, FALSE);
+    UpdateWindow(fxState.wnd);
   });
   double fxAfter = perCall(n, fxFrame);
   std::snprintf(what, sizeof what, "effects %ldx%ld during fireworks", area.right, area.bottom);
@@ -236,7 +236,7 @@ int main() {
   ReleaseDC(nullptr, screenDC);
   HGDIOBJ wheelOld = SelectObject(wheelDC, wheelBmp);
   double wheelMs = perCall(n, [&] {
-    wheelAngle += 0.27;
+    luckyWheel.angle += 0.27;
     drawWheel(wheelDC, 130, 140, 108);
   });
   SelectObject(wheelDC, wheelOld);

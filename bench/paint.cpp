@@ -13,7 +13,7 @@
 #include "bridge/state.h"
 #include "app/tickwire.h"
 #include "mascot/itemdraw.h"
-#include "game/wardrobe.h"
+#include "mascot/wardrobe.h"
 #include "mascot/mascot.h"
 #include "mascot/breeds.h"
 #include "kit/paint.h"

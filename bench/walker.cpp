@@ -21,7 +21,7 @@ int main() {
   createWalker();
   createLadder();
   createFXWindow();
-  if (!walkerWnd || !fxWnd) {
+  if (!walkerWnd || !fxState.wnd) {
     std::printf("windows not created\n");
     return 1;
   }
@@ -38,10 +38,10 @@ int main() {
   launchFireworks();
   double fx = perCall(n, [] {
     updateFX();
-    UpdateWindow(fxWnd);
+    UpdateWindow(fxState.wnd);
   });
   RECT r{};
-  GetClientRect(fxWnd, &r);
+  GetClientRect(fxState.wnd, &r);
   std::printf("effects frame during fireworks, %ldx%ld: %.3f ms\n", r.right, r.bottom, fx);
   return 0;
 }
