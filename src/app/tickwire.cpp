@@ -79,7 +79,6 @@ void onAnimTick() {
 
 void wireAnimHooks() {
   animHooks& h = animCalls();
-  h.prankShown = prankRunning;
   h.parcelWaiting = [] { return promptItem().has_value(); };
 }
 

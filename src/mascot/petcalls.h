@@ -28,9 +28,8 @@ struct petHooks {
   // A mouse message of the walker during a grab, handed on before the walker acts on it.
   std::function<void(UINT msg)> grabInput = [](UINT) {};
 
-  // The walker's figure: a trick in its place, the nap, the held mascot's swing, the idle moves
+  // The walker's figure: a trick in its place, the held mascot's swing, the idle moves
   // and reactions, the tool and the tiredness the sessions give, and what is drawn on the body.
-  std::function<bool()> trickActive = [] { return false; }, napping = [] { return false; };
   std::function<void(HDC dc, int x, int y, int u)> drawTrick = [](HDC, int, int, int) {};
   std::function<void(petFX& fx, int& pose, int& frame)> grabAnim = [](petFX&, int&, int&) {};
   std::function<void(petFX& fx, int mood)> idleFx = [](petFX&, int) {};

@@ -56,6 +56,10 @@ struct mascotRecord {
   steadyStamp awayCardUntil;       // the card of what happened while the user was away shows until then
   binGagPhase binGag = binGagPhase::none;
   bool guestVisit = false;  // a team mate's mascot visits here (team/teamwin.h)
+  // A trick shows until trickUntil (pet/tricks.h) and a nap lasts until napUntil (pet/needs.h);
+  // a team mate's prank blacks the screen out (team/prank.h).
+  steadyTime trickUntil{}, napUntil{};
+  bool prank = false;
 
   // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or
   // break it off) with the walker's current position (walk.pos).

@@ -215,7 +215,7 @@ walkerIn walkerFrameIn() {
   });
   const petHooks& pet = petCalls();
   bool idle = walkerIdle(mascot, in.petMode);
-  in.trick = idle && pet.trickActive();
+  in.trick = idle && in.now < mascot.trickUntil;
   if (walkerShows(mascot, in.petMode, in.trick) != walkerLook::kind::figure) return in;
 
   in.siteRomp = siteRomping();
@@ -224,7 +224,7 @@ walkerIn walkerFrameIn() {
   in.throwRestUntil = thrown.restUntil;
   in.hopAt = mascot.hopAt;
   in.happyUntil = mascot.happyUntil;
-  in.napping = pet.napping();
+  in.napping = in.now < mascot.napUntil;
   in.tick = panelState.tickCount;
   in.dance = danceToMusic;
   if (mascot.activity == mascotActivity::grabbed) {

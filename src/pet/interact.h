@@ -120,10 +120,10 @@ bool panelMoving();
 // panel frame); the panel's resetPlay (overlay/panelmouse.h) calls it.
 void resetPetPlay();
 
-// What the animation tick asks of the floors above: a prank on screen, a parcel waiting to be
-// handed over. wireAnimHooks (app/tickwire.h) fills it at start-up; until then it answers no.
+// What the animation tick asks of the floors above: a parcel waiting to be handed over.
+// wireAnimHooks (app/tickwire.h) fills it at start-up; until then it answers no.
 struct animHooks {
-  std::function<bool()> prankShown = [] { return false; }, parcelWaiting = [] { return false; };
+  std::function<bool()> parcelWaiting = [] { return false; };
 };
 animHooks& animCalls();
 

@@ -15,6 +15,7 @@
 #include "win/win32.h"
 #include "bridge/state.h"
 #include "play/play.h"
+#include "mascot/state.h"
 #include "mascot/feelings.h"
 #include "mascot/walker.h"
 #include "pet/flavour.h"
@@ -28,7 +29,7 @@ using steadyClock = std::chrono::steady_clock;
 
 namespace {
 
-steadyClock::time_point napUntil{}, lastNeedsSignal{}, spinAt{};
+steadyClock::time_point lastNeedsSignal{}, spinAt{};
 bool signalledOnce = false;
 
 struct coinP {
@@ -146,11 +147,11 @@ void needsFun(int n) {
   });
 }
 
-bool napping() { return steadyNow() < napUntil; }
+bool napping() { return steadyNow() < mascot.napUntil; }
 
 void startNap() {
   if (napping()) return;
-  napUntil = steadyNow() + 60s;
+  mascot.napUntil = steadyNow() + 60s;
   say(pick({"Nur fünf Minuten …", "Gute Nacht! 💤", "Ich mach kurz die Augen zu."}), 2500ms);
   goSafe("nap", [] {
     std::this_thread::sleep_for(61s);

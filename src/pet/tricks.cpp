@@ -174,12 +174,13 @@ void startTrick(const std::string& name) {
   playCountN("tricksShown", 1);
   say(d.line, std::chrono::milliseconds(int64_t(d.dur * 1000 + 800)));
   if (name == "heart") spawnHearts(4);
-  mascot.happyUntil = trickStart + std::chrono::milliseconds(int64_t(d.dur * 1000));
+  mascot.trickUntil = trickStart + std::chrono::milliseconds(int64_t(d.dur * 1000));
+  mascot.happyUntil = mascot.trickUntil;
   kickAnim();
 }
 
 bool trickActive() {
-  return !trickName.empty() && std::chrono::duration<double>(steadyNow() - trickStart).count() < trickDur;
+  return steadyNow() < mascot.trickUntil;
 }
 
 bool drawRotated(HDC dc, int x, int y, int u, int legPose, int frame, double angle, double xScale, const petFX& pose) {

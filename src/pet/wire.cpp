@@ -26,8 +26,6 @@ void wireMascotHooks() {
   h.hideBall = [] {
     if (ballWnd) ShowWindow(ballWnd, SW_HIDE);
   };
-  h.trickActive = trickActive;
-  h.napping = napping;
   h.drawTrick = drawTrickFrame;
   h.grabAnim = grabAnim;
   h.idleFx = idleFx;

@@ -14,6 +14,7 @@
 #include "base/text.h"
 #include "play/play.h"
 #include "bridge/toast.h"
+#include "mascot/state.h"
 #include "mascot/wardrobe.h"
 #include "mascot/speech.h"
 #include "bridge/mood.h"
@@ -277,6 +278,7 @@ void startNextPrankLater() {
 void endPrank() {
   if (!prankUntil) return;
   prankUntil.reset();
+  mascot.prank = false;
   if (prankWnd) {
     KillTimer(prankWnd, kEndTimer);
     UnregisterHotKey(prankWnd, kEscHotkey);
@@ -339,6 +341,7 @@ void startPrank() {
   }
   prankStarted = steadyNow();
   prankUntil = prankStarted + kPrankLength;
+  mascot.prank = true;
   prankFrom = job.from;
   prankLook = job.look;
   int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -359,4 +362,4 @@ void updatePrank() {
   InvalidateRect(prankWnd, &box, FALSE);
 }
 
-bool prankRunning() { return prankUntil.has_value(); }
+bool prankRunning() { return mascot.prank; }

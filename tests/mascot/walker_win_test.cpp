@@ -16,6 +16,7 @@
 #include "mascot/framebuf.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
+#include "mascot/petcalls.h"
 #include "mascot/walker.h"
 #include "mascot/windowplay.h"
 #include "mascot/worldmon.h"
@@ -52,6 +53,39 @@ TEST(WalkerPaint, NothingOutLeavesAllColourKey) {
   auto f = testsupport::paintWalkerFrame(0x123456);
   EXPECT_EQ(f.colours[colorKey], mascot.walkerW * mascot.walkerH);
   EXPECT_EQ(f.drawn, 0);
+}
+
+// The free pet's trick and nap are fields of the mascot's record that their owners write; the
+// walker shows them from there alone.
+TEST(WalkerPaint, TrickAndNapComeFromTheMascotsRecord) {
+  noWalk();
+  testsupport::cfgScope cfg([](Config& c) { c.petMode = true; });
+  mascot.walkerW = 75;
+  mascot.walkerH = 66;
+  petHooks saved = petCalls();
+  int tricks = 0, zzz = 0;
+  petCalls().drawTrick = [&](HDC, int, int, int) { tricks++; };
+  petCalls().zzz = [&](HDC, int, int, int) { zzz++; };
+  const steadyTime now = steadyNow();
+  struct row {
+    steadyTime trickUntil, napUntil;
+    int tricks, zzz;
+  } rows[] = {
+      {now + 5s, {}, 1, 0},        // a trick takes the figure's place
+      {now - 1s, {}, 0, 0},        // an ended one leaves nothing
+      {{}, now + 30s, 0, 1},       // the nap's z's over the figure
+      {now - 1s, now - 1s, 0, 0},  // both over
+  };
+  for (const row& r : rows) {
+    tricks = zzz = 0;
+    mascot.trickUntil = r.trickUntil;
+    mascot.napUntil = r.napUntil;
+    testsupport::paintWalkerFrame();
+    EXPECT_EQ(tricks, r.tricks) << (r.trickUntil - now).count();
+    EXPECT_EQ(zzz, r.zzz) << (r.napUntil - now).count();
+  }
+  mascot.trickUntil = mascot.napUntil = {};
+  petCalls() = saved;
 }
 
 TEST(FramePaint, FXAreaClearsToKeyAndDrawsSparks) {
