@@ -27,8 +27,7 @@
 using namespace std::chrono_literals;
 
 HWND rideWnd = nullptr;
-bool petPanelMoved = false;
-POINT petPanelPos{};
+petPanelRecord petPanel;
 
 namespace {
 
@@ -247,8 +246,8 @@ POINT petOverlayPos(int w, int h) {
   petPanelIn in;
   in.menuOpen = menuState.open;
   // Dragging the open menu in pet mode keeps its place here (cleared when the menu opens).
-  in.menuDragged = petPanelMoved;
-  in.menuDragPos = pxPoint{int32_t(petPanelPos.x), int32_t(petPanelPos.y)};
+  in.menuDragged = petPanel.moved;
+  in.menuDragPos = pxPoint{int32_t(petPanel.pos.x), int32_t(petPanel.pos.y)};
   in.menuAnchor = pxPoint{int32_t(menuState.anchor.x), int32_t(menuState.anchor.y)};
   in.signShown = speech.signShown;
   in.signLeft = int32_t(speech.signRect.left);

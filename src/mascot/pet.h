@@ -8,9 +8,12 @@
 void syncPetMode();
 // The panel's top-left in pet mode for a panel of w x h pixels.
 POINT petOverlayPos(int w, int h);
-// A panel position chosen by dragging in pet mode with the menu open; openMenu clears the flag.
-extern bool petPanelMoved;
-extern POINT petPanelPos;
+// A panel position chosen by dragging in pet mode with the menu open; openMenu clears moved.
+struct petPanelRecord {
+  bool moved = false;
+  POINT pos{};
+};
+extern petPanelRecord petPanel;
 
 // Per frame: the free mascot in pet mode. Pet mode on and the pet resting (not walking, held,
 // flying, away, playing on a window, on the UFO or in the bin).

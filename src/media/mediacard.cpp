@@ -17,8 +17,7 @@
 #include "win/tables.h"
 #include "win/win32.h"
 
-cardButtons mediaButtons{};
-int mediaHover = -1;
+mediaWinRecord mediaWin;
 
 namespace {
 
@@ -117,8 +116,8 @@ void drawMediaIcon(HDC dc, const std::string& name, int cx, int cy, int s, COLOR
 }
 
 int renderMediaCard(const painter& p, int cl, int ct, int W) {
-  if (!mediaCardVisible() && mediaFade <= 0) {
-    mediaButtons = {};
+  if (!mediaCardVisible() && mediaWin.fade <= 0) {
+    mediaWin.buttons = {};
     return 0;
   }
   nowPlaying np;
@@ -187,15 +186,15 @@ int renderMediaCard(const painter& p, int cl, int ct, int W) {
   static const char* const names[3] = {"prev", "play", "next"};
   for (int k = 0; k < 3; k++) {
     cardRect R{b[k].left + cl, b[k].top + ct, b[k].right + cl, b[k].bottom + ct};
-    mediaButtons[k] = R;
+    mediaWin.buttons[k] = R;
     int s = R.right - R.left;
     int cy = (R.top + R.bottom) / 2;
     COLORREF glyph = colText;
     if (k == 1) {
-      roundRect(dc, R.left, R.top, R.right, R.bottom, s, mediaHover == 1 ? blend(colAccent, 0xFFFFFF, 0.2) : colAccent,
+      roundRect(dc, R.left, R.top, R.right, R.bottom, s, mediaWin.hover == 1 ? blend(colAccent, 0xFFFFFF, 0.2) : colAccent,
                 noColor, 0);
       glyph = colBg;
-    } else if (mediaHover == k) {
+    } else if (mediaWin.hover == k) {
       roundRect(dc, R.left, R.top, R.right, R.bottom, s, colCardHi, noColor, 0);
     }
     std::string name = k == 1 && np.playing ? "pause" : names[k];
@@ -223,7 +222,7 @@ int renderMediaCard(const painter& p, int cl, int ct, int W) {
 }
 
 bool mediaClick(int x, int y) {
-  int k = mediaButtonAt(mediaButtons, x, y);
+  int k = mediaButtonAt(mediaWin.buttons, x, y);
   if (k < 0) return false;
   if (k == 1) toggleMusicShown();
   static const int keys[3] = {VK_MEDIA_PREV_TRACK, VK_MEDIA_PLAY_PAUSE, VK_MEDIA_NEXT_TRACK};

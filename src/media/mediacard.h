@@ -10,12 +10,17 @@
 
 struct painter;
 
-// The buttons of the last drawn card (card coordinates); all zero while the card is gone.
-extern cardButtons mediaButtons;
-// The button under the mouse, −1 for none (set by the card window).
-extern int mediaHover;
+// The card window's state the drawing shares: the buttons of the last drawn card (card coordinates;
+// all zero while the card is gone), the button under the mouse (−1 for none) and the fade, 0 hidden
+// … 1 fully shown. The drawing records the buttons; the card window sets the rest.
+struct mediaWinRecord {
+  cardButtons buttons{};
+  int hover = -1;
+  double fade = 0;
+};
+extern mediaWinRecord mediaWin;
 
-// The card's height; with a drawing painter also draws it and records mediaButtons. 0 while the
+// The card's height; with a drawing painter also draws it and records mediaWin.buttons. 0 while the
 // card is neither visible nor fading.
 int renderMediaCard(const painter& p, int left, int top, int width);
 // Runs the button under (x, y); whether one was hit.

@@ -15,7 +15,6 @@
 #include "win/win32.h"
 
 HWND mediaHwnd = nullptr;
-double mediaFade = 0;
 
 namespace {
 
@@ -74,9 +73,9 @@ bool cardMsg(HWND w, UINT m, WPARAM, LPARAM lp, LRESULT& r) {
         setCardUntil(3000ms);
         popupMove(w, mediaWinX, mediaWinY);
       } else {
-        int hover = mediaButtonAt(mediaButtons, x, y, true);
-        if (hover != mediaHover) {
-          mediaHover = hover;
+        int hover = mediaButtonAt(mediaWin.buttons, x, y, true);
+        if (hover != mediaWin.hover) {
+          mediaWin.hover = hover;
           popupInvalidate(w);
         }
         // The card stays while the mouse moves over it.
@@ -86,8 +85,8 @@ bool cardMsg(HWND w, UINT m, WPARAM, LPARAM lp, LRESULT& r) {
       }
       return true;
     case WM_MOUSELEAVE:
-      if (mediaHover != -1) {
-        mediaHover = -1;
+      if (mediaWin.hover != -1) {
+        mediaWin.hover = -1;
         popupInvalidate(w);
       }
       return true;
@@ -161,9 +160,9 @@ void updateMediaWin() {
   double dt = mediaLastUpd ? std::chrono::duration<double>(now - *mediaLastUpd).count() : 0.033;
   if (dt > 0.1 || dt < 0) dt = 0.033;
   mediaLastUpd = now;
-  mediaFade += mediaCardVisible() ? dt / 0.22 : -dt / 0.4;
-  mediaFade = std::clamp(mediaFade, 0.0, 1.0);
-  if (mediaFade <= 0) {
+  mediaWin.fade += mediaCardVisible() ? dt / 0.22 : -dt / 0.4;
+  mediaWin.fade = std::clamp(mediaWin.fade, 0.0, 1.0);
+  if (mediaWin.fade <= 0) {
     popupHide(mediaHwnd);
     return;
   }
@@ -188,7 +187,7 @@ void updateMediaWin() {
     mediaWinX = clampInto(mediaWinX, wa.left, wa.right, W);
     mediaWinY = clampInto(mediaWinY, wa.top, wa.bottom, H);
   }
-  double ease = 1 - (1 - mediaFade) * (1 - mediaFade);
+  double ease = 1 - (1 - mediaWin.fade) * (1 - mediaWin.fade);
   int y = mediaDragging ? mediaWinY : mediaWinY + int(sc(10) * (1 - ease));
   int R = mediaRadius();
   bool resized = W != mediaLastW || H != mediaLastH || R != mediaLastR;
@@ -210,4 +209,4 @@ void updateMediaWin() {
   popupRepaint(mediaHwnd);
 }
 
-bool mediaCardActive() { return mediaCardVisible() || mediaFade > 0; }
+bool mediaCardActive() { return mediaCardVisible() || mediaWin.fade > 0; }

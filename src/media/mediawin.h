@@ -5,7 +5,6 @@
 #include <windows.h>
 
 extern HWND mediaHwnd;   // class "OrviskMedia"; 0 until created
-extern double mediaFade;  // 0 hidden … 1 fully shown
 
 void createMediaWindow();
 

@@ -498,7 +498,7 @@ void openMenu() {
   if (!getCfg().petMode) hideNews();
   GetCursorPos(&menuState.anchor);
   menuState.dragged = false;
-  petPanelMoved = false;
+  petPanel.moved = false;
   menuState.open = true;
   menuState.key.clear();
   menuState.page = "main";

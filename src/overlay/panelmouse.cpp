@@ -104,8 +104,8 @@ void mouseMove(int x, int y) {
     GetCursorPos(&c);
     POINT at{c.x - play.ovDragOffset.x, c.y - play.ovDragOffset.y};
     if (getCfg().petMode && menuState.open) {
-      petPanelMoved = true;
-      petPanelPos = at;
+      petPanel.moved = true;
+      petPanel.pos = at;
     } else {
       // Saved once when the drag ends.
       updateCfg(
@@ -193,8 +193,8 @@ void resetPlay() {
   play = playRecord{};
   resetPetPlay();
   panelState.dragging = false;
-  petPanelMoved = false;
-  petPanelPos = POINT{};
+  petPanel.moved = false;
+  petPanel.pos = POINT{};
 }
 
 void enterInteractive() {

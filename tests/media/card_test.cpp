@@ -173,8 +173,8 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   }
   mediaCard.volume = 0.504;
   mediaCard.muted = false;
-  mediaFade = 1;
-  mediaHover = -1;
+  mediaWin.fade = 1;
+  mediaWin.hover = -1;
 
   // A cover for the fourth card: a sunset of three bands, which shows the crop and the corners.
   TempAppData home(true);
@@ -206,7 +206,7 @@ TEST(CardPaint, ThreeStylesContactSheet) {
     EXPECT_EQ(h, drawn) << style;
     heights.push_back(h);
     // The middle button is a disc in the accent colour.
-    cardRect play = mediaButtons[1];
+    cardRect play = mediaWin.buttons[1];
     EXPECT_EQ(cv.at((play.left + play.right) / 2 - 8, (play.top + play.bottom) / 2), colAccent) << style;
     std::vector<uint8_t> px = cv.rgba();
     px.resize(size_t(W) * size_t(h) * 4);
@@ -220,11 +220,11 @@ TEST(CardPaint, ThreeStylesContactSheet) {
   EXPECT_TRUE(pngio::write(buildPath("media_card_styles.png"), W, sheetH, sheet));
 
   // Gone and not fading: no height and no buttons to hit.
-  mediaFade = 0;
+  mediaWin.fade = 0;
   mediaCard.untilNs = INT64_MIN;
   Canvas cv(W, 140);
   EXPECT_EQ(renderMediaCard(cv.drawing(), 0, 0, W), 0);
-  EXPECT_EQ(mediaButtons[1].right, 0);
+  EXPECT_EQ(mediaWin.buttons[1].right, 0);
   mediaCard.volume = -1;
   setArtSeq(0, false);
   std::lock_guard<std::mutex> lock(musicMu);
@@ -242,7 +242,7 @@ TEST(CardPaint, TextRows) {
   dpiScale = 1;
   makeFonts();
   loadColors(getCfg());
-  mediaFade = 1;
+  mediaWin.fade = 1;
   const struct {
     const char* why;
     const char* style;
@@ -280,7 +280,7 @@ TEST(CardPaint, TextRows) {
     for (const std::string& t : c.shown) EXPECT_TRUE(has(t)) << c.why << ": " << t;
     for (const std::string& t : c.absent) EXPECT_FALSE(has(t)) << c.why << ": " << t;
   }
-  mediaFade = 0;
+  mediaWin.fade = 0;
   mediaCard.volume = -1;
   mediaCard.muted = false;
   std::lock_guard<std::mutex> lock(musicMu);
@@ -335,7 +335,7 @@ TEST(CardWindow, AlphaOnlyAndADragThatLosesTheMouseIsSaved) {
   popupHide(mediaHwnd);
   DestroyWindow(mediaHwnd);
   mediaHwnd = nullptr;
-  mediaFade = 0;
+  mediaWin.fade = 0;
   mediaCard.untilNs = INT64_MIN;
 }
 
@@ -357,8 +357,8 @@ TEST(CardPaint, EnglishWords) {
   }
   mediaCard.volume = 0.3;
   mediaCard.muted = true;
-  mediaFade = 1;
-  mediaHover = -1;
+  mediaWin.fade = 1;
+  mediaWin.hover = -1;
   const int W = 320;
   std::vector<uint8_t> shown[2];
   for (int en = 0; en < 2; en++) {
@@ -374,7 +374,7 @@ TEST(CardPaint, EnglishWords) {
   }
   setUiLanguage("de");
   EXPECT_NE(shown[0], shown[1]) << "the same picture in both languages";
-  mediaFade = 0;
+  mediaWin.fade = 0;
   mediaCard.muted = false;
   mediaCard.volume = -1;
 }

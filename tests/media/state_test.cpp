@@ -222,14 +222,14 @@ TEST_F(NowPlaying, OnePressOneToggle) {
   mediaKeySender = [](int vk, bool up) {
     if (vk == VK_MEDIA_PLAY_PAUSE && !up) sent++;
   };
-  mediaButtons = {cardRect{10, 10, 20, 20}, cardRect{30, 5, 50, 25}, cardRect{60, 10, 70, 20}};
+  mediaWin.buttons = {cardRect{10, 10, 20, 20}, cardRect{30, 5, 50, 25}, cardRect{60, 10, 70, 20}};
   bool before = playing();
   EXPECT_TRUE(mediaClick(50, 25)) << "the right and bottom edges count";
   onMediaKey(VK_MEDIA_PLAY_PAUSE | kOwnMediaKey);
   EXPECT_EQ(sent, 1);
   EXPECT_NE(playing(), before);
   EXPECT_FALSE(mediaClick(25, 15)) << "between two buttons";
-  mediaButtons = {};
+  mediaWin.buttons = {};
   EXPECT_FALSE(mediaClick(0, 0)) << "a hidden card hits nothing";
   mediaKeySender = old;
   EXPECT_EQ(sent, 1);
