@@ -138,7 +138,7 @@ void hubChestBox(pagePainter& p, int l, int t, int r, int b, const Config& c) {
         double a = i * std::numbers::pi / 8 - std::numbers::pi;
         for (int k = 1; k <= 4; k++) {
           int x = cx + int(std::cos(a) * k * cs * 1.6 * F), y = A + 2 * cs + int(std::sin(a) * k * cs * 1.6 * F);
-          fillRectC(dc, RECT{x, y, x + cs / 2 + 1, y + cs / 2 + 1}, rayCol);
+          fillRect(dc, RECT{x, y, x + cs / 2 + 1, y + cs / 2 + 1}, rayCol);
         }
       }
     }

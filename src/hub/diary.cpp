@@ -112,7 +112,7 @@ void drawBook(pagePainter& p, const std::vector<diaryDay>& days, int top) {
   for (int i = 0; i < 2; i++) {
     int pl = L0 + sc(14) + i * (P + sc(8)), pt = top + sc(12), pb = bottom - sc(12), pr = pl + P;
     roundRect(dc, pl, pt, pr, pb, sc(8), 0xE4F8FF, noColor, 0);
-    for (int y = pt + sc(48); y < pb - sc(10); y += sc(22)) fillRectC(dc, RECT{pl + sc(14), y, pr - sc(14), y + sc(1)}, 0xC3D7E1);
+    for (int y = pt + sc(48); y < pb - sc(10); y += sc(22)) fillRect(dc, RECT{pl + sc(14), y, pr - sc(14), y + sc(1)}, 0xC3D7E1);
     size_t n = size_t(diaryPage) * 2 + size_t(i);
     if (n >= days.size()) {
       stext(dc, "🐾", setFontIconBig, 0x96B4C8, pl, pt, pr, pb, tmCentred);

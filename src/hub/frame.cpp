@@ -373,7 +373,7 @@ void hubCelebration(pagePainter& p, int a) {
     int x = a + int(sc(14) * std::sin(3 * e + i) + baseX);
     int y = int(sc(40) * (i % 9) + sc(260) * e - sc(60));
     int s = sc(4) + sc(1) * (i % 3);
-    fillRectC(dc, RECT{x, y, x + s, y + s}, win.gold ? goldConfetti[i % 3] : COLORREF(confettiColors[i % 6]));
+    fillRect(dc, RECT{x, y, x + s, y + s}, win.gold ? goldConfetti[i % 3] : COLORREF(confettiColors[i % 6]));
   }
   double k = std::min(1.0, 4 * e);
   int t = int((0.3 * k + 0.7) * sc(360));
@@ -390,7 +390,7 @@ void hubCelebration(pagePainter& p, int a) {
         double A = 1.5 * e + i * 0.0625 * 2 * std::numbers::pi;
         for (int j = 3; j <= 7; j++) {
           int sx = left + t / 2 + int(sc(11) * std::cos(A) * j), sy = top + sc(90) + int(sc(8) * std::sin(A) * j);
-          fillRectC(dc, RECT{sx, sy, sx + sc(3), sy + sc(3)}, spark);
+          fillRect(dc, RECT{sx, sy, sx + sc(3), sy + sc(3)}, spark);
         }
       }
     }

@@ -1,4 +1,5 @@
 #include "hub/hubdraw.h"
+#include "win/win32.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,7 +34,7 @@ void paintSquares(HDC dc, int x, int y, int u, const std::vector<Px>& px, int mi
     auto [px_, py] = pos(p);
     int cx = mirror > 0 ? mirror - px_ - 1 : px_;
     int l = x + u * cx, t = y + u * py;
-    fillRectC(dc, RECT{l, t, l + u, t + u}, col(p));
+    fillRect(dc, RECT{l, t, l + u, t + u}, col(p));
   }
 }
 }  // namespace
@@ -178,7 +179,7 @@ void drawRoomScene(HDC dc, int x, int y, int u, const std::vector<hubRoomEntry>&
       } else {
         c = f ? roomTileColor(*f, col, row - 24) : kPlainFloor;
       }
-      fillRectC(dc, RECT{x + u * col, y + u * row, x + u * (col + 2), y + u * (row + 2)}, c);
+      fillRect(dc, RECT{x + u * col, y + u * row, x + u * (col + 2), y + u * (row + 2)}, c);
     }
   for (int layer = 0; layer < 3; layer++)
     for (int gy = 0; gy < 4; gy++)

@@ -13,7 +13,6 @@
 
 #include "hub/hubstate.h"
 #include "mascot/mascot.h"
-#include "win/win32.h"
 
 struct Config;
 struct hubOutfit;
@@ -21,9 +20,6 @@ namespace itemart {
 struct Item;
 struct P;
 }  // namespace itemart
-
-// A solid square through the brush cache of fillRect (there is one cache, not a second).
-inline void fillRectC(HDC dc, const RECT& r, COLORREF c) { fillRect(dc, r, c); }
 
 // One pixel of a cached icon, colour as COLORREF.
 struct hubPx {

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "kit/widgets.h"
 #include "win/tables.h"
+#include "win/win32.h"
 #include "mascot/attire.h"
 
 namespace {

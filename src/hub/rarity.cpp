@@ -7,6 +7,7 @@
 #include "play/itemsdb.h"
 #include "play/play.h"
 #include "hub/hubdraw.h"
+#include "win/win32.h"
 #include "itemart/color.h"
 #include "itemart/db.h"
 #include "mascot/walkdrive.h"
@@ -52,7 +53,7 @@ COLORREF rarityText(const std::string& key) {
 void rarityFx(HDC dc, int l, int t, int r, int b, const std::string& key) {
   double now = dbT();
   int w = r - l;
-  auto dot = [&](int x, int y, COLORREF c) { fillRectC(dc, RECT{x, y, x + 2, y + 2}, c); };
+  auto dot = [&](int x, int y, COLORREF c) { fillRect(dc, RECT{x, y, x + 2, y + 2}, c); };
   switch (rarityRank(key)) {
     case 3:  // two falling sparkles, each seen half of its cycle
       for (int i = 0; i < 2; i++) {

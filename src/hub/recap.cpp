@@ -72,7 +72,7 @@ int64_t count(const diaryDay& d, const char* key) {
 std::string mascotNameOf(const Config& c) { return c.mascotName.empty() ? "Pemmi" : c.mascotName; }
 std::string titleOf(const Config& c) { return fillArgs(L("Wochen-Rückblick von %s"), {mascotNameOf(c)}); }
 
-void fill(HDC dc, int l, int t, int r, int b, COLORREF c) { fillRectC(dc, RECT{l, t, r, b}, c); }
+void fill(HDC dc, int l, int t, int r, int b, COLORREF c) { fillRect(dc, RECT{l, t, r, b}, c); }
 }  // namespace
 
 year_month_day recapEndDay(year_month_day d) {

@@ -247,10 +247,10 @@ void drawScene(pagePainter& p, const std::vector<hubPlant>& plants) {
   drawRoomScene(dc, r.left, r.top, s, roomW.edit, roomW.wall, roomW.floor, plants, skip);
   if (!roomW.pending.empty() || roomW.dragMoved) {
     for (int k = 1; k < cols; k++)
-      fillRectC(dc, RECT{r.left + 8 * k * s, r.top + 8 * s, r.left + 8 * k * s + 1, r.bottom}, 0xFFFFFF);
+      fillRect(dc, RECT{r.left + 8 * k * s, r.top + 8 * s, r.left + 8 * k * s + 1, r.bottom}, 0xFFFFFF);
     for (int k = 0; k <= rows; k++) {
       int cy = r.top + (8 * k + 8) * s;
-      fillRectC(dc, RECT{r.left, cy, r.right, cy + 1}, 0xFFFFFF);
+      fillRect(dc, RECT{r.left, cy, r.right, cy + 1}, 0xFFFFFF);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include "hub/world.h"
 #include "itemart/db.h"
 #include "settings/settings.h"
+#include "win/win32.h"
 
 namespace {
 constexpr COLORREF doneGreen = 0x8CD278;

@@ -142,7 +142,7 @@ void drawWheel(HDC dc, int cx, int cy, int r) {
         else if (d > 0.75 * r)
           col = blend(col, 0xFFFFFF, 0.88);
       }
-      fillRectC(dc, RECT{cx + j * f, cy + i * f, cx + j * f + f, cy + (i + 1) * f}, col);
+      fillRect(dc, RECT{cx + j * f, cy + i * f, cx + j * f + f, cy + (i + 1) * f}, col);
     }
   }
   for (int i = 0; i < n; i++) {
@@ -153,7 +153,7 @@ void drawWheel(HDC dc, int cx, int cy, int r) {
   }
   for (int k = 0; k < 5; k++) {
     int half = (5 - k) * f / 2;
-    fillRectC(dc, RECT{cx - half - f / 2, cy - r - f + k * f, cx + half + f / 2, cy - r + k * f}, 0x3C3CDC);
+    fillRect(dc, RECT{cx - half - f / 2, cy - r - f + k * f, cx + half + f / 2, cy - r + k * f}, 0x3C3CDC);
   }
 }
 
@@ -331,7 +331,7 @@ void hubWheelChest(pagePainter& p, const Config& c) {
   for (size_t i = 0; i < fields.size(); i++) {
     RECT cr = p.row("● " + wheelFieldText(fields[i]), "", sc(90));
     if (!p.ctx->indexMode && cr.bottom > 0 && cr.top < p.ctx->clientH) {
-      fillRectC(p.hdc, RECT{cr.left - sc(4), cr.top + sc(10), cr.left + sc(8), cr.bottom - sc(10)}, wheelColours[i % 8]);
+      fillRect(p.hdc, RECT{cr.left - sc(4), cr.top + sc(10), cr.left + sc(8), cr.bottom - sc(10)}, wheelColours[i % 8]);
       stext(p.hdc, wheelPct(fields[i].pct), setFontBold, setText, cr.left, cr.top, cr.right, cr.bottom,
             DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
     }
