@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -327,7 +328,19 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
     menuState.sel = -1;
     pageShownAt = wallNow();
   }
+  // The same page again: the highlight stays on the row it was on, though a row came or went above
+  // it (a title starts to play, a sign comes up); by place only where that row's text changed.
+  std::string selected;
+  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size()) selected = menuState.items[menuState.sel].text;
   menuState.items = std::move(rows);
+  if (!selected.empty()) {
+    int best = -1;
+    for (int i = 0; i < (int)menuState.items.size(); i++)
+      if (menuState.items[i].selectable() && menuState.items[i].text == selected &&
+          (best < 0 || std::abs(i - menuState.sel) < std::abs(best - menuState.sel)))
+        best = i;
+    if (best >= 0) menuState.sel = best;
+  }
   if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() && menuState.items[menuState.sel].selectable()) return;
   menuState.sel = -1;
   for (size_t i = 0; i < menuState.items.size(); i++)

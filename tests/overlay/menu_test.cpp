@@ -506,6 +506,41 @@ TEST_F(MenuFixture, ProvidedPagesByName) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Maskottchen  ›"), rows.end()) << "the main page instead";
 }
 
+// Rows that come or go above the highlighted one leave the highlight on it; where its text changed,
+// the place holds; a new page starts at its first row.
+TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
+  std::vector<mItem> rows;
+  menuProviders().pages["probe"] = [&] { return rows; };
+  auto page = [&](std::vector<std::string> texts) {
+    rows = {pageHeader("Probe")};
+    for (auto& t : texts) rows.push_back(selRow(t, 0, [] {}));
+  };
+  menuState.page = "probe";
+  page({"Eins", "Zwei", "Drei"});
+  build();
+  EXPECT_EQ(selText(), "Eins");
+  press(hotkeyDown);
+  press(hotkeyDown);
+  ASSERT_EQ(selText(), "Drei");
+  struct step {
+    std::vector<std::string> rows;
+    const char* sel;
+  } steps[] = {
+      {{"Musik", "Eins", "Zwei", "Drei"}, "Drei"},  // a row comes above
+      {{"Eins", "Drei"}, "Drei"},                   // rows go above
+      {{"Eins", "Drei", "Drei"}, "Drei"},           // two of that text: the nearer
+      {{"Eins", "Vier"}, "Vier"},                   // its text changed: by place
+      {{"Eins"}, "Eins"},                           // its place is gone: the first row
+  };
+  for (const step& s : steps) {
+    page(s.rows);
+    build();
+    EXPECT_EQ(selText(), s.sel) << s.rows.size() << " rows";
+  }
+  EXPECT_EQ(menuState.sel, 1);
+  menuProviders().pages.erase("probe");
+}
+
 TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
   Config c = paintkit::baseConfig();
   for (bool pet : {false, true}) {
