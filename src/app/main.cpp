@@ -40,6 +40,7 @@
 #include "game/secrets.h"
 #include "hub/hub.h"
 #include "hub/wire.h"
+#include "mascot/events.h"
 #include "mascot/fxwin.h"
 #include "mascot/ladder.h"
 #include "mascot/speech.h"
@@ -368,6 +369,7 @@ int orviskMain(const std::vector<std::string>& args) {
   steadyFromTest();
   openedURLsForTest();
   initTables();
+  initEvents();
   exePath = absoluteExePath();
   reloadCfg();
 

@@ -8,7 +8,9 @@
 
 #include "base/clock.h"
 #include "base/config.h"
+#include "base/random.h"
 #include "win/mailbox.h"
+#include "win/tables.h"
 #include "win/win32.h"
 #include "mascot/mascot.h"
 #include "mascot/petcalls.h"
@@ -43,12 +45,14 @@ const char* miniEventName(miniEvent e) {
   return "";
 }
 
+void initEvents() { eventState.nextAt = startTime + std::chrono::minutes(4 + randBelow(8)); }
+
 miniEvent startEventAt(const eventGate& g, steadyTime now, int localHour,
                        const std::function<int64_t(int64_t)>& randBelow) {
   if (!g.randomEvents || g.powerSave || eventState.kind != miniEvent::none || !g.overlayVisible || g.menuOpen ||
-      g.walking || now < nextEventAt)
+      g.walking || now < eventState.nextAt)
     return miniEvent::none;
-  nextEventAt = now + std::chrono::minutes(10 + randBelow(20));
+  eventState.nextAt = now + std::chrono::minutes(10 + randBelow(20));
   std::vector<miniEvent> kinds = {miniEvent::butterfly, miniEvent::butterfly, miniEvent::coin};
   if (localHour >= 21 || localHour < 6) kinds.insert(kinds.end(), {miniEvent::star, miniEvent::star});
   eventState.kind = kinds[size_t(randBelow(int64_t(kinds.size())))];

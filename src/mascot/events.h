@@ -17,6 +17,7 @@ struct eventRecord {
   steadyTime start{};
   bool caught = false;  // the butterfly is caught
   bool done = false;    // the event's one reaction happened
+  steadyTime nextAt{};  // no event starts before then (initEvents draws the first)
 };
 extern eventRecord eventState;
 
@@ -24,7 +25,9 @@ extern eventRecord eventState;
 struct eventGate {
   bool randomEvents = true, powerSave = false, overlayVisible = true, menuOpen = false, walking = false;
 };
-// Starts an event when the gate allows it and nextEventAt has come: the next one 10..29 minutes
+// The first event's time: 4..11 minutes after the start (initTables sets startTime first).
+void initEvents();
+// Starts an event when the gate allows it and eventState.nextAt has come: the next one 10..29 minutes
 // later, the kind by the local hour (stars from 21:00 to 05:59), caught or not. randBelow(n) gives
 // [0, n). Returns the kind started, none when none.
 miniEvent startEventAt(const eventGate& g, steadyTime now, int localHour,

@@ -22,7 +22,7 @@ const letterMap ballColors = {{'R', 0x5050EB}, {'W', 0xE6E6FF}, {'Y', 0x46D2FA}}
 const letterMap cookieLetters = {{'C', 0x569CD6}, {'d', 0x1E345C}};
 const letterMap sleepCapColors = {{'B', 0xC85A46}, {'L', 0xFAEBEB}, {'W', 0xFFFAFA}};
 
-steadyTime startTime, nextEventAt;
+steadyTime startTime;
 DWORD ownPid = 0;
 bool configExisted = false;
 
@@ -31,7 +31,6 @@ wakeSignal volumeWake, mobileWake, playTrigger, teamWake;
 void initTables() {
   startTime = steadyNow();
   seedRng(std::random_device{}() ^ (uint64_t)wallNow().time_since_epoch().count());
-  nextEventAt = startTime + std::chrono::minutes(4 + randBelow(8));
   ownPid = GetCurrentProcessId();
   configExisted = GetFileAttributesW(u16(configPath()).c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -32,7 +32,6 @@ extern const letterMap sleepCapColors;  // the night cap of a sleeping mascot
 // ---- times and process values ----
 // On the steady clock (app/clock.h): timers, never calendar times.
 extern steadyTime startTime;
-extern steadyTime nextEventAt;  // start + 4..11 min
 extern DWORD ownPid;
 // "config.json" existed at start (computed before the configuration is loaded).
 extern bool configExisted;

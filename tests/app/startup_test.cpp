@@ -8,6 +8,7 @@
 #include "base/config.h"
 #include "app/main.h"
 #include "win/tables.h"
+#include "mascot/events.h"
 #include "win/win32.h"
 #include "bridge/server.h"
 #include "bridge/state.h"
@@ -121,7 +122,8 @@ TEST(Startup, StartToast) {
 TEST(Startup, TablesRandomFirstTimes) {
   for (int i = 0; i < 50; i++) {
     initTables();
-    auto ev = std::chrono::duration_cast<std::chrono::minutes>(nextEventAt - startTime).count();
+    initEvents();
+    auto ev = std::chrono::duration_cast<std::chrono::minutes>(eventState.nextAt - startTime).count();
     EXPECT_GE(ev, 4);
     EXPECT_LE(ev, 11);
   }

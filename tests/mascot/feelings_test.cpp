@@ -250,14 +250,14 @@ TEST(Season, PreviewStarsAlternatePlusAndSquare) {
 // ---------------------------------------------------------------- events
 
 struct EventTest : ::testing::Test {
-  steadyTime next0 = nextEventAt;
+  steadyTime next0 = eventState.nextAt;
   void SetUp() override {
     wireMascotHooks();  // an event's hearts and coin count reach the pet
     eventState.kind = miniEvent::none;
   }
   void TearDown() override {
     eventState.kind = miniEvent::none;
-    nextEventAt = next0;
+    eventState.nextAt = next0;
   }
 };
 
@@ -286,18 +286,18 @@ TEST_F(EventTest, GateAndSpacing) {
       {"on a walk", {true, false, true, false, true}},
   };
   for (const auto& s : shut) {
-    nextEventAt = t;
+    eventState.nextAt = t;
     EXPECT_EQ(startEventAt(s.g, t, 12, script({0})), miniEvent::none) << s.what;
-    EXPECT_EQ(nextEventAt, t) << s.what << ": a refused start does not push the next time";
+    EXPECT_EQ(eventState.nextAt, t) << s.what << ": a refused start does not push the next time";
   }
-  nextEventAt = t + 1s;
+  eventState.nextAt = t + 1s;
   EXPECT_EQ(startEventAt(open, t, 12, script({0})), miniEvent::none) << "not yet due";
 
-  nextEventAt = t;
+  eventState.nextAt = t;
   std::vector<int64_t> asked;
   EXPECT_EQ(startEventAt(open, t, 12, script({19, 2, 1}, &asked)), miniEvent::coin);
   EXPECT_EQ(asked, (std::vector<int64_t>{20, 3, 2})) << "minutes, kind, catch: in that order";
-  EXPECT_EQ(nextEventAt, t + 29min);
+  EXPECT_EQ(eventState.nextAt, t + 29min);
   EXPECT_EQ(eventState.start, t);
   EXPECT_TRUE(eventState.caught);
   EXPECT_FALSE(eventState.done);
@@ -305,7 +305,7 @@ TEST_F(EventTest, GateAndSpacing) {
   eventState.kind = miniEvent::none;
   EXPECT_EQ(startEventAt(open, t + 29min - 1s, 12, script({0})), miniEvent::none) << "at least ten minutes apart";
   EXPECT_EQ(startEventAt(open, t + 29min, 12, script({0, 0, 0})), miniEvent::butterfly);
-  EXPECT_EQ(nextEventAt, t + 39min);
+  EXPECT_EQ(eventState.nextAt, t + 39min);
   EXPECT_FALSE(eventState.caught);
 }
 
@@ -316,7 +316,7 @@ TEST_F(EventTest, StarsOnlyAtNight) {
   } cases[] = {{20, 3}, {21, 5}, {23, 5}, {0, 5}, {5, 5}, {6, 3}, {12, 3}};
   for (const auto& c : cases) {
     eventState.kind = miniEvent::none;
-    nextEventAt = steadyTime{};
+    eventState.nextAt = steadyTime{};
     std::vector<int64_t> asked;
     miniEvent kind = startEventAt(eventGate{}, steadyTime(std::chrono::hours(1)), c.hour, script({0, 99, 0}, &asked));
     ASSERT_EQ(asked.size(), 3u);
