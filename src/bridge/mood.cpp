@@ -42,11 +42,11 @@ bool sessionsNeedAttention(const std::vector<Session>& sessions, wallTime now) {
   return false;
 }
 
+bool sessionWorking(const Session& s) { return s.Status == stWorking || s.Status == stTool; }
+
 bool workedLong(const std::vector<Session>& sessions, wallTime now) {
-  for (const Session& s : sessions) {
-    bool working = s.Status == stWorking || s.Status == stTool;
-    if (working && s.WorkStart != Time{} && now - s.WorkStart > std::chrono::hours(1)) return true;
-  }
+  for (const Session& s : sessions)
+    if (sessionWorking(s) && s.WorkStart != Time{} && now - s.WorkStart > std::chrono::hours(1)) return true;
   return false;
 }
 

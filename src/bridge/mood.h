@@ -19,6 +19,8 @@ extern const char* const moodTextTable[4];
 Mood currentMood(const std::vector<Session>& sessions, const std::vector<std::shared_ptr<Pending>>& requests);
 Mood currentMoodAt(const std::vector<Session>& sessions, size_t openRequests, wallTime now);
 
+// The session is thinking or running a tool.
+bool sessionWorking(const Session& s);
 // A session has worked (thinking or running a tool) for more than an hour since its work start.
 bool workedLong(const std::vector<Session>& sessions, wallTime now);
 // workedLong now while the tired look is on (animTired).

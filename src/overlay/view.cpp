@@ -97,8 +97,6 @@ std::string slashes(std::string s) {
   return s;
 }
 
-bool isBusy(const Session& s) { return s.Status == stWorking || s.Status == stTool; }
-
 void fill(HDC dc, int l, int t, int r, int b, COLORREF c) {
   RECT rc{l, t, r, b};
   fillRect(dc, rc, c);
@@ -164,7 +162,7 @@ std::map<std::string, std::vector<Session>> groupHelpers(const std::vector<Sessi
   for (const Session& s : sessions)
     if (helperKind(s).kind.empty() && !s.Cloud && f(s)) candidates.push_back(&s);
   std::stable_sort(candidates.begin(), candidates.end(), [](const Session* a, const Session* b) {
-    if (isBusy(*a) != isBusy(*b)) return isBusy(*a);
+    if (sessionWorking(*a) != sessionWorking(*b)) return sessionWorking(*a);
     return a->Updated > b->Updated;
   });
   for (const Session& h : sessions) {
@@ -210,7 +208,7 @@ int renderHelperRows(const painter& p, int x, int y, int width, const std::vecto
   int working = 0;
   clockTime newest{};
   for (const Session& s : list) {
-    if (isBusy(s)) working++;
+    if (sessionWorking(s)) working++;
     if (s.Updated > newest) newest = s.Updated;
   }
   int h = sc(10) + lineSmall;
@@ -332,7 +330,7 @@ int renderSessionList(const painter& p, const std::vector<Session>& sessions, co
     COLORREF stripe = noColor;
     if (pc)
       stripe = pc;
-    else if (isBusy(s))
+    else if (sessionWorking(s))
       stripe = panelState.blinkPhase ? blend(stc, colCard, 0.5) : stc;
     else if (s.Status != stReady && s.Status != stEnded)
       stripe = stc;

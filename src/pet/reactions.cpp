@@ -7,6 +7,7 @@
 #include "base/config.h"
 #include "base/i18n.h"
 #include "base/text.h"
+#include "bridge/mood.h"
 
 using namespace std::chrono_literals;
 
@@ -20,8 +21,6 @@ std::string replaceName(std::string fmt, const std::string& name) {
   if (at != std::string::npos) fmt.replace(at, 2, name);
   return fmt;
 }
-
-bool working(const Session& s) { return s.Status == stWorking || s.Status == stTool; }
 
 int32_t scaled(double n, double scale) { return int32_t(std::trunc(n * scale + 0.5)); }
 
@@ -112,7 +111,7 @@ std::string waitingLine(const Config& c, const std::vector<Session>& sessions) {
 
 bool breakDue(breakClock& b, const std::vector<Session>& sessions, int64_t breakMinutes, reactTime now) {
   bool active = false;
-  for (const Session& s : sessions) active = active || working(s) || s.Status == stPermission;
+  for (const Session& s : sessions) active = active || sessionWorking(s) || s.Status == stPermission;
   if (!active) return false;
   if (longerAgo(b.lastWorkSeen, now, 15min)) b.workSince = now;
   b.lastWorkSeen = now;
