@@ -98,7 +98,7 @@ std::vector<std::pair<std::string, std::string>> builtinKeys(const std::string& 
     for (const furRow& f : furList()) out.push_back({f.key, L(furName(f.key))});
   } else if (slot == "head") {
     std::vector<std::string> keys = {"none", "custom", "santa", "party", "night", "crown", "bow", "flower"};
-    for (const hat& h : hatTable) keys.push_back(h.key);
+    for (const headDef& h : headTable) keys.push_back(h.key);
     for (const wItem& w : worldItems)
       if (w.slot == "head") keys.push_back(w.key);
     for (const std::string& k : keys) out.push_back({k, L(headName(k))});

@@ -8,11 +8,11 @@
 #include <vector>
 
 // A small picture on the mascot: rows of letters at (dx, dy) body pixels, letters without a colour
-// transparent. Colours are COLORREF.
+// transparent. Colours are COLORREF (unsigned long), so drawing passes them without a copy.
 struct petSprite {
   int dx = 0, dy = 0;
   std::vector<std::string> rows;
-  std::map<char, uint32_t> colors;
+  std::map<char, unsigned long> colors;
 };
 // A built-in hat: key, German name and picture.
 struct headDef {

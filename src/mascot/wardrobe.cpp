@@ -103,10 +103,8 @@ void box(blockBatch& bb, POINT b, int u, int c0, int r0, int c1, int r1, COLORRE
   bb.add(b.x + c0 * u, b.y + r0 * u, b.x + (c1 + 1) * u, b.y + (r1 + 1) * u, col);
 }
 
-
 void drawPetSprite(HDC dc, POINT body, int u, const petSprite& s) {
-  std::map<char, COLORREF> colors(s.colors.begin(), s.colors.end());
-  sprite(dc, body.x, body.y, u, s.dx, s.dy, s.rows, colors);
+  sprite(dc, body.x, body.y, u, s.dx, s.dy, s.rows, s.colors);
 }
 
 }  // namespace
@@ -269,12 +267,6 @@ POINT drawDressed(HDC dc, int x, int y, int u, int legPose, int frame, const pet
   drawMyEffectsFront(dc, look, b, u, c);
   return b;
 }
-
-const std::vector<hat> hatTable = [] {
-  std::vector<hat> t;
-  for (const headDef& h : headTable) t.push_back(hat{h.key, h.name});
-  return t;
-}();
 
 mascotLook mateLook(const teamLook& look) {
   mascotLook m;

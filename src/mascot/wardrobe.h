@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "mascot/mascot.h"
-
 #include "mascot/matelook.h"
 
 struct Config;
@@ -17,12 +16,6 @@ struct Config;
 // A team mate's look as the own drawing routines take it (a mate's head "custom" without a drawn
 // hat shows no hat, never the user's own).
 mascotLook mateLook(const teamLook& look);
-
-// The hats the wardrobe offers: key and German name, the built-in table in its order.
-struct hat {
-  std::string key, name;
-};
-extern const std::vector<hat> hatTable;
 
 // The head item, the held tool and the season's extra on a mascot of that look (a mate's drawn
 // hat stands in for the own one); cfg is the caller's copy of the configuration for this frame
