@@ -5,6 +5,7 @@
 // Windows headers, so the rules that read it are tested without a window.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/clock.h"
@@ -57,9 +58,9 @@ struct mascotRecord {
   binGagPhase binGag = binGagPhase::none;
   bool guestVisit = false;  // a team mate's mascot visits here (team/teamwin.h)
   // A trick shows until trickUntil (pet/tricks.h) and a nap lasts until napUntil (pet/needs.h);
-  // a team mate's prank blacks the screen out (team/prank.h).
+  // a team mate's prank blacks the screen out until prankUntil, none without one (team/prank.h).
   steadyTime trickUntil{}, napUntil{};
-  bool prank = false;
+  std::optional<steadyTime> prankUntil;
 
   // The running walk (strolls, plain walks, pet mode, window play and the grab start, replace or
   // break it off) with the walker's current position (walk.pos).

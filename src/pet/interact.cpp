@@ -69,7 +69,7 @@ bool fxActive() {
   // walks, is held, flies, plays on a window or is away (the UFO trip is a running adventure too).
   auto now = steadyNow();
   return trickActive() || luckyFlying() || (mediaHwnd && mediaCardActive()) || !mascotFree() || adventureRunning() ||
-         musicDancing() || mascot.prank || fxBusy() || animCalls().parcelWaiting() || reactionsActive() || eventShown() ||
+         musicDancing() || mascot.prankUntil || fxBusy() || animCalls().parcelWaiting() || reactionsActive() || eventShown() ||
          mascot.guestVisit || mascot.ball != ballPhase::inPanel || emotionShowing(now) || heartsAlive() ||
          particlesAlive() || coinPopsAlive() || napping() || cookieState.dragging || binGagActive() || now < speech.until ||
          now - mascot.hopAt < 500ms || now < mascot.happyUntil || panelState.mouseMode;

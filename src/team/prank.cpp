@@ -50,7 +50,6 @@ std::deque<prankJob> prankQueue;                // guarded by teamMu
 std::map<std::string, steadyTime> lastPrankBy;  // sender's member id → last accepted; teamMu
 
 HWND prankWnd = nullptr;
-std::optional<steadyTime> prankUntil;
 steadyTime prankStarted{};
 std::string prankFrom;
 teamLook prankLook;
@@ -247,8 +246,9 @@ void paintPrank(HWND w) {
   drawZzz(dc, cx + o * 15 / 2, cy - sc(80), std::max(1, int(std::lround(2 * dpiScale))));
 
   int64_t secs = 0;
-  if (prankUntil)
-    secs = std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(*prankUntil - steadyNow()).count() + 1);
+  if (mascot.prankUntil)
+    secs = std::max<int64_t>(
+        0, std::chrono::duration_cast<std::chrono::seconds>(*mascot.prankUntil - steadyNow()).count() + 1);
   painter p;
   p.dc = dc;
   p.draw = true;
@@ -276,9 +276,8 @@ void startNextPrankLater() {
 }
 
 void endPrank() {
-  if (!prankUntil) return;
-  prankUntil.reset();
-  mascot.prank = false;
+  if (!mascot.prankUntil) return;
+  mascot.prankUntil.reset();
   if (prankWnd) {
     KillTimer(prankWnd, kEndTimer);
     UnregisterHotKey(prankWnd, kEscHotkey);
@@ -311,7 +310,7 @@ LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_MBUTTONDOWN:
-        if (prankUntil && steadyNow() - prankStarted >= kClickGrace) endPrank();
+        if (mascot.prankUntil && steadyNow() - prankStarted >= kClickGrace) endPrank();
         break;
       default: r = DefWindowProcW(w, m, wp, lp);
     }
@@ -328,8 +327,8 @@ void createPrankWindow() {
 
 void startPrank() {
   if (!prankWnd) return;
-  if (prankUntil) {
-    if (steadyNow() < *prankUntil) return;
+  if (mascot.prankUntil) {
+    if (steadyNow() < *mascot.prankUntil) return;
     endPrank();
   }
   prankJob job;
@@ -340,8 +339,7 @@ void startPrank() {
     prankQueue.pop_front();
   }
   prankStarted = steadyNow();
-  prankUntil = prankStarted + kPrankLength;
-  mascot.prank = true;
+  mascot.prankUntil = prankStarted + kPrankLength;
   prankFrom = job.from;
   prankLook = job.look;
   int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -355,11 +353,11 @@ void startPrank() {
 }
 
 void updatePrank() {
-  if (!prankUntil) return;
-  if (steadyNow() >= *prankUntil) return endPrank();
+  if (!mascot.prankUntil) return;
+  if (steadyNow() >= *mascot.prankUntil) return endPrank();
   SetWindowPos(prankWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   RECT box = prankBox(prankWnd);
   InvalidateRect(prankWnd, &box, FALSE);
 }
 
-bool prankRunning() { return mascot.prank; }
+bool prankRunning() { return mascot.prankUntil.has_value(); }
