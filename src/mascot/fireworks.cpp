@@ -18,7 +18,8 @@ double secs(walkClock::duration d) { return std::chrono::duration<double>(d).cou
 
 const std::vector<uint32_t> fireworkColours{0x5A5AFF, 0x50D2FF, 0x8CDC6E, 0xFFAA6E, 0xDC82FA, 0x50A0FF, 0xFFF0F0};
 
-void addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t h, const walkRand& rnd) {
+bool addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t h, const walkRand& rnd) {
+  if (s.rockets.size() + 7 > fireworksShow::maxRockets) return false;
   for (int i = 0; i < 7; i++) {
     rocket r;
     r.x = (0.12 + 0.76 * rnd.unit()) * w;
@@ -29,6 +30,7 @@ void addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t 
     r.col = fireworkColours[size_t(rnd.intn(int64_t(fireworkColours.size())))];
     s.rockets.push_back(r);
   }
+  return true;
 }
 
 double rocketHeight(const rocket& r, double a) {
@@ -38,12 +40,13 @@ double rocketHeight(const rocket& r, double a) {
 
 int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand& rnd, const scaleFn& S) {
   int booms = 0;
+  std::erase_if(s.sparks, [&](const spark& k) { return secs(now - k.born) >= k.life; });
   std::vector<rocket> left;
   for (const rocket& r : s.rockets) {
     double a = secs(now - r.start);
     if (a >= r.dur) {
       double b = S(150) + S(90) * rnd.unit();
-      for (int j = 0; j < 70; j++) {
+      for (int j = 0; j < 70 && s.sparks.size() < fireworksShow::maxSparks; j++) {
         double th = 2 * std::numbers::pi * j / 70;
         double sp = (0.6 + 0.4 * rnd.unit()) * b;
         spark k;
@@ -60,7 +63,7 @@ int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand&
       continue;
     }
     left.push_back(r);
-    if (a > 0 && rnd.intn(2) == 0) {
+    if (a > 0 && rnd.intn(2) == 0 && s.sparks.size() < fireworksShow::maxSparks) {
       spark k;
       k.x = r.x + 4 * (rnd.unit() - 0.5);
       k.y = rocketHeight(r, a);
@@ -73,7 +76,6 @@ int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand&
     }
   }
   s.rockets = std::move(left);
-  std::erase_if(s.sparks, [&](const spark& k) { return secs(now - k.born) >= k.life; });
   return booms;
 }
 

@@ -35,13 +35,18 @@ struct fireworksShow {
   std::vector<rocket> rockets;
   std::vector<spark> sparks;
   bool busy() const { return !rockets.empty() || !sparks.empty(); }
+  // What flies at once, however many shows come: two shows' rockets, and sparks for about two
+  // shows' bursts in the air together.
+  static constexpr size_t maxRockets = 14, maxSparks = 1000;
 };
 
 extern const std::vector<uint32_t> fireworkColours;
 
-// Seven rockets over an area of w × h, started 450 ms apart (plus up to 249 ms each).
-void addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t h, const walkRand& rnd);
-// Bursts and trails up to now, and drops spent sparks; returns how many bursts want a "boom".
+// Seven rockets over an area of w × h, started 450 ms apart (plus up to 249 ms each); false, and
+// nothing added, when they would pass maxRockets.
+bool addRockets(fireworksShow& s, walkClock::time_point now, int32_t w, int32_t h, const walkRand& rnd);
+// Drops spent sparks, then bursts and trails up to now; sparks beyond maxSparks are left out.
+// Returns how many bursts want a "boom".
 int updateFireworks(fireworksShow& s, walkClock::time_point now, const walkRand& rnd, const scaleFn& S);
 // The height of a rocket at age a: it slows down towards the top.
 double rocketHeight(const rocket& r, double a);

@@ -149,8 +149,10 @@ void launchFireworks() {
   if (getCfg().powerSave) return;
   showFX();
   if (fxArea.right <= fxArea.left) fxArea = workAreaOf(overlayHwnd);  // no window: run unseen
-  addRockets(fxState.fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
-             sharedWalkRand());
+  // A show beyond what may fly at once is skipped, not kept for later.
+  if (!addRockets(fxState.fireworks, steadyNow(), fxArea.right - fxArea.left, fxArea.bottom - fxArea.top,
+                  sharedWalkRand()))
+    return;
   playSoundOpt("rocket", false);
   say("Feuerwerk! Juhuu!", 3000ms);
 }

@@ -16,7 +16,7 @@ void createFXWindow();
 void showFX();
 // Lets the next queued paper plane fly in, unless one flies.
 void startNextPlane();
-// Seven rockets, unless powerSave is on.
+// Seven rockets, unless powerSave is on or as many fly as may (the show is then skipped).
 void launchFireworks();
 
 // Per frame: the effects window. Whether rockets, sparks, a paper plane, a parcel or an adventure

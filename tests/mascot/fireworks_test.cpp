@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -65,6 +66,53 @@ TEST(Fireworks, BurstAtExactlyItsDurationAndSparksExpire) {
   b.rockets.push_back(r);
   EXPECT_EQ(updateFireworks(b, t0 + 1s, fixedRand(0.5, 0), S1), 1);
   EXPECT_EQ(b.sparks.front().col, 0xE6FFFFu);
+}
+
+TEST(Fireworks, HoweverManyShowsComeRocketsAndSparksStayCapped) {
+  std::mt19937 gen(7);
+  walkRand rnd{[&gen](int64_t n) { return int64_t(gen() % uint64_t(n)); },
+               [&gen] { return std::uniform_real_distribution<double>(0, 1)(gen); }};
+  // A lone show is whole: every burst gives its 70 sparks.
+  fireworksShow lone;
+  ASSERT_TRUE(addRockets(lone, t0, 1000, 800, fixedRand(0.999, 1)));  // no trails
+  size_t born = 0;
+  for (auto now = t0; lone.busy(); now += 33ms) {
+    size_t alive = std::count_if(lone.sparks.begin(), lone.sparks.end(), [&](const spark& k) {
+      return std::chrono::duration<double>(now - k.born).count() < k.life;
+    });
+    updateFireworks(lone, now, fixedRand(0.999, 1), S1);
+    born += lone.sparks.size() - alive;
+  }
+  EXPECT_EQ(born, 7u * 70u);
+
+  // A show every frame for a minute (a flood of mates' fireworks): what flies stays capped, the
+  // shows beyond it are skipped, and shows keep going up as room comes free.
+  fireworksShow s;
+  size_t peakRockets = 0, peakSparks = 0;
+  int taken = 0;
+  auto now = t0;
+  for (int f = 0; f < 1800; f++, now += 33ms) {
+    taken += addRockets(s, now, 1000, 800, rnd);
+    updateFireworks(s, now, rnd, S1);
+    peakRockets = std::max(peakRockets, s.rockets.size());
+    peakSparks = std::max(peakSparks, s.sparks.size());
+  }
+  EXPECT_EQ(peakRockets, fireworksShow::maxRockets);
+  EXPECT_LE(peakSparks, fireworksShow::maxSparks);
+  EXPECT_GT(taken, 20);
+  EXPECT_LT(taken, 1800 / 10);
+  // Sparks still in the air leave a burst only the room up to the cap.
+  fireworksShow full;
+  full.sparks.assign(fireworksShow::maxSparks - 10, spark{.born = t0, .life = 5});
+  full.rockets.push_back(rocket{.x = 500, .y0 = 800, .y1 = 200, .start = t0, .dur = 1.0});
+  updateFireworks(full, t0 + 1s, fixedRand(0.5, 1), S1);
+  EXPECT_EQ(full.sparks.size(), fireworksShow::maxSparks);
+  EXPECT_TRUE(full.rockets.empty());
+  // Once the sky is clear a show goes up whole again.
+  for (auto end = now + 10s; now < end; now += 33ms) updateFireworks(s, now, rnd, S1);
+  EXPECT_FALSE(s.busy());
+  EXPECT_TRUE(addRockets(s, now, 1000, 800, rnd));
+  EXPECT_EQ(s.rockets.size(), 7u);
 }
 
 TEST(Fireworks, RocketHeightSlowsTowardTheTop) {
