@@ -107,14 +107,16 @@ void awayHostNote(const std::string& from, const std::string& verb, const std::s
 
 namespace {
 std::mutex throwRateMu;
-// A mate throws now and then (the mascot is away 30 s each time): ten a minute is plenty.
-senderRate throwRate{10, std::chrono::seconds(60), 256, {}};  // under throwRateMu
+// A mate throws now and then (the mascot is away 30 s each time): ten a minute is plenty. A team of
+// 100 whose every mate throws whenever the mascot is back sends one of them about two a minute;
+// 30 a minute from all together leaves room for parcels sent to one mate at once.
+senderRate throwRate{10, std::chrono::seconds(60), 256, 30};  // under throwRateMu
 std::string throwRateTeam;                                    // the team those are of
 }  // namespace
 
 void forgetThrowRates() {
   std::lock_guard lk(throwRateMu);
-  throwRate.seen.clear();
+  throwRate.clear();
 }
 
 void receiveThrow(const teamEvent& e) {
@@ -123,7 +125,7 @@ void receiveThrow(const teamEvent& e) {
   {
     // A mate throws a mascot now and then; a stream of throws is a flood, and its excess is dropped.
     std::lock_guard lk(throwRateMu);
-    if (throwRateTeam != c.teamId) throwRate.seen.clear(), throwRateTeam = c.teamId;
+    if (throwRateTeam != c.teamId) throwRate.clear(), throwRateTeam = c.teamId;
     if (!throwRate.admit(e.memberId, steadyNow())) return;
   }
   throwIn t = parseThrowText(e.text, e.memberId);

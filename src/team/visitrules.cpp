@@ -228,9 +228,12 @@ bool senderRate::admit(const std::string& who, steadyTime now) {
       it = it->second.empty() ? seen.erase(it) : std::next(it);
     }
   if (!seen.count(who) && seen.size() >= senders) return false;
+  forget(all);
+  if (all.size() >= total) return false;
   auto& q = seen[who];
   forget(q);
   if (q.size() >= burst) return false;
   q.push_back(now);
+  all.push_back(now);
   return true;
 }

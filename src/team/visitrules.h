@@ -48,15 +48,19 @@ struct throwIn {
 };
 throwIn parseThrowText(std::string_view text, const std::string& sender);
 
-// How often one team mate may set off work here (a throw, a parcel): at most `burst` times within
-// `window`; beyond that the event is dropped. The table forgets quiet senders and holds at most
-// `senders` of them.
+// How often team mates may set off work here (a throw, a parcel): one mate at most `burst` times
+// within `window`, all of them together at most `total` times, so made-up senders do not multiply
+// it; beyond that the event is dropped. The table forgets quiet senders and holds at most `senders`
+// of them.
 struct senderRate {
   size_t burst = 3;
   steadyTime::duration window = std::chrono::seconds(60);
   size_t senders = 256;
+  size_t total = 10;
   std::map<std::string, std::deque<steadyTime>> seen;
+  std::deque<steadyTime> all;  // every admitted time within the window
   bool admit(const std::string& who, steadyTime now);
+  void clear() { seen.clear(), all.clear(); }
 };
 
 // ---- the guest on the screen

@@ -112,6 +112,33 @@ TEST(ThrowText, OneSendersFloodIsCut) {
   EXPECT_LE(r.seen.size(), 2u);
 }
 
+TEST(ThrowText, MadeUpSendersDoNotMultiplyTheLimit) {
+  const steadyTime t0 = steadyNow();
+  const struct {
+    const char* why;
+    int ids;
+    std::chrono::milliseconds apart;
+    size_t want;
+  } cases[] = {
+      {"1,000 ids at once: the total", 1000, std::chrono::milliseconds(0), 30},
+      {"1,000 ids within a minute", 1000, std::chrono::milliseconds(59), 30},
+      {"a team's throws, one every 3 s from ever new mates, all pass", 1000, std::chrono::milliseconds(3000), 1000},
+  };
+  for (const auto& c : cases) {
+    senderRate r{10, std::chrono::seconds(60), 256, 30};
+    size_t passed = 0;
+    for (int i = 0; i < c.ids; i++) passed += r.admit("id-" + std::to_string(i), t0 + i * c.apart);
+    EXPECT_EQ(passed, c.want) << c.why;
+    EXPECT_LE(r.seen.size(), 256u) << c.why;
+    EXPECT_LE(r.all.size(), 30u) << c.why;
+  }
+  // A minute after the flood there is room again.
+  senderRate r{10, std::chrono::seconds(60), 256, 30};
+  for (int i = 0; i < 1000; i++) r.admit("id-" + std::to_string(i), t0);
+  EXPECT_FALSE(r.admit("late", t0 + std::chrono::seconds(59)));
+  EXPECT_TRUE(r.admit("late", t0 + std::chrono::seconds(60)));
+}
+
 TEST(VisitEntry, WhereAndHowAGuestComesIn) {
   const pxRect wa{100, 50, 1100, 850};  // 1000 × 800
   const visitBox box = visitBoxFor(1, 16, false);
