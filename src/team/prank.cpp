@@ -36,9 +36,13 @@ namespace {
 constexpr COLORREF prankColour = 0xFF8CA0;
 constexpr auto kPrankLength = 15s;
 constexpr auto kPrankRepeat = 12h;
+// After a prank the screen stays the user's for a while, and the whole team gets a few an hour,
+// whatever member ids the pranks come under.
+constexpr auto kPrankPause = 60s;
+constexpr size_t kPranksPerHour = 4;
 // A click this soon after the start is the user's ongoing click, not an answer to the prank.
 constexpr auto kClickGrace = 1500ms;
-constexpr int kEndTimer = 1;
+constexpr int kEndTimer = 1, kPauseTimer = 2;
 constexpr int kEscHotkey = 0x5E01;
 
 struct prankJob {
@@ -48,9 +52,11 @@ struct prankJob {
 
 std::deque<prankJob> prankQueue;                // guarded by teamMu
 std::map<std::string, steadyTime> lastPrankBy;  // sender's member id → last accepted; teamMu
+std::deque<steadyTime> prankTimes;              // accepted within the last hour; teamMu
 
 HWND prankWnd = nullptr;
 steadyTime prankStarted{};
+steadyStamp prankEnded;
 std::string prankFrom;
 teamLook prankLook;
 
@@ -175,9 +181,13 @@ bool onPrankEvent(const std::string& memberId, const std::string& name, const te
   {
     std::lock_guard lk(teamMu);
     steadyTime now = steadyNow();
+    // A sender's record goes with its 12 hours; with the hourly share it holds at most 48.
+    std::erase_if(lastPrankBy, [&](const auto& by) { return now - by.second >= kPrankRepeat; });
     // Keyed by the member id: a sender who changes the display name is still the same sender.
-    auto it = lastPrankBy.find(memberId);
-    if (it != lastPrankBy.end() && now - it->second < kPrankRepeat) return false;
+    if (lastPrankBy.count(memberId)) return false;
+    while (!prankTimes.empty() && now - prankTimes.front() >= 1h) prankTimes.pop_front();
+    if (prankTimes.size() >= kPranksPerHour) return false;
+    prankTimes.push_back(now);
     lastPrankBy[memberId] = now;
     if (prankQueue.size() < 2) {
       prankQueue.push_back(prankJob{name, look});
@@ -193,10 +203,18 @@ size_t prankQueueLength() {
   return prankQueue.size();
 }
 
+size_t prankSendersKept() {
+  std::lock_guard lk(teamMu);
+  return lastPrankBy.size();
+}
+
 void resetPranks(bool keepSenders) {
   std::lock_guard lk(teamMu);
   prankQueue.clear();
-  if (!keepSenders) lastPrankBy.clear();
+  if (keepSenders) return;
+  lastPrankBy.clear();
+  prankTimes.clear();
+  prankEnded.reset();
 }
 
 // ---- showing ----
@@ -278,6 +296,7 @@ void startNextPrankLater() {
 void endPrank() {
   if (!mascot.prankUntil) return;
   mascot.prankUntil.reset();
+  prankEnded = steadyNow();
   if (prankWnd) {
     KillTimer(prankWnd, kEndTimer);
     UnregisterHotKey(prankWnd, kEscHotkey);
@@ -303,6 +322,10 @@ LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
       // and by a click once the grace is over.
       case WM_TIMER:
         if (wp == kEndTimer) endPrank();
+        if (wp == kPauseTimer) {
+          KillTimer(w, kPauseTimer);
+          startPrank();
+        }
         break;
       case WM_HOTKEY:
         if (wp == kEscHotkey) endPrank();
@@ -330,6 +353,12 @@ void startPrank() {
   if (mascot.prankUntil) {
     if (steadyNow() < *mascot.prankUntil) return;
     endPrank();
+  }
+  // The next prank waits for the pause after the last one; the timer tries again when it is over.
+  if (prankEnded && steadyNow() - *prankEnded < kPrankPause) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(*prankEnded + kPrankPause - steadyNow());
+    if (prankQueueLength() > 0) SetTimer(prankWnd, kPauseTimer, UINT(left.count()), nullptr);
+    return;
   }
   prankJob job;
   {

@@ -15,7 +15,8 @@ struct teamMember;
 
 LRESULT CALLBACK prankWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp);
 void createPrankWindow();
-// Shows the next queued prank unless one is still on screen.
+// Shows the next queued prank unless one is still on screen or the minute's pause after the last
+// one has not passed (a timer then tries again).
 void startPrank();
 
 // The month of prankMonth ("2026-12", local time), and the tokens left in it (0..2).
@@ -35,11 +36,13 @@ std::vector<mItem> prankMenuItems();
 void sendPrank(const teamMember& m);
 
 // A prank from a team mate (team task): dropped while pranks are off or the user is offline, within
-// 12 h of the same sender's last one, or when two wait already (it still counts for the 12 h).
-// True when queued.
+// 12 h of the same sender's last one, beyond four an hour from all senders together, or when two
+// wait already (it still counts for the 12 h and the hour). True when queued.
 bool onPrankEvent(const std::string& memberId, const std::string& name, const teamLook& look);
 size_t prankQueueLength();
-// Forgets waiting pranks, and the senders' times unless kept (tests).
+// How many senders' 12 hours are recorded.
+size_t prankSendersKept();
+// Forgets waiting pranks, and unless kept the senders' times, the hour's count and the pause (tests).
 void resetPranks(bool keepSenders = false);
 
 // Per frame: the running prank. Whether one is on screen.

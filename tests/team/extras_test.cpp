@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 
 #include "base/i18n.h"
 #include "fakes/fakeplay.h"
@@ -410,6 +411,27 @@ TEST(Pranks, TheReceivingRules) {
   EXPECT_EQ(prankQueueLength(), 0u);
 }
 
+TEST(Pranks, MadeUpSendersGetAFewAnHourAndTheRecordStaysSmall) {
+  prankRig rig;
+  teamLook look;
+  // A new id every 10 s for 111 hours: four an hour pass, and the record keeps only the senders
+  // still within their 12 hours.
+  size_t taken = 0, peakKept = 0;
+  std::map<int64_t, int> perHour;
+  const int64_t start = prankRig::nowMs;
+  for (int i = 0; i < 40000; i++, prankRig::nowMs += 10000) {
+    resetPranks(true);  // the screen shows them: the queue never holds them back
+    if (onPrankEvent("ghost-" + std::to_string(i), "Geist", look)) {
+      taken++;
+      perHour[(prankRig::nowMs - start) / 3600000]++;
+    }
+    peakKept = std::max(peakKept, prankSendersKept());
+  }
+  EXPECT_EQ(taken, 4u * 112u);  // hours 0 to 111
+  for (auto [hour, n] : perHour) EXPECT_LE(n, 4) << "hour " << hour;
+  EXPECT_LE(peakKept, 4u * 12u);
+}
+
 TEST(Pranks, OnlyAPrankForTheUserIsTaken) {
   prankRig rig;
   std::string teamId = getCfg().teamId;
@@ -438,7 +460,9 @@ struct prankWindow : prankRig {
   }
   HWND wnd() { return FindWindowW(L"OrviskPrank", nullptr); }
   int sent = 0;
+  // A prank a quarter of an hour after the last: past the pause, within the hour's share.
   void start() {
+    prankRig::nowMs += 15 * 60000;
     EXPECT_TRUE(onPrankEvent("sender-" + std::to_string(++sent), "Bo", teamLook{}));
     startPrank();
   }
@@ -487,6 +511,29 @@ TEST(Pranks, TheWindowCoversEveryMonitorAndAlwaysEnds) {
   prankRig::nowMs += 200;
   updatePrank();
   EXPECT_FALSE(prankRunning());
+}
+
+TEST(Pranks, TheNextWaitsAMinuteAfterTheLastEnded) {
+  prankWindow w;
+  HWND h = w.wnd();
+  ASSERT_NE(h, nullptr);
+  teamLook look;
+  ASSERT_TRUE(onPrankEvent("m-a", "Ana", look));
+  ASSERT_TRUE(onPrankEvent("m-b", "Bo", look));
+  startPrank();
+  ASSERT_TRUE(prankRunning());
+  SendMessageW(h, WM_HOTKEY, 0x5E01, 0);  // Escape ends the first at once
+  ASSERT_FALSE(prankRunning());
+  EXPECT_EQ(prankQueueLength(), 1u);
+  startPrank();  // as the end's message asks for the next
+  EXPECT_FALSE(prankRunning()) << "the next prank right after the last";
+  prankRig::nowMs += 59000;
+  SendMessageW(h, WM_TIMER, 2, 0);  // the pause's timer, early
+  EXPECT_FALSE(prankRunning());
+  prankRig::nowMs += 1000;
+  SendMessageW(h, WM_TIMER, 2, 0);
+  EXPECT_TRUE(prankRunning()) << "the waiting prank after the pause";
+  EXPECT_EQ(prankQueueLength(), 0u);
 }
 
 }  // namespace
