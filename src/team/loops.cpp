@@ -23,7 +23,8 @@ using nlohmann::json;
 namespace {
 
 std::atomic<bool> stopping{false};
-// The least time from one long poll's start to the next, and between two syncs for a gap.
+// The least time from one long poll's start to the next, and between two syncs for a gap or for
+// events whose senders the member list did not name.
 constexpr auto kPushMinGap = 1s;
 constexpr auto kGapSyncEvery = 10s;
 // Waits that only the end of the loops cuts short.
@@ -126,7 +127,7 @@ pollResult teamPoll(int64_t since) {
 }
 
 void teamLoop() {
-  steadyStamp lastSyncAt, lastGapSync;
+  steadyStamp lastSyncAt, lastGapSync, lastHeldSync;
   teamWaitFor(4s, &teamStopWake);
   while (!stopping) {
     Config c = getCfg();
@@ -142,10 +143,17 @@ void teamLoop() {
         queued = !teamState.outbox.empty();
         gen = teamState.gen;
       }
-      bool due = queued || longerAgo(lastSyncAt, steadyNow(), 25s) || since < 0 || mySyncSig(c) != lastSentSig();
+      // Held events get a sync of their own, one per kGapSyncEvery however many senders are unnamed.
+      bool held = teamEventsHeld();
+      auto heldLeft = lastHeldSync ? *lastHeldSync + kGapSyncEvery - steadyNow() : steadyTime::duration(0);
+      bool heldDue = held && heldLeft <= steadyTime::duration(0);
+      if (held && !heldDue) wait = std::min(wait, std::chrono::ceil<std::chrono::milliseconds>(heldLeft));
+      bool due = queued || heldDue || longerAgo(lastSyncAt, steadyNow(), 25s) || since < 0 ||
+                 mySyncSig(c) != lastSentSig();
       if (due) {
         teamSync();
         lastSyncAt = steadyNow();
+        if (heldDue) lastHeldSync = lastSyncAt;
       } else {
         pollResult p = teamPoll(since);
         // A gap (the server holds more than it returned) is closed by a full sync at once, but

@@ -66,7 +66,7 @@ int64_t processEventsOf(const std::vector<teamEvent>& events, int64_t since, uin
     for (const auto& e : events) {
       if (e.id > handledMax) {
         handledMax = e.id;
-        if (e.memberId != me) handleTeamEvent(e);
+        if (e.memberId != me) admitTeamEvent(e, gen);
       }
       hi = std::max(hi, e.id);
     }
@@ -204,13 +204,14 @@ void teamSync() {
   std::string sig = mySyncSig(c);
   std::vector<outEvent> taken;
   int64_t since;
-  uint64_t gen;
+  uint64_t gen, number;
   {
     std::lock_guard lk(teamMu);
     taken.swap(teamState.outbox);
     since = teamState.since;
     gen = teamState.gen;
     lastSyncSig = sig;
+    number = ++teamState.syncs;
   }
   json state = syncState(c, status);
   json events = nullptr;
@@ -283,6 +284,7 @@ void teamSync() {
       }))
     nameSaved = steadyNow(), nameTeam = c.teamId;
   nameLk.unlock();
+  releaseHeldEvents(number, gen);
   processEventsOf(got, -1, gen);
   sessionState.changed();
   if (settingsHwnd) postEvent(msgTeamSynced);

@@ -2,6 +2,7 @@
 // through team.h).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,22 @@
 #include "base/clock.h"
 #include "team/team.h"
 #include "team/teamboard.h"
+
+// Events of senders the member list does not name (yet): each waits for the first sync started
+// after it came, which hands it out when its member list names the sender and drops it otherwise.
+// At most maxHeld wait, each cut to a few KiB when it was read; a newer one pushes out the oldest.
+struct heldEvents {
+  static constexpr size_t maxHeld = 100;
+  struct one {
+    teamEvent e;
+    uint64_t after = 0;  // the syncs started when it came
+  };
+  std::deque<one> q;
+  size_t dropped = 0;  // pushed out since the last report
+  void hold(const teamEvent& e, uint64_t syncsStarted);
+  // The events that the sync numbered n decides, oldest first; the others stay.
+  std::vector<teamEvent> decide(uint64_t n);
+};
 
 // Guarded by teamMu.
 struct teamStateT {
@@ -22,6 +39,8 @@ struct teamStateT {
   uint64_t gen = 0;                 // counts changes of the active team
   std::vector<boardEntry> board;    // the last good sync's leaderboard
   bool boardKnown = false;
+  uint64_t syncs = 0;               // syncs started, the current one's number
+  heldEvents held;
 };
 extern teamStateT teamState;
 
@@ -30,6 +49,14 @@ uint64_t teamGen();
 int64_t processEventsFor(const std::vector<teamEvent>& events, int64_t since, uint64_t gen);
 // The signature of the state the last sync sent.
 std::string lastSentSig();
+// Under teamEventMu: hands e to handleTeamEvent when the member list names its sender, else holds
+// it (the team loop is woken when none waited). Nothing once the active team is no longer gen's.
+void admitTeamEvent(const teamEvent& e, uint64_t gen);
+// After the sync numbered n of gen took its member list: the held events it decides are handed
+// out or dropped with a log line. Takes teamEventMu.
+void releaseHeldEvents(uint64_t n, uint64_t gen);
+// Whether events wait for a sync that names their senders.
+bool teamEventsHeld();
 // Appends to the outbox while it has room (and the active team is still the one of gen); wakes
 // the team loop.
 void queueOut(const outEvent& e, std::optional<uint64_t> gen = std::nullopt);

@@ -75,6 +75,11 @@ struct courierRig : teamRig {
     fake.team.releaseChunks();
     courierServices() = saved;
   }
+  // The member list names a mate, as a sync would: only a listed sender's events are handed out.
+  void lists(const std::string& id, const std::string& name) {
+    std::lock_guard lk(teamMu);
+    teamState.members.push_back(teamMember{id, name, "idle"});
+  }
   std::string file(const std::string& name, const std::string& bytes) {
     std::string p = files.file(name);
     writeFile(p, bytes);
@@ -728,6 +733,7 @@ TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
   e.type = "throw";
   e.target = "someone-else";
   e.text = "left|mate|f:" + file.fileID;
+  rig.lists("mate", "Ximena");
   processEvents({e}, 0);
   EXPECT_TRUE(inboxCopy().empty()) << "a parcel thrown to another mate is not this user's";
   // A file comes by plane: into the inbox at once, from the team's name for the sender.
@@ -790,6 +796,7 @@ TEST(CourierInbox, SlowDetailsStillBringThePlaneAndTheCard) {
   e.type = "throw";
   e.target = getCfg().teamMemberId;
   e.text = "left|slow-mate|f:" + file.fileID;
+  rig.lists("slow-mate", "Ximena");
   processEvents({e}, 0);
   ASSERT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") >= 1; }, 30s));
   clock.advance(16s);

@@ -196,6 +196,36 @@ TEST(TeamLoops, TeamLoopPasses) {
   EXPECT_EQ(teamSinceNow(), 10);  // the queued event is the tenth
 }
 
+// A made-up sender every second: its events wait for a sync that names it, and all of them
+// together get one extra sync per 10 s, not one each.
+TEST(TeamLoops, UnnamedSendersGetOneExtraSyncPerTenSeconds) {
+  teamRig rig;
+  testsupport::heldClock clock;
+  ASSERT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
+  std::string team = getCfg().teamId;
+  const steadyTime start = clock.steady();
+  std::vector<steadyTime> syncsAt;
+  int ghosts = 0;
+  scriptedWaits waits;
+  waits.step = [&](size_t, ms d, wakeSignal*) {
+    while (rig.team().count("sync") > syncsAt.size()) syncsAt.push_back(clock.steady());
+    if (clock.steady() - start >= 120s) {
+      teamStopLoops();
+      return false;
+    }
+    clock.advance(std::min<ms>(d, 1s));
+    rig.team().inject(team, "ghost-" + std::to_string(ghosts++), "hello");
+    return false;
+  };
+  loopThread loop(teamLoop);
+  ASSERT_TRUE(testsupport::waitFor([&] { return loop.ended.load(); }, 60s));
+  ASSERT_GE(syncsAt.size(), 2u);
+  for (size_t i = 2; i < syncsAt.size(); i++)
+    EXPECT_GE(syncsAt[i] - syncsAt[i - 1], 10s) << "sync " << i << " too soon after the one before";
+  EXPECT_GE(syncsAt.size(), 11u) << "held events wait for a sync at most 10 s";
+  EXPECT_EQ(teamRig::toastsWith("ist dem Team beigetreten"), 0u);
+}
+
 TEST(TeamLoops, WithoutATeamNothingIsSent) {
   teamRig rig;
   scriptedWaits waits;

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "base/log.h"
 #include "teamrig.h"
 
 using namespace teamtest;
@@ -105,6 +106,53 @@ TEST(TeamEvents, EachEventIsHandledOnceAndOwnEventsNever) {
   EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Nachteule zwei“ geschafft!"), 1u);
 }
 
+// A server can name any sender: an event whose sender the member list does not name waits for the
+// next sync, which hands it out when it names the sender (a mate who just joined) and drops it
+// otherwise, with a log line. However many made-up ids send, a hundred wait at most.
+TEST(TeamEvents, OnlySendersTheMemberListNamesSetOffAnything) {
+  inTeamRig rig;
+  teamSync();  // the list: Ana and Bo
+  json cy = rig.team().post(
+      {{"action", "join"}, {"code", rig.team().team(rig.teamId)->code}, {"name", "Cy"}, {"look", json::object()}});
+  for (int i = 0; i < 1000; i++) rig.team().inject(rig.teamId, "ghost-" + std::to_string(i), "hello");
+  rig.team().inject(rig.teamId, cy["memberId"], "hello");
+  int64_t last = rig.team().inject(rig.teamId, rig.mate, "achievement", "Frühaufsteher");
+  for (int pass = 0; pass < 10 && teamSinceNow() < last; ++pass) {
+    pollResult p = teamPoll(teamSinceNow());
+    ASSERT_TRUE(p.ok);
+    processEvents(p.events, teamSinceNow());
+    std::lock_guard lk(teamMu);
+    EXPECT_LE(teamState.held.q.size(), heldEvents::maxHeld);
+  }
+  ASSERT_EQ(teamSinceNow(), last);
+  EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Frühaufsteher“ geschafft!"), 1u) << "a listed mate's event passes";
+  EXPECT_EQ(rig.toastsWith("ist dem Team beigetreten"), 0u) << "no sender the list does not name";
+  EXPECT_TRUE(teamEventsHeld());
+
+  teamSync();
+  EXPECT_EQ(rig.toastsWith("Cy ist dem Team beigetreten. Hallo!"), 1u) << "the sync names the new mate";
+  EXPECT_EQ(rig.toastsWith("ist dem Team beigetreten"), 1u) << "made-up ids stay unheard";
+  EXPECT_FALSE(teamEventsHeld());
+  EXPECT_NE(testsupport::readFile(logPath()).find("1000 Ereignisse von Absendern außerhalb der Mitgliederliste verworfen"),
+            std::string::npos)
+      << testsupport::readFile(logPath());
+}
+
+TEST(TeamEvents, AHeldEventWaitsForASyncStartedAfterIt) {
+  heldEvents h;
+  teamEvent a, b;
+  a.id = 1;
+  b.id = 2;
+  h.hold(a, 3);  // came while sync 3 was under way: its member list may be older than the event
+  h.hold(b, 4);
+  EXPECT_TRUE(h.decide(3).empty());
+  auto d = h.decide(4);
+  ASSERT_EQ(d.size(), 1u);
+  EXPECT_EQ(d[0].id, 1);
+  EXPECT_EQ(h.decide(5).size(), 1u);
+  EXPECT_TRUE(h.q.empty());
+}
+
 TEST(TeamOutbox, TheEleventhIsDroppedAndOrderSurvivesAFailure) {
   inTeamRig rig;
   teamSync();
@@ -202,6 +250,7 @@ TEST(TeamSync, ABatchLargerThanAReplyComesInPieces) {
     processEvents(p.events, teamSinceNow());
   }
   EXPECT_EQ(teamSinceNow(), last);
+  teamSync();  // what waited for a member list naming Bo comes out
   EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Nachteule“ geschafft!"), 1u);
 }
 
