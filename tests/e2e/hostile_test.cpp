@@ -2,7 +2,8 @@
 // limit and a flood of rewards, then a stop and a start; config.json must load as it was written.
 // A team mate and the team server: floods of parcels and throws, with "fileget" answering late,
 // leave a held permission request answered as fast as without them, with few threads and little
-// memory; an interrupted download leaves nothing behind.
+// memory; so do fireworks, pranks and parcels from a thousand made-up mates; an interrupted
+// download leaves nothing behind.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -149,6 +150,23 @@ procUse childUse() {
   return found;
 }
 
+// What the child used at the start of a flood and the most it used since.
+struct floodUse {
+  procUse child;
+  int threads0 = child.threads(), threads = threads0;
+  double mem0 = child.residentMiB(), mem = mem0;
+  void sample() {
+    threads = std::max(threads, child.threads());
+    mem = std::max(mem, child.residentMiB());
+  }
+  // Generous bounds for a busy machine: a flood may cost a little, never a thread per event or a
+  // copy of what it sent.
+  void expectBounded() const {
+    EXPECT_LT(threads, threads0 + 40) << "a thread per event";
+    if (mem0 > 0) EXPECT_LT(mem, mem0 + 100) << "a flood kept in memory";
+  }
+};
+
 // A program in a team on the fake, this test as its mate "Ximena".
 struct TeamDesk {
   fakes::FakeTeamServer fake;
@@ -187,6 +205,13 @@ struct TeamDesk {
     ASSERT_TRUE(waitFor([&] { return fake.team.count("wait") > 0; }, 120s)) << "never listened\n" << p.log();
   }
   std::string shown() { return readFile(p.home.file("panel.txt")); }
+  // Waits until the program has asked after the event last, sampling use meanwhile.
+  bool takes(int64_t last, floodUse& use) {
+    return waitFor([&] {
+      use.sample();
+      return since() >= last;
+    }, 120s);
+  }
   // The highest event id the program has asked after.
   int64_t since() {
     int64_t s = -1;
@@ -211,9 +236,11 @@ struct TeamDesk {
     PostMessageW(msg, WM_HOTKEY, hotkeyAllow, 0);
     auto r = c.read(120s);
     if (!r || r->body.find("allow") == std::string::npos) return std::nullopt;
-    // The panel loses the request's rows again before the next one.
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The panel loses the request's rows again before the next one (a hidden panel keeps its last
+    // texts: not part of the answer's time).
     waitFor([&] { return shown().find("echo flut") == std::string::npos; }, 30s);
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return took;
   }
 };
 
@@ -233,8 +260,7 @@ TEST(HostileTeam, ParcelAndThrowFloodsLeaveTheHeldRequestAnswered) {
   ASSERT_FALSE(child.dir.empty()) << "the child is not found under /proc";
   auto before = d.answerTime();
   ASSERT_TRUE(before) << d.shown() << "\n" << d.p.log();
-  int threads0 = child.threads();
-  double mem0 = child.residentMiB();
+  floodUse use{child};
 
   // Every "fileget" answers after 12 s. The mate claims, again and again, to return the user's
   // mascot with a new parcel, and throws guests that each carry another.
@@ -242,12 +268,6 @@ TEST(HostileTeam, ParcelAndThrowFloodsLeaveTheHeldRequestAnswered) {
   slow.only = {"fileget"};
   slow.delayMs = 12000;
   d.fake.team.setFaults(slow);
-  int peakThreads = threads0;
-  double peakMem = mem0;
-  auto sample = [&] {
-    peakThreads = std::max(peakThreads, child.threads());
-    peakMem = std::max(peakMem, child.residentMiB());
-  };
   const int batches = 20, perBatch = 150;
   std::optional<double> during;
   for (int b = 0; b < batches; b++) {
@@ -259,27 +279,97 @@ TEST(HostileTeam, ParcelAndThrowFloodsLeaveTheHeldRequestAnswered) {
       last = d.fake.team.inject(d.teamId, d.mate, "throw", text, d.me);
     }
     // The program takes each batch before the next (a server hands out a bounded list).
-    ASSERT_TRUE(waitFor([&] {
-      sample();
-      return d.since() >= last;
-    }, 120s)) << "the program stopped taking events at batch " << b << "\n" << d.p.log();
+    ASSERT_TRUE(d.takes(last, use)) << "the program stopped taking events at batch " << b << "\n" << d.p.log();
     if (b == batches / 2) during = d.answerTime();
   }
   auto after = d.answerTime();
-  sample();
-  std::printf("held request answered in %.2f s before, %.2f s during, %.2f s after the flood\n", *before,
+  use.sample();
+  std::printf("held request answered in %.3f s before, %.3f s during, %.3f s after the flood\n", *before,
               during.value_or(-1), after.value_or(-1));
-  std::printf("threads %d before, at most %d during; resident %.0f MiB before, at most %.0f MiB during\n", threads0,
-              peakThreads, mem0, peakMem);
+  std::printf("threads %d before, at most %d during; resident %.0f MiB before, at most %.0f MiB during\n",
+              use.threads0, use.threads, use.mem0, use.mem);
   ASSERT_TRUE(during) << "no answer during the flood\n" << d.p.log();
   ASSERT_TRUE(after) << d.p.log();
   // Generous bounds for a busy machine: a flood may cost a little, never the minutes it cost
   // unbounded.
   EXPECT_LT(*during, 60.0);
   EXPECT_LT(*after, 60.0);
-  EXPECT_LT(peakThreads, threads0 + 40) << "a thread per event";
-  if (mem0 > 0) EXPECT_LT(peakMem, mem0 + 100) << "a flood kept in memory";
+  use.expectBounded();
   EXPECT_EQ(d.p.log().find("PANIC"), std::string::npos) << d.p.log();
+  d.p.quit();
+  d.p.waitExit(60s);
+}
+
+// A team server that makes up team mates: fireworks, pranks and parcels from 1,000 ids, a hundred of
+// which its member list names. The held request in the middle is answered as without them, the
+// child neither restarts nor stalls, and pranks come four an hour, not one per id.
+TEST(HostileTeam, AServerThatInventsMatesCannotFreezeTheProgram) {
+  TeamDesk d;
+  d.start();
+  if (HasFatalFailure()) return;
+  procUse child = childUse();
+  ASSERT_FALSE(child.dir.empty()) << "the child is not found under /proc";
+  DWORD pid0 = d.p.childPid();
+  auto before = d.answerTime();
+  ASSERT_TRUE(before) << d.shown() << "\n" << d.p.log();
+  floodUse use{child};
+
+  // 98 made-up mates the member list names (with the user and Ximena the hundred the program
+  // reads); every tenth id below is one of them, the rest are named nowhere.
+  std::string code = d.fake.team.team(d.teamId)->code;
+  std::vector<std::string> listed;
+  for (int i = 0; i < 98; i++) {
+    json j = d.fake.team.post(
+        {{"action", "join"}, {"code", code}, {"name", "Geist " + std::to_string(i)}, {"look", json::object()}});
+    ASSERT_TRUE(j.value("ok", false)) << j.dump();
+    listed.push_back(j["memberId"]);
+  }
+  auto idOf = [&](int i) {
+    return i % 10 == 0 && size_t(i / 10) < listed.size() ? listed[i / 10] : "ghost-" + std::to_string(i);
+  };
+
+  const int ids = 1000, perBatch = 50;
+  std::optional<double> during;
+  for (int b = 0; b < ids / perBatch; b++) {
+    int64_t last = 0;
+    for (int i = b * perBatch; i < (b + 1) * perBatch; i++) {
+      std::string id = idOf(i);
+      // The user's mascot back with fireworks, a prank, and a guest with a parcel and fireworks.
+      d.fake.team.inject(d.teamId, id, "throw", "right|" + d.me + "|x:fw", d.me);
+      d.fake.team.inject(d.teamId, id, "prank", "blackscreen", d.me);
+      last = d.fake.team.inject(d.teamId, id, "throw", "left|" + id + "|f:" + hexID(0xc000000000 + uint64_t(i)) + "|x:fw",
+                                d.me);
+    }
+    ASSERT_TRUE(d.takes(last, use)) << "the program stopped taking events at batch " << b << "\n" << d.p.log();
+    if (b == ids / perBatch / 2) during = d.answerTime();
+  }
+  auto after = d.answerTime();
+  use.sample();
+  std::string log = d.p.log();
+  size_t pranks = 0;
+  for (size_t at = log.find("Black-Screen-Streich von"); at != std::string::npos;
+       at = log.find("Black-Screen-Streich von", at + 1))
+    pranks++;
+  // "Team: <n> Ereignisse von Absendern außerhalb der Mitgliederliste verworfen"
+  const std::string droppedMark = " Ereignisse von Absendern außerhalb der Mitgliederliste verworfen";
+  long dropped = 0;
+  for (size_t at = log.find(droppedMark); at != std::string::npos; at = log.find(droppedMark, at + 1))
+    dropped += std::atol(log.c_str() + log.rfind(' ', at - 1) + 1);
+  std::printf("made-up mates: held request answered in %.3f s before, %.3f s during, %.3f s after the flood\n",
+              *before, during.value_or(-1), after.value_or(-1));
+  std::printf("threads %d before, at most %d during; resident %.0f MiB before, at most %.0f MiB during, %.0f MiB "
+              "after; %zu pranks shown; %ld events of unlisted senders dropped\n",
+              use.threads0, use.threads, use.mem0, use.mem, child.residentMiB(), pranks, dropped);
+  ASSERT_TRUE(during) << "no answer during the flood\n" << log;
+  ASSERT_TRUE(after) << log;
+  EXPECT_EQ(d.p.childPid(), pid0) << "the child was started again\n" << log;
+  // Generous bounds for a busy machine: the figures above are what counts.
+  EXPECT_LT(*during, 60.0);
+  EXPECT_LT(*after, 60.0);
+  use.expectBounded();
+  EXPECT_LE(pranks, 4u) << "more than the hour's share of pranks";
+  EXPECT_GT(dropped, 0) << log;
+  EXPECT_EQ(log.find("PANIC"), std::string::npos) << log;
   d.p.quit();
   d.p.waitExit(60s);
 }
