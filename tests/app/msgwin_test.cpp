@@ -66,10 +66,16 @@ TEST(GuiQueue, ClosuresFromTasksRunInOrderOnTheGuiThread) {
       });
   });
   t.join();
-  ASSERT_TRUE(waitFor([&] {
+  bool all = waitFor([&] {
     w.pump();
     return order.size() == 50;
-  }));
+  });
+  size_t byMessages = order.size();
+  // What did not run yet runs now, while the locals it uses still live: else the next test to
+  // drain the queue would run it on a dead frame.
+  runGUIQueue();
+  ASSERT_TRUE(all) << byMessages << " of 50 ran through the window; window " << msgHwnd
+                   << (IsWindow(msgHwnd) ? "" : " (none)") << ", queue status " << GetQueueStatus(QS_ALLINPUT);
   EXPECT_FALSE(wrongThread);
   for (int i = 0; i < 50; i++) EXPECT_EQ(order[i], i);
 }
