@@ -214,6 +214,9 @@ class conn : public std::enable_shared_from_this<conn> {
     p->resp.onReady([self = shared_from_this(), ex](ReplySlot::Reply r) {
       asio::post(ex, [self, r = std::move(r)]() mutable { self->finish(std::move(r)); });
     });
+    // A request that comes while the server stops may miss stopServer's releaseAll: it is released
+    // the same way, so that Claude Code asks in its terminal instead of losing the connection.
+    if (core_.stopping) sessionState.respond(p, std::nullopt, "");
   }
 
   // While a request is held, a read that ends tells that Claude Code closed the connection.

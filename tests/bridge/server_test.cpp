@@ -1,8 +1,10 @@
 // The hook server over real HTTP on an ephemeral port.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "bridge/events.h"
@@ -484,6 +486,44 @@ TEST_F(serverTest, shutdownWritesEveryHeldReply) {
     EXPECT_EQ(r->body, "");
   }
   EXPECT_EQ(serverPort(), 0);
+  ensureServer();
+}
+
+// A request that reaches the server after stopServer released the held ones is released too, not
+// cut off when the server's threads end.
+TEST_F(serverTest, aRequestDuringShutdownIsReleasedToo) {
+  rawConn held(port), late(port);
+  ASSERT_TRUE(held.send(post(R"({"session_id":"s1","hook_event_name":"PermissionRequest","tool_name":"Bash"})")));
+  ASSERT_TRUE(waitPending());
+  // An open keep-alive connection: the acceptor is closed by the time the late request comes.
+  ASSERT_TRUE(late.send(post(R"({"session_id":"late","hook_event_name":"UserPromptSubmit","prompt":"x"})")));
+  ASSERT_TRUE(late.read());
+  // The late request arrives while releaseAll answers the held one.
+  std::atomic<bool> sent{false};
+  std::optional<testsupport::httpReply> lateReply;
+  auto onChange = [&] {
+    if (sent.exchange(true)) return;
+    // Sent with the fixture's port: serverPort() reads 0 once stopServer has begun.
+    late.send(httpRequest("POST", "/orvisk/hook",
+                          R"({"session_id":"late","hook_event_name":"PermissionRequest","tool_name":"Bash"})", {}, port));
+    lateReply = late.read(20s);
+  };
+  {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.onChange = onChange;
+  }
+  stopServer();
+  {
+    std::lock_guard lk(sessionState.mu);
+    sessionState.onChange = nullptr;
+  }
+  ASSERT_TRUE(held.read());
+  ASSERT_TRUE(lateReply) << "the late request got no reply";
+  EXPECT_EQ(lateReply->status, 200);
+  EXPECT_EQ(lateReply->header("Content-Type"), "application/json");
+  EXPECT_EQ(lateReply->body, "");
+  EXPECT_EQ(get("late").Label, "Antwort im Terminal");
+  EXPECT_TRUE(sessionState.snapshot().pending.empty());
   ensureServer();
 }
 
