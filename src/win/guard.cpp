@@ -185,12 +185,15 @@ namespace {
 const wchar_t* kEndEventVar = L"ORVISK_CHILD_END";
 
 bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string& err) {
-  static const std::wstring endName = L"Local\\OrviskChildEnd-" + std::to_wstring(GetCurrentProcessId());
-  static HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, endName.c_str());
+  const std::wstring endName = L"Local\\OrviskChildEnd-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE ended = CreateEventW(nullptr, TRUE, FALSE, endName.c_str());
   if (ended) {
     ResetEvent(ended);
-    SetEnvironmentVariableW(kEndEventVar, endName.c_str());
+  } else {
+    // Without the event the child cannot say it ends: then its exit code alone tells a crash.
+    logf("Supervisor: kein Ende-Signal (Fehler %lu) – Code 0 gilt als normales Ende", GetLastError());
   }
+  SetEnvironmentVariableW(kEndEventVar, ended ? endName.c_str() : nullptr);
   std::wstring exe = u16(exePath);
   std::wstring cmd = quoteArg(exe);
   for (auto& a : args) cmd += L" " + quoteArg(u16(a));
@@ -199,6 +202,7 @@ bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string&
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
     err = "CreateProcess: Fehler " + std::to_string(GetLastError());
+    if (ended) CloseHandle(ended);
     return false;
   }
   CloseHandle(pi.hThread);
@@ -209,7 +213,8 @@ bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string&
   CloseHandle(pi.hProcess);
   code = c;
   bool said = ended && WaitForSingleObject(ended, 0) == WAIT_OBJECT_0;
-  if (ok && c == 0 && !said) {
+  if (ended) CloseHandle(ended);
+  if (ok && c == 0 && ended && !said) {
     logf("Supervisor: Overlay endete mit Code 0, aber ohne sich abzumelden – gilt als Absturz");
     code = 1;
   }

@@ -56,7 +56,7 @@ struct superviseEnv {
 
 // The real one: starts exePath with CreateProcessW, the steady clock and Sleep. A child that ends
 // with code 0 without tellSupervisorEnded counts as crashed; one that said it ends counts as ended
-// whatever its code.
+// whatever its code. When the end event cannot be made, the exit code alone decides.
 superviseEnv realSuperviseEnv();
 // The child's word to its supervisor that it ends normally: said once a quit was asked for, so
 // that a fault while shutting down brings nothing back, and before it ends with code 0.

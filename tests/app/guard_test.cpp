@@ -270,30 +270,59 @@ TEST(Supervisor, LogsCrashesAndStartFailures) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
-// Run only as the child of the next test: it says it ends, then faults on its way out.
+// Run only as children of the next tests: one says it ends, then faults on its way out; one ends
+// cleanly without a word.
 TEST(SupervisorChild, DISABLED_SaysItEndsThenFaults) {
   tellSupervisorEnded();
   TerminateProcess(GetCurrentProcess(), 0xC0000005u);
 }
 
-TEST(Supervisor, AChildFaultingAfterItSaidItEndsIsNotRestarted) {
-  TempAppData env;
-  boxCapture boxes;
+TEST(SupervisorChild, DISABLED_EndsCleanly) {}
+
+namespace {
+
+// Runs the real supervisor over this test program as its child, which runs only the named test.
+// Through the environment, so that a child started again with "--child" "--crashed" alone runs
+// the same one test (a restart shows in the log, and the sixth ends the supervisor).
+void superviseSelf(const wchar_t* test) {
   wchar_t self[MAX_PATH];
   ASSERT_GT(GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   std::string saved = exePath;
   exePath = u8(self);
-  // Through the environment, so that a child started again with "--child" "--crashed" alone runs
-  // the same one test (a restart shows in the log, and the sixth ends the supervisor).
-  SetEnvironmentVariableW(L"GTEST_FILTER", L"SupervisorChild.DISABLED_SaysItEndsThenFaults");
+  SetEnvironmentVariableW(L"GTEST_FILTER", test);
   SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", L"1");
   supervise({});
   SetEnvironmentVariableW(L"GTEST_FILTER", nullptr);
   SetEnvironmentVariableW(L"GTEST_ALSO_RUN_DISABLED_TESTS", nullptr);
   exePath = saved;
+}
+
+}  // namespace
+
+TEST(Supervisor, AChildFaultingAfterItSaidItEndsIsNotRestarted) {
+  TempAppData env;
+  boxCapture boxes;
+  superviseSelf(L"SupervisorChild.DISABLED_SaysItEndsThenFaults");
   std::string s = readFile(env.log());
   EXPECT_NE(s.find("Supervisor: Overlay endete beim Beenden mit Code 3221225477 – kein Neustart"), std::string::npos)
       << s;
+  EXPECT_EQ(s.find("starte neu"), std::string::npos) << s;
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Without its end event no child can say it ends: a clean exit is then taken at its word, not
+// restarted after every quit until the give-up box.
+TEST(Supervisor, WithoutItsEndEventACleanExitIsNoCrash) {
+  TempAppData env;
+  boxCapture boxes;
+  // An object of another kind holds the event's name, so the supervisor cannot make the event.
+  std::wstring name = L"Local\\OrviskChildEnd-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE squatter = CreateMutexW(nullptr, FALSE, name.c_str());
+  ASSERT_TRUE(squatter);
+  superviseSelf(L"SupervisorChild.DISABLED_EndsCleanly");
+  CloseHandle(squatter);
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("Supervisor: kein Ende-Signal"), std::string::npos) << s;
   EXPECT_EQ(s.find("starte neu"), std::string::npos) << s;
   EXPECT_TRUE(boxes.texts.empty());
 }
