@@ -197,9 +197,12 @@ json syncState(const Config& c, const std::pair<std::string, std::string>& statu
 // the sync
 // =====================================================================================
 
-void teamSync() {
+namespace {
+
+// One sync round; true when its reply was cut at the cap, so that the rest is still to come.
+bool syncRound() {
   Config c = getCfg();
-  if (!inTeam(c)) return;
+  if (!inTeam(c)) return false;
   auto status = myStatus();
   std::string sig = mySyncSig(c);
   std::vector<outEvent> taken;
@@ -227,9 +230,10 @@ void teamSync() {
   // Taken events go back in front of those queued meanwhile, unless the team changed.
   auto putBack = [&](const std::string& err) {
     std::lock_guard lk(teamMu);
-    if (teamState.gen != gen) return;
+    if (teamState.gen != gen) return false;
     teamState.err = err;
     teamState.outbox.insert(teamState.outbox.begin(), taken.begin(), taken.end());
+    return false;
   };
   if (!r.sent()) return putBack("Team-Server nicht erreichbar");
   if (!r.ok()) {
@@ -237,12 +241,12 @@ void teamSync() {
     if (err == "not-member") {
       // Only the team this sync was sent for goes, also when another one is active by now.
       teamRemoved gone = removeTeamOf(c.teamId, c.teamMemberId);
-      if (gone == teamRemoved::none) return;
+      if (gone == teamRemoved::none) return false;
       updToast(L("Du bist nicht mehr im Team „") + c.teamName + "“.", 0x5CCDF7);
-      if (gone == teamRemoved::listed) return;
+      if (gone == teamRemoved::listed) return false;
       std::lock_guard lk(teamMu);
       teamState.err = err;
-      return;
+      return false;
     }
     // A refusal is no proof the events were stored: they wait for the next sync.
     return putBack(r.errStr());
@@ -250,16 +254,16 @@ void teamSync() {
 
   std::vector<teamEvent> got = eventsFrom(r.body.value("events", json()));
   if (r.cut) {
-    // Only the events are surely whole; the rest comes with the next sync.
+    // Only the events are surely whole; the rest comes with the next round.
     processEventsOf(got, -1, gen);
-    return;
+    return true;
   }
   std::vector<teamMember> members = membersFrom(r.body.value("members", json()));
   std::string ownerId = cutUtf8(jsonText(r.body, "owner"), 128);
   auto [board, boardKnown] = parseBoard(r.body);
   {
     std::lock_guard lk(teamMu);
-    if (teamState.gen != gen) return;
+    if (teamState.gen != gen) return false;
     teamState.members = std::move(members);
     teamState.serverNow = jsonInt(r.body, "now");
     teamState.err.clear();
@@ -288,6 +292,18 @@ void teamSync() {
   processEventsOf(got, -1, gen);
   sessionState.changed();
   if (settingsHwnd) postEvent(msgTeamSynced);
+  return false;
+}
+
+// Rounds of one sync at most: each cut reply brings up to 2 MiB of events, and the members,
+// board and the rest come only with a whole one.
+constexpr int kSyncRounds = 5;
+
+}  // namespace
+
+void teamSync() {
+  for (int round = 0; round < kSyncRounds; round++)
+    if (!syncRound()) break;
 }
 
 // =====================================================================================

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "base/log.h"
+#include "team/teamboard.h"
 #include "teamrig.h"
 
 using namespace teamtest;
@@ -234,24 +235,28 @@ TEST(TeamSync, WrongTypesAndHugeRepliesChangeNothingElse) {
   EXPECT_EQ(teamMembersCopy().size(), members);
 }
 
-// A batch far larger than one reply may be: the first sync and the polls after it take it in
-// pieces, and the event after the batch still comes through.
+// A batch far larger than one reply may be: the sync takes it in pieces at once, and the same sync
+// brings the roster, board, code and owner and clears an old error, which only a whole reply
+// carries (right after joining the roster is not left empty until the next sync).
 TEST(TeamSync, ABatchLargerThanAReplyComesInPieces) {
   inTeamRig rig;
+  rig.team().setFaults({.only = {"sync"}, .refuse = "busy"});
   teamSync();
+  ASSERT_EQ(teamViewCopy().lastError, "busy");
+  rig.team().clearFaults();
   for (int i = 0; i < 200; ++i) rig.team().inject(rig.teamId, rig.mate, "hello", std::string(25000, 'x'));
   int64_t last = rig.team().inject(rig.teamId, rig.mate, "achievement", "Nachteule");
-  resetTeamState();  // since below 0: the next sync asks for everything
+  size_t before = rig.team().count("sync");
   teamSync();
-  EXPECT_GT(teamSinceNow(), 0);
-  for (int pass = 0; pass < 10 && teamSinceNow() < last; ++pass) {
-    pollResult p = teamPoll(teamSinceNow());
-    ASSERT_TRUE(p.ok);
-    processEvents(p.events, teamSinceNow());
-  }
+  EXPECT_GT(rig.team().count("sync"), before + 1) << "the reply was not cut: the batch is too small";
   EXPECT_EQ(teamSinceNow(), last);
-  teamSync();  // what waited for a member list naming Bo comes out
   EXPECT_EQ(rig.toastsWith("Bo hat den Erfolg „Nachteule“ geschafft!"), 1u);
+  teamView v = teamViewCopy();
+  EXPECT_EQ(v.members.size(), 2u);
+  EXPECT_EQ(v.inviteCode, rig.team().team(rig.teamId)->code);
+  EXPECT_TRUE(v.owner);
+  EXPECT_EQ(v.lastError, "");
+  EXPECT_TRUE(boardCopy().second);
 }
 
 TEST(TeamUsage, WhatTheRosterShows) {
