@@ -17,6 +17,8 @@
 #include "overlay/ui.h"
 #include "pet/wire.h"
 #include "settings/settings.h"
+#include "team/courier.h"
+#include "web/update.h"
 
 void wireHooks() {
   wireWindowHooks();
@@ -35,4 +37,5 @@ void wireHooks() {
     if (settingsHwnd && IsWindowVisible(settingsHwnd)) settingsFlash(text, color);
   };
   t.say = [](const std::string& text) { say(text, std::chrono::seconds(7)); };
+  updateCalls().parcelBusy = inboxInUse;
 }

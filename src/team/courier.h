@@ -75,6 +75,7 @@ struct inboxItem {
   std::string err;
   steadyTime arrived{};  // its 15 s count from here: when its details came, moved on while the user is away
   steadyTime added{};
+  steadyTime moved{};  // while saving: when its download began or last got bytes
 };
 
 // What the inbox holds at most: entries, and entries of one sender; with the texts' bounds, a few
@@ -89,6 +90,9 @@ std::vector<inboxItem> inboxCopy();
 // The entries being downloaded, and whether there are any, without copying the rest.
 std::vector<inboxItem> inboxSaving();
 bool inboxBusy();
+// Whether quitting now would lose a parcel: a download still getting bytes (one silent for a
+// chunk's time-out holds nothing), or an offer's card on screen.
+bool inboxInUse();
 // The entry that waits for the user's answer: the newest loaded one without error, under 15 s old.
 std::optional<inboxItem> promptItem();
 bool acceptPrompt();

@@ -49,6 +49,8 @@ std::vector<inboxItem> inboxList;             // under courierMu, arrival order
 std::map<std::string, attMetaT> attMetaCache;  // under courierMu
 
 constexpr auto kOfferFor = 15s;
+// The longest wait for one chunk of a parcel.
+constexpr auto kChunkWait = 300s;
 // A parcel waits for an absent user this long at most; a flood never piles up for good.
 constexpr auto kInboxKeep = 30min;
 // Details of parcels seen by visits and throws, kept for a while and only so many.
@@ -167,15 +169,18 @@ std::string parcelFault(const fileInfo& f) {
 std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
   int64_t done = 0;
   steadyStamp last;
-  auto report = [&](double v) {
-    setEntry(id, [v](inboxItem& e) { e.prog = v; });
+  auto report = [&](std::optional<double> v) {
+    setEntry(id, [v, now = steadyNow()](inboxItem& e) {
+      e.moved = now;
+      if (v) e.prog = *v;
+    });
     courierRepaint();
   };
   for (size_t i = 0; i < f.urls.size(); i++) {
     HttpRequest r;
     r.url = blobFetchURL(f.urls[i]);
     r.headers = {{"User-Agent", pemmiAgent()}};
-    r.timeoutMs = 300000;
+    r.timeoutMs = int(std::chrono::milliseconds(kChunkWait).count());
     r.followRedirects = false;
     // One byte beyond the offer is room enough to tell a longer body.
     int64_t room = f.sized ? f.size - done + 1 : std::min(kUnknownChunkMax, kAttachMax - done);
@@ -190,9 +195,9 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
       }
       done += int64_t(piece.size());
       steadyTime now = steadyNow();
-      if (f.size > 0 && longerAgo(last, now, 100ms)) {
+      if (longerAgo(last, now, 100ms)) {
         last = now;
-        report(std::min(1.0, double(done) / double(f.size)));
+        report(f.size > 0 ? std::optional(std::min(1.0, double(done) / double(f.size))) : std::nullopt);
       }
       return true;
     };
@@ -397,6 +402,14 @@ bool inboxBusy() {
   return std::any_of(inboxList.begin(), inboxList.end(), [](const inboxItem& e) { return e.saving; });
 }
 
+bool inboxInUse() {
+  if (promptItem()) return true;
+  steadyTime now = steadyNow();
+  std::lock_guard lk(courierMu);
+  return std::any_of(inboxList.begin(), inboxList.end(),
+                     [&](const inboxItem& e) { return e.saving && now - e.moved < kChunkWait; });
+}
+
 std::optional<inboxItem> promptItem() {
   steadyTime now = steadyNow();
   std::lock_guard lk(courierMu);
@@ -463,6 +476,7 @@ void saveInbox(const std::string& id) {
     auto it = std::find_if(inboxList.rbegin(), inboxList.rend(), [&](const inboxItem& e) { return e.fileID == id; });
     if (it == inboxList.rend() || it->saving) return;
     it->saving = true;
+    it->moved = steadyNow();
     it->err.clear();
   }
   sessionState.changed();

@@ -376,7 +376,12 @@ void checkUpdateAs(bool userAsked, bool channelAsked, const std::string& running
 }
 
 bool quietMoment(const updateMoment& m) {
-  return !m.menuOpen && !m.mouseMode && !m.capturing && m.heldRequests == 0;
+  return !m.menuOpen && !m.mouseMode && !m.capturing && !m.parcelBusy && m.heldRequests == 0;
+}
+
+updateHooks& updateCalls() {
+  static updateHooks hooks;
+  return hooks;
 }
 
 std::string startInstaller(const std::string& path, const std::string& sha256) {
@@ -431,6 +436,7 @@ void tryApplyUpdate() {
   m.menuOpen = menuState.open;
   m.mouseMode = panelState.mouseMode;
   m.capturing = hotkeyState.capturing;
+  m.parcelBusy = updateCalls().parcelBusy();
   m.heldRequests = sessionState.snapshot().pending.size();
   if (!quietMoment(m)) return;
   updateCfg([](Config* c) { c->updatedFrom = appVersion; });

@@ -3,6 +3,7 @@
 // stored GitHub token; the start toast and update toasts.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -74,10 +75,17 @@ void dropPendingUpdate();
 
 // What must be quiet before an installer starts: nothing the user is in the middle of.
 struct updateMoment {
-  bool menuOpen = false, mouseMode = false, capturing = false;
+  bool menuOpen = false, mouseMode = false, capturing = false, parcelBusy = false;
   size_t heldRequests = 0;
 };
 bool quietMoment(const updateMoment& m);
+// What the update asks of the floors above: whether a received parcel is on its way or offered
+// (the inbox lives in memory only). wireHooks (app/wiring.h) fills it at start-up; until then it
+// answers no.
+struct updateHooks {
+  std::function<bool()> parcelBusy = [] { return false; };
+};
+updateHooks& updateCalls();
 // Hashes the installer again from a handle that shares no writing and, when it is still the one
 // downloaded, starts it with "/S /UPDATE" while the handle holds it. A changed file is deleted.
 // "" when it started, else why not.

@@ -19,6 +19,7 @@
 #include "play/funapi.h"
 #include "play/play.h"
 #include "settings/settings.h"
+#include "web/update.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ TEST(Wiring, StartUpFillsEveryHookAndRegistry) {
   const gestureHooks g0;
   const toastHooks t0;
   const menuRegistry r0;
+  const updateHooks d0;
   wireHooks();
   const windowHooks& w = windowCalls();
   const panelHooks& p = panelCalls();
@@ -61,6 +63,7 @@ TEST(Wiring, StartUpFillsEveryHookAndRegistry) {
   const gestureHooks& g = gestureCalls();
   const toastHooks& t = toastCalls();
   const menuRegistry& r = menuProviders();
+  const updateHooks& d = updateCalls();
 #define HOOK(rec, fresh, field) row(#rec "." #field, rec.field, fresh.field)
   const std::vector<hookRow> rows = {
       HOOK(w, w0, hubVisible), HOOK(w, w0, section), HOOK(w, w0, openHub), HOOK(w, w0, openSection),
@@ -83,6 +86,7 @@ TEST(Wiring, StartUpFillsEveryHookAndRegistry) {
       HOOK(n, n0, parcelWaiting),
       HOOK(g, g0, poked), HOOK(g, g0, stroked), HOOK(g, g0, heldAt), HOOK(g, g0, thrownOff),
       HOOK(t, t0, flash), HOOK(t, t0, say),
+      HOOK(d, d0, parcelBusy),
       HOOK(r, r0, ufoTrip),
   };
 #undef HOOK

@@ -569,6 +569,35 @@ TEST(CourierInbox, UnknownSizeReportsPerAddress) {
   EXPECT_EQ(readFile(rig.inDownloads("zwei.bin")), pattern((size_t(4) << 20) + 10));
 }
 
+// A quit now would lose a parcel (the inbox lives in memory): the offer on screen and a download
+// that still gets bytes hold it; a download silent for a chunk's time-out no longer does.
+TEST(CourierInbox, AnOfferOrARunningDownloadIsInUse) {
+  courierRig rig;
+  attachment a = rig.uploaded(rig.file("gross.bin", pattern((size_t(4) << 20) + 10)));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  heldClock clock;
+  EXPECT_TRUE(inboxInUse()) << "the offer's card is up";
+  clock.advance(16s);
+  EXPECT_FALSE(inboxInUse()) << "the offer is over and nothing is saved";
+
+  fakes::FakeTeam::ChunkFaults f;
+  f.holdBlobFrom = 1;
+  rig.fake.team.setChunkFaults(f);
+  saveInbox(a.fileID);
+  ASSERT_TRUE(waitFor([&] {
+    auto e = rig.entry(a.fileID);
+    return e && e->prog > 0;
+  }, 60s)) << "the first chunk never came";
+  EXPECT_TRUE(inboxInUse()) << "the second chunk is on its way";
+  clock.advance(299s);
+  EXPECT_TRUE(inboxInUse()) << "within a chunk's time-out";
+  clock.advance(2s);
+  EXPECT_FALSE(inboxInUse()) << "silent for longer than a chunk's time-out";
+  rig.fake.team.releaseChunks();
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  EXPECT_FALSE(inboxInUse());
+}
+
 TEST(CourierInbox, HostileNameSavedUnderItsSafeForm) {
   courierRig rig;
   attachment a = rig.uploaded(rig.file("ok.txt", "daten"));

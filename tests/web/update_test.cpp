@@ -312,10 +312,18 @@ TEST_F(UpdateFixture, AnInstallerChangedAfterTheDownloadIsDeletedNotStarted) {
 TEST_F(UpdateFixture, TheInstallerWaitsForAQuietMomentAndAFailedStartForgetsIt) {
   // The download is no program: starting it fails, which shows the whole way through tryApplyUpdate.
   ASSERT_TRUE(siteDownload("v0.9.2", blobURL(blobName("v0.9.2")), sha256Hex(body("v0.9.2"))));
+  // A parcel on its way or offered: the inbox lives in memory, a quit would lose it.
+  static bool parcel = false;
+  struct hookScope {
+    updateHooks saved = updateCalls();
+    hookScope() { updateCalls().parcelBusy = [] { return parcel; }; }
+    ~hookScope() { updateCalls() = saved; }
+  } hook;
   struct {
     const char* why;
     bool* flag;
-  } busy[] = {{"the menu is open", &menuState.open}, {"mouse mode is on", &panelState.mouseMode}, {"a hotkey is captured", &hotkeyState.capturing}};
+  } busy[] = {{"the menu is open", &menuState.open}, {"mouse mode is on", &panelState.mouseMode},
+              {"a hotkey is captured", &hotkeyState.capturing}, {"a parcel is received or offered", &parcel}};
   for (const auto& b : busy) {
     *b.flag = true;
     tryApplyUpdate();
