@@ -13,7 +13,10 @@ std::vector<mItem> providedRows(menuRows group) {
   const auto& rows = menuProviders().rows;
   auto it = rows.find(group);
   if (it == rows.end() || !it->second) return {};
-  return it->second();
+  std::vector<mItem> out = it->second();
+  for (size_t i = 0; i < out.size(); i++)
+    out[i].id = std::to_string(int(group)) + ":" + (out[i].id.empty() ? "#" + std::to_string(i) : out[i].id);
+  return out;
 }
 
 bool providedPage(const std::string& page, std::vector<mItem>& rows) {

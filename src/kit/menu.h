@@ -34,7 +34,9 @@ struct menuRegistry {
 };
 menuRegistry& menuProviders();
 
-// The registered rows of a group; none when nobody registered it.
+// The registered rows of a group; none when nobody registered it. Each row's id is made the
+// group's own, the row's place in the group standing in where its provider gave none: rows that
+// come or go in another group leave the highlight where it was.
 std::vector<mItem> providedRows(menuRows group);
 // Fills rows with a registered sub-page's rows; false when nobody provides that page.
 bool providedPage(const std::string& page, std::vector<mItem>& rows);

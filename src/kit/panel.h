@@ -53,6 +53,9 @@ struct mItem {
   std::function<void()> enter;
   std::function<void()> left;
   std::function<void()> right;
+  // What the row is on its page, whatever its text says now (a parcel's rows: its file id and the
+  // action): a rebuild keeps the highlight on the row of the same id. "": known by its place.
+  std::string id;
   bool selectable() const { return kind == rowSelectable; }
 };
 
@@ -74,6 +77,9 @@ struct menuRecord {
   // When the current identity was first built (the page appeared), and the runs of held keys.
   std::chrono::system_clock::time_point pageShownAt{};
   std::map<int, std::chrono::system_clock::time_point> keyLast, keyRunStart;
+  // The row each key's run of presses began on (page and row): a held key runs no other row.
+  std::map<int, std::string> keyRunRow;
+  int lastKey = 0;  // the key pressed last: another key in between ends a run
 };
 extern menuRecord menuState;
 

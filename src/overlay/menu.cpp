@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -50,6 +49,7 @@ namespace {
 system_clock::time_point& pageShownAt = menuState.pageShownAt;
 std::map<int, system_clock::time_point>& keyLast = menuState.keyLast;
 std::map<int, system_clock::time_point>& keyRunStart = menuState.keyRunStart;
+std::map<int, std::string>& keyRunRow = menuState.keyRunRow;
 
 struct navKey {
   int id;
@@ -72,6 +72,12 @@ bool showsMarker(const mItem& m) { return (m.left || m.right) && !endsWithArrow(
 
 void append(std::vector<mItem>& to, std::vector<mItem> rows) {
   for (auto& r : rows) to.push_back(std::move(r));
+}
+
+// A page's own row under its id.
+mItem named(const char* id, mItem r) {
+  r.id = id;
+  return r;
 }
 
 // Cycles value through list by step; a value outside the list gives the first one.
@@ -108,10 +114,17 @@ void stepLive(int step) {
   applyCfg([step](Config& c) { c.liveView = cycle(keysOf(liveLabels), c.liveView, step); });
 }
 
-void markKeyRun(int id, system_clock::time_point now) {
+// Counts a press into its key's run of presses; true when it begins a new run: a click, a first
+// press, one after a pause, or one after another key (a held key stops repeating when another
+// goes down, so Enter, Down, Enter in quick succession are two presses, not a repeat).
+bool markKeyRun(int id, system_clock::time_point now, bool click) {
   auto it = keyLast.find(id);
-  if (it == keyLast.end() || now - it->second >= keyRunGap || now < it->second) keyRunStart[id] = now;
+  bool starts = click || menuState.lastKey != id || it == keyLast.end() || now - it->second >= keyRunGap ||
+                now < it->second;
+  menuState.lastKey = id;
+  if (starts) keyRunStart[id] = now;
   keyLast[id] = now;
+  return starts;
 }
 
 void registerNavKeys(bool on) {
@@ -162,48 +175,52 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
     return s.Status == stInput || s.Status == stDone || s.Status == stError;
   });
   if (finished)
-    rows.push_back(selRow(std::string("✓ ") + L("Erledigte ausblenden"), colOk,
-                          [] {
-                            sessionState.clearFinished();
-                            closeMenu();
-                          },
-                          L("Fertige Projekte wegräumen")));
+    rows.push_back(named("finished", selRow(std::string("✓ ") + L("Erledigte ausblenden"), colOk,
+                                            [] {
+                                              sessionState.clearFinished();
+                                              closeMenu();
+                                            },
+                                            L("Fertige Projekte wegräumen"))));
   for (const auto& s : sessions) {
     if (!s.Cloud || (s.Status != stPermission && s.Status != stError)) continue;
     std::string id = s.ID.rfind("cloud:", 0) == 0 ? s.ID.substr(6) : s.ID;
-    rows.push_back(selRow(std::string(L("Öffnen: ")) + s.Project, colWarn,
-                          [id] {
-                            openURL(claudeWebBase() + "/code/" + id);
-                            closeMenu();
-                          },
-                          s.Label));
+    mItem open = selRow(std::string(L("Öffnen: ")) + s.Project, colWarn,
+                        [id] {
+                          openURL(claudeWebBase() + "/code/" + id);
+                          closeMenu();
+                        },
+                        s.Label);
+    open.id = "open:" + s.ID;
+    rows.push_back(std::move(open));
   }
   append(rows, providedRows(menuRows::courier));
   std::string ready = pendingUpdateTag();
   if (!ready.empty())
-    rows.push_back(selRow(withTag(L("Update %s jetzt installieren"), ready), colOk,
-                          [] {
-                            closeMenu();
-                            tryApplyUpdate();
-                          },
-                          L("Overlay startet kurz neu")));
+    rows.push_back(named("install", selRow(withTag(L("Update %s jetzt installieren"), ready), colOk,
+                                           [] {
+                                             closeMenu();
+                                             tryApplyUpdate();
+                                           },
+                                           L("Overlay startet kurz neu"))));
   if (!c.petMode) {
     mItem r = selRow(std::string(L("Ansicht: ")) + labelOf(displayLabels, c.displayMode), 0, [] { stepDisplay(1); });
     r.right = [] { stepDisplay(1); };
     r.left = [] { stepDisplay(-1); };
+    r.id = "display";
     rows.push_back(std::move(r));
   }
-  rows.push_back(selRow(c.offline ? L("Schlafmodus: an (offline)") : L("Schlafmodus: aus"), colSleep,
-                        [] {
-                          applyCfg([](Config& k) { k.offline = !k.offline; });
-                          goSafe("team", [] { teamSync(); });
-                        },
-                        L("Team sieht dich offline, keine Post")));
+  rows.push_back(named("sleep", selRow(c.offline ? L("Schlafmodus: an (offline)") : L("Schlafmodus: aus"), colSleep,
+                                      [] {
+                                        applyCfg([](Config& k) { k.offline = !k.offline; });
+                                        goSafe("team", [] { teamSync(); });
+                                      },
+                                      L("Team sieht dich offline, keine Post"))));
   if (!c.petMode) {
-    rows.push_back(selRow(std::string(L("Screenshot-Modus: ")) + (c.showInCapture ? L("aus") : L("an")), 0,
-                          [] { toggleCaptureMode(); }, L("Overlay auf Screenshots ausblenden")));
+    rows.push_back(named("capture", selRow(std::string(L("Screenshot-Modus: ")) + (c.showInCapture ? L("aus") : L("an")),
+                                           0, [] { toggleCaptureMode(); }, L("Overlay auf Screenshots ausblenden"))));
     mItem v = selRow(L("Darstellung  ›"), 0, [] { menuState.page = "view"; }, L("einklappen, Größe, Bereiche"));
     v.right = v.enter;
+    v.id = "view";
     rows.push_back(std::move(v));
   }
   if (c.mediaOverlay) {
@@ -216,24 +233,27 @@ std::vector<mItem> mainMenuItems(const std::vector<Session>& sessions) {
       mItem m = selRow("⏯  " + oneLine(title, 40), colAccent, [] { sendMediaKey(0xB3); }, L("◀ ▶ = Titel wechseln"));
       m.right = [] { sendMediaKey(0xB0); };
       m.left = [] { sendMediaKey(0xB1); };
+      m.id = "media";
       rows.push_back(std::move(m));
     }
   }
   if (!c.petMode) append(rows, providedRows(menuRows::hub));
   mItem mascot = selRow(L("Maskottchen  ›"), 0, [] { menuState.page = "mascot"; });
   mascot.right = mascot.enter;
+  mascot.id = "mascot";
   rows.push_back(std::move(mascot));
-  rows.push_back(selRow(L("Einstellungen …"), colDim, [] {
+  rows.push_back(named("settings", selRow(L("Einstellungen …"), colDim, [] {
     closeMenu();
     windowCalls().openSection("");
-  }));
+  })));
   if (ready.empty())
-    rows.push_back(selRow(updateCheckRunning() ? L("Suche nach Updates …") : L("Nach Updates suchen"), colDim,
-                          [] {
-                            closeMenu();
-                            goSafe("update", [] { checkUpdate(true); });
-                          },
-                          std::string(L("installiert: ")) + versionLabel()));
+    rows.push_back(named("update", selRow(updateCheckRunning() ? L("Suche nach Updates …") : L("Nach Updates suchen"),
+                                          colDim,
+                                          [] {
+                                            closeMenu();
+                                            goSafe("update", [] { checkUpdate(true); });
+                                          },
+                                          std::string(L("installiert: ")) + versionLabel())));
   return rows;
 }
 
@@ -253,49 +273,53 @@ std::vector<mItem> mascotMenuItems() {
   std::vector<mItem> rows;
   rows.push_back(pageHeader(L("Maskottchen")));
   if (!c.petMode)
-    rows.push_back(selRow(L("Streicheln"), 0, [] {
+    rows.push_back(named("stroke", selRow(L("Streicheln"), 0, [] {
       pet();
       pet();
       spawnHearts(3);
-    }));
-  rows.push_back(selRow(L("Winken"), 0, [] { emote("wave"); }));
-  rows.push_back(selRow(std::string(L("Desktop-Haustier: ")) + (c.petMode ? L("An") : L("Aus")), 0,
-                        [] { applyCfg([](Config& k) { togglePetMode(k); }); }));
+    })));
+  rows.push_back(named("wave", selRow(L("Winken"), 0, [] { emote("wave"); })));
+  // Switching pet mode takes rows above this one away or brings them back: its id keeps it lit.
+  rows.push_back(named("petmode", selRow(std::string(L("Desktop-Haustier: ")) + (c.petMode ? L("An") : L("Aus")), 0,
+                                         [] { applyCfg([](Config& k) { togglePetMode(k); }); })));
   mItem live = selRow(std::string(L("Live-Mitschau: ")) + labelOf(liveLabels, c.liveView), 0, [] { stepLive(1); });
   live.right = [] { stepLive(1); };
   live.left = [] { stepLive(-1); };
+  live.id = "live";
   rows.push_back(std::move(live));
-  rows.push_back(selRow(L("Herz schicken"), 0, [] { emote("heart"); }));
+  rows.push_back(named("heart", selRow(L("Herz schicken"), 0, [] { emote("heart"); })));
   if (!c.petMode)
-    rows.push_back(selRow(L("Spazieren gehen"), 0, [] {
+    rows.push_back(named("walk", selRow(L("Spazieren gehen"), 0, [] {
       closeMenu();
       startWalk(true);
-    }));
-  rows.push_back(selRow(L("Was ist neu?"), 0, [] {
+    })));
+  rows.push_back(named("news", selRow(L("Was ist neu?"), 0, [] {
     closeMenu();
     goSafe("news", [] { fetchNews("", true); });
-  }));
+  })));
   append(rows, providedRows(menuRows::feedback));
-  rows.push_back(selRow(L("Aussehen ändern …"), 0xFAD28C,
-                        [] {
-                          closeMenu();
-                          windowCalls().openHub("wardrobe");
-                        },
-                        L("Kleiderschrank im Pemmi-Hub")));
+  rows.push_back(named("look", selRow(L("Aussehen ändern …"), 0xFAD28C,
+                                      [] {
+                                        closeMenu();
+                                        windowCalls().openHub("wardrobe");
+                                      },
+                                      L("Kleiderschrank im Pemmi-Hub"))));
   if (!c.petMode)
-    rows.push_back(selRow(L("UFO rufen 👽"), 0x8CDCA0,
-                          [] {
-                            closeMenu();
-                            if (mascot.adventure == adventureKind::none) menuProviders().ufoTrip();
-                          },
-                          L("kurzer Ausflug zu den Aliens")));
-  rows.push_back(selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" + std::to_string(achTable.size()),
-                        0x50D2FA,
-                        [] {
-                          closeMenu();
-                          windowCalls().openSection("achievements");
-                        },
-                        L("Übersicht im Einstellungsfenster")));
+    rows.push_back(named("ufo", selRow(L("UFO rufen 👽"), 0x8CDCA0,
+                                       [] {
+                                         closeMenu();
+                                         if (mascot.adventure == adventureKind::none) menuProviders().ufoTrip();
+                                       },
+                                       L("kurzer Ausflug zu den Aliens"))));
+  rows.push_back(named("achievements",
+                       selRow(std::string(L("Erfolge: ")) + std::to_string(achCount(c)) + "/" +
+                                  std::to_string(achTable.size()),
+                              0x50D2FA,
+                              [] {
+                                closeMenu();
+                                windowCalls().openSection("achievements");
+                              },
+                              L("Übersicht im Einstellungsfenster"))));
   mItem stats;
   stats.kind = rowText;
   stats.color = colDim;
@@ -328,19 +352,18 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
     menuState.sel = -1;
     pageShownAt = wallNow();
   }
-  // The same page again: the highlight stays on the row it was on, though a row came or went above
-  // it (a title starts to play, a sign comes up); by place only where that row's text changed.
+  // The same page again: the highlight stays on the row of the same id, though rows came or went
+  // above it (a title starts to play, a parcel arrives) or its text changed ("Lade … 0 %"). A row
+  // without an id, or one that is gone, leaves the highlight at its place.
   std::string selected;
-  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size()) selected = menuState.items[menuState.sel].text;
+  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size()) selected = menuState.items[menuState.sel].id;
   menuState.items = std::move(rows);
-  if (!selected.empty()) {
-    int best = -1;
+  if (!selected.empty())
     for (int i = 0; i < (int)menuState.items.size(); i++)
-      if (menuState.items[i].selectable() && menuState.items[i].text == selected &&
-          (best < 0 || std::abs(i - menuState.sel) < std::abs(best - menuState.sel)))
-        best = i;
-    if (best >= 0) menuState.sel = best;
-  }
+      if (menuState.items[i].selectable() && menuState.items[i].id == selected) {
+        menuState.sel = i;
+        break;
+      }
   if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() && menuState.items[menuState.sel].selectable()) return;
   menuState.sel = -1;
   for (size_t i = 0; i < menuState.items.size(); i++)
@@ -430,10 +453,10 @@ int renderMenu(const painter& p, int x, int y, int w) {
 
 // ---- keys, opening, closing
 
-void onMenuKey(int id) {
+void onMenuKey(int id, bool click) {
   system_clock::time_point now = wallNow();
   menuState.lastInput = now;
-  markKeyRun(id, now);
+  bool runStarts = markKeyRun(id, now, click);
   Snapshot snap = sessionState.snapshot();
   buildMenu(snap.sessions, snap.pending);
   std::string builtKey = menuState.key;
@@ -441,6 +464,22 @@ void onMenuKey(int id) {
   mItem* cur = (menuState.sel >= 0 && menuState.sel < n) ? &menuState.items[menuState.sel] : nullptr;
   // Answers on a request page need a page the user has seen and a fresh press.
   bool mayRun = !isRequestKey(builtKey) || answerAllowed(pageShownAt, keyRunStart[id]);
+  // The row the key acts on; a digit's is its numbered row.
+  int target = menuState.sel;
+  if (id >= hotkeyDigit1 && id <= hotkeyDigit9) {
+    target = -1;
+    for (int i = 0, count = 0; i < n && target < 0; i++)
+      if (menuState.items[i].selectable() && ++count == id - hotkeyDigit1 + 1) target = i;
+  }
+  // A run of presses (a held key) acts only on the row it began on, known by page and id (or
+  // place): when that row's parcel is saved and gone, the repeats must not save the next one.
+  auto rowName = [&](int i) -> std::string {
+    if (i < 0 || i >= n) return "";
+    const mItem& m = menuState.items[i];
+    return builtKey + "\n" + (m.id.empty() ? "#" + std::to_string(i) : m.id);
+  };
+  if (runStarts) keyRunRow[id] = rowName(target);
+  bool startRow = !rowName(target).empty() && keyRunRow[id] == rowName(target);
   auto step = [&](int dir) {
     if (n == 0) return;
     int i = menuState.sel;
@@ -460,17 +499,18 @@ void onMenuKey(int id) {
     case hotkeyUp: step(-1); break;
     case hotkeyDown: step(1); break;
     case hotkeyLeft:
-      if (cur && cur->left)
-        run(cur->left);
-      else if (menuState.page != "main")
+      if (cur && cur->left) {
+        if (startRow) run(cur->left);
+      } else if (menuState.page != "main") {
         menuState.page = "main";
+      }
       break;
     case hotkeyRight:
-      if (cur && cur->right) run(cur->right);
+      if (cur && cur->right && startRow) run(cur->right);
       break;
     case hotkeyEnter:
     case hotkeySpace:
-      if (cur && mayRun) run(cur->enter ? cur->enter : cur->right);
+      if (cur && mayRun && startRow) run(cur->enter ? cur->enter : cur->right);
       break;
     case hotkeyEsc:
       if (menuState.page == "main") {
@@ -481,16 +521,9 @@ void onMenuKey(int id) {
       }
       return;
     default:
-      if (id >= hotkeyDigit1 && id <= hotkeyDigit9) {
-        int want = id - hotkeyDigit1 + 1, count = 0;
-        for (int i = 0; i < n; i++) {
-          if (!menuState.items[i].selectable()) continue;
-          if (++count == want) {
-            menuState.sel = i;
-            if (mayRun) run(menuState.items[i].enter);
-            break;
-          }
-        }
+      if (target >= 0 && id >= hotkeyDigit1 && id <= hotkeyDigit9) {
+        menuState.sel = target;
+        if (mayRun && startRow) run(menuState.items[target].enter);
       }
       break;
   }

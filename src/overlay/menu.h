@@ -28,7 +28,8 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
 // Draws (or measures) the menu from y; returns the y below it, footer included.
 int renderMenu(const painter& p, int x, int y, int w);
 // One navigation key: 101..107 (Up, Down, Left, Right, Enter, Esc, Space), 111..119 (digits).
-void onMenuKey(int id);
+// click: the mouse handler's press on a row, never a repeat of an earlier key.
+void onMenuKey(int id, bool click = false);
 std::string menuFooter();
 // Whether a menu identity belongs to a request page ("p" followed by a digit).
 bool isRequestKey(const std::string& key);
@@ -41,7 +42,8 @@ void togglePetMode(Config& c);
 
 // Key repeat never answers a request the user has not seen: on a request page, Enter, Space and
 // the digits run a row only when the key's run of presses (same id, each less than keyRunGap
-// after the previous) began at least answerDelay after the page appeared.
+// after the previous, no other key between) began at least answerDelay after the page appeared; on
+// every page such a run (Enter and the arrows repeat while held) runs only the row it began on.
 constexpr std::chrono::milliseconds answerDelay{400};
 constexpr std::chrono::milliseconds keyRunGap{600};
 // The rule on its own: page shown at `shown`, the key's run of presses began at `runStart`.

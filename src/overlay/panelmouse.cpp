@@ -287,16 +287,16 @@ void onMenuMouse(UINT msg, int x, int y) {
     int third = (r.right - r.left) / 3;
     bool arrow = row.text.size() >= 3 && row.text.compare(row.text.size() - 3, 3, "\xE2\x80\xBA") == 0;
     if (row.left && x < r.left + third && !arrow)
-      onMenuKey(hotkeyLeft);
+      onMenuKey(hotkeyLeft, true);
     else if (row.right && x > r.right - third && !row.enter)
-      onMenuKey(hotkeyRight);
+      onMenuKey(hotkeyRight, true);
     else
-      onMenuKey(hotkeyEnter);
+      onMenuKey(hotkeyEnter, true);
   } else if (msg == WM_RBUTTONUP) {
     if (menuState.page == "main")
       closeMenu();
     else
-      onMenuKey(hotkeyLeft);
+      onMenuKey(hotkeyLeft, true);
   }
 }
 

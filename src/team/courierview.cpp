@@ -201,6 +201,12 @@ std::vector<mItem> courierMenuItems() {
     r.color = colour;
     rows.push_back(r);
   };
+  // A parcel's rows are known by its file id and their action, so the highlight stays on them
+  // while the label counts the download up, and never slips to another parcel's row of that text.
+  auto add = [&](const std::string& id, mItem r) {
+    r.id = id;
+    rows.push_back(std::move(r));
+  };
   for (const auto& e : inboxCopy()) {
     mItem h;
     h.kind = rowHeader;
@@ -214,17 +220,17 @@ std::vector<mItem> courierMenuItems() {
       std::string label = e.saving ? fillArgs(L("Lade … %d %%"), {std::to_string(percent(e.prog))}) : L("Datei speichern");
       std::string sub = isRiskyFile(e.name) ? L("Achtung: Programmdatei – nur bei vertrauenswürdigem Absender öffnen")
                                             : L("nach Downloads\\Brelvo Desktop Overlay");
-      rows.push_back(selRow(label, colOk, [id] { saveInbox(id); }, sub));
-      rows.push_back(selRow(L("Ablehnen"), colDim, [id] { declineInbox(id); }));
+      add(id + "/save", selRow(label, colOk, [id] { saveInbox(id); }, sub));
+      add(id + "/decline", selRow(L("Ablehnen"), colDim, [id] { declineInbox(id); }));
     } else {
       if (!e.note.empty()) {
         std::string note = e.note;
-        rows.push_back(selRow(L("Notiz kopieren"), colOk, [note] {
+        add(id + "/copy", selRow(L("Notiz kopieren"), colOk, [note] {
           courierServices().clipboard(note);
           updToast(L("Notiz kopiert."), colOk);
         }));
       }
-      rows.push_back(selRow(L("Erledigt"), colDim, [id] { declineInbox(id); }));
+      add(id + "/decline", selRow(L("Erledigt"), colDim, [id] { declineInbox(id); }));
     }
   }
   Config c = getCfg();
@@ -232,19 +238,19 @@ std::vector<mItem> courierMenuItems() {
     mItem r = selRow(L("Team: ") + c.teamName + "  ‹ ›", colTeamSwitch, [] { cycleTeam(1); }, L("aktives Team wechseln"));
     r.right = [] { cycleTeam(1); };
     r.left = [] { cycleTeam(-1); };
-    rows.push_back(r);
+    add("team", r);
   }
   if (!inTeam(c)) return rows;
-  if (auto board = boardMenuEntry()) rows.push_back(*board);
+  if (auto board = boardMenuEntry()) add("board", *board);
   auto a = getAttach();
   auto toPost = [] {
     panelCalls().closeMenu();
     windowCalls().openSection("team");
   };
   if (!a)
-    rows.push_back(selRow(L("Notiz/Datei mitgeben …"), colDim, toPost, L("dann Maskottchen zu jemandem werfen")));
+    add("attach", selRow(L("Notiz/Datei mitgeben …"), colDim, toPost, L("dann Maskottchen zu jemandem werfen")));
   else
-    rows.push_back(selRow(L("Anhang bearbeiten …"), colDim, toPost, attachStatusText(a).first));
+    add("attach", selRow(L("Anhang bearbeiten …"), colDim, toPost, attachStatusText(a).first));
   if (a && (!a->note.empty() || !a->name.empty())) {
     auto online = onlineOthers();
     if (online.empty()) {
@@ -257,7 +263,7 @@ std::vector<mItem> courierMenuItems() {
                        L("Empfänger für Notiz/Datei – dann werfen"));
       r.right = [] { cycleAttachTarget(1); };
       r.left = [] { cycleAttachTarget(-1); };
-      rows.push_back(r);
+      add("target", r);
     }
   }
   if (!c.pranksOff) {
@@ -269,9 +275,9 @@ std::vector<mItem> courierMenuItems() {
                                 std::string(L("verbraucht – neue in")) + " " + prankTimer());
     if (left <= 0) r.color = colDim;
     r.right = open;
-    rows.push_back(r);
+    add("prank", r);
   }
-  rows.push_back(selRow(a && a->firework ? L("Feuerwerk dabei ✓ (entfernen)") : L("Feuerwerk mitgeben"), colFirework,
-                        [] { toggleFirework(); }, L("zündet beim Empfänger")));
+  add("firework", selRow(a && a->firework ? L("Feuerwerk dabei ✓ (entfernen)") : L("Feuerwerk mitgeben"), colFirework,
+                         [] { toggleFirework(); }, L("zündet beim Empfänger")));
   return rows;
 }

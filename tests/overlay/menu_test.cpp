@@ -506,39 +506,107 @@ TEST_F(MenuFixture, ProvidedPagesByName) {
   EXPECT_NE(std::find(rows.begin(), rows.end(), "Maskottchen  ›"), rows.end()) << "the main page instead";
 }
 
-// Rows that come or go above the highlighted one leave the highlight on it; where its text changed,
-// the place holds; a new page starts at its first row.
-TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
+// A probe page of rows {id, text}; each row's Enter notes its text in `ran`.
+struct probePage {
   std::vector<mItem> rows;
-  menuProviders().pages["probe"] = [&] { return rows; };
-  auto page = [&](std::vector<std::string> texts) {
+  std::vector<std::string> ran;
+  probePage() { menuProviders().pages["probe"] = [this] { return rows; }; }
+  ~probePage() { menuProviders().pages.erase("probe"); }
+  void show(const std::vector<std::pair<std::string, std::string>>& idText) {
     rows = {pageHeader("Probe")};
-    for (auto& t : texts) rows.push_back(selRow(t, 0, [] {}));
-  };
+    for (auto& [id, text] : idText) {
+      mItem r = selRow(text, 0, [this, text = text] { ran.push_back(text); });
+      r.id = id;
+      rows.push_back(r);
+    }
+  }
+};
+
+// A rebuild keeps the highlight on the row of the same id, whatever came or went above it and
+// whatever its text says now; a row without an id, or one that is gone, keeps the place.
+TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
+  probePage probe;
   menuState.page = "probe";
-  page({"Eins", "Zwei", "Drei"});
+  probe.show({{"a", "Eins"}, {"b", "Zwei"}, {"c", "Drei"}});
   build();
   EXPECT_EQ(selText(), "Eins");
   press(hotkeyDown);
   press(hotkeyDown);
   ASSERT_EQ(selText(), "Drei");
   struct step {
-    std::vector<std::string> rows;
-    const char* sel;
+    const char* why;
+    std::vector<std::pair<std::string, std::string>> rows;
+    int sel;
+    const char* text;
   } steps[] = {
-      {{"Musik", "Eins", "Zwei", "Drei"}, "Drei"},  // a row comes above
-      {{"Eins", "Drei"}, "Drei"},                   // rows go above
-      {{"Eins", "Drei", "Drei"}, "Drei"},           // two of that text: the nearer
-      {{"Eins", "Vier"}, "Vier"},                   // its text changed: by place
-      {{"Eins"}, "Eins"},                           // its place is gone: the first row
+      {"a row comes above", {{"m", "Musik"}, {"a", "Eins"}, {"b", "Zwei"}, {"c", "Drei"}}, 4, "Drei"},
+      {"rows go above", {{"a", "Eins"}, {"c", "Drei"}}, 2, "Drei"},
+      {"its text changes", {{"a", "Eins"}, {"c", "Lade … 0 %"}}, 2, "Lade … 0 %"},
+      {"another row of that text comes above", {{"x", "Lade … 0 %"}, {"a", "Eins"}, {"c", "Lade … 5 %"}}, 3,
+       "Lade … 5 %"},
+      {"its row is gone: the place", {{"a", "Eins"}, {"d", "Vier"}, {"e", "Fünf"}}, 3, "Fünf"},
+      {"rows without ids: the place", {{"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 3, "Drei"},
+      {"a row comes above one without id", {{"", "Neu"}, {"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 3, "Zwei"},
+      {"its place is gone: the first row", {{"", "Eins"}}, 1, "Eins"},
   };
   for (const step& s : steps) {
-    page(s.rows);
+    probe.show(s.rows);
     build();
-    EXPECT_EQ(selText(), s.sel) << s.rows.size() << " rows";
+    EXPECT_EQ(menuState.sel, s.sel) << s.why;
+    EXPECT_EQ(selText(), s.text) << s.why;
   }
-  EXPECT_EQ(menuState.sel, 1);
-  menuProviders().pages.erase("probe");
+}
+
+// A held key (repeats every 30 ms) runs only the row its run began on: when that row goes and the
+// highlight falls on the next one, the repeats do nothing there; a fresh press or a click does.
+TEST_F(MenuFixture, AHeldKeyRunsOnlyTheRowItBeganOn) {
+  probePage probe;
+  menuState.page = "probe";
+  probe.show({{"a", "Eins"}, {"b", "Zwei"}, {"c", "Drei"}});
+  press(hotkeyDown);
+  ASSERT_EQ(selText(), "Zwei");
+  auto hold = [&](int key, int repeats) {
+    for (int i = 0; i < repeats; i++) {
+      now += 30ms;
+      onMenuKey(key);
+    }
+  };
+  hold(hotkeyEnter, 5);
+  EXPECT_EQ(probe.ran, std::vector<std::string>(5, "Zwei"));
+  probe.ran.clear();
+  probe.show({{"a", "Eins"}, {"c", "Drei"}});  // its row is done and gone while the key is down
+  hold(hotkeyEnter, 20);
+  EXPECT_EQ(selText(), "Drei");
+  EXPECT_TRUE(probe.ran.empty()) << probe.ran.size() << " runs of a row the key did not start on";
+  hold(hotkeySpace, 3);  // a key of its own: a run of its own
+  EXPECT_EQ(probe.ran, std::vector<std::string>(3, "Drei"));
+  probe.ran.clear();
+  now += 30ms;
+  menuState.sel = 1;
+  onMenuKey(hotkeyEnter, true);  // a click on a row in the middle of a run
+  EXPECT_EQ(probe.ran, std::vector<std::string>{"Eins"});
+  probe.ran.clear();
+  now += 700ms;  // released, pressed again on what it shows
+  menuState.sel = 2;
+  onMenuKey(hotkeyEnter);
+  EXPECT_EQ(probe.ran, std::vector<std::string>{"Drei"});
+  // Quick presses with another key between are presses of their own, each on its row.
+  probe.ran.clear();
+  now += 700ms;
+  menuState.sel = 1;
+  for (int key : {hotkeyEnter, hotkeyDown, hotkeyEnter}) {
+    now += 30ms;
+    onMenuKey(key);
+  }
+  EXPECT_EQ(probe.ran, (std::vector<std::string>{"Eins", "Drei"}));
+
+  // Left held on a sub-page leads back to the main page, and its repeats change nothing there.
+  Config before = getCfg();
+  hold(hotkeyLeft, 10);
+  EXPECT_EQ(menuState.page, "main");
+  EXPECT_EQ(selText().rfind("Ansicht: ", 0), 0u) << "the row there has a Left of its own";
+  EXPECT_EQ(getCfg().displayMode, before.displayMode);
+  EXPECT_EQ(getCfg().liveView, before.liveView);
 }
 
 TEST_F(MenuFixture, DrawnHeightMatchesMeasuredAndRowsAreHit) {
@@ -633,6 +701,24 @@ TEST_F(MenuFixture, MediaRowWhileATitlePlays) {
         EXPECT_EQ(m.color, colAccent) << t.why;
       }
   }
+}
+
+// A title that starts to play shows its row above the highlighted one, which stays lit.
+TEST_F(MenuFixture, ATitleStartingAboveLeavesTheHighlightOnItsRow) {
+  Config c = paintkit::baseConfig();
+  c.mediaOverlay = true;
+  paintkit::useConfig(c);
+  build();
+  for (size_t i = 0; i < menuState.items.size(); i++)
+    if (menuState.items[i].text == "Maskottchen  ›") menuState.sel = int(i);
+  ASSERT_EQ(selText(), "Maskottchen  ›");
+  int before = menuState.sel;
+  playingScope playing("Nachtfahrt");
+  build();
+  EXPECT_EQ(selText(), "Maskottchen  ›");
+  EXPECT_EQ(menuState.sel, before + 1) << "the title's row came above it";
+  press(hotkeyEnter);
+  EXPECT_EQ(menuState.page, "mascot");
 }
 
 TEST_F(MenuFixture, MediaRowKeysSendTheMediaKeys) {

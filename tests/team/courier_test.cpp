@@ -11,7 +11,11 @@
 #include <fstream>
 #include <thread>
 
+#include "app/menuwire.h"
+#include "bridge/state.h"
+#include "overlay/menu.h"
 #include "support/heldclock.h"
+#include "win/mailbox.h"
 #include "team/courier.h"
 #include "team/teamwin.h"
 #include "teamrig.h"
@@ -731,6 +735,69 @@ TEST(CourierView, MenuRows) {
   removeActiveTeam();
   EXPECT_EQ(rowTexts(courierMenuItems()),
             (std::vector<std::string>{"Datei von Ana: setup.exe (2 B)", "Datei speichern", "Ablehnen"}));
+}
+
+// Enter on one parcel's "Datei speichern" saves that parcel only: pressed again while its download
+// runs, or held down until it ends and its rows go, it never saves the parcel below.
+TEST(CourierView, EnterSavesOnlyTheParcelItWasPressedOn) {
+  courierRig rig;
+  heldClock clock;
+  auto a = rig.uploaded(rig.file("erste.txt", "aaa"));
+  sendThrowWith(*takeAttachForThrow().first, "L|m", "");
+  auto b = rig.uploaded(rig.file("zweite.txt", "bbb"));
+  sendThrowWith(*takeAttachForThrow().first, "L|m", "");
+  for (const auto& p : {a, b}) {
+    ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(p.fileID).has_value(); }, 30s));
+    addInbox(p.fileID, "Ana");
+  }
+  ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID)->loaded && rig.entry(b.fileID)->loaded; }, 30s));
+  fakes::FakeTeam::ChunkFaults hold;
+  hold.holdBlobFrom = 0;  // the download of the first parcel runs until the test lets it end
+  rig.fake.team.setChunkFaults(hold);
+
+  wireMenuRows();
+  resetMenu();
+  menuState.open = true;
+  auto press = [&](std::chrono::milliseconds after) {
+    clock.setWall(clock.wall() + after);
+    onMenuKey(hotkeyEnter);
+  };
+  auto build = [] {
+    Snapshot snap = sessionState.snapshot();
+    buildMenu(snap.sessions, snap.pending);
+  };
+  build();
+  // A parcel's "Datei speichern" follows its header.
+  auto saveRowOf = [](const std::string& name) {
+    for (size_t i = 0; i + 1 < menuState.items.size(); i++)
+      if (menuState.items[i].text.find(name) != std::string::npos && menuState.items[i + 1].text == "Datei speichern")
+        return int(i + 1);
+    return -1;
+  };
+  menuState.sel = saveRowOf("erste.txt");
+  ASSERT_GE(menuState.sel, 0);
+  ASSERT_EQ(menuState.items.at(menuState.sel).text, "Datei speichern");
+  press(1s);
+  ASSERT_TRUE(rig.entry(a.fileID)->saving);
+  build();  // the panel's next paint
+  EXPECT_EQ(menuState.items.at(menuState.sel).text, "Lade … 0 %") << "the highlight stays on the parcel's row";
+  press(1s);  // pressed again
+  for (int i = 0; i < 20; i++) press(30ms);  // held down
+  EXPECT_FALSE(rig.entry(b.fileID)->saving);
+  // Held on while the download ends and the first parcel's rows go.
+  rig.fake.team.releaseChunks();
+  EXPECT_TRUE(waitFor([&] {
+    press(30ms);
+    return !rig.entry(a.fileID);
+  }, 60s));
+  build();
+  ASSERT_EQ(menuState.sel, saveRowOf("zweite.txt")) << "the highlight fell on the next parcel's row";
+  for (int i = 0; i < 20; i++) press(30ms);
+  EXPECT_EQ(readFile(rig.inDownloads("erste.txt")), "aaa");
+  ASSERT_TRUE(rig.entry(b.fileID));
+  EXPECT_FALSE(rig.entry(b.fileID)->saving);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::u8path(rig.inDownloads("zweite.txt"))));
+  resetMenu();
 }
 
 namespace {
