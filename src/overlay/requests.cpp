@@ -182,7 +182,8 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
   pg.key = "p" + std::to_string(p->ID);
   if (p->Tool == "ExitPlanMode") {
     pg.rows.push_back(header(std::string(L("Plan freigeben?")) + waitingNote(others), *p));
-    pg.rows.push_back(textRow(p->Plan.empty() ? std::string(L("(Plan im Terminal ansehen)")) : oneLine(p->Plan, 420)));
+    // The stand-in for a missing plan stays German in every language.
+    pg.rows.push_back(textRow(p->Plan.empty() ? std::string("(Plan im Terminal ansehen)") : oneLine(p->Plan, 420)));
     pg.rows.push_back(selRow(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); }));
     pg.rows.push_back(selRow(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); }));
     pg.rows.push_back(selRow(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); }));

@@ -9,6 +9,7 @@
 
 #include "app/menuwire.h"
 #include "base/config.h"
+#include "base/i18n.h"
 #include "win/tables.h"
 #include "win/win32.h"
 #include "bridge/state.h"
@@ -153,6 +154,18 @@ TEST_F(MenuFixture, ThreeRequestsTheOldestFirstAndTheNextAfterAnswering) {
   EXPECT_EQ(menuState.items[1].text, "(Plan im Terminal ansehen)");
   EXPECT_EQ(selText(), "Plan annehmen");  // a new identity starts on its first row
   EXPECT_TRUE(menuState.open);
+}
+
+// The stand-in for a plan that did not come along is shown untranslated; the rest is English.
+TEST_F(MenuFixture, TheMissingPlanLineStaysGermanInEnglish) {
+  setUiLanguage("en");
+  paintkit::addRequest("s1", "shop", "ExitPlanMode", "", "{}");
+  build();
+  setUiLanguage("de");
+  ASSERT_GE(menuState.items.size(), 3u);
+  EXPECT_EQ(menuState.items[0].text, "Approve the plan?");
+  EXPECT_EQ(menuState.items[1].text, "(Plan im Terminal ansehen)");
+  EXPECT_EQ(selText(), "Accept plan");
 }
 
 TEST_F(MenuFixture, NewRequestKeepsTheSelectionOnTheSameRow) {
