@@ -168,6 +168,7 @@ void openShopFromSign() {
   shopSignUntil = {};
   putSignAway();
   if (!getCfg().petMode) hideNews();
+  windowCalls().freshShop();
   windowCalls().openHub("shop");
 }
 

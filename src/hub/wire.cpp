@@ -4,6 +4,7 @@
 #include "hub/frame.h"
 #include "hub/hub.h"
 #include "hub/recap.h"
+#include "hub/shop.h"
 #include "hub/wheel.h"
 #include "kit/windows.h"
 #include "settings/settings.h"
@@ -26,6 +27,7 @@ void wireWindowHooks() {
   h.hubVisible = hubVisible;
   h.section = [] { return settingsCtx().section; };
   h.openHub = openHub;
+  h.freshShop = [] { shopPage = shopRecord{}; };
   h.openSection = openSettingsSection;
   h.switchSection = [](const std::string& key) { switchSection(settingsCtx(), key); };
   h.query = [] { return settingsCtx().query; };

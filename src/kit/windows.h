@@ -19,6 +19,8 @@ struct windowHooks {
   std::function<std::string()> section = [] { return std::string(); };
   // Opens the settings window on the hub at that page ("" keeps the page) and starts a sync.
   std::function<void(const std::string& page)> openHub = [](const std::string&) {};
+  // The hub's shop back on all its tiles with no item chosen (before the shop sign opens it).
+  std::function<void()> freshShop = [] {};
   // Opens the settings window on that section ("" = the last one shown), or brings it up.
   std::function<void(const std::string& key)> openSection = [](const std::string&) {};
   // Shows that section at its top with fresh edit fields (no repaint).

@@ -12,6 +12,9 @@
 #include "support/playenv.h"
 #include "hub/frame.h"
 #include "hub/shop.h"
+#include "hub/wire.h"
+#include "game/shopsign.h"
+#include "kit/windows.h"
 #include "play/funapi.h"
 #include "play/itemsdb.h"
 #include "itemart/db.h"
@@ -160,6 +163,20 @@ TEST_F(Shop, TheBarTakesTheClicksOverTheTilesAndClosesWithItsMark) {
   press((head.left + head.right) / 2, (head.top + head.bottom) / 2);
   EXPECT_EQ(shopPage.cat, "head");
   EXPECT_TRUE(shopSel().empty());
+}
+
+// The shop sign opens a fresh shop: all tiles, none chosen, whatever the user left it on.
+TEST_F(Shop, TheSignOpensTheShopOnAllWithNothingChosen) {
+  setState({{"level", 2}, {"coins", 0}, {"owned", json::array()}});
+  setShopCat("head");
+  ASSERT_FALSE(selectFirst().empty());
+  windowHooks kept = windowCalls();
+  wireWindowHooks();
+  std::vector<std::string> opened;  // the page asked for, with the shop as it was then
+  windowCalls().openHub = [&](const std::string& page) { opened.push_back(page + " " + shopPage.cat + " " + shopSel()); };
+  openShopFromSign();
+  windowCalls() = kept;
+  EXPECT_EQ(opened, std::vector<std::string>{"shop all "});
 }
 
 TEST_F(Shop, APurchaseIsSentOnceAndTheCoinsComeFromTheAnswer) {
