@@ -93,12 +93,15 @@ void secGeneral(pagePainter& p, placedKeys& placed, const Config& c) {
          c, &Config::autoUpdate);
   button(p, p.row(L("Nach Updates suchen"), std::string(L("Installiert:")) + " " + versionLabel(), sc(200)),
          L("Jetzt suchen"), btnNormal, [] { goSafe("update", [] { checkUpdate(true); }); });
-  button(p, p.row(L("Willkommens-Tour erneut zeigen"), "", sc(200)), std::string("▶ ") + L("Tour starten"), btnNormal,
-         [] { tourStart(false); });
   secChannel(p, placed);
   secMobile(p);
 
-  p.card("💬", L("Hilfe & Feedback"), "");
+  p.card("💬", L("Hilfe & Feedback"), L("Pemmi zeigt dir alles noch einmal – oder du sagst uns, was fehlt."));
+  button(p,
+         p.row(L("Willkommens-Tour erneut zeigen"),
+               L("Pemmi stellt sich in fünf kurzen Schritten vor: streicheln, werfen, Pemmi-Hub, Glücksrad, Konto."),
+               sc(200)),
+         std::string("▶ ") + L("Tour starten"), btnNormal, [] { tourStart(false); });
   button(p,
          p.row(L("Feedback & Fehler melden"), L("Fehler gefunden oder eine Idee? Schreib uns direkt aus der App."),
                sc(200)),

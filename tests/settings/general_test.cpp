@@ -109,8 +109,8 @@ TEST(GeneralPage, EnglishRecreatesTheEditsAndShowsThePageInEnglish) {
   rig.png("settings_general_en.png");
 }
 
-TEST(GeneralPage, TheSearchIndexNamesTheTesterCodeButPlacesNoField) {
-  PageRig rig("general");
+// The page's search index run, as the window runs it: the entries, and the edit fields it placed.
+std::vector<searchEntry> indexRun(PageRig& rig, placedKeys& placed) {
   rig.paint();
   std::vector<searchEntry> index;
   rig.ctx.indexMode = true;
@@ -120,14 +120,53 @@ TEST(GeneralPage, TheSearchIndexNamesTheTesterCodeButPlacesNoField) {
   p.ctx = &rig.ctx;
   p.hdc = rig.canvas.dc;
   p.w = 600;
-  placedKeys placed;
   secGeneral(p, placed, getCfg());
   rig.ctx.indexMode = false;
   rig.ctx.index = nullptr;
+  return index;
+}
+
+TEST(GeneralPage, TheSearchIndexNamesTheTesterCodeButPlacesNoField) {
+  PageRig rig("general");
+  placedKeys placed;
+  std::vector<searchEntry> index = indexRun(rig, placed);
   EXPECT_TRUE(placed.empty());
   bool found = false;
   for (const auto& e : index) found = found || e.label == "Tester-Code";
   EXPECT_TRUE(found);
+}
+
+// The help card: its description, the tour row with what the tour shows, then feedback; the
+// search finds the tour by those words.
+TEST(GeneralPage, TheHelpCardHoldsTheTourAndFeedbackAndTheSearchFindsTheTour) {
+  PageRig rig("general", 940, 2200);  // the whole page, for the pictures
+  placedKeys placed;
+  std::vector<searchEntry> index = indexRun(rig, placed);
+  std::vector<std::string> help;  // label: description
+  for (const auto& e : index)
+    if (e.card == "Hilfe & Feedback") help.push_back(e.label + ": " + e.desc);
+  EXPECT_EQ(help, (std::vector<std::string>{
+                      "Hilfe & Feedback: Pemmi zeigt dir alles noch einmal – oder du sagst uns, was fehlt.",
+                      "Willkommens-Tour erneut zeigen: Pemmi stellt sich in fünf kurzen Schritten vor: streicheln, "
+                      "werfen, Pemmi-Hub, Glücksrad, Konto.",
+                      "Feedback & Fehler melden: Fehler gefunden oder eine Idee? Schreib uns direkt aus der App.",
+                  }));
+
+  settingsCtx().query = "fünf kurzen Schritten";
+  settingsCtx().searchIndex.reset();
+  paintSettingsTo(rig.canvas.dc, rig.canvas.w, rig.canvas.h);
+  auto found = searchMatches();
+  settingsCtx().query.clear();
+  settingsCtx().searchIndex.reset();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].sec, "general");
+  EXPECT_EQ(found[0].label, "Willkommens-Tour erneut zeigen");
+
+  rig.paint();
+  rig.png("settings_general_de.png");
+  rig.pngEnglish("settings_general_en_page.png");
+  EXPECT_TRUE(rig.has("Help & feedback"));
+  EXPECT_TRUE(rig.has("Show the welcome tour again"));
 }
 
 TEST(GeneralPage, TheAccountButtonOpensTheAccountSection) {
