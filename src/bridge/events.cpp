@@ -480,6 +480,7 @@ PendingRef State::handlePermission(const hookIn& in, Duration wait) {
     }
     s.Status = stPermission;
     s.Detail = p->Summary;
+    s.Summary = p->Summary;
     pending.push_back(p);
   }
   cueOut(*this, in.ToolName == "AskUserQuestion" ? "question" : "permission");

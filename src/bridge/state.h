@@ -58,6 +58,9 @@ struct Session {
   int BgTasks = 0;
   bool BgWait = false;
   bool Hooked = false;
+  // The summary of the session's last held request, composed here in German: a Detail equal to it
+  // is ours and shown translated, also once the request is answered (not kept across a restart).
+  std::string Summary;
 };
 
 struct Toast {

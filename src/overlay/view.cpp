@@ -72,10 +72,11 @@ std::string fmtInt(const char* fmt, long long v) {
   return buf;
 }
 
-// A session's detail as shown: a waiting request's summary by its pieces; any other detail (a
-// prompt, a path, a command) is the user's own text and only a whole row of ours is translated.
+// A session's detail as shown: a request's summary by its pieces, while it waits and after its
+// answer; any other detail (a prompt, a path, a command) is the user's own text and only a whole
+// row of ours is translated.
 std::string shownDetail(const Session& s) {
-  if (s.Status == stPermission) return shownText(s.Detail);
+  if (s.Status == stPermission || (!s.Summary.empty() && s.Detail == s.Summary)) return shownText(s.Detail);
   return L(s.Detail);
 }
 

@@ -11,7 +11,9 @@
 #include "win/tables.h"
 #include "overlay/menu.h"
 #include "kit/paint.h"
+#include "bridge/events.h"
 #include "bridge/mood.h"
+#include "bridge/state.h"
 #include "kit/theme.h"
 #include "overlay/ui.h"
 #include "overlay/view.h"
@@ -510,6 +512,47 @@ TEST_F(PanelTest, EnglishPanelLeavesNoGermanText) {
                            "Waiting for 2 background agents", "5-hour limit at 80 %"})
     EXPECT_NE(all.find(want), std::string::npos) << want << "\nshown:\n" << all;
 
+  setUiLanguage("de");
+  paintkit::clearTable();
+}
+
+// A request's summary stays in English after its answer, as long as the row shows it; a prompt
+// the user typed stays as typed, even when it reads like one of ours.
+TEST_F(PanelTest, AnAnsweredRequestsSummaryStaysEnglish) {
+  Config c = paintkit::baseConfig();
+  c.language = "en";
+  paintkit::useConfig(c, 1.0);
+  setUiLanguage(c.language);
+  paintkit::clearTable();
+  auto event = [](const std::string& body) {
+    auto in = decodeHook(body);
+    EXPECT_TRUE(in.has_value()) << body;
+    return in.value_or(hookIn{});
+  };
+  auto shownText = [&] {
+    Canvas cv(380, 1200);
+    std::vector<std::string> shown;
+    painter p = cv.drawing();
+    p.shown = &shown;
+    render(p);
+    std::string all;
+    for (const auto& t : shown) all += t + "\n";
+    return all;
+  };
+  auto p = sessionState.handlePermission(
+      event(R"({"session_id":"r1","cwd":"C:\\work\\shop","hook_event_name":"PermissionRequest","tool_name":"Bash",)"
+            R"("tool_input":{"command":"npm test","description":"Run the tests"}})"),
+      std::chrono::seconds(60));
+  ASSERT_TRUE(p);
+  const std::string english = "Runs: Run the tests — npm test";
+  EXPECT_NE(shownText().find(english), std::string::npos) << "while held:\n" << shownText();
+  sessionState.Allow(p, false);
+  std::string after = shownText();
+  EXPECT_NE(after.find(english), std::string::npos) << "after the answer:\n" << after;
+  EXPECT_EQ(after.find("Führt aus"), std::string::npos) << after;
+  sessionState.handleEvent(event(R"({"session_id":"r1","cwd":"C:\\work\\shop","hook_event_name":"UserPromptSubmit",)"
+                                 R"("prompt":"Führt aus: mein eigener Text"})"));
+  EXPECT_NE(shownText().find("Führt aus: mein eigener Text"), std::string::npos) << shownText();
   setUiLanguage("de");
   paintkit::clearTable();
 }
