@@ -30,7 +30,6 @@ std::string flakesKind;
 std::string liveKind;
 // Program-clock time of the panel's last step.
 Time lastStep{};
-std::chrono::steady_clock::time_point lastFrame{};
 
 double rnd() { return randUnit(); }
 
@@ -146,26 +145,6 @@ void drawParticle(HDC dc, const std::string& kind, int variant, int x, int y, in
                   double t, double phase) {
   blockBatch bb;
   addParticle(bb, kind, variant, x, y, d, col, bg, t, phase);
-  bb.flush(dc);
-}
-
-void drawDeco(HDC dc, int w, int h) {
-  Config c = getCfg();
-  std::string kind = c.powerSave ? std::string() : decoSeason(c, localNow());
-  if (kind != flakesKind) {
-    flakes.clear();
-    flakesKind = kind;
-  }
-  if (kind.empty()) return;
-  auto now = steadyNow();
-  double dt = std::chrono::duration<double>(now - lastFrame).count();
-  if (dt > 0.5 || dt < 0) dt = 0.05;
-  lastFrame = now;
-  moveFlakes(kind, w, h, dt, animSeconds());
-  blockBatch bb;
-  for (const flake& f : flakes)
-    particleBlocks([&](int l, int t, int r, int b, COLORREF col) { bb.add(l, t, r, b, col); }, kind, f.kind,
-                   f.shownX, f.shownY, sc(2), f.shown);
   bb.flush(dc);
 }
 

@@ -13,9 +13,6 @@ std::string autoSeason(const std::tm& local);
 // The kind the setting seasonMode gives at that local time ("" for none).
 std::string decoSeason(const Config& c, const std::tm& local);
 
-// Moves the flakes by the time since the last call and draws them (previews and tests; the panel
-// steps and draws its flakes with the three calls below).
-void drawDeco(HDC dc, int w, int h);
 // Takes the kind the panel shows from the configuration and today's date (refresh calls it).
 void syncDeco(const Config& c);
 // A decoration season applies today, the panel is visible and powerSave is off (as last synced).

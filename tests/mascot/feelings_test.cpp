@@ -1,6 +1,8 @@
 // Emotions, the wave, seasonal decorations and the random events' start rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/clock.h"
 #include "base/config.h"
 #include "win/tables.h"
@@ -217,21 +219,19 @@ TEST(Season, PowerSaveEmptiesTheSky) {
   Config c = paintkit::baseConfig();
   c.seasonMode = "stars";
   paintkit::useConfig(c);
-  Canvas cv(200, 100);
-  cv.clear(colBg);
-  drawDeco(cv.dc, 200, 100);
-  int lit = 0;
-  for (int y = 0; y < 100; y++)
-    for (int x = 0; x < 200; x++) lit += cv.at(x, y) != colBg;
-  EXPECT_GT(lit, 0) << "stars shine";
+  // The panel's frame: the kind synced, a step, the flakes' pixels.
+  auto frame = [](const Config& c) {
+    syncDeco(c);
+    stepDeco(200, 100);
+    std::vector<uint32_t> px(200 * 100, 0);
+    drawDecoPx(px.data(), 200, 100, RECT{0, 0, 200, 100});
+    return int(std::count_if(px.begin(), px.end(), [](uint32_t v) { return v != 0; }));
+  };
+  EXPECT_GT(frame(c), 0) << "stars shine";
   c.powerSave = true;
   paintkit::useConfig(c);
   EXPECT_FALSE(decoActive());
-  Canvas dark(200, 100);
-  dark.clear(colBg);
-  drawDeco(dark.dc, 200, 100);
-  for (int y = 0; y < 100; y++)
-    for (int x = 0; x < 200; x++) ASSERT_EQ(dark.at(x, y), colBg) << "power save paints nothing";
+  EXPECT_EQ(frame(c), 0) << "power save paints nothing";
 }
 
 TEST(Season, PreviewStarsAlternatePlusAndSquare) {
