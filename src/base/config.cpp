@@ -28,9 +28,6 @@ bool blank(const std::string& s) {
   return true;
 }
 
-std::mutex keptMu;
-std::string keptAsideName;
-
 // Keeps a damaged config.json aside (moved, or copied when the file stays in use) under a time
 // stamp, so that what is written next never replaces it. The name it got, or "" when that failed.
 std::string keepAside(const std::string& path, bool copy, const char* why) {
@@ -45,8 +42,6 @@ std::string keepAside(const std::string& path, bool copy, const char* why) {
                      : MoveFileExW(wpath(path).c_str(), wpath(to).c_str(), MOVEFILE_WRITE_THROUGH);
     if (done) {
       logf("config.json %s; kept as %s", why, to.c_str());
-      std::lock_guard lk(keptMu);
-      keptAsideName = to;
       return to;
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
@@ -148,11 +143,6 @@ bool configUnreadable() {
 bool takeConfigUnreadable() {
   std::lock_guard lk(unreadableMu);
   return std::exchange(unreadableNotice, false);
-}
-
-std::string takeConfigKeptAside() {
-  std::lock_guard lk(keptMu);
-  return std::exchange(keptAsideName, std::string());
 }
 
 namespace {

@@ -404,10 +404,6 @@ bool takeConfigUnreadable();
 // True while the last load could not read an existing config.json.
 bool configUnreadable();
 
-// When the last load found config.json damaged, the name it was moved to (once; then empty).
-// The panel shows it as a toast: "Die Einstellungsdatei war beschädigt und wurde als %s aufbewahrt."
-std::string takeConfigKeptAside();
-
 Config getCfg();
 // One field of the live record, read under cfgMu without copying the record: for per-frame reads.
 template <class T>

@@ -36,6 +36,16 @@ struct ConfigTest : ::testing::Test {
     std::sort(r.begin(), r.end());
     return r;
   }
+  // The damaged config.json kept aside beside it ("" when none).
+  std::string keptAside() const {
+    std::string found;
+    for (const std::string& n : filesInDir())
+      if (n.rfind("config.json.bad-", 0) == 0) {
+        EXPECT_EQ(found, "") << "a second file kept aside: " << n;
+        found = dir() + "\\" + n;
+      }
+    return found;
+  }
 };
 
 // Reads a file the way the program does, letting a writer replace it meanwhile.
@@ -244,7 +254,7 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
     Config got = loadConfig();
     EXPECT_EQ(got.port, c.port) << c.text;
     EXPECT_EQ(got.opacity, 200) << c.text;
-    std::string kept = takeConfigKeptAside();
+    std::string kept = keptAside();
     if (c.keptAside) {
       // the damaged bytes survive next to the fresh file, under config.json.bad-<time>
       ASSERT_FALSE(kept.empty()) << c.text;
@@ -259,7 +269,7 @@ TEST_F(ConfigTest, UnreadableFilesGiveDefaults) {
       EXPECT_TRUE(fs::exists(fs::u8path(file())));
     }
   }
-  EXPECT_EQ(takeConfigKeptAside(), "");
+  EXPECT_EQ(keptAside(), "");
 }
 
 // A file nested deeper than the reader takes is kept aside, but the port the hooks point at and
@@ -269,7 +279,7 @@ TEST_F(ConfigTest, RefusedFileKeepsPortAndIdentity) {
   const std::string acct(32, 'a'), sec(64, 'b');
   Config got = loadText(R"({"port": 48001, "opacity": 90, "playState": {"pad": )" + deep + R"(, "port": 5},)" +
                         "\n  \"acct\": \"" + acct + "\", \"sec\": \"" + sec + "\", \"teams\": [{\"port\": 6}]}");
-  EXPECT_NE(takeConfigKeptAside(), "");
+  EXPECT_NE(keptAside(), "");
   EXPECT_EQ(got.port, 48001);
   EXPECT_EQ(got.acct, acct);
   EXPECT_EQ(got.sec, sec);
@@ -306,7 +316,7 @@ TEST_F(ConfigTest, LockedFileAtStartUpKeepsItsBytes) {
   CloseHandle(h);
   saveConfig(c);  // readable again, but nothing has read it yet
   EXPECT_EQ(testsupport::readFile(file()), text);
-  EXPECT_EQ(takeConfigKeptAside(), "");
+  EXPECT_EQ(keptAside(), "");
 
   // Once a load reads it, saving works again.
   Config again = loadConfig();
@@ -336,14 +346,14 @@ TEST_F(ConfigTest, FilesThatAreNotUtf8KeepTheirTextsAndAreKeptAside) {
     EXPECT_EQ(c.port, 5002);
     EXPECT_EQ(c.mascotName, tc.name);
     EXPECT_EQ(c.projects->at("p").alias, tc.alias);
-    std::string kept = takeConfigKeptAside();
+    std::string kept = keptAside();
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(testsupport::readFile(kept), tc.text);
     fs::remove(fs::u8path(kept));
     Config again = loadConfig();  // the file is UTF-8 now: nothing more is kept aside
     EXPECT_EQ(again.mascotName, tc.name);
     EXPECT_EQ(again.projects->at("p").alias, tc.alias);
-    EXPECT_EQ(takeConfigKeptAside(), "");
+    EXPECT_EQ(keptAside(), "");
   }
 }
 

@@ -1,4 +1,5 @@
 // The game service client: identity, the wire format, reading replies, storing the state.
+#include <filesystem>
 #include <regex>
 
 #include "support/playenv.h"
@@ -220,7 +221,8 @@ TEST_F(PlayClient, StoredStateAlwaysLoadsAgain) {
     ASSERT_FALSE(text.empty()) << tc.why;
     EXPECT_EQ(jsonOutOfBounds(text, size_t(1) << 20), "") << tc.why;
     Config c = restart();
-    EXPECT_EQ(takeConfigKeptAside(), "") << tc.why;
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::u8path(cfgFile()).parent_path()))
+      EXPECT_NE(e.path().filename().string().rfind("config.json.bad-", 0), 0u) << tc.why << ": the file was kept aside";
     EXPECT_EQ(c.port, 47999) << tc.why;
     EXPECT_EQ(c.acct, acct) << tc.why;
     ASSERT_TRUE(c.playState->is_object()) << tc.why;
