@@ -61,14 +61,13 @@ int localHour(int64_t unix) {
   return tm.tm_hour;
 }
 
-// Changes the live needs under the lock and saves the copy after it.
+// Changes the live needs under the lock; updateCfg saves the result once.
 void changeNeeds(const std::function<void(needsState&)>& fn) {
-  Config copy = updateCfg([&](Config* c) {
+  updateCfg([&](Config* c) {
     needsState s = needsOf(*c);
     fn(s);
     storeNeeds(*c, s);
   });
-  saveConfig(copy);
 }
 
 bool mascotOccupied() {

@@ -112,4 +112,22 @@ TEST(Needs, TickSavesOnlyWhenTheNeedsChange) {
   setCfg(defaultConfig());
 }
 
+// Feeding and playing change the needs and write config.json once each.
+TEST(Needs, FeedAndFunSaveOnce) {
+  testsupport::TempAppData app(true);
+  Config c = defaultConfig();
+  c.hunger = 50, c.energy = 50, c.fun = 50;
+  setCfg(c);
+  int writes = 0;
+  setConfigWriteHook([&writes] { writes++; });
+  needsFeed(10);
+  EXPECT_EQ(writes, 1) << "feeding";
+  needsFun(10);
+  EXPECT_EQ(writes, 2) << "playing";
+  setConfigWriteHook(nullptr);
+  EXPECT_EQ(getCfg().hunger, 60);
+  EXPECT_EQ(getCfg().fun, 60);
+  setCfg(defaultConfig());
+}
+
 }  // namespace
