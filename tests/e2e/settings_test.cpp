@@ -305,8 +305,12 @@ TEST(SettingsE2E, AccountSignsInThroughTheBrowserAndOutAgain) {
   EXPECT_EQ(d.config().find("sess-1"), std::string::npos) << "the session is stored sealed only";
   // The profile comes first, then the play identity is linked.
   EXPECT_TRUE(waitFor([&] { return !acct.calls("link-game").empty(); }, 30s));
-  Config in = defaultConfig();
-  ASSERT_TRUE(decodeConfig(d.config(), in));
+  // Read again while the program is replacing the file.
+  Config in;
+  ASSERT_TRUE(waitFor([&] {
+    in = defaultConfig();
+    return decodeConfig(d.config(), in);
+  }, 10s)) << d.config();
   EXPECT_TRUE(controlAt(settings, "account", in, "🏢 Brelvo Testfirma", 0).has_value()) << "the owner's button";
   auto signOut = controlAt(settings, "account", in, "Diese Sitzung", 0);
   ASSERT_TRUE(signOut.has_value()) << "no sign-out button";
