@@ -202,7 +202,14 @@ struct TeamDesk {
     ASSERT_NE(msg, nullptr) << p.log();
     panel = p.waitPanel();
     ASSERT_NE(panel, nullptr) << p.log();
-    ASSERT_TRUE(waitFor([&] { return fake.team.count("wait") > 0; }, 120s)) << "never listened\n" << p.log();
+    ASSERT_TRUE(waitFor([&] { return fake.team.count("wait") > 0; }, 120s))
+        << "never listened; asked for: " << asked() << "\n" << p.log();
+  }
+  // The actions the fake was asked for, in order.
+  std::string asked() const {
+    std::string s;
+    for (auto& q : fake.team.requests()) s += q.value("action", "?") + " ";
+    return s;
   }
   std::string shown() { return readFile(p.home.file("panel.txt")); }
   // Waits until the program has asked after the event last, sampling use meanwhile.
