@@ -275,13 +275,15 @@ bool isFormatChar(uint32_t cp) {
          (cp >= 0xFFF9 && cp <= 0xFFFB);
 }
 
+bool isControlChar(uint32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp < 0xA0); }
+
 std::string plainText(std::string_view s) {
   std::string fixed = fixUTF8(s), out;
   out.reserve(fixed.size());
   for (size_t i = 0; i < fixed.size();) {
     size_t n = utf8Len(fixed, i);
     uint32_t cp = decodeCodePoint(std::string_view(fixed).substr(i, n));
-    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0))
+    if (isControlChar(cp))
       out += ' ';
     else if (!isFormatChar(cp))
       out.append(fixed, i, n);

@@ -41,6 +41,8 @@ utf8Census countUTF8(std::string_view s);
 // text can neither break lines nor steer the drawing.
 std::string plainText(std::string_view s);
 bool isFormatChar(uint32_t cp);
+// C0 controls, DEL and C1 controls.
+bool isControlChar(uint32_t cp);
 
 // Unicode white space (the Go/Unicode White_Space set).
 bool isUnicodeSpace(uint32_t cp);

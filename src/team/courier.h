@@ -113,7 +113,8 @@ std::pair<std::string, std::string> getAttMeta(const std::string& fileID);
 // The folder of received files: home\Downloads\Brelvo Desktop Overlay.
 std::string downloadsDir();
 // A name from a team mate made fit for this file system: no separators, streams, device names,
-// direction marks or trailing dots; at most 150 characters.
+// controls, invisible characters (what a shown name drops, isFormatChar) or trailing dots; at most
+// 150 characters.
 std::string safeFileName(const std::string& name);
 // The first "name", "name (2)", ... in folder that does not exist; "" when none answers (bounded).
 std::string uniquePath(const std::string& folder, const std::string& name);

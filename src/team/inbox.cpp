@@ -527,10 +527,10 @@ std::string safeFileName(const std::string& in) {
     std::string ch = s.substr(i, n);
     i += n;
     uint32_t cp = decodeCodePoint(ch);
-    if (cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069) ||
-        cp == 0xFEFF)
-      continue;
-    if (cp < 32 || cp == 127 || std::string_view("<>:\"/\\|?*").find(char(cp)) != std::string_view::npos) ch = "_";
+    // What the card drops of a name is dropped here too: the saved name has nothing the shown one lacks.
+    if (isFormatChar(cp)) continue;
+    if (isControlChar(cp) || (cp < 0x80 && std::string_view("<>:\"/\\|?*").find(char(cp)) != std::string_view::npos))
+      ch = "_";
     chars.push_back(ch);
   }
   auto trim = [&] {

@@ -12,7 +12,11 @@
 #include <thread>
 
 #include "app/menuwire.h"
+#include "base/log.h"
+#include "base/text.h"
 #include "bridge/state.h"
+#include "mascot/fxwin.h"
+#include "mascot/planes.h"
 #include "overlay/menu.h"
 #include "support/heldclock.h"
 #include "win/mailbox.h"
@@ -165,6 +169,12 @@ TEST(CourierNames, SafeFileName) {
       {"tab\there\x7f.txt", "tab_here_.txt", "control characters and DEL"},
       {"\xE2\x80\xAEgnp.exe", "gnp.exe", "a right-to-left override is dropped"},
       {"a\xE2\x80\x8E" "b\xE2\x81\xA6" "c\xEF\xBB\xBF.txt", "abc.txt", "direction marks, isolates and the BOM are dropped"},
+      {"a\xD8\x9C" "b\xE2\x81\xA4" "c\xE2\x81\xAA" "d\xE2\x80\x8B" "e\xE1\xA0\x8E.txt", "abcde.txt",
+       "the Arabic letter mark, invisible plus, inhibit swapping, zero width space and Mongolian vowel separator"},
+      {"\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.png", "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB.png",
+       "the emoji joiner stays"},
+      {"a\xC2\x85" "b.txt", "a_b.txt", "a C1 control like the others"},
+      {"\xC4\xBC\xC4\xAA.txt", "\xC4\xBC\xC4\xAA.txt", "letters whose low byte is '<' or '*' stay"},
       {"report.pdf. . .", "report.pdf", "trailing dots and blanks"},
       {"   lead.txt", "lead.txt", "leading blanks"},
       {"   ", "datei", "only blanks"},
@@ -191,6 +201,40 @@ TEST(CourierNames, SafeFileName) {
   for (int i = 0; i < 98; i++) kept += "\xF0\x9F\x98\x80";
   EXPECT_EQ(safeFileName(emoji + ".txt"), kept + ".txt");
   EXPECT_EQ(safeFileName(emoji), kept + "\xF0\x9F\x98\x80\xF0\x9F\x98\x80");
+}
+
+// The saved name drops what the shown name drops: of every character, the saved name keeps it only
+// where the card shows it (a blank on the card is "_" in the file system).
+TEST(CourierNames, SavedNameHasNothingTheShownLacks) {
+  auto units = [](const std::string& s) {
+    std::vector<uint32_t> out;
+    for (size_t i = 0; i < s.size(); i += utf8Len(s, i)) out.push_back(decodeCodePoint(s.substr(i, utf8Len(s, i))));
+    return out;
+  };
+  std::vector<uint32_t> all;
+  for (uint32_t cp = 1; cp < 0x30000; cp++)
+    if (cp < 0xD800 || cp > 0xDFFF) all.push_back(cp);
+  for (uint32_t cp : {0xE0001u, 0xE0020u, 0xE007Fu, 0xF0000u, 0x10FFFDu}) all.push_back(cp);
+  int bad = 0;
+  for (uint32_t cp : all) {
+    std::string ch;
+    if (cp < 0x80) {
+      ch = char(cp);
+    } else if (cp < 0x800) {
+      ch = {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+    } else if (cp < 0x10000) {
+      ch = {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+    } else {
+      ch = {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+            char(0x80 | (cp & 0x3F))};
+    }
+    std::string name = "a" + ch + "b.txt";
+    std::vector<uint32_t> shown = units(plainText(name)), saved = units(safeFileName(name));
+    for (uint32_t c : saved)
+      if (c != '_' && std::find(shown.begin(), shown.end(), c) == shown.end() && bad++ < 10)
+        ADD_FAILURE() << std::hex << "U+" << cp << ": the saved name keeps U+" << c << ", the card does not show it";
+  }
+  EXPECT_EQ(bad, 0);
 }
 
 TEST(CourierNames, RiskyFiles) {
