@@ -110,10 +110,10 @@ void drawFireworks(const fireworksShow& s, walkClock::time_point now, const pixV
 // paper-plane parcels
 // =====================================================================================
 
-void queuePlaneJob(planeQueue& q, const planeJob& job,
-                   const std::function<void(const std::string&, const std::string&)>& inbox) {
-  if (inbox) inbox(job.attID, job.from);
-  if (q.jobs.size() < planeQueue::maxWaiting) q.jobs.push_back(job);
+bool queuePlaneJob(planeQueue& q, const planeJob& job) {
+  if (q.jobs.size() >= planeQueue::maxWaiting) return false;
+  q.jobs.push_back(job);
+  return true;
 }
 
 realPoint planePos(const planeFlight& f, walkClock::time_point now, const planeArea& a) {

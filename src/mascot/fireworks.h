@@ -63,18 +63,19 @@ struct planeJob {
   std::string attID;  // the parcel's id in the inbox
   bool firework = false;
   teamLook look;  // the sender's mascot, drawn on board
+  // Hands the parcel to the inbox when it lands (set by whoever queues the plane).
+  std::function<void(const planeJob&)> deliver;
 };
 
-// Planes waiting to fly. A parcel goes into the inbox the moment it arrives, so a plane that is
-// never flown (more than three wait) loses only its show, never the parcel.
+// Planes waiting to fly. A parcel goes into the inbox only when its plane lands, so its card and
+// the card's 15 s come with the parcel the user sees on the ground.
 struct planeQueue {
   std::deque<planeJob> jobs;
   static constexpr size_t maxWaiting = 3;
 };
-// Files the parcel through inbox, then queues its plane when fewer than three wait. The caller
-// holds the queue's lock.
-void queuePlaneJob(planeQueue& q, const planeJob& job,
-                   const std::function<void(const std::string&, const std::string&)>& inbox);
+// Queues the plane while fewer than three wait; false when it is dropped. The caller holds the
+// queue's lock.
+bool queuePlaneJob(planeQueue& q, const planeJob& job);
 
 struct planeFlight {
   planeJob cur;

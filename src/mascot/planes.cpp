@@ -27,12 +27,14 @@ planeQueue planes;    // guarded by planesMu
 
 }  // namespace
 
-void queuePlane(const planeJob& job, const std::function<void(const std::string&, const std::string&)>& inbox) {
+bool queuePlane(const planeJob& job) {
+  bool queued;
   {
     std::lock_guard lk(planesMu);
-    queuePlaneJob(planes, job, inbox);
+    queued = queuePlaneJob(planes, job);
   }
   postEvent(msgPlaneQueued);
+  return queued;
 }
 
 bool planeActive() { return planeBusy(flight); }
@@ -55,7 +57,7 @@ void updatePlane(walkClock::time_point now, const planeArea& a) {
     if (e == planeEvent::dropped) say("Achtung, Päckchen!", 2000ms);
     if (e == planeEvent::landed) {
       playSoundOpt("land", false);
-      // the parcel went into the inbox when it arrived
+      if (flight.cur.deliver) flight.cur.deliver(flight.cur);
       if (flight.cur.firework) launchFireworks();
     }
   }

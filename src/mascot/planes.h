@@ -8,9 +8,9 @@
 
 #include "mascot/fireworks.h"
 
-// Any thread: files the parcel through inbox (id, sender) at once and queues its plane (at most
-// three wait).
-void queuePlane(const planeJob& job, const std::function<void(const std::string&, const std::string&)>& inbox);
+// Any thread: queues the plane while fewer than three wait (false: dropped) and tells the GUI
+// thread either way. The job's deliver runs when its parcel lands.
+bool queuePlane(const planeJob& job);
 
 // GUI thread, driven by the effects window.
 extern planeFlight flight;

@@ -69,6 +69,7 @@ void courierRepaint();
 
 struct inboxItem {
   std::string fileID, from, note, name;
+  std::string fromID;  // the sender's member id
   int64_t size = 0;
   bool loaded = false, saving = false;
   double prog = 0;
@@ -82,9 +83,14 @@ struct inboxItem {
 // hundred KiB whatever mates send.
 inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3;
 
-// A parcel that arrived from a team mate: its id and the team member's own name (never a name the
-// parcel carries).
-void addInbox(const std::string& fileID, const std::string& from);
+// A parcel that arrived from a team mate: its id, the team member's own name (never a name the
+// parcel carries) and member id. A parcel the inbox has no room for is refused (refuseParcel).
+void addInbox(const std::string& fileID, const std::string& from, const std::string& fromID);
+// A mate's parcel this program cannot take (a full queue or inbox): logged, and the user told once
+// in a while per mate. Nothing goes back: the protocol has no answer to a sender, and a "filedone"
+// for each refused parcel of a flood would crowd out the lookups of the parcels taken.
+void refuseParcel(const std::string& fileID, const std::string& from, const std::string& fromID,
+                  const std::string& why);
 void removeInbox(const std::string& fileID);
 std::vector<inboxItem> inboxCopy();
 // The entries being downloaded, and whether there are any, without copying the rest.
@@ -103,9 +109,10 @@ void fileDone(const std::string& fileID);
 void declineInbox(const std::string& fileID);
 void saveInbox(const std::string& fileID);
 // The details cache of visits and throws: the parcel's details are asked for on the courier's
-// queue (once per parcel), then `then` runs there with its note and file name (both empty when
-// they never came). false when the queue refused it.
-bool lookupAtt(const std::string& fileID, std::function<void(const std::string& note, const std::string& name)> then);
+// queue (once per parcel, however many ask meanwhile), then every caller's `then` runs with its
+// note and file name, both empty when they never came or could not be asked for (the queue full:
+// `then` runs at once). Known details run `then` at once in the caller's thread.
+void lookupAtt(const std::string& fileID, std::function<void(const std::string& note, const std::string& name)> then);
 // The details asked for without waiting for them (the sign of a guest shows them when they came).
 void prefetchAtt(const std::string& fileID);
 std::pair<std::string, std::string> getAttMeta(const std::string& fileID);

@@ -38,15 +38,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
+using attThen = std::function<void(const std::string& note, const std::string& name)>;
+
 struct attMetaT {
   std::string note, name;
   int64_t size = 0;
   bool loaded = false, ok = false;
   steadyTime at{};  // when it was asked for
+  std::vector<attThen> waiting;  // until loaded: the callers that wait for the answer
 };
 
 std::vector<inboxItem> inboxList;             // under courierMu, arrival order
 std::map<std::string, attMetaT> attMetaCache;  // under courierMu
+std::map<std::string, steadyTime> refusalsTold;  // under courierMu: member id, when told
 
 constexpr auto kOfferFor = 15s;
 // The longest wait for one chunk of a parcel.
@@ -56,6 +60,11 @@ constexpr auto kInboxKeep = 30min;
 // Details of parcels seen by visits and throws, kept for a while and only so many.
 constexpr auto kMetaKeep = 10min;
 constexpr size_t kMetaMax = 64;
+// Callers that wait for one parcel's details at most; more go on without them.
+constexpr size_t kMetaWaitersMax = 8;
+// Mates told that a parcel of theirs was not taken: once per mate in this time, and only so many.
+constexpr auto kRefusalQuiet = 10min;
+constexpr size_t kRefusalsToldMax = 8;
 constexpr int64_t kUnknownChunkMax = int64_t(256) << 20;
 constexpr size_t kNoteMax = 4096, kNameMax = 1024, kURLMax = 2048;
 constexpr int kNumberingMax = 1000;
@@ -300,17 +309,33 @@ void pruneMeta(steadyTime now) {
   }
 }
 
-void storeMeta(const std::string& id, const fileInfo& f) {
-  std::lock_guard lk(courierMu);
-  attMetaT& m = attMetaCache[id];
-  if (m.at == steadyTime{}) m.at = steadyNow();
-  m.ok = f.ok;
-  if (f.ok) {
-    m.note = f.note;
-    m.name = f.name;
-    m.size = f.size;
+// Stores a parcel's details and answers everyone who waits for them. Without a reply (none could
+// be asked for) nothing is kept, so the next caller asks again.
+void answerMeta(const std::string& id, const std::optional<fileInfo>& f) {
+  std::vector<attThen> waiting;
+  std::string note, name;
+  {
+    std::lock_guard lk(courierMu);
+    auto it = attMetaCache.find(id);
+    if (it == attMetaCache.end()) return;
+    attMetaT& m = it->second;
+    waiting.swap(m.waiting);
+    if (!f) {
+      attMetaCache.erase(it);
+    } else {
+      m.ok = f->ok;
+      if (f->ok) {
+        m.note = f->note;
+        m.name = f->name;
+        m.size = f->size;
+      }
+      m.loaded = true;
+      note = m.note;
+      name = m.name;
+    }
   }
-  m.loaded = true;
+  if (HWND w = visitState.wnd) InvalidateRect(w, nullptr, FALSE);
+  for (const auto& then : waiting) then(note, name);
 }
 
 // The inbox entry's details: the countdown of its card starts when it can show.
@@ -342,37 +367,64 @@ courierEnv& courierServices() {
   return env;
 }
 
-void addInbox(const std::string& id, const std::string& sender) {
+void addInbox(const std::string& id, const std::string& sender, const std::string& senderID) {
   if (!fileIDOK(id)) return;
   std::string from = oneLine(sender, kTeamTextMax);
   std::optional<fileInfo> known;
+  std::string full;
   {
     std::lock_guard lk(courierMu);
     size_t fromSender = 0;
     for (const auto& e : inboxList) {
       if (e.fileID == id) return;
-      if (e.from == from) fromSender++;
+      if (e.fromID == senderID) fromSender++;
     }
-    // A mate who sends parcel after parcel fills no more than a few places.
-    if (inboxList.size() >= kInboxMax || fromSender >= kInboxPerSender) return;
-    inboxItem e;
-    e.fileID = id;
-    e.from = from;
-    e.arrived = e.added = steadyNow();
-    // Details a plane or a guest already fetched are not asked for again.
-    if (auto m = attMetaCache.find(id); m != attMetaCache.end() && m->second.loaded && m->second.ok) {
-      known.emplace();
-      known->ok = true;
-      known->note = m->second.note;
-      known->name = m->second.name;
-      known->size = m->second.size;
+    // A mate who sends parcel after parcel fills no more than a few places; mates are told apart
+    // by their member id, as many may keep the same name.
+    if (inboxList.size() >= kInboxMax)
+      full = "Eingang voll";
+    else if (fromSender >= kInboxPerSender)
+      full = "schon " + std::to_string(kInboxPerSender) + " Päckchen dieses Absenders im Eingang";
+    if (full.empty()) {
+      inboxItem e;
+      e.fileID = id;
+      e.from = from;
+      e.fromID = senderID;
+      e.arrived = e.added = steadyNow();
+      // Details a plane or a guest already fetched are not asked for again.
+      if (auto m = attMetaCache.find(id); m != attMetaCache.end() && m->second.loaded && m->second.ok) {
+        known.emplace();
+        known->ok = true;
+        known->note = m->second.note;
+        known->name = m->second.name;
+        known->size = m->second.size;
+      }
+      inboxList.push_back(e);
     }
-    inboxList.push_back(e);
   }
+  if (!full.empty()) return refuseParcel(id, from, senderID, full);
   awayPost(from, L("Post (wartet im Overlay)"));
   playSoundOpt("visit", false);
   if (known) return fillEntry(id, *known);
-  if (!courierTasks().post([id] { fillEntry(id, fileGet(id)); }, "get:" + id)) removeInbox(id);
+  if (courierTasks().post([id] { fillEntry(id, fileGet(id)); })) return;
+  removeInbox(id);
+  refuseParcel(id, from, senderID, "Warteschlange des Kuriers voll");
+}
+
+void refuseParcel(const std::string& id, const std::string& from, const std::string& fromID, const std::string& why) {
+  logf("Post %s von Mitglied %s nicht angenommen: %s", oneLine(id, 40).c_str(), oneLine(fromID, 40).c_str(),
+       why.c_str());
+  steadyTime now = steadyNow();
+  bool tell = false;
+  {
+    std::lock_guard lk(courierMu);
+    std::erase_if(refusalsTold, [&](const auto& t) { return now - t.second > kRefusalQuiet; });
+    if (!refusalsTold.count(fromID) && refusalsTold.size() < kRefusalsToldMax) {
+      refusalsTold[fromID] = now;
+      tell = true;
+    }
+  }
+  if (tell) updToast(fillArgs(L("Post von %s konnte nicht angenommen werden – zu viel auf einmal."), {from}), colWarn);
 }
 
 void removeInbox(const std::string& id) {
@@ -483,25 +535,36 @@ void saveInbox(const std::string& id) {
   goSafe("download", [id] { download(id); });
 }
 
-bool lookupAtt(const std::string& id, std::function<void(const std::string& note, const std::string& name)> then) {
-  if (!fileIDOK(id)) return false;
-  return courierTasks().post(
-      [id, then = std::move(then)] {
-        bool have;
-        {
-          std::lock_guard lk(courierMu);
-          pruneMeta(steadyNow());
-          auto it = attMetaCache.find(id);
-          have = it != attMetaCache.end() && it->second.loaded;
-          if (!have) attMetaCache[id].at = steadyNow();
-        }
-        if (!have) storeMeta(id, fileGet(id));
-        if (HWND w = visitState.wnd) InvalidateRect(w, nullptr, FALSE);
-        auto [note, name] = getAttMeta(id);
-        if (then) then(note, name);
-      },
-      // the same parcel thrown twice is asked for once
-      "meta:" + id);
+void lookupAtt(const std::string& id, attThen then) {
+  if (!fileIDOK(id)) {
+    if (then) then("", "");
+    return;
+  }
+  std::optional<std::pair<std::string, std::string>> ready;
+  {
+    std::lock_guard lk(courierMu);
+    pruneMeta(steadyNow());
+    auto it = attMetaCache.find(id);
+    if (it == attMetaCache.end()) {
+      attMetaT& m = attMetaCache[id];
+      m.at = steadyNow();
+      if (then) m.waiting.push_back(std::move(then));
+    } else if (it->second.loaded) {
+      ready.emplace(it->second.note, it->second.name);
+    } else {
+      // Asked for already: this caller waits for the same answer (the same parcel thrown twice).
+      if (it->second.waiting.size() >= kMetaWaitersMax) ready.emplace();
+      else if (then) it->second.waiting.push_back(std::move(then));
+      if (!ready) return;
+    }
+  }
+  if (ready) {
+    if (then) then(ready->first, ready->second);
+    return;
+  }
+  if (courierTasks().post([id] { answerMeta(id, fileGet(id)); })) return;
+  // The queue refused (and logged it): whoever waits goes on without the details.
+  answerMeta(id, std::nullopt);
 }
 
 void prefetchAtt(const std::string& id) { lookupAtt(id, nullptr); }

@@ -137,7 +137,7 @@ void receiveThrow(const teamEvent& e) {
   if (t.owner != c.teamMemberId && t.owner != e.memberId && listed(t.owner) == members.end()) t.owner = e.memberId;
 
   if (t.owner == c.teamMemberId) {
-    if (!t.fileID.empty()) addInbox(t.fileID, e.name);
+    if (!t.fileID.empty()) addInbox(t.fileID, e.name, e.memberId);
     if (t.firework) postEvent(msgFireworks);
     std::string sender = e.name;
     onGUI([sender] {
@@ -177,7 +177,9 @@ void receiveThrow(const teamEvent& e) {
       p.attID = job->attID;
       p.look = job->look;
       p.firework = job->firework;
-      queuePlane(p, addInbox);
+      std::string fromID = job->ownerID;
+      p.deliver = [fromID](const planeJob& j) { addInbox(j.attID, j.from, fromID); };
+      if (!queuePlane(p)) refuseParcel(p.attID, p.from, fromID, "drei Flugzeuge warten schon");
       return;
     }
     queueVisit(std::move(*job));

@@ -63,12 +63,17 @@ std::string signNote(const visit& v) {
 }
 
 void queueVisit(visit v) {
+  bool queued = false;
   {
     std::lock_guard lk(teamMu);
-    if (visitQueue.size() >= 3) return;
-    visitQueue.push_back(std::move(v));
+    if (visitQueue.size() < 3) {
+      visitQueue.push_back(std::move(v));
+      queued = true;
+    }
   }
-  postEvent(msgVisitQueued);
+  // A guest that cannot come takes its parcel with it: not without a word.
+  if (queued) return postEvent(msgVisitQueued);
+  if (!v.attID.empty()) refuseParcel(v.attID, v.name, v.ownerID, "drei Besuche warten schon");
 }
 
 std::deque<visit> visitQueueCopy() {
@@ -152,7 +157,7 @@ void deliverVisitAttachment() {
     launchFireworks();
   }
   if (!visitState.guest->attID.empty()) {
-    addInbox(visitState.guest->attID, visitState.guest->name);
+    addInbox(visitState.guest->attID, visitState.guest->name, visitState.guest->ownerID);
     say(L("Oh, da ist Post für dich!"), 3s);
     visitState.guest->attID.clear();
   }

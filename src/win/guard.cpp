@@ -13,6 +13,7 @@
 #include <mutex>
 #include <thread>
 
+#include "base/clock.h"
 #include "base/config.h"
 #include "win/cmdline.h"
 #include "win/crash.h"
@@ -89,6 +90,9 @@ struct taskQueue::state {
   std::condition_variable cv;
   std::deque<std::pair<std::string, std::function<void()>>> q;
   int running = 0, busy = 0;
+  // Refusals not yet logged, and when the last line went out: a flood writes a line now and then.
+  int refused = 0;
+  steadyStamp refusalLogged;
 };
 
 taskQueue::taskQueue(std::string name, int workers, size_t capacity) : s_(std::make_shared<state>()) {
@@ -100,11 +104,24 @@ taskQueue::taskQueue(std::string name, int workers, size_t capacity) : s_(std::m
 bool taskQueue::post(std::function<void()> fn, const std::string& key) {
   std::shared_ptr<state> s = s_;
   {
-    std::lock_guard lk(s->mu);
+    std::unique_lock lk(s->mu);
     if (!key.empty())
       for (const auto& t : s->q)
-        if (t.first == key) return true;
-    if (s->q.size() >= s->capacity) return false;
+        if (t.first == key) return false;
+    if (s->q.size() >= s->capacity) {
+      s->refused++;
+      int refusals = 0;  // logged after the lock
+      steadyTime now = steadyNow();
+      if (longerAgo(s->refusalLogged, now, std::chrono::seconds(5))) {
+        refusals = s->refused;
+        s->refused = 0;
+        s->refusalLogged = now;
+      }
+      lk.unlock();
+      if (refusals)
+        logf("Task %s: Warteschlange voll (%zu) – %d Aufgabe(n) abgelehnt", s->name.c_str(), s->capacity, refusals);
+      return false;
+    }
     s->q.emplace_back(key, std::move(fn));
     if (s->running - s->busy >= int(s->q.size()) || s->running >= s->workers) {
       s->cv.notify_one();

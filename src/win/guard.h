@@ -28,8 +28,9 @@ void goSafe(std::string name, std::function<void()> fn);
 class taskQueue {
  public:
   taskQueue(std::string name, int workers, size_t capacity);
-  // false when the queue is full: the task is refused. With a key, a task whose key already waits
-  // is not queued again (coalesced, true).
+  // true when fn will run. false when it will not: the queue is full (the refusal is logged), or,
+  // with a key, a task of that key waits already and does the work for both (fn is dropped). A
+  // caller whose own follow-up must run handles false itself.
   bool post(std::function<void()> fn, const std::string& key = "");
   // Tasks waiting and running.
   size_t pending() const;

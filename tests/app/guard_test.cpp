@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <regex>
 
 #include "base/wide.h"
@@ -153,6 +155,41 @@ TEST(Guard, PanicTextInTheLogIsScrubbed) {
   std::string s = readFile(env.log());
   EXPECT_NE(s.find("PANIC in scrub: "), std::string::npos);
   for (auto& c : cases) EXPECT_EQ(s.find(c.secret), std::string::npos) << c.thrown;
+}
+
+// A task that is not queued says so: a full queue refuses (logged, a flood in few lines), and a
+// key that waits already takes the work of a second post with that key.
+TEST(TaskQueue, WhatIsNotQueuedIsToldAndRefusalsLogged) {
+  TempAppData env;
+  taskQueue q("probe", 1, 2);
+  std::mutex mu;
+  std::condition_variable cv;
+  bool open = false;
+  std::atomic<int> blocked{0}, keyed{0}, plain{0};
+  // The one worker waits on the gate, so what comes next stays queued.
+  ASSERT_TRUE(q.post([&] {
+    blocked++;
+    std::unique_lock lk(mu);
+    cv.wait(lk, [&] { return open; });
+  }));
+  ASSERT_TRUE(waitFor([&] { return blocked.load() == 1; }));
+  EXPECT_TRUE(q.post([&] { keyed++; }, "k"));
+  EXPECT_FALSE(q.post([&] { keyed += 10; }, "k")) << "the waiting task of that key does the work";
+  EXPECT_TRUE(q.post([&] { plain++; }));
+  for (int i = 0; i < 50; i++) EXPECT_FALSE(q.post([&] { plain += 100; })) << "full";
+  {
+    std::lock_guard lk(mu);
+    open = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(waitFor([&] { return q.pending() == 0; }));
+  EXPECT_EQ(keyed.load(), 1);
+  EXPECT_EQ(plain.load(), 1);
+  std::string s = readFile(env.log());
+  EXPECT_NE(s.find("Task probe: Warteschlange voll (2)"), std::string::npos) << s;
+  size_t lines = 0;
+  for (size_t at = s.find("Task probe:"); at != std::string::npos; at = s.find("Task probe:", at + 1)) lines++;
+  EXPECT_LT(lines, 50u) << "a flood of refusals is not a flood of lines";
 }
 
 // ---- supervisor ----

@@ -154,13 +154,11 @@ TEST(Fireworks, SparkDrawing) {
   EXPECT_TRUE(std::all_of(buf.begin(), buf.end(), [](uint32_t p) { return p == 0; }));
 }
 
-TEST(Planes, EveryQueuedParcelReachesTheInbox) {
+TEST(Planes, AFourthWaitingPlaneIsDropped) {
   planeQueue q;
-  std::vector<std::string> inbox;
-  auto file = [&](const std::string& id, const std::string& from) { inbox.push_back(id + "/" + from); };
-  for (int i = 1; i <= 5; i++) queuePlaneJob(q, planeJob{"Mia", "p" + std::to_string(i), false}, file);
-  EXPECT_EQ(inbox, (std::vector<std::string>{"p1/Mia", "p2/Mia", "p3/Mia", "p4/Mia", "p5/Mia"}));
-  // three planes fly; the others' parcels are already in
+  std::vector<bool> queued;
+  for (int i = 1; i <= 5; i++) queued.push_back(queuePlaneJob(q, planeJob{"Mia", "p" + std::to_string(i), false}));
+  EXPECT_EQ(queued, (std::vector<bool>{true, true, true, false, false}));
   EXPECT_EQ(q.jobs.size(), 3u);
 
   // the flights follow one another, each after the previous parcel lay 15 s
@@ -180,6 +178,8 @@ TEST(Planes, EveryQueuedParcelReachesTheInbox) {
   EXPECT_EQ(dropped, 3);
   EXPECT_EQ(landed, 3);
   EXPECT_FALSE(planeBusy(f));
+  // a place is free again once a plane has taken off
+  EXPECT_TRUE(queuePlaneJob(q, planeJob{"Mia", "p6", false}));
 }
 
 TEST(Planes, DropLandAndTarget) {

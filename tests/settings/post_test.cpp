@@ -32,7 +32,7 @@ void receive(const std::string& note, const std::string& name) {
                           {"size", name.empty() ? 0 : 2048}, {"urls", nlohmann::json::array()}};
   addCredentials(offer);
   ASSERT_TRUE(teamCall(offer).ok());
-  addInbox(id, "Ben");
+  addInbox(id, "Ben", "ben");
   ASSERT_TRUE(testsupport::waitFor([&] { return entryNamed("Ben", name).has_value(); }, 30s));
 }
 

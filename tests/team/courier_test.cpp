@@ -107,7 +107,7 @@ struct courierRig : teamRig {
   void offerAndReceive(const attachment& a) {
     sendThrowWith(a, "L|m", "");
     ASSERT_TRUE(waitFor([&] { return fake.team.parcel(a.fileID).has_value(); }, 30s));
-    addInbox(a.fileID, "Ana");
+    addInbox(a.fileID, "Ana", "ana");
     ASSERT_TRUE(waitFor([&] {
       auto in = inboxCopy();
       return !in.empty() && in[0].loaded;
@@ -118,7 +118,69 @@ struct courierRig : teamRig {
       if (e.fileID == id) return e;
     return std::nullopt;
   }
+  // The effects window's frames on the held clock with the inbox's tick, as the GUI thread runs
+  // them, until done says so. While nothing flies it waits (bounded) for a plane that a lookup
+  // still queues; in all a few planes' flights and their parcels' 15 s on the ground.
+  bool flyPlanes(heldClock& clock, const std::function<bool()>& done) {
+    planeArea a{.w = 1000, .h = 700, .targetX = 500, .S = [](int64_t n) { return int32_t(n); }};
+    for (int i = 0; i < 6 * 30 * 30; i++) {
+      if (done()) return true;
+      if (!planeActive() && !waitFor([&] {
+            startNextPlane();
+            return planeActive() || done();
+          }, 30s))
+        return false;
+      updatePlane(steadyNow(), a);
+      expireInbox();
+      clock.advance(33ms);
+    }
+    return done();
+  }
+  // A mate of the team, listed in this program's member list.
+  std::string joinMate(const std::string& name) {
+    std::string id = fake.team.post({{"action", "join"}, {"code", fake.team.team(getCfg().teamId)->code},
+                                     {"name", name}, {"look", nlohmann::json::object()}})["memberId"];
+    teamSync();
+    return id;
+  }
+  // A file parcel offered on the fake as a mate's throw offers it.
+  attachment offered(const std::string& name, const std::string& bytes) {
+    attachment a = uploaded(file(name, bytes));
+    sendThrowWith(*takeAttachForThrow().first, "left|mate", "");
+    EXPECT_TRUE(waitFor([&] { return fake.team.parcel(a.fileID).has_value(); }, 30s));
+    return a;
+  }
+  // The fake holds every "fileget" until release().
+  void holdDetails() {
+    fakes::FakeTeam::Faults f;
+    f.only = {"fileget"};
+    f.gate = true;
+    fake.team.setFaults(f);
+  }
+  // A file parcel on the fake, thrown to this user in the event e (its next id).
+  attachment throwFile(const std::string& name, teamEvent& e) {
+    attachment a = offered(name, name);
+    throwAgain(a.fileID, e);
+    return a;
+  }
+  void throwAgain(const std::string& fileID, teamEvent& e) {
+    e.id++;
+    e.text = "left|" + e.memberId + "|f:" + fileID;
+    processEvents({e}, 0);
+  }
 };
+
+teamEvent throwFrom(const std::string& id, const std::string& name) {
+  teamEvent e;
+  e.id = 3000;
+  e.memberId = id;
+  e.name = name;
+  e.type = "throw";
+  e.target = getCfg().teamMemberId;
+  return e;
+}
+
+bool logHas(const std::string& part) { return readFile(logPath()).find(part) != std::string::npos; }
 
 std::string pattern(size_t n) {
   std::string s(n, '\0');
@@ -500,12 +562,12 @@ TEST(CourierInbox, OneEntryPerParcelAndTheRealSender) {
   attachNote("Ich bin's, der Chef");
   auto [a, go] = takeAttachForThrow();
   rig.offerAndReceive(*a);
-  addInbox(a->fileID, "Ana");
+  addInbox(a->fileID, "Ana", "ana");
   auto in = inboxCopy();
   ASSERT_EQ(in.size(), 1u) << "a plane and a returning mascot with the same parcel give one entry";
   EXPECT_EQ(in[0].from, "Ana") << "the sender is the team member, not the name the parcel carries";
   EXPECT_EQ(inboxTitle(in[0]), "Notiz von Ana");
-  addInbox("not-an-id", "Ana");
+  addInbox("not-an-id", "Ana", "ana");
   EXPECT_EQ(inboxCopy().size(), 1u);
 }
 
@@ -656,7 +718,7 @@ TEST(CourierInbox, HostileNameSavedUnderItsSafeForm) {
                           {"name", "..\\..\\CON\xE2\x80\xAE.txt."}, {"size", 5}, {"urls", a.urls}};
   addCredentials(offer);
   ASSERT_TRUE(teamCall(offer).ok());
-  addInbox(a.fileID, "Ana");
+  addInbox(a.fileID, "Ana", "ana");
   ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID) && rig.entry(a.fileID)->loaded; }, 30s));
   saveInbox(a.fileID);
   ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
@@ -761,7 +823,7 @@ TEST(CourierView, MenuRows) {
   hold.only = {"fileget"};
   hold.gate = true;
   rig.fake.team.setFaults(hold);
-  addInbox(risky.fileID, "Ana");
+  addInbox(risky.fileID, "Ana", "ana");
   rows = courierMenuItems();
   ASSERT_GE(rows.size(), 3u);
   EXPECT_EQ(rows[0].text, "Post von Ana – wird geladen …");
@@ -792,7 +854,7 @@ TEST(CourierView, EnterSavesOnlyTheParcelItWasPressedOn) {
   sendThrowWith(*takeAttachForThrow().first, "L|m", "");
   for (const auto& p : {a, b}) {
     ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(p.fileID).has_value(); }, 30s));
-    addInbox(p.fileID, "Ana");
+    addInbox(p.fileID, "Ana", "ana");
   }
   ASSERT_TRUE(waitFor([&] { return rig.entry(a.fileID)->loaded && rig.entry(b.fileID)->loaded; }, 30s));
   fakes::FakeTeam::ChunkFaults hold;
@@ -858,6 +920,7 @@ void dropGuests() {
 
 TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
   courierRig rig;
+  heldClock clock;
   dropGuests();
   updateCfg([](Config* c) { c->teamThrow = true; });
   // The receiver waits for the parcel's details in real time.
@@ -876,11 +939,11 @@ TEST(CourierInbox, AThrowWithAParcelFilesItForItsTarget) {
   rig.lists("mate", "Ximena");
   processEvents({e}, 0);
   EXPECT_TRUE(inboxCopy().empty()) << "a parcel thrown to another mate is not this user's";
-  // A file comes by plane: into the inbox at once, from the team's name for the sender.
+  // A file comes by plane: into the inbox when it lands, from the team's name for the sender.
   e.id = 1001;
   e.target = me;
   processEvents({e}, 0);
-  ASSERT_TRUE(waitFor([&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }, 30s));
+  ASSERT_TRUE(rig.flyPlanes(clock, [&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }));
   EXPECT_EQ(rig.entry(file.fileID)->from, "Ximena");
   EXPECT_EQ(rig.entry(file.fileID)->name, "bild.png");
   EXPECT_TRUE(visitQueueCopy().empty()) << "no guest comes with a file";
@@ -942,7 +1005,7 @@ TEST(CourierInbox, SlowDetailsStillBringThePlaneAndTheCard) {
   clock.advance(16s);
   rig.fake.team.clearFaults();
   rig.fake.team.release();
-  ASSERT_TRUE(waitFor([&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }, 30s))
+  ASSERT_TRUE(rig.flyPlanes(clock, [&] { return rig.entry(file.fileID) && rig.entry(file.fileID)->loaded; }))
       << "the file never reached the inbox";
   EXPECT_TRUE(visitQueueCopy().empty()) << "a file comes by plane, however long its details took";
   auto card = promptItem();
@@ -956,7 +1019,7 @@ TEST(CourierInbox, SlowDetailsStillBringThePlaneAndTheCard) {
   ASSERT_TRUE(waitFor([&] { return rig.fake.team.parcel(note.fileID).has_value(); }, 30s));
   size_t asked = rig.fake.team.count("fileget");
   rig.fake.team.setFaults(slow);
-  addInbox(note.fileID, "Ximena");
+  addInbox(note.fileID, "Ximena", "ximena");
   ASSERT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") > asked; }, 30s));
   clock.advance(16s);
   rig.fake.team.clearFaults();
@@ -968,7 +1031,107 @@ TEST(CourierInbox, SlowDetailsStillBringThePlaneAndTheCard) {
   dropGuests();
 }
 
-TEST(CourierInbox, AFloodOfParcelsIsBounded) {
+// Parcels thrown in a row come one plane after another, and each goes into the inbox when its
+// plane lands: its card and the card's 15 s start then, so none is declined before the user could
+// see it. A fourth plane while three wait is dropped, and that is logged and told.
+TEST(CourierInbox, ParcelsInARowEachArriveWithTheirPlane) {
+  courierRig rig;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  heldClock clock;
+  teamEvent e = throwFrom(rig.joinMate("Ximena"), "Ximena");
+  std::vector<std::string> ids;
+  for (const char* name : {"eins.txt", "zwei.txt", "drei.txt", "vier.txt"}) ids.push_back(rig.throwFile(name, e).fileID);
+  // All four planes are asked for before the first flies: one of them finds three waiting.
+  ASSERT_TRUE(waitFor([&] { return rig.toastsWith("Post von Ximena konnte nicht angenommen werden") == 1; }, 30s));
+  std::string refused;
+  for (const auto& id : ids)
+    if (logHas("Post " + id + " von Mitglied " + e.memberId + " nicht angenommen")) refused = id;
+  ASSERT_FALSE(refused.empty()) << readFile(logPath());
+  EXPECT_TRUE(inboxCopy().empty()) << "nothing is in the inbox before a plane has landed";
+
+  std::vector<std::string> arrived;
+  std::vector<steadyTime> at;
+  ASSERT_TRUE(rig.flyPlanes(clock, [&] {
+    for (const auto& it : inboxCopy()) {
+      if (!it.loaded || std::find(arrived.begin(), arrived.end(), it.fileID) != arrived.end()) continue;
+      arrived.push_back(it.fileID);
+      at.push_back(steadyNow());
+      EXPECT_EQ(inboxCopy().size(), 1u) << "the parcel before it has had its 15 s and gone";
+      auto card = promptItem();
+      EXPECT_TRUE(card && card->fileID == it.fileID) << "its card shows from its landing";
+    }
+    return arrived.size() == 3;
+  })) << arrived.size() << " arrived";
+  EXPECT_EQ(std::find(arrived.begin(), arrived.end(), refused), arrived.end());
+  for (size_t i = 1; i < at.size(); i++) EXPECT_GT(at[i] - at[i - 1], 15s);
+  // The last card has its full 15 s from its landing.
+  clock.advance(14s);
+  expireInbox();
+  ASSERT_TRUE(promptItem());
+  EXPECT_EQ(promptItem()->fileID, arrived.back());
+  dropGuests();
+}
+
+// A throw whose parcel's details are being asked for already, or cannot be asked for now, still
+// becomes its plane or guest.
+TEST(CourierInbox, AThrowWhoseLookupWaitsOrIsRefusedStillArrives) {
+  courierRig rig;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  heldClock clock;
+  teamEvent e = throwFrom(rig.joinMate("Ximena"), "Ximena");
+  attachment file = rig.offered("doppelt.txt", "zweimal");
+  rig.holdDetails();
+  // Both of the courier's workers wait for other parcels' details; the same parcel thrown twice
+  // meanwhile waits behind them, and both throws fly in.
+  prefetchAtt("00000000000000a1");
+  prefetchAtt("00000000000000a2");
+  ASSERT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") == 2; }, 30s));
+  rig.throwAgain(file.fileID, e);
+  rig.throwAgain(file.fileID, e);
+  rig.fake.team.clearFaults();
+  rig.fake.team.release();
+  int flights = 0;
+  steadyTime started{};
+  ASSERT_TRUE(rig.flyPlanes(clock, [&] {
+    if (flight.flying && flight.start != started) started = flight.start, flights++;
+    return flights == 2;
+  }));
+  auto asked = rig.fake.team.requests("fileget");
+  EXPECT_EQ(std::count_if(asked.begin(), asked.end(), [&](const auto& r) { return r.value("fileId", "") == file.fileID; }), 1)
+      << "asked for once";
+  EXPECT_TRUE(rig.flyPlanes(clock, [&] { return !planeActive(); }));
+
+  // The courier's queue is full (two lookups held, the rest waiting behind them): the throw's
+  // parcel comes with its guest, as when its details never came.
+  attachment other = rig.offered("voll.txt", "voll");
+  rig.holdDetails();
+  std::vector<std::string> flood;
+  for (int i = 0; i < 40; i++) {
+    char id[17];
+    std::snprintf(id, sizeof id, "%016x", 0xf111000 + i);
+    flood.push_back(id);
+    prefetchAtt(id);
+  }
+  rig.throwAgain(other.fileID, e);
+  auto guest = visitQueueCopy();
+  ASSERT_EQ(guest.size(), 1u);
+  EXPECT_EQ(guest[0].attID, other.fileID);
+  EXPECT_TRUE(logHas("Task courier: Warteschlange voll")) << readFile(logPath());
+  rig.fake.team.clearFaults();
+  rig.fake.team.release();
+  // Every lookup still on the queue is answered before the next test.
+  auto answered = std::make_shared<std::atomic<int>>(0);
+  for (const auto& id : flood) lookupAtt(id, [answered](const std::string&, const std::string&) { (*answered)++; });
+  EXPECT_TRUE(waitFor([&] { return answered->load() == 40; }, 60s));
+  dropGuests();
+}
+
+// The inbox's places per sender count team members, not names: mates who kept the same name each
+// have theirs, and one mate under changing names has no more. What is refused is logged and told
+// once.
+TEST(CourierInbox, AFloodOfParcelsIsBoundedPerMember) {
   courierRig rig;
   heldClock clock;
   auto idOf = [](int i) {
@@ -976,17 +1139,24 @@ TEST(CourierInbox, AFloodOfParcelsIsBounded) {
     std::snprintf(b, sizeof b, "%016x", 0xf100d000 + i);
     return std::string(b);
   };
-  // One mate: a few places; everyone together: the inbox's bound.
-  for (int i = 0; i < 10; i++) addInbox(idOf(i), "Mallory");
-  EXPECT_EQ(inboxCopy().size(), kInboxPerSender);
-  for (int i = 10; i < 60; i++) addInbox(idOf(i), "Mate " + std::to_string(i));
+  for (int i = 0; i < 10; i++) addInbox(idOf(i), i % 2 ? "Mallory" : "Pemmi", "mallory");
+  EXPECT_EQ(inboxCopy().size(), kInboxPerSender) << "one member, whatever it is called";
+  EXPECT_TRUE(logHas("Post " + idOf(3) + " von Mitglied mallory nicht angenommen")) << readFile(logPath());
+  EXPECT_TRUE(logHas("Post " + idOf(9) + " von Mitglied mallory nicht angenommen"));
+  EXPECT_EQ(rig.toastsWith("konnte nicht angenommen werden"), 1u) << "told once for the mate";
+  EXPECT_EQ(rig.toastsWith("Post von Mallory konnte nicht angenommen werden"), 1u);
+  for (int i = 10; i < 13; i++) addInbox(idOf(i), "Pemmi", "mate-a");
+  for (int i = 13; i < 16; i++) addInbox(idOf(i), "Pemmi", "mate-b");
+  EXPECT_EQ(inboxCopy().size(), 3 * kInboxPerSender) << "two mates of one name each have their places";
+  for (int i = 16; i < 60; i++) addInbox(idOf(i), "Mate " + std::to_string(i), "mate-" + std::to_string(i));
   EXPECT_EQ(inboxCopy().size(), kInboxMax);
+  EXPECT_TRUE(logHas("Post " + idOf(59) + " von Mitglied mate-59 nicht angenommen: Eingang voll"));
+  EXPECT_LT(rig.toastsWith("konnte nicht angenommen werden"), 12u) << "a flood of senders is not a flood of toasts";
   ASSERT_TRUE(waitFor([] {
     auto in = inboxCopy();
     return std::all_of(in.begin(), in.end(), [](const inboxItem& e) { return e.loaded; });
   }, 60s)) << "the courier's queue worked them off";
   EXPECT_TRUE(inboxSaving().empty());
-  EXPECT_FALSE(inboxBusy());
   // An absent user finds parcels waiting, but not for ever.
   rig.idle = 120s;
   clock.advance(29min);
