@@ -133,12 +133,14 @@ struct createdFile {
   std::string path, error;
 };
 createdFile createUnique(const std::string& folder, const std::string& name);
-// The mark of a download not yet complete ("name.ext.orvisk-part"): no program runs by it, and what
-// is left of one when the program ended is removed at the next start (removePartialDownloads).
+// The mark of a download not yet complete ("name.ext.orvisk-part"): no program runs by it. Each
+// partial file is recorded while it exists, and what an ended run left of them is removed at the
+// next start (removePartialDownloads); a complete file never carries the mark.
 inline constexpr const char* kPartialSuffix = ".orvisk-part";
 // Renames a complete download to the first free "name", "name (2)", ... in folder, never over an
 // existing file: the new path, or an empty path and the error text.
 createdFile renameUnique(const std::string& from, const std::string& folder, const std::string& name);
+// Removes the partial files an earlier run recorded and left; nothing else in the folder.
 void removePartialDownloads();
 bool isRiskyFile(const std::string& name);
 // A chunk address from a team mate: https on blob storage's domain, path under "/co/".

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "base/config.h"
@@ -221,7 +223,67 @@ std::string fetchChunks(HANDLE file, const std::string& id, const fileInfo& f) {
   return "";
 }
 
-void download(const std::string& id) {
+// The partial files of downloads, recorded in the configuration folder while they exist: what a
+// run leaves when it ends early stays listed, and the next start removes exactly that.
+std::mutex partialMu;
+std::set<std::string> partialsLeft, partialsNow;  // under partialMu: an earlier run's, this run's
+bool partialsRead = false;
+
+std::string partialRecord() { return configDir() + "\\partial-downloads.txt"; }
+
+// Under partialMu.
+void readPartials() {
+  if (partialsRead) return;
+  partialsRead = true;
+  auto body = readWholeFile(partialRecord(), nullptr, size_t(64) << 10);
+  if (!body) return;
+  std::string dir = downloadsDir() + "\\";
+  for (size_t at = 0; at < body->size();) {
+    size_t end = body->find('\n', at);
+    if (end == std::string::npos) end = body->size();
+    std::string p = body->substr(at, end - at);
+    at = end + 1;
+    if (partialsNow.count(p)) continue;
+    // Only a partial file directly in the folder of received files, whatever the record says.
+    std::string rest = p.substr(std::min(p.size(), dir.size()));
+    if (equalsNoCase(p.substr(0, dir.size()), dir) && rest.find_first_of("\\/:") == std::string::npos &&
+        endsWithNoCase(rest, kPartialSuffix) && rest.size() > std::string_view(kPartialSuffix).size())
+      partialsLeft.insert(p);
+  }
+}
+
+// Under partialMu.
+void writePartials() {
+  std::string body;
+  for (const auto* set : {&partialsLeft, &partialsNow})
+    for (const auto& p : *set) body += p + "\n";
+  if (body.empty())
+    DeleteFileW(u16(partialRecord()).c_str());
+  else if (!replaceFileOK(partialRecord(), body))
+    logf("Liste der angefangenen Downloads konnte nicht geschrieben werden");
+}
+
+void notePartial(const std::string& path, bool exists) {
+  std::lock_guard lk(partialMu);
+  readPartials();
+  if (exists)
+    partialsNow.insert(path);
+  else
+    partialsNow.erase(path);
+  writePartials();
+}
+
+// The name a received file is saved under: the shown name made safe, never with the partial
+// mark at its end (the start-up cleanup must never take a complete file for a partial one).
+std::string savedName(const std::string& shown) {
+  std::string name = safeFileName(shown);
+  if (endsWithNoCase(name, kPartialSuffix)) name += "_";
+  return name;
+}
+
+// Downloads the parcel the card showed as shown: the user accepted that name and size (and with
+// the name, its warning), so a reply that now names another is refused.
+void download(const std::string& id, const inboxItem& shown) {
   fileInfo f = fileGet(id);
   if (!f.ok) {
     setEntry(id, [](inboxItem& e) {
@@ -230,33 +292,42 @@ void download(const std::string& id) {
     });
     return;
   }
-  auto failed = [&] {
+  auto failed = [&](const std::string& why) {
+    logf("Download von %s abgebrochen: %s", id.c_str(), why.c_str());
     setEntry(id, [](inboxItem& e) {
       e.err = L("Herunterladen fehlgeschlagen.");
       e.saving = false;
     });
   };
-  if (!parcelFault(f).empty()) return failed();
+  if (std::string why = parcelFault(f); !why.empty()) return failed(why);
+  std::string name = savedName(shown.name);
+  if (savedName(plainText(f.name)) != name) return failed("der Name ist nicht mehr der angezeigte");
+  if (f.size != shown.size)
+    return failed("die Größe ist nicht mehr die angezeigte (" + std::to_string(f.size) + " statt " +
+                  std::to_string(shown.size) + " B)");
   std::string dir = downloadsDir();
   std::error_code ec;  // a folder that cannot be made shows when the file is created
   std::filesystem::create_directories(std::filesystem::u8path(dir), ec);
   // The bytes go to a partial file beside the final one, which gets its name only when complete:
   // an interrupted download never leaves a half file under a name that runs or opens.
-  createdFile part = createUnique(dir, safeFileName(f.name) + kPartialSuffix);
+  createdFile part = createUnique(dir, name + kPartialSuffix);
   if (part.h == INVALID_HANDLE_VALUE) {
     updToast(part.error, colErr);
     setEntry(id, [](inboxItem& e) { e.saving = false; });
     return;
   }
+  notePartial(part.path, true);
   std::string err = fetchChunks(part.h, id, f);
   CloseHandle(part.h);
   createdFile out;
-  if (err.empty()) out = renameUnique(part.path, dir, f.name);
+  if (err.empty()) out = renameUnique(part.path, dir, name);
   if (!err.empty() || out.path.empty()) {
     DeleteFileW(u16(part.path).c_str());
+    notePartial(part.path, false);
     if (err.empty()) updToast(out.error, colErr);
-    return failed();
+    return failed(err.empty() ? out.error : err);
   }
+  notePartial(part.path, false);
   writeZone(out.path);
   fileDone(id);
   removeInbox(id);
@@ -523,6 +594,7 @@ void declineInbox(const std::string& id) {
 }
 
 void saveInbox(const std::string& id) {
+  inboxItem shown;
   {
     std::lock_guard lk(courierMu);
     auto it = std::find_if(inboxList.rbegin(), inboxList.rend(), [&](const inboxItem& e) { return e.fileID == id; });
@@ -530,9 +602,10 @@ void saveInbox(const std::string& id) {
     it->saving = true;
     it->moved = steadyNow();
     it->err.clear();
+    shown = *it;
   }
   sessionState.changed();
-  goSafe("download", [id] { download(id); });
+  goSafe("download", [id, shown] { download(id, shown); });
 }
 
 void lookupAtt(const std::string& id, attThen then) {
@@ -723,17 +796,14 @@ createdFile renameUnique(const std::string& from, const std::string& folder, con
 }
 
 void removePartialDownloads() {
-  std::wstring dir = u16(downloadsDir());
-  WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW((dir + L"\\*" + u16(kPartialSuffix)).c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring n = fd.cFileName;
-    // The pattern also matches short names: only the suffix itself counts.
-    if (!(fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && endsWithNoCase(u8(n), kPartialSuffix))
-      DeleteFileW((dir + L"\\" + n).c_str());
-  } while (FindNextFileW(h, &fd));
-  FindClose(h);
+  std::lock_guard lk(partialMu);
+  partialsRead = false;  // the record as it is now
+  readPartials();
+  for (auto it = partialsLeft.begin(); it != partialsLeft.end();) {
+    bool gone = DeleteFileW(u16(*it).c_str()) || fileMissingError(GetLastError());
+    it = gone ? partialsLeft.erase(it) : std::next(it);
+  }
+  writePartials();
 }
 
 bool isRiskyFile(const std::string& name) {

@@ -643,10 +643,11 @@ TEST(CourierInbox, DownloadsAreBounded) {
     SCOPED_TRACE(c.why);
     rig.fake.team.setChunkFaults({});
     attachment a = rig.uploaded(rig.file("b" + std::to_string(n++) + ".txt", "inhalt"));
-    rig.offerAndReceive(*takeAttachForThrow().first);
+    // The details as the card shows them already hold the fault.
     fakes::FakeTeam::ChunkFaults f;
     c.fault(f, a);
     rig.fake.team.setChunkFaults(f);
+    rig.offerAndReceive(*takeAttachForThrow().first);
     size_t gets = rig.fake.service.requestsTo(a.urls[0].substr(a.urls[0].find("/co/"))).size();
     saveInbox(a.fileID);
     ASSERT_TRUE(waitFor([&] {
@@ -664,11 +665,11 @@ TEST(CourierInbox, DownloadsAreBounded) {
 TEST(CourierInbox, UnknownSizeReportsPerAddress) {
   courierRig rig;
   attachment a = rig.uploaded(rig.file("zwei.bin", pattern((size_t(4) << 20) + 10)));
-  rig.offerAndReceive(*takeAttachForThrow().first);
   fakes::FakeTeam::ChunkFaults f;
   f.noSize = true;
   f.holdBlobFrom = 1;
   rig.fake.team.setChunkFaults(f);
+  rig.offerAndReceive(*takeAttachForThrow().first);
   saveInbox(a.fileID);
   EXPECT_TRUE(waitFor([&] {
     auto e = rig.entry(a.fileID);
@@ -724,6 +725,99 @@ TEST(CourierInbox, HostileNameSavedUnderItsSafeForm) {
   ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
   EXPECT_EQ(filesIn(rig.inDownloads("")), std::vector<std::string>{".._.._CON.txt"});
   EXPECT_EQ(readFile(rig.inDownloads(".._.._CON.txt")), "daten");
+}
+
+// The download saves what the card showed: a second "fileget" that names another file or size is
+// refused with the download's failure, and why is logged; a name that differs only in what the
+// card does not show is the same name.
+TEST(CourierInbox, SavedUnderTheNameAndSizeTheCardShowed) {
+  courierRig rig;
+  struct {
+    const char* why;
+    std::string name;  // the second reply's
+    int64_t size;      // the second reply's, -1: as offered
+    const char* saved;  // nullptr: refused
+  } cases[] = {
+      {"a program's extension added", "bild.png.scr", -1, nullptr},
+      {"another extension", "bild.exe", -1, nullptr},
+      {"another size", "bild.png", 4, nullptr},
+      {"no size where one was shown", "bild.png", -2, nullptr},
+      {"a zero width space the card never showed", "bi\xE2\x80\x8Bld.png", -1, "bild.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    rig.fake.team.setChunkFaults({});
+    attachment a = rig.uploaded(rig.file("bild.png", "PNG!!"));
+    rig.offerAndReceive(*takeAttachForThrow().first);
+    ASSERT_EQ(rig.entry(a.fileID)->name, "bild.png");
+    nlohmann::json offer = {{"action", "fileoffer"}, {"fileId", a.fileID}, {"note", ""}, {"name", c.name},
+                            {"size", 5}, {"urls", a.urls}};
+    addCredentials(offer);
+    ASSERT_TRUE(teamCall(offer).ok());
+    fakes::FakeTeam::ChunkFaults f;
+    if (c.size >= 0) f.size = c.size;
+    f.noSize = c.size == -2;
+    rig.fake.team.setChunkFaults(f);
+    saveInbox(a.fileID);
+    ASSERT_TRUE(waitFor([&] {
+      auto e = rig.entry(a.fileID);
+      return !e || !e->saving;
+    }, 60s));
+    if (c.saved) {
+      EXPECT_FALSE(rig.entry(a.fileID));
+      EXPECT_EQ(readFile(rig.inDownloads(c.saved)), "PNG!!");
+      DeleteFileW(std::filesystem::u8path(rig.inDownloads(c.saved)).c_str());
+    } else {
+      ASSERT_TRUE(rig.entry(a.fileID));
+      EXPECT_EQ(rig.entry(a.fileID)->err, "Herunterladen fehlgeschlagen.");
+      EXPECT_TRUE(filesIn(rig.inDownloads("")).empty()) << "nothing saved";
+      EXPECT_TRUE(logHas("Download von " + a.fileID + " abgebrochen: d")) << readFile(logPath());
+      removeInbox(a.fileID);
+    }
+  }
+}
+
+// A received name that ends in the partial mark is saved with "_" after it; the start-up cleanup
+// removes the partial files a run left and recorded, and neither that saved file nor a file of
+// the user's with the mark.
+TEST(CourierInbox, PartialMarkOnlyOnThePartialFilesLeft) {
+  courierRig rig;
+  const std::string dir = rig.inDownloads("");
+  attachment a = rig.uploaded(rig.file("notiz.ORVISK-PART", "fertig"));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  saveInbox(a.fileID);
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(a.fileID); }, 60s));
+  EXPECT_EQ(filesIn(dir), std::vector<std::string>{"notiz.ORVISK-PART_"});
+  writeFile(rig.inDownloads("meins.orvisk-part"), "des Nutzers");
+
+  // A download in its middle: its partial file is this run's and stays.
+  attachment b = rig.uploaded(rig.file("halb.bin", pattern((size_t(4) << 20) + 10)));
+  rig.offerAndReceive(*takeAttachForThrow().first);
+  fakes::FakeTeam::ChunkFaults hold;
+  hold.holdBlobFrom = 1;
+  rig.fake.team.setChunkFaults(hold);
+  saveInbox(b.fileID);
+  auto partSize = [&] {
+    std::error_code ec;
+    auto n = std::filesystem::file_size(std::filesystem::u8path(rig.inDownloads("halb.bin.orvisk-part")), ec);
+    return ec ? 0 : size_t(n);
+  };
+  ASSERT_TRUE(waitFor([&] { return partSize() >= (size_t(4) << 20); }, 60s));
+  removePartialDownloads();
+  EXPECT_EQ(partSize(), size_t(4) << 20) << "a running download's";
+  // Were the program to end now, this is what it leaves: the record and the partial file.
+  std::string record = readFile(configDir() + "\\partial-downloads.txt");
+  EXPECT_NE(record.find("halb.bin.orvisk-part"), std::string::npos);
+  rig.fake.team.releaseChunks();
+  ASSERT_TRUE(waitFor([&] { return !rig.entry(b.fileID); }, 60s));
+  writeFile(rig.inDownloads("halb.bin.orvisk-part"), "abgebrochen");
+  writeFile(configDir() + "\\partial-downloads.txt", record);
+  // The next start.
+  removePartialDownloads();
+  auto left = filesIn(dir);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"halb.bin", "meins.orvisk-part", "notiz.ORVISK-PART_"}));
+  EXPECT_EQ(readFile(rig.inDownloads("meins.orvisk-part")), "des Nutzers");
 }
 
 TEST(CourierView, StatusTexts) {
