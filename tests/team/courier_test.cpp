@@ -1213,6 +1213,11 @@ TEST(CourierInbox, AThrowWhoseLookupWaitsOrIsRefusedStillArrives) {
   ASSERT_EQ(guest.size(), 1u);
   EXPECT_EQ(guest[0].attID, other.fileID);
   EXPECT_TRUE(logHas("Task courier: Warteschlange voll")) << readFile(logPath());
+  // A parcel that lands meanwhile cannot ask for its details either: refused, logged and told.
+  addInbox("00000000000000b1", "Bo", "bo");
+  EXPECT_FALSE(rig.entry("00000000000000b1"));
+  EXPECT_TRUE(logHas("Post 00000000000000b1 von Mitglied bo nicht angenommen: Warteschlange des Kuriers voll"));
+  EXPECT_EQ(rig.toastsWith("Post von Bo konnte nicht angenommen werden"), 1u);
   rig.fake.team.clearFaults();
   rig.fake.team.release();
   // Every lookup still on the queue is answered before the next test.
