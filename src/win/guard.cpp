@@ -10,8 +10,9 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <mutex>
-#include <thread>
+#include <process.h>
 
 #include "base/clock.h"
 #include "base/config.h"
@@ -74,13 +75,39 @@ bool guard(const char* name, bool fatal, const std::function<void()>& fn) {
   return false;
 }
 
-void goSafe(std::string name, std::function<void()> fn) {
-  try {
-    std::thread([name = std::move(name), fn = std::move(fn)] { guard(name.c_str(), false, fn); }).detach();
-  } catch (const std::exception& e) {
-    logf("Task %s konnte nicht gestartet werden: %s", name.c_str(), e.what());
-  }
+namespace {
+
+struct taskStart {
+  std::string name;
+  std::function<void()> fn;
+};
+
+unsigned __stdcall runTask(void* p) {
+  std::unique_ptr<taskStart> t(static_cast<taskStart*>(p));
+  guard(t->name.c_str(), false, t->fn);
+  return 0;
 }
+
+// Runs fn under guard(name) on a Windows thread of its own. Not a detached std::thread: under
+// load the threads library (winpthreads) can take a detach and the end of a thread that is
+// already over as two releases of one thread record, hand that record to the next two new
+// threads, and one of them then runs the other's function (seen: two "team" loops, no
+// "teampush").
+bool startTask(const std::string& name, std::function<void()> fn) {
+  auto t = std::make_unique<taskStart>(taskStart{name, std::move(fn)});
+  uintptr_t h = _beginthreadex(nullptr, 0, runTask, t.get(), 0, nullptr);
+  if (!h) {
+    logf("Task %s konnte nicht gestartet werden: Fehler %lu", name.c_str(), (unsigned long)GetLastError());
+    return false;
+  }
+  t.release();
+  CloseHandle((HANDLE)h);
+  return true;
+}
+
+}  // namespace
+
+void goSafe(std::string name, std::function<void()> fn) { startTask(name, std::move(fn)); }
 
 struct taskQueue::state {
   std::string name;
@@ -129,27 +156,25 @@ bool taskQueue::post(std::function<void()> fn, const std::string& key) {
     }
     s->running++;
   }
-  try {
-    // The worker holds the state, so a queue that lives as long as the process never ends under it.
-    std::thread([s] {
-      std::unique_lock lk(s->mu);
-      for (;;) {
-        if (s->q.empty() && !s->cv.wait_for(lk, std::chrono::seconds(5), [&] { return !s->q.empty(); })) break;
-        auto task = std::move(s->q.front().second);
-        s->q.pop_front();
-        s->busy++;
-        lk.unlock();
-        guard(s->name.c_str(), false, task);
-        task = nullptr;
-        lk.lock();
-        s->busy--;
-      }
-      s->running--;
-    }).detach();
-  } catch (const std::exception& e) {
+  // The worker holds the state, so a queue that lives as long as the process never ends under it.
+  bool started = startTask(s->name, [s] {
+    std::unique_lock lk(s->mu);
+    for (;;) {
+      if (s->q.empty() && !s->cv.wait_for(lk, std::chrono::seconds(5), [&] { return !s->q.empty(); })) break;
+      auto task = std::move(s->q.front().second);
+      s->q.pop_front();
+      s->busy++;
+      lk.unlock();
+      guard(s->name.c_str(), false, task);
+      task = nullptr;
+      lk.lock();
+      s->busy--;
+    }
+    s->running--;
+  });
+  if (!started) {
     std::lock_guard lk(s->mu);
     s->running--;
-    logf("Task %s konnte nicht gestartet werden: %s", s->name.c_str(), e.what());
   }
   return true;
 }

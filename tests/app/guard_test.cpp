@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <regex>
+#include <vector>
 
 #include "base/wide.h"
 #include "win/guard.h"
@@ -382,4 +383,22 @@ TEST(Supervisor, MissingExecutableIsLoggedNotRetried) {
   EXPECT_NE(s.find("Supervisor: konnte Overlay nicht starten: "), std::string::npos) << s;
   EXPECT_EQ(s.find("starte neu"), std::string::npos);
   EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Tasks that end at once beside tasks that keep running: each runs its own function, once. With
+// detached std::threads the threads library under load handed one thread record to two new
+// threads, and a task ran another's function (or the process died in the library).
+TEST(GoSafe, EveryTaskRunsItsOwnFunctionOnce) {
+  constexpr int n = 2000;
+  std::vector<std::atomic<int>> ran(n);
+  std::atomic<int> done{0};
+  for (int i = 0; i < n; i++) {
+    goSafe("quick", [] {});
+    goSafe("counted", [&ran, &done, i] {
+      ran[i]++;
+      done++;
+    });
+  }
+  ASSERT_TRUE(waitFor([&] { return done.load() >= n; }, std::chrono::seconds(120))) << done.load() << " of " << n;
+  for (int i = 0; i < n; i++) EXPECT_EQ(ran[i].load(), 1) << "task " << i;
 }
