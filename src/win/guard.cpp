@@ -242,7 +242,9 @@ bool runChild(const std::vector<std::string>& args, uint32_t& code, std::string&
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!startProcess([&] {
+        return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+      })) {
     err = "CreateProcess: Fehler " + std::to_string(GetLastError());
     if (ended) CloseHandle(ended);
     return false;

@@ -385,6 +385,48 @@ TEST(Supervisor, MissingExecutableIsLoggedNotRetried) {
   EXPECT_TRUE(boxes.texts.empty());
 }
 
+// Only the internal error of a start that died before its own code ran is tried again, at most
+// three times in all; the caller still reads the last attempt's error.
+TEST(Supervisor, OnlyAStartThatDiedInItsStartUpIsTriedAgain) {
+  static const struct {
+    const char* name;
+    std::vector<DWORD> fails;  // the errors of the failing attempts before one that works
+    bool works;                // whether an attempt after them works
+    bool want;
+    int calls;
+    DWORD lastError;
+  } cases[] = {
+      {"works at once", {}, true, true, 1, 0},
+      {"internal error, then works", {ERROR_INTERNAL_ERROR}, true, true, 2, 0},
+      {"internal error twice, then works", {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, true, true, 3, 0},
+      {"internal error three times", {ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR, ERROR_INTERNAL_ERROR}, true, false,
+       3, ERROR_INTERNAL_ERROR},
+      {"missing file", {ERROR_FILE_NOT_FOUND}, true, false, 1, ERROR_FILE_NOT_FOUND},
+      {"internal error, then not runnable", {ERROR_INTERNAL_ERROR, ERROR_BAD_EXE_FORMAT}, true, false, 2,
+       ERROR_BAD_EXE_FORMAT},
+  };
+  for (auto& c : cases) {
+    int calls = 0;
+    std::vector<DWORD> pauses;
+    bool got = startProcess(
+        [&]() -> BOOL {
+          size_t i = calls++;
+          if (i < c.fails.size()) {
+            SetLastError(c.fails[i]);
+            return FALSE;
+          }
+          SetLastError(0);
+          return c.works;
+        },
+        [&](DWORD ms) { pauses.push_back(ms); });
+    DWORD err = GetLastError();
+    EXPECT_EQ(got, c.want) << c.name;
+    EXPECT_EQ(calls, c.calls) << c.name;
+    if (!c.want) EXPECT_EQ(err, c.lastError) << c.name;
+    EXPECT_EQ(pauses, std::vector<DWORD>(calls - 1, 100)) << c.name;
+  }
+}
+
 // Tasks that end at once beside tasks that keep running: each runs its own function, once. With
 // detached std::threads the threads library under load handed one thread record to two new
 // threads, and a task ran another's function (or the process died in the library).

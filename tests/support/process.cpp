@@ -5,6 +5,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "win/win32.h"
@@ -189,8 +190,17 @@ bool OrviskProcess::start(const std::vector<std::string>& args, const OrviskProc
   std::wstring block = envBlock(vars);
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(),
-                        nullptr, &si, &pi);
+  if (startProcess([&] {
+        return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                              block.data(), nullptr, &si, &pi);
+      }))
+    return true;
+  // The caller's assertion only sees false: say why here, where the error is still known.
+  DWORD e = GetLastError();
+  char text[256] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, e, 0, text, sizeof text, nullptr);
+  std::fprintf(stderr, "CreateProcess failed with error %lu: %s\n", (unsigned long)e, text);
+  return false;
 }
 
 DWORD OrviskProcess::childPid() const {

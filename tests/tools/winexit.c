@@ -87,8 +87,21 @@ int wmain(void) {
   for (int i = 0; i < 3; i++)
     if (std[i] && std[i] != INVALID_HANDLE_VALUE) SetHandleInformation(std[i], HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   PROCESS_INFORMATION pi;
-  if (!CreateProcessW(program, cmd, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi)) {
-    fprintf(stderr, "winexit: %ls could not be started (error %lu)\n", program, GetLastError());
+  // A start that dies before its own code runs fails with ERROR_INTERNAL_ERROR now and then on a
+  // loaded machine, and works a moment later: as the program's own starts, tried three times.
+  BOOL started = FALSE;
+  DWORD err = 0;
+  for (int attempt = 1; attempt <= 3 && !started; attempt++) {
+    started = CreateProcessW(program, cmd, NULL, NULL, TRUE, 0, NULL, NULL, &si, &pi);
+    err = started ? 0 : GetLastError();
+    if (!started && err != ERROR_INTERNAL_ERROR) break;
+    if (!started && attempt < 3) {
+      fprintf(stderr, "winexit: %ls did not start (error %lu), trying again\n", program, err);
+      Sleep(100);
+    }
+  }
+  if (!started) {
+    fprintf(stderr, "winexit: %ls could not be started (error %lu)\n", program, err);
     return 2;
   }
   CloseHandle(pi.hThread);
