@@ -3,6 +3,7 @@
 // inside Wine and names it.
 // usage: wine winexit.exe PROGRAM [ARGS...]    exits with PROGRAM's code.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <stdio.h>
 #include <stdlib.h>
