@@ -17,6 +17,7 @@
 #include "win/cmdline.h"
 #include "win/guard.h"
 #include "win/mailbox.h"
+#include "win/start.h"
 #include "win/tables.h"
 #include "win/win32.h"
 
@@ -87,8 +88,10 @@ void runMediaHelper() {
   si.hStdOutput = writeEnd;
   PROCESS_INFORMATION pi{};
   std::wstring cmd = u16(mediaHelperCommand(scriptPath));
-  BOOL started = CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
-                                nullptr, nullptr, &si, &pi);
+  bool started = startProcess([&] {
+    return CreateProcessW(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED, nullptr,
+                          nullptr, &si, &pi);
+  });
   DWORD startErr = GetLastError();
   CloseHandle(writeEnd);  // the child holds its copy: the pipe ends when the child does
   if (!started) {

@@ -33,6 +33,7 @@
 #include "win/idle.h"
 #include "win/sound.h"
 #include "win/tables.h"
+#include "win/start.h"
 #include "win/win32.h"
 
 using nlohmann::json;
@@ -352,7 +353,9 @@ void realReveal(const std::string& path) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (startProcess([&] {
+        return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+      })) {
     CloseHandle(pi.hThread);
     CloseHandle(pi.hProcess);
   }

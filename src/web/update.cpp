@@ -21,6 +21,7 @@
 #include "base/version.h"
 #include "kit/panel.h"
 #include "win/device.h"
+#include "win/start.h"
 #include "win/win32.h"
 #include "kit/windows.h"
 #include "web/release.h"
@@ -416,7 +417,9 @@ std::string startInstaller(const std::string& path, const std::string& sha256) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  BOOL started = CreateProcessW(wpath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  bool started = startProcess([&] {
+    return CreateProcessW(wpath.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  });
   DWORD why = GetLastError();
   CloseHandle(f);
   if (!started) return lastErrorText(why);

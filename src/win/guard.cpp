@@ -18,6 +18,7 @@
 #include "base/config.h"
 #include "win/cmdline.h"
 #include "win/crash.h"
+#include "win/start.h"
 #include "win/win32.h"
 #include "base/version.h"
 

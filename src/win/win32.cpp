@@ -257,15 +257,6 @@ bool copyIntoWindow(HWND w, HDC from, const RECT* rects, size_t n) {
   return true;
 }
 
-bool startProcess(const std::function<BOOL()>& start, const std::function<void(DWORD ms)>& pause) {
-  for (int attempt = 1;; attempt++) {
-    if (start()) return true;
-    DWORD err = GetLastError();
-    if (err != ERROR_INTERNAL_ERROR || attempt == 3) return false;
-    pause(100);
-  }
-}
-
 std::string lastErrorText(DWORD code) {
   wchar_t* buf = nullptr;
   DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,

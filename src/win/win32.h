@@ -28,13 +28,6 @@ void openURL(const std::string& target);
 using openURLFn = std::function<void(const std::string& target)>;
 void setOpenURLHook(openURLFn fn);
 
-// Runs start (a CreateProcessW call) and tries it twice more, 100 ms apart, while it fails with
-// ERROR_INTERNAL_ERROR: a new process that dies in its start-up before any of its own code runs
-// (seen on loaded machines) starts a moment later. Any other error, such as a missing or
-// unrunnable file, is final at once. The last error stays the last attempt's.
-bool startProcess(const std::function<BOOL()>& start,
-                  const std::function<void(DWORD ms)>& pause = [](DWORD ms) { Sleep(ms); });
-
 // The system's text of a Windows error code, without its final full stop ("Fehler <code>" when none).
 std::string lastErrorText(DWORD code);
 

@@ -10,6 +10,7 @@
 
 #include "base/wide.h"
 #include "win/guard.h"
+#include "win/start.h"
 #include "win/win32.h"
 #include "support/support.h"
 

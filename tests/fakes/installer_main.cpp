@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "win/start.h"
+
 namespace {
 
 std::wstring env(const wchar_t* name) {
@@ -70,7 +72,9 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!startProcess([&] {
+        return CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+      })) {
     if (!log.empty()) append(log, L"start failed " + std::to_wstring(GetLastError()));
     return 1;
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "win/start.h"
 #include "win/win32.h"
 #include "base/clock.h"
 #include "base/config.h"
@@ -138,7 +139,8 @@ struct host {
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring cmd = L"\"" + std::wstring(exe) + L"\" --gtest_filter=BinHost.Serve";
     STARTUPINFOW si{sizeof si};
-    bool ok = CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+    bool ok = startProcess(
+        [&] { return CreateProcessW(exe, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi); });
     SetEnvironmentVariableW(L"ORVISK_BINHOST", nullptr);
     SetEnvironmentVariableW(L"ORVISK_BINHOST_NORECT", nullptr);
     SetEnvironmentVariableW(L"ORVISK_BINHOST_BEFORE", nullptr);

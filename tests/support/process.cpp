@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "win/start.h"
 #include "win/win32.h"
 
 namespace testsupport {

@@ -9,6 +9,7 @@
 
 #include "base/wide.h"
 #include "support/support.h"
+#include "win/start.h"
 
 namespace testsupport {
 
@@ -25,7 +26,9 @@ inline bool startUnix(const std::string& command, PROCESS_INFORMATION& pi) {
   std::wstring cmd = L"/bin/sh -c \"unset GTEST_TOTAL_SHARDS GTEST_SHARD_INDEX; " + u16(command) + L"\"";
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  return startProcess([&] {
+    return CreateProcessW(L"Z:\\bin\\sh", cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  });
 }
 
 // The second program's prefix: beside this process's own, so test entries that run side by side
