@@ -274,12 +274,12 @@ std::vector<mItem> adventureMenuItems() {
   };
   if (mascot.adventurePhase == 0 || mascot.adventurePhase == 1)
     return {header("👽 " + std::string(L("Ein UFO ist da!"))),
-            selRow(L("Festhalten!"), colOk, then(ufoKeep), L("Pemmi bleibt hier, das UFO fliegt weiter")),
-            selRow(L("Mitfliegen lassen"), 0, then(ufoGo), L("ein kurzer Ausflug ins All"))};
+            named("ufo:keep", selRow(L("Festhalten!"), colOk, then(ufoKeep), L("Pemmi bleibt hier, das UFO fliegt weiter"))),
+            named("ufo:go", selRow(L("Mitfliegen lassen"), 0, then(ufoGo), L("ein kurzer Ausflug ins All")))};
   if (mascot.adventurePhase == 2 || mascot.adventurePhase == 3)
     return {header("👽 " + petName() + " " + L("ist im All")),
-            selRow(L("Zurückholen"), colOk, then(ufoRecall), L("das UFO bringt Pemmi sofort zurück")),
-            selRow(L("Funkspruch senden"), 0, then(ufoRadio), L("mal hören, wie es oben ist"))};
+            named("ufo:recall", selRow(L("Zurückholen"), colOk, then(ufoRecall), L("das UFO bringt Pemmi sofort zurück"))),
+            named("ufo:radio", selRow(L("Funkspruch senden"), 0, then(ufoRadio), L("mal hören, wie es oben ist")))};
   return {};
 }
 

@@ -174,13 +174,13 @@ void openShopFromSign() {
 
 std::vector<mItem> shopSignMenuItems() {
   if (!signUp()) return {};
-  return {selRow(
-      std::string("🛍 ") + L("Neu im Shop ansehen"), 0x50D2FA,
-      [] {
-        panelCalls().closeMenu();
-        openShopFromSign();
-      },
-      L("öffnet den Shop im Pemmi-Hub"))};
+  return {named("shop", selRow(
+                           std::string("🛍 ") + L("Neu im Shop ansehen"), 0x50D2FA,
+                           [] {
+                             panelCalls().closeMenu();
+                             openShopFromSign();
+                           },
+                           L("öffnet den Shop im Pemmi-Hub")))};
 }
 
 // ---------------------------------------------------------------- the launch gift

@@ -62,6 +62,7 @@ std::vector<mItem> hubMenuItems() {
                        openHub("today");
                      },
                      sub);
+  hub.id = "hub";
   std::vector<mItem> rows{hub};
   for (mItem& r : trickPageRow(c)) rows.push_back(std::move(r));
   return rows;

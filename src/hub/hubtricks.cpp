@@ -22,6 +22,7 @@ std::vector<mItem> trickPageRow(const Config& c) {
   mItem row = selRow("🤸 " + std::string(L("Trick zeigen  ›")), 0, open,
                      std::to_string(n) + " " + L("Tricks gelernt"));
   row.right = open;
+  row.id = "tricks";
   return {row};
 }
 
@@ -29,10 +30,10 @@ std::vector<mItem> trickMenuItems() {
   std::vector<mItem> rows{pageHeader("🤸 " + std::string(L("Trick zeigen")))};
   for (const hubTrick& t : learnedTricks()) {
     std::string id = t.id;
-    rows.push_back(selRow(std::string(trickLookup(id).icon) + " " + t.name, 0, [id] {
+    rows.push_back(named("trick:" + id, selRow(std::string(trickLookup(id).icon) + " " + t.name, 0, [id] {
       closeMenu();
       startTrick(id);
-    }));
+    })));
   }
   return rows;
 }

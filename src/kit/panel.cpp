@@ -19,6 +19,13 @@ mItem selRow(const std::string& text, uint32_t color, std::function<void()> ente
   return r;
 }
 
+mItem named(std::string id, mItem r) {
+  r.id = std::move(id);
+  return r;
+}
+
+std::string rowIdentity(const mItem& r) { return r.id.empty() ? "text:" + r.text : r.id; }
+
 panelHooks& panelCalls() {
   static panelHooks hooks;
   return hooks;

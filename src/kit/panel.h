@@ -53,14 +53,18 @@ struct mItem {
   std::function<void()> enter;
   std::function<void()> left;
   std::function<void()> right;
-  // What the row is on its page, whatever its text says now (a parcel's rows: its file id and the
-  // action): a rebuild keeps the highlight on the row of the same id. "": known by its place.
+  // What the row does on its page, whatever its text says now (a parcel's rows: its file id and the
+  // action): a rebuild keeps the highlight on the row of the same id. "": known by its text.
   std::string id;
   bool selectable() const { return kind == rowSelectable; }
 };
 
 // A selectable row.
 mItem selRow(const std::string& text, uint32_t color, std::function<void()> enter, const std::string& sub = "");
+// The row under an id of its own.
+mItem named(std::string id, mItem r);
+// What the menu knows a row by across rebuilds: its id, else its text.
+std::string rowIdentity(const mItem& r);
 
 // Everything the menu keeps between calls, in one record (GUI thread only).
 struct menuRecord {

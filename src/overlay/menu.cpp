@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -72,12 +73,6 @@ bool showsMarker(const mItem& m) { return (m.left || m.right) && !endsWithArrow(
 
 void append(std::vector<mItem>& to, std::vector<mItem> rows) {
   for (auto& r : rows) to.push_back(std::move(r));
-}
-
-// A page's own row under its id.
-mItem named(const char* id, mItem r) {
-  r.id = id;
-  return r;
 }
 
 // Cycles value through list by step; a value outside the list gives the first one.
@@ -352,18 +347,23 @@ void buildMenu(const std::vector<Session>& sessions, const std::vector<std::shar
     menuState.sel = -1;
     pageShownAt = wallNow();
   }
-  // The same page again: the highlight stays on the row of the same id, though rows came or went
-  // above it (a title starts to play, a parcel arrives) or its text changed ("Lade … 0 %"). A row
-  // without an id, or one that is gone, leaves the highlight at its place.
+  // The same page again: the highlight stays on the row it was on, known by its id or else its
+  // text, though rows came or went above it (a title starts to play, a note above a request's
+  // answers goes) or its text changed ("Lade … 0 %"): Enter must never act on a row the user did
+  // not pick. Of rows of the same identity the nearest wins; only a row that is gone leaves the
+  // highlight at its place.
+  int was = menuState.sel;
   std::string selected;
-  if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size()) selected = menuState.items[menuState.sel].id;
+  if (was >= 0 && was < (int)menuState.items.size()) selected = rowIdentity(menuState.items[was]);
   menuState.items = std::move(rows);
-  if (!selected.empty())
+  if (!selected.empty()) {
+    int best = -1;
     for (int i = 0; i < (int)menuState.items.size(); i++)
-      if (menuState.items[i].selectable() && menuState.items[i].id == selected) {
-        menuState.sel = i;
-        break;
-      }
+      if (menuState.items[i].selectable() && rowIdentity(menuState.items[i]) == selected &&
+          (best < 0 || std::abs(i - was) <= std::abs(best - was)))
+        best = i;
+    if (best >= 0) menuState.sel = best;
+  }
   if (menuState.sel >= 0 && menuState.sel < (int)menuState.items.size() && menuState.items[menuState.sel].selectable()) return;
   menuState.sel = -1;
   for (size_t i = 0; i < menuState.items.size(); i++)
@@ -471,12 +471,11 @@ void onMenuKey(int id, bool click) {
     for (int i = 0, count = 0; i < n && target < 0; i++)
       if (menuState.items[i].selectable() && ++count == id - hotkeyDigit1 + 1) target = i;
   }
-  // A run of presses (a held key) acts only on the row it began on, known by page and id (or
-  // place): when that row's parcel is saved and gone, the repeats must not save the next one.
+  // A run of presses (a held key) acts only on the row it began on, known by page and identity:
+  // when that row's parcel is saved and gone, the repeats must not save the next one.
   auto rowName = [&](int i) -> std::string {
     if (i < 0 || i >= n) return "";
-    const mItem& m = menuState.items[i];
-    return builtKey + "\n" + (m.id.empty() ? "#" + std::to_string(i) : m.id);
+    return builtKey + "\n" + rowIdentity(menuState.items[i]);
   };
   if (runStarts) keyRunRow[id] = rowName(target);
   bool startRow = !rowName(target).empty() && keyRunRow[id] == rowName(target);

@@ -114,11 +114,13 @@ requestPage questionPage(const std::shared_ptr<Pending>& p, int others) {
       label = (it != marks.end() && it->second ? "[x] " : "[  ] ") + label;
     }
     int opt = (int)i;
-    pg.rows.push_back(selRow(label, 0, [p, qi, opt] { chooseOption(p, qi, opt); },
-                          oneLine(q.Options[i].Description, 160)));
+    // Known by its option, as its mark comes and goes.
+    pg.rows.push_back(named("option:" + std::to_string(i), selRow(label, 0, [p, qi, opt] { chooseOption(p, qi, opt); },
+                                                                oneLine(q.Options[i].Description, 160))));
   }
-  if (q.MultiSelect) pg.rows.push_back(selRow(L("Auswahl bestätigen"), colOk, [p, qi] { confirmQuestion(p, qi); }));
-  pg.rows.push_back(selRow(L("Eigene Antwort im Terminal"), colDim, [p] { noDecision(p); }));
+  if (q.MultiSelect)
+    pg.rows.push_back(named("confirm", selRow(L("Auswahl bestätigen"), colOk, [p, qi] { confirmQuestion(p, qi); })));
+  pg.rows.push_back(named("terminal", selRow(L("Eigene Antwort im Terminal"), colDim, [p] { noDecision(p); })));
   return pg;
 }
 
@@ -184,9 +186,9 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
     pg.rows.push_back(header(std::string(L("Plan freigeben?")) + waitingNote(others), *p));
     // The stand-in for a missing plan stays German in every language.
     pg.rows.push_back(textRow(p->Plan.empty() ? std::string("(Plan im Terminal ansehen)") : oneLine(p->Plan, 420)));
-    pg.rows.push_back(selRow(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); }));
-    pg.rows.push_back(selRow(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); }));
-    pg.rows.push_back(selRow(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); }));
+    pg.rows.push_back(named("allow", selRow(L("Plan annehmen"), colOk, [p] { sessionState.Allow(p, false); })));
+    pg.rows.push_back(named("deny", selRow(L("Ablehnen – weiter planen"), colErr, [p] { sessionState.Deny(p); })));
+    pg.rows.push_back(named("terminal", selRow(L("Im Terminal entscheiden"), colDim, [p] { noDecision(p); })));
     return pg;
   }
   pg.rows.push_back(header(std::string(L("Darf Claude das?")) + waitingNote(others), *p));
@@ -200,10 +202,13 @@ requestPage buildRequestPage(const std::shared_ptr<Pending>& p, int others) {
       pg.rows.push_back(std::move(m));
     }
   }
-  pg.rows.push_back(selRow(L("Erlauben"), colOk, [p] { sessionState.Allow(p, false); }));
+  // Each answer known by what it answers: a diff that comes or goes above must not move the
+  // highlight from "allow" to "always allow".
+  pg.rows.push_back(named("allow", selRow(L("Erlauben"), colOk, [p] { sessionState.Allow(p, false); })));
   std::string sug = suggestionText(p->Suggestions);
-  if (!sug.empty()) pg.rows.push_back(selRow(L("Immer erlauben"), colOk, [p] { sessionState.Allow(p, true); }, sug));
-  pg.rows.push_back(selRow(L("Ablehnen"), colErr, [p] { sessionState.Deny(p); }));
-  pg.rows.push_back(selRow(L("Im Terminal antworten"), colDim, [p] { noDecision(p); }));
+  if (!sug.empty())
+    pg.rows.push_back(named("always", selRow(L("Immer erlauben"), colOk, [p] { sessionState.Allow(p, true); }, sug)));
+  pg.rows.push_back(named("deny", selRow(L("Ablehnen"), colErr, [p] { sessionState.Deny(p); })));
+  pg.rows.push_back(named("terminal", selRow(L("Im Terminal antworten"), colDim, [p] { noDecision(p); })));
   return pg;
 }

@@ -33,8 +33,8 @@
 
 namespace {
 
-mItem row(const std::string& text, std::function<void()> enter, const std::string& sub = "") {
-  return selRow(text, 0, std::move(enter), sub);
+mItem row(const char* id, const std::string& text, std::function<void()> enter, const std::string& sub = "") {
+  return named(id, selRow(text, 0, std::move(enter), sub));
 }
 
 std::map<HWND, bool> captureExcluded;
@@ -54,25 +54,25 @@ std::vector<mItem> viewMenuItems() {
   Config c = getCfg();
   std::vector<mItem> rows;
   rows.push_back(pageHeader(L("Darstellung")));
-  rows.push_back(row(std::string(L("Eingeklappt: ")) + onOff(c.collapsed), [] { toggleCollapsed(); },
+  rows.push_back(row("collapsed", std::string(L("Eingeklappt: ")) + onOff(c.collapsed), [] { toggleCollapsed(); },
                      L("nur Kopfzeile – auch per Klick auf ▾ oben rechts")));
   static const char* const sizeLabels[] = {"Klein", "Mittel", "Groß"};
   int si = sizeIndex(c);
   const char* label = si >= 0 && si < 3 ? sizeLabels[si] : "Eigene";
-  mItem size = row(std::string(L("Größe: ")) + L(label) + "  ‹ ›", [] { cycleSize(1); });
+  mItem size = row("size", std::string(L("Größe: ")) + L(label) + "  ‹ ›", [] { cycleSize(1); });
   size.left = [] { cycleSize(-1); };
   size.right = [] { cycleSize(1); };
   rows.push_back(std::move(size));
-  rows.push_back(row(std::string(L("Sessions anzeigen: ")) + onOff(!c.hideSessions),
+  rows.push_back(row("sessions", std::string(L("Sessions anzeigen: ")) + onOff(!c.hideSessions),
                      [] { applyCfg([](Config& k) { k.hideSessions = !k.hideSessions; }); }));
-  rows.push_back(row(std::string(L("Nutzungslimits: ")) + onOff(c.showUsage),
+  rows.push_back(row("usage", std::string(L("Nutzungslimits: ")) + onOff(c.showUsage),
                      [] { applyCfg([](Config& k) { k.showUsage = !k.showUsage; }); }));
-  rows.push_back(row(std::string(L("Teamleiste: ")) + onOff(c.teamShowBar),
+  rows.push_back(row("teambar", std::string(L("Teamleiste: ")) + onOff(c.teamShowBar),
                      [] { applyCfg([](Config& k) { k.teamShowBar = !k.teamShowBar; }); }));
-  rows.push_back(row(std::string(L("Maskottchen im Overlay: ")) + onOff(c.mascotPos != "off"), [] {
+  rows.push_back(row("mascot", std::string(L("Maskottchen im Overlay: ")) + onOff(c.mascotPos != "off"), [] {
     applyCfg([](Config& k) { k.mascotPos = k.mascotPos == "off" ? "left" : "off"; });
   }));
-  rows.push_back(row(std::string(L("Bei Screenshots ausblenden: ")) + onOff(!c.showInCapture),
+  rows.push_back(row("capture", std::string(L("Bei Screenshots ausblenden: ")) + onOff(!c.showInCapture),
                      [] { toggleCaptureMode(); }, L("auch bei Aufnahmen und Streams")));
   return rows;
 }

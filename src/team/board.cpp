@@ -114,6 +114,7 @@ std::optional<mItem> boardMenuEntry() {
   auto open = [] { menuState.page = "board"; };
   mItem row = selRow("🏆 " + std::string(L("Rangliste")) + "  ›", 0x50D2FA, open, sub);
   row.right = open;
+  row.id = "board";
   return row;
 }
 
@@ -143,10 +144,10 @@ std::vector<mItem> boardMenuItems() {
   };
   for (int i = 0; i < std::min<int>(5, int(entries.size())); i++) entryRow(i);
   if (auto [place, count] = myBoardRank(entries, me); place > 5) entryRow(place - 1);
-  rows.push_back(selRow(L("Alle Plätze in den Einstellungen …"), colDim, [] {
+  rows.push_back(named("all", selRow(L("Alle Plätze in den Einstellungen …"), colDim, [] {
     panelCalls().closeMenu();
     windowCalls().openSection("team");
-  }));
+  })));
   return rows;
 }
 

@@ -137,10 +137,11 @@ std::vector<mItem> prankMenuItems() {
     } else {
       text(fillCounts(L("15 Sekunden schwarzer Bildschirm – noch %d von %d diesen Monat. Wem?"), {left, 2}));
       for (const teamMember& m : online)
-        rows.push_back(selRow("→ " + m.name, prankColour, [m] {
+        // Known by the mate, not the name: mates may share one.
+        rows.push_back(named("mate:" + m.id, selRow("→ " + m.name, prankColour, [m] {
           sendPrank(m);
           panelCalls().closeMenu();
-        }));
+        })));
     }
   } else {
     text(std::string(L("Beide Tokens verbraucht. Neue Tokens in")) + " " + prankTimer() + " (" + nextPrankDate() + ")");

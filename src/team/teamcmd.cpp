@@ -147,6 +147,7 @@ std::vector<mItem> guestMenuItems() {
   mItem r = selRow("🐾 " + std::string(buf), colTeam, [] { menuState.page = "guest"; },
                    L("Bleiben, Komm her, Tanzen … (Befehle vom Besitzer gehen vor)"));
   r.right = r.enter;
+  r.id = "guest";
   return {r};
 }
 
@@ -163,12 +164,16 @@ std::vector<mItem> guestSubMenu() {
     r.color = colWarn;
     rows.push_back(r);
   }
-  auto cmd = [](const char* verb) { return then([verb] { guestCmd(verb); }); };
-  rows.push_back(selRow(std::string("📍 ") + L("Hier bleiben"), 0, cmd("stay"), "bleibt noch 2 Minuten"));
-  rows.push_back(selRow(std::string("👋 ") + L("Komm her"), 0, cmd("come"), "läuft zur Maus"));
-  rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, cmd("dance")));
-  rows.push_back(selRow(std::string("🤗 ") + L("Streicheln"), 0, cmd("pet")));
-  rows.push_back(selRow(std::string("🏠 Heimschicken"), 0, cmd("home"), "geht zurück zu seinem Menschen"));
+  // Each command known by its verb: the owner's note above goes by itself and must not move the
+  // highlight onto the next command.
+  auto cmd = [](const char* verb, const std::string& text, const std::string& sub = "") {
+    return named(verb, selRow(text, 0, then([verb] { guestCmd(verb); }), sub));
+  };
+  rows.push_back(cmd("stay", std::string("📍 ") + L("Hier bleiben"), "bleibt noch 2 Minuten"));
+  rows.push_back(cmd("come", std::string("👋 ") + L("Komm her"), "läuft zur Maus"));
+  rows.push_back(cmd("dance", std::string("💃 ") + L("Tanzen")));
+  rows.push_back(cmd("pet", std::string("🤗 ") + L("Streicheln")));
+  rows.push_back(cmd("home", std::string("🏠 Heimschicken"), "geht zurück zu seinem Menschen"));
   return rows;
 }
 
@@ -178,16 +183,17 @@ std::vector<mItem> awayMenuItems() {
   if (mascotName.empty()) mascotName = "Pemmi";
   std::vector<mItem> rows;
   rows.push_back(header("🚀 " + mascotName + " " + L("ist bei") + " " + away.name, "", colTeam));
-  auto send = [](const char* verb, std::optional<std::chrono::seconds> back) {
-    return then([verb, back] {
-      sendPetCmd(away.id, verb, "");
-      if (back) away.until = steadyNow() + *back;
-    });
+  auto send = [](const char* verb, std::optional<std::chrono::seconds> back, const std::string& text,
+                 const std::string& sub = "") {
+    return named(std::string("away:") + verb, selRow(text, 0, then([verb, back] {
+                                                       sendPetCmd(away.id, verb, "");
+                                                       if (back) away.until = steadyNow() + *back;
+                                                     }),
+                                                     sub));
   };
-  rows.push_back(selRow(std::string("🏠 Zurückrufen"), 0, send("home", 2s), "kommt sofort heim"));
-  rows.push_back(selRow(std::string("📍 ") + L("Dort bleiben"), 0, send("stay", 125s),
-                        "bleibt 2 Minuten bei " + away.name));
-  rows.push_back(selRow(std::string("💃 ") + L("Tanzen"), 0, send("dance", std::nullopt)));
-  rows.push_back(selRow(std::string("👋 ") + L("Winken"), 0, send("wave", std::nullopt)));
+  rows.push_back(send("home", 2s, std::string("🏠 Zurückrufen"), "kommt sofort heim"));
+  rows.push_back(send("stay", 125s, std::string("📍 ") + L("Dort bleiben"), "bleibt 2 Minuten bei " + away.name));
+  rows.push_back(send("dance", std::nullopt, std::string("💃 ") + L("Tanzen")));
+  rows.push_back(send("wave", std::nullopt, std::string("👋 ") + L("Winken")));
   return rows;
 }

@@ -364,10 +364,10 @@ int hubFeedbackButton(pagePainter& p, const RECT& card, int right) {
 }
 
 mItem feedbackMenuItem() {
-  return selRow(std::string("💬 ") + L("Feedback senden"), 0,
-                [] {
-                  panelCalls().closeMenu();
-                  openFeedback();
-                },
-                L("Fehler melden oder eine Idee schicken"));
+  return named("feedback", selRow(std::string("💬 ") + L("Feedback senden"), 0,
+                                  [] {
+                                    panelCalls().closeMenu();
+                                    openFeedback();
+                                  },
+                                  L("Fehler melden oder eine Idee schicken")));
 }

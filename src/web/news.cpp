@@ -80,13 +80,13 @@ void hideNews() {
 
 std::vector<mItem> newsSignMenuItems() {
   if (!getCfg().petMode || !signActive() || !speech.newsSign) return {};
-  return {selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
-                 [] {
-                   putSignAway();
-                   hideNews();
-                   panelCalls().closeMenu();
-                 },
-                 L("Alles Neue steht unter Einstellungen → Neuigkeiten"))};
+  return {named("sign", selRow(std::string("📜 ") + L("Schild weglegen"), colOk,
+                               [] {
+                                 putSignAway();
+                                 hideNews();
+                                 panelCalls().closeMenu();
+                               },
+                               L("Alles Neue steht unter Einstellungen → Neuigkeiten")))};
 }
 
 int renderNews(const painter& p, int x, int y, int w) {

@@ -24,6 +24,7 @@
 #include "settings/settings.h"
 #include "win/mailbox.h"
 #include "support/paintkit.h"
+#include "team/teamwin.h"
 
 using namespace std::chrono_literals;
 using std::chrono::system_clock;
@@ -536,7 +537,7 @@ struct probePage {
 };
 
 // A rebuild keeps the highlight on the row of the same id, whatever came or went above it and
-// whatever its text says now; a row without an id, or one that is gone, keeps the place.
+// whatever its text says now; a row without an id by its text; only a row that is gone keeps the place.
 TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
   probePage probe;
   menuState.page = "probe";
@@ -559,7 +560,11 @@ TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
        "Lade … 5 %"},
       {"its row is gone: the place", {{"a", "Eins"}, {"d", "Vier"}, {"e", "Fünf"}}, 3, "Fünf"},
       {"rows without ids: the place", {{"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 3, "Drei"},
-      {"a row comes above one without id", {{"", "Neu"}, {"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 3, "Zwei"},
+      {"a row comes above one without id: its text", {{"", "Neu"}, {"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 4,
+       "Drei"},
+      {"a row goes above one without id", {{"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 3, "Drei"},
+      {"the same text twice: the nearer one", {{"", "Drei"}, {"", "Eins"}, {"", "Zwei"}, {"", "Drei"}}, 4, "Drei"},
+      {"an id of that text is another row", {{"", "Eins"}, {"Drei", "Zwei"}, {"", "Vier"}, {"", "Fünf"}}, 4, "Fünf"},
       {"its place is gone: the first row", {{"", "Eins"}}, 1, "Eins"},
   };
   for (const step& s : steps) {
@@ -568,6 +573,38 @@ TEST_F(MenuFixture, RebuildsKeepTheHighlightOnItsRow) {
     EXPECT_EQ(menuState.sel, s.sel) << s.why;
     EXPECT_EQ(selText(), s.text) << s.why;
   }
+}
+
+// A row above an answer that goes by itself never moves the highlight onto another answer: the
+// diff of a request when "show diff" is switched off, the owner's note on the guest page when its
+// time is up.
+TEST_F(MenuFixture, ARowGoingAboveAnAnswerLeavesTheHighlightOnIt) {
+  auto p = paintkit::addRequest("s1", "shop", "Edit", "Bearbeitet src/cart.ts",
+                                R"({"file_path":"C:\\work\\shop\\cart.ts","old_string":"a\n","new_string":"b\n"})");
+  p->Suggestions = R"([{"type":"setMode","mode":"acceptEdits"}])";
+  applyCfg([](Config& c) { c.showDiff = true; });
+  build();
+  ASSERT_TRUE(std::any_of(menuState.items.begin(), menuState.items.end(), [](const mItem& m) { return m.kind == rowDiff; }))
+      << "the fixture shows a diff above the answers";
+  ASSERT_EQ(selText(), "Erlauben");
+  applyCfg([](Config& c) { c.showDiff = false; });
+  press(hotkeyEnter);
+  EXPECT_EQ(reply(p), kAllow) << "Enter answered another row than the lit one";
+
+  visitState.guest = visit{};
+  visitState.guest->name = "Bo";
+  visitState.guest->ownerID = "m-bo";
+  visitState.ownerCmdUntil = steadyNow() + 90s;
+  menuState.page = "guest";
+  build();
+  ASSERT_EQ(menuState.items[1].text.rfind("👑 ", 0), 0u) << "the owner's note above the commands";
+  while (selText() != "🤗 Streicheln" && menuState.sel < (int)menuState.items.size() - 1) press(hotkeyDown);
+  ASSERT_EQ(selText(), "🤗 Streicheln");
+  visitState.ownerCmdUntil = steadyNow() - 1s;
+  build();
+  EXPECT_EQ(selText(), "🤗 Streicheln");
+  visitState.guest.reset();
+  visitState.ownerCmdUntil = {};
 }
 
 // A held key (repeats every 30 ms) runs only the row its run began on: when that row goes and the
