@@ -29,11 +29,11 @@ mItem textRow(const std::string& t) {
   return r;
 }
 
-
+// The count of requests waiting behind this one; shown as it stands in every language.
 std::string waitingNote(int others) {
   if (others <= 0) return "";
   char buf[48];
-  snprintf(buf, sizeof buf, L("  (+%d weitere)"), others);
+  snprintf(buf, sizeof buf, "  (+%d weitere)", others);
   return buf;
 }
 

@@ -157,14 +157,16 @@ TEST_F(MenuFixture, ThreeRequestsTheOldestFirstAndTheNextAfterAnswering) {
   EXPECT_TRUE(menuState.open);
 }
 
-// The stand-in for a plan that did not come along is shown untranslated; the rest is English.
+// The stand-in for a plan that did not come along and the count of requests waiting behind are
+// shown untranslated; the rest is English.
 TEST_F(MenuFixture, TheMissingPlanLineStaysGermanInEnglish) {
   setUiLanguage("en");
   paintkit::addRequest("s1", "shop", "ExitPlanMode", "", "{}");
+  permission();
   build();
   setUiLanguage("de");
   ASSERT_GE(menuState.items.size(), 3u);
-  EXPECT_EQ(menuState.items[0].text, "Approve the plan?");
+  EXPECT_EQ(menuState.items[0].text, "Approve the plan?  (+1 weitere)");
   EXPECT_EQ(menuState.items[1].text, "(Plan im Terminal ansehen)");
   EXPECT_EQ(selText(), "Accept plan");
 }
