@@ -136,6 +136,9 @@ std::string encodeSessions(const std::vector<Session>& list, const std::function
     num("BgTasks", s.BgTasks);
     flag("BgWait", s.BgWait);
     flag("Hooked", s.Hooked);
+    // Kept so that a row showing the last request's summary stays in the user's language after a
+    // restart; a file from before it simply has none.
+    str("Summary", s.Summary);
     out.back() = '}';
   }
   out += ']';
@@ -206,6 +209,7 @@ bool decodeSessions(const std::string& text, std::vector<Session>& out) {
       else if (key == "BgTasks") ok = integer(s.BgTasks);
       else if (key == "BgWait") ok = flag(s.BgWait);
       else if (key == "Hooked") ok = flag(s.Hooked);
+      else if (key == "Summary") ok = str(s.Summary);
       if (!ok) return false;
     }
     out.push_back(std::move(s));

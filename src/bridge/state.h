@@ -59,7 +59,7 @@ struct Session {
   bool BgWait = false;
   bool Hooked = false;
   // The summary of the session's last held request, composed here in German: a Detail equal to it
-  // is ours and shown translated, also once the request is answered (not kept across a restart).
+  // is ours and shown translated, also once the request is answered and after a restart.
   std::string Summary;
 };
 

@@ -48,6 +48,7 @@ std::vector<Session> goldenSessions() {
   a.BgTasks = 1;
   a.BgWait = true;
   a.Hooked = true;
+  a.Summary = "Führt aus: Run the tests — npm test";
   Session b;
   b.ID = "default";
   b.Project = "Claude";
@@ -69,6 +70,7 @@ TEST(SessionsFile, MatchesGoldenBytesAndRoundTrips) {
   EXPECT_EQ(back[0].Updated, t1);
   EXPECT_EQ(back[0].WorkStart, Time{});
   EXPECT_EQ(back[0].Detail, goldenSessions()[0].Detail);
+  EXPECT_EQ(back[0].Summary, goldenSessions()[0].Summary);
   EXPECT_EQ(back[1].WorkStart, t3);
   EXPECT_EQ(encodeSessions(back, goldenOffset), bytes);
 }
@@ -133,6 +135,7 @@ TEST(SessionsFile, Decoding) {
       {R"([{"ID":"a","Status":1.5}])", false, 0},
       {R"([{"ID":"a","Updated":"gestern"}])", false, 0},
       {R"([{"ID":"a","Hooked":1}])", false, 0},
+      {R"([{"ID":"a","Summary":["x"]}])", false, 0},
       {R"([{"ID":"a","BgTasks":99999999999}])", false, 0},
       {R"([{"ID":"a"},)", false, 0},
   };
@@ -144,10 +147,11 @@ TEST(SessionsFile, Decoding) {
     }
   }
   std::vector<Session> out;
-  ASSERT_TRUE(decodeSessions(R"([{"ID":"a","Status":4,"Label":"L"}])", out));
+  ASSERT_TRUE(decodeSessions(R"([{"ID":"a","Status":4,"Label":"L"}])", out));  // a file from before "Summary"
   EXPECT_EQ(out[0].Status, stInput);
   EXPECT_EQ(out[0].Label, "L");
   EXPECT_EQ(out[0].Updated, Time{});
+  EXPECT_EQ(out[0].Summary, "");
 }
 
 // ---------------------------------------------------------------- saving

@@ -13,6 +13,7 @@
 #include "kit/paint.h"
 #include "bridge/events.h"
 #include "bridge/mood.h"
+#include "bridge/persist.h"
 #include "bridge/state.h"
 #include "kit/theme.h"
 #include "overlay/ui.h"
@@ -549,6 +550,15 @@ TEST_F(PanelTest, AnAnsweredRequestsSummaryStaysEnglish) {
   sessionState.Allow(p, false);
   std::string after = shownText();
   EXPECT_NE(after.find(english), std::string::npos) << "after the answer:\n" << after;
+  EXPECT_EQ(after.find("Führt aus"), std::string::npos) << after;
+  // A restart: the table comes back from its file.
+  std::vector<Session> saved, restored;
+  for (const auto& s : sessionState.snapshot().sessions) saved.push_back(s);
+  ASSERT_TRUE(decodeSessions(encodeSessions(saved), restored));
+  paintkit::clearTable();
+  for (const auto& s : restored) paintkit::addSession(s);
+  after = shownText();
+  EXPECT_NE(after.find(english), std::string::npos) << "after a restart:\n" << after;
   EXPECT_EQ(after.find("Führt aus"), std::string::npos) << after;
   sessionState.handleEvent(event(R"({"session_id":"r1","cwd":"C:\\work\\shop","hook_event_name":"UserPromptSubmit",)"
                                  R"("prompt":"Führt aus: mein eigener Text"})"));
