@@ -2,7 +2,8 @@
 // member list does not name waits for the next sync (the team loop runs one for them at most every
 // 10 s) and is dropped when that sync does not name the sender either. Limits kept per sender then
 // count only senders the server vouches for in its member list.
-#include <algorithm>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
 #include "base/log.h"
@@ -28,20 +29,12 @@ std::vector<teamEvent> heldEvents::decide(uint64_t n) {
   return out;
 }
 
-namespace {
-
-bool memberListed(const std::vector<teamMember>& members, const std::string& id) {
-  return std::any_of(members.begin(), members.end(), [&](const teamMember& m) { return m.id == id; });
-}
-
-}  // namespace
-
 void admitTeamEvent(const teamEvent& e, uint64_t gen) {
   bool held = false, first = false;
   {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return;
-    if (!memberListed(teamState.members, e.memberId)) {
+    if (!teamState.memberIds.count(e.memberId)) {
       held = true;
       first = teamState.held.q.empty();
       teamState.held.hold(e, teamState.syncs);
@@ -54,17 +47,17 @@ void admitTeamEvent(const teamEvent& e, uint64_t gen) {
 void releaseHeldEvents(uint64_t n, uint64_t gen) {
   std::lock_guard ev(teamEventMu);
   std::vector<teamEvent> decided;
-  std::vector<teamMember> members;
+  std::unordered_set<std::string> ids;
   size_t dropped = 0;
   {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return;
     decided = teamState.held.decide(n);
     dropped = std::exchange(teamState.held.dropped, 0);
-    if (!decided.empty()) members = teamState.members;
+    if (!decided.empty()) ids = teamState.memberIds;
   }
   for (const teamEvent& e : decided) {
-    if (memberListed(members, e.memberId))
+    if (ids.count(e.memberId))
       handleTeamEvent(e);
     else
       dropped++;

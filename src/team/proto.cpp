@@ -86,9 +86,13 @@ teamLook lookFrom(const json& j) {
   return l;
 }
 
+namespace {
+std::string memberID(const json& j) { return cutUtf8(jsonText(j, "id"), 128); }
+}  // namespace
+
 teamMember memberFrom(const json& j) {
   teamMember m;
-  m.id = cutUtf8(jsonText(j, "id"), 128);
+  m.id = memberID(j);
   m.name = peerLine(j, "name");
   m.status = peerLine(j, "status");
   m.project = peerLine(j, "project");
@@ -122,6 +126,19 @@ std::vector<teamMember> membersFrom(const json& list) {
   return listFrom<teamMember>(list, kTeamMembersMax, memberFrom);
 }
 std::vector<teamEvent> eventsFrom(const json& list) { return listFrom<teamEvent>(list, kTeamEventsMax, eventFrom); }
+
+std::unordered_set<std::string> memberIdsFrom(const json& list) {
+  std::unordered_set<std::string> ids;
+  size_t read = 0;
+  if (list.is_array())
+    for (const auto& x : list) {
+      if (read == kTeamMemberIdsMax) break;
+      if (!x.is_object()) continue;
+      read++;
+      ids.insert(memberID(x));
+    }
+  return ids;
+}
 
 json eventJSON(const outEvent& e) {
   json j = {{"type", e.type}, {"text", e.text}, {"project", e.project}, {"target", e.target}};

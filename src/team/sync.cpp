@@ -258,13 +258,16 @@ bool syncRound() {
     processEventsOf(got, -1, gen);
     return true;
   }
-  std::vector<teamMember> members = membersFrom(r.body.value("members", json()));
+  json memberList = r.body.value("members", json());
+  std::vector<teamMember> members = membersFrom(memberList);
+  std::unordered_set<std::string> memberIds = memberIdsFrom(memberList);
   std::string ownerId = cutUtf8(jsonText(r.body, "owner"), 128);
   auto [board, boardKnown] = parseBoard(r.body);
   {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return false;
     teamState.members = std::move(members);
+    teamState.memberIds = std::move(memberIds);
     teamState.serverNow = jsonInt(r.body, "now");
     teamState.err.clear();
     teamState.code = cutUtf8(jsonText(r.body, "code"), 64);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,7 +57,10 @@ struct teamEvent {
 // Bounds on what team mates send: a name, status or project is one line of at most this many
 // characters; longer lists are cut.
 inline constexpr int kTeamTextMax = 60;
+// The roster shows this many members; the gate hears the ids of all of them, up to the second
+// bound, which only a hostile reply reaches.
 inline constexpr size_t kTeamMembersMax = 100;
+inline constexpr size_t kTeamMemberIdsMax = 10000;
 inline constexpr size_t kTeamEventsMax = 200;
 inline constexpr size_t kTeamOutboxMax = 10;
 inline constexpr size_t kTeamReplyMax = size_t(2) << 20;
@@ -72,6 +76,8 @@ teamEvent eventFrom(const nlohmann::json& j);
 // The members or events of a reply list, at most max of them; a list of another type is empty.
 std::vector<teamMember> membersFrom(const nlohmann::json& list);
 std::vector<teamEvent> eventsFrom(const nlohmann::json& list);
+// The ids of a reply's member list, of its first kTeamMemberIdsMax members.
+std::unordered_set<std::string> memberIdsFrom(const nlohmann::json& list);
 nlohmann::json eventJSON(const outEvent& e);
 // A reply body cut at the cap, read as far as it goes (see teamReply::cut); discarded when not
 // one whole event came and no event's id either.

@@ -5,6 +5,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "base/clock.h"
@@ -29,7 +30,10 @@ struct heldEvents {
 
 // Guarded by teamMu.
 struct teamStateT {
-  std::vector<teamMember> members;  // the user included, in the order of the last sync reply
+  // The roster: the first kTeamMembersMax members of the last sync reply, the user included, in
+  // its order. The gate asks memberIds, which holds the ids of the whole list.
+  std::vector<teamMember> members;
+  std::unordered_set<std::string> memberIds;
   std::vector<outEvent> outbox;     // waiting for the next sync
   int64_t since = -1;               // highest event id known
   std::string code, err, ownerId;

@@ -87,6 +87,7 @@ struct courierRig : teamRig {
   void lists(const std::string& id, const std::string& name) {
     std::lock_guard lk(teamMu);
     teamState.members.push_back(teamMember{id, name, "idle"});
+    teamState.memberIds.insert(id);
   }
   std::string file(const std::string& name, const std::string& bytes) {
     std::string p = files.file(name);

@@ -212,4 +212,22 @@ TEST(TeamMember, ReadByTypeOneLineAndCapped) {
   EXPECT_TRUE(eventsFrom(json("x")).empty());
 }
 
+// The roster shows a hundred members, but the gate hears every member of the list: a hostile list
+// of a million is read as far as kTeamMemberIdsMax members and no further.
+TEST(TeamMember, TheGateKnowsTheWholeListUpToItsBound) {
+  json list = json::array();
+  list.push_back("not a member");  // not counted
+  for (int i = 0; i < 1'000'000; i++) list.push_back({{"id", "m" + std::to_string(i)}});
+  EXPECT_EQ(membersFrom(list).size(), kTeamMembersMax);
+  std::unordered_set<std::string> ids = memberIdsFrom(list);
+  EXPECT_EQ(ids.size(), kTeamMemberIdsMax);
+  EXPECT_TRUE(ids.count("m" + std::to_string(kTeamMembersMax))) << "the first past the roster";
+  EXPECT_TRUE(ids.count("m" + std::to_string(kTeamMemberIdsMax - 1))) << "the last the bound lets in";
+  EXPECT_FALSE(ids.count("m" + std::to_string(kTeamMemberIdsMax)));
+  EXPECT_TRUE(memberIdsFrom(json(nullptr)).empty());
+  EXPECT_EQ(memberIdsFrom(json::array({{{"id", std::string(300, 'x')}}})),
+            (std::unordered_set<std::string>{std::string(128, 'x')}))
+      << "an id is cut as the roster cuts it";
+}
+
 }  // namespace

@@ -139,6 +139,45 @@ TEST(TeamEvents, OnlySendersTheMemberListNamesSetOffAnything) {
       << testsupport::readFile(logPath());
 }
 
+// A team larger than the roster: every view of the members shows the first hundred, and the mates
+// listed after them are heard at once like the others, not held and then dropped.
+TEST(TeamEvents, MatesPastTheRostersHundredthAreHeard) {
+  inTeamRig rig;  // Ana and Bo, then 148 more
+  std::vector<std::string> ids = {rig.me, rig.mate};
+  while (ids.size() < 150) {
+    std::string name = "Mate " + std::to_string(ids.size() + 1);
+    ids.push_back(rig.team().post({{"action", "join"},
+                                   {"code", rig.team().team(rig.teamId)->code},
+                                   {"name", name},
+                                   {"look", json::object()}})["memberId"]);
+  }
+  teamSync();
+  EXPECT_EQ(teamMembersCopy().size(), kTeamMembersMax);
+  EXPECT_EQ(teamViewCopy().members.size(), kTeamMembersMax);
+  EXPECT_EQ(teamSnapshot().first.size(), kTeamMembersMax - 1);  // the user left out
+  ASSERT_EQ(teamMembersCopy().back().id, ids[kTeamMembersMax - 1]);
+
+  const struct {
+    size_t at;  // the sender's place in the member list, from 1
+    const char* type;
+    const char* toast;
+  } cases[] = {
+      {100, "hello", "Mate 100 ist dem Team beigetreten. Hallo!"},  // the roster's last
+      {101, "hello", "Mate 101 ist dem Team beigetreten. Hallo!"},  // the first past it
+      {150, "achievement", "Mate 150 hat den Erfolg „Teamgeist“ geschafft!"},
+  };
+  for (const auto& k : cases) {
+    rig.team().inject(rig.teamId, ids[k.at - 1], k.type, "Teamgeist");
+    pollResult p = teamPoll(teamSinceNow());
+    ASSERT_TRUE(p.ok);
+    processEvents(p.events, teamSinceNow());
+    EXPECT_FALSE(teamEventsHeld()) << k.at;
+    EXPECT_EQ(rig.toastsWith(k.toast), 1u) << k.at;
+  }
+  teamSync();
+  for (const auto& k : cases) EXPECT_EQ(rig.toastsWith(k.toast), 1u) << k.at << ": once";
+}
+
 TEST(TeamEvents, AHeldEventWaitsForASyncStartedAfterIt) {
   heldEvents h;
   teamEvent a, b;
