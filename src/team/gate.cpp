@@ -44,17 +44,15 @@ void admitTeamEvent(const teamEvent& e, uint64_t gen) {
   if (first) teamWake.send();
 }
 
-void releaseHeldEvents(uint64_t n, uint64_t gen) {
+void releaseHeldEvents(uint64_t n, uint64_t gen, const std::unordered_set<std::string>& ids) {
   std::lock_guard ev(teamEventMu);
   std::vector<teamEvent> decided;
-  std::unordered_set<std::string> ids;
   size_t dropped = 0;
   {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return;
     decided = teamState.held.decide(n);
     dropped = std::exchange(teamState.held.dropped, 0);
-    if (!decided.empty()) ids = teamState.memberIds;
   }
   for (const teamEvent& e : decided) {
     if (ids.count(e.memberId))

@@ -267,7 +267,7 @@ bool syncRound() {
     std::lock_guard lk(teamMu);
     if (teamState.gen != gen) return false;
     teamState.members = std::move(members);
-    teamState.memberIds = std::move(memberIds);
+    teamState.memberIds = memberIds;
     teamState.serverNow = jsonInt(r.body, "now");
     teamState.err.clear();
     teamState.code = cutUtf8(jsonText(r.body, "code"), 64);
@@ -291,7 +291,7 @@ bool syncRound() {
       }))
     nameSaved = steadyNow(), nameTeam = c.teamId;
   nameLk.unlock();
-  releaseHeldEvents(number, gen);
+  releaseHeldEvents(number, gen, memberIds);
   processEventsOf(got, -1, gen);
   sessionState.changed();
   if (settingsHwnd) postEvent(msgTeamSynced);

@@ -56,9 +56,11 @@ std::string lastSentSig();
 // Under teamEventMu: hands e to handleTeamEvent when the member list names its sender, else holds
 // it (the team loop is woken when none waited). Nothing once the active team is no longer gen's.
 void admitTeamEvent(const teamEvent& e, uint64_t gen);
-// After the sync numbered n of gen took its member list: the held events it decides are handed
-// out or dropped with a log line. Takes teamEventMu.
-void releaseHeldEvents(uint64_t n, uint64_t gen);
+// After the sync numbered n of gen took its member list, whose ids are ids: the held events it
+// decides are handed out when ids names their sender, else dropped with a log line. That sync's own
+// list decides, not the state's, which an older sync finishing meanwhile may have set back.
+// Takes teamEventMu.
+void releaseHeldEvents(uint64_t n, uint64_t gen, const std::unordered_set<std::string>& ids);
 // Whether events wait for a sync that names their senders.
 bool teamEventsHeld();
 // Appends to the outbox while it has room (and the active team is still the one of gen); wakes

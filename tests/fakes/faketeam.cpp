@@ -461,6 +461,10 @@ std::optional<FakeReply> FakeTeam::handle(const FakeRequest& r) {
     auto it = teams_.find(teamId);
     if (it != teams_.end()) out = {{"ok", true}, {"seq", seq_[teamId]}, {"events", eventsAfter(it->second, since)}};
   }
+  if (f.holdReply) {
+    released_ = false;
+    cv_.wait(lk, [&] { return released_ || closed_; });
+  }
   lk.unlock();
   if (f.drop) {
     rep.drop = true;

@@ -48,7 +48,8 @@ class FakeTeam {
     bool html = false;           // an HTML error page instead of JSON
     bool noOk = false;           // the reply lacks "ok"
     std::string refuse;          // answer {"ok":false,"error":refuse}
-    bool gate = false;           // hold the answer until release()
+    bool gate = false;           // hold the request until release(), then act
+    bool holdReply = false;      // act at once, hold the answer until release()
   };
 
   // A parcel as "fileoffer" left it.

@@ -2,9 +2,12 @@
 // outbox through failures, and events handed out exactly once.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "base/log.h"
+#include "support/heldclock.h"
 #include "team/teamboard.h"
 #include "teamrig.h"
 
@@ -176,6 +179,55 @@ TEST(TeamEvents, MatesPastTheRostersHundredthAreHeard) {
   }
   teamSync();
   for (const auto& k : cases) EXPECT_EQ(rig.toastsWith(k.toast), 1u) << k.at << ": once";
+}
+
+// Two syncs overlap, and the older one's answer, whose list lacks a mate who just joined, is taken
+// in after the newer one took its list and before it decides the events held: the held event of
+// the new mate is decided by the newer sync's own list and still heard.
+TEST(TeamEvents, AHeldEventIsDecidedByTheListOfItsOwnSync) {
+  inTeamRig rig;
+  // The newer sync saves the team's name, which changed, between the two steps. A name is saved
+  // at most once a minute: the held clock stands an hour past where an earlier run left it.
+  static steadyTime past = steadyNow();
+  past = std::max(past, steadyNow()) + std::chrono::hours(1);
+  testsupport::heldClock clock(past);
+  teamSync();  // the list: Ana and Bo
+  rig.team().setFaults({.only = {"sync"}, .holdReply = true});
+  std::thread older([] { teamSync(); });
+  // However the test ends, the older sync is let go and waited for.
+  struct letGo {
+    fakes::FakeTeam& fake;
+    std::thread& t;
+    ~letGo() {
+      fake.clearFaults();
+      fake.release();
+      t.join();
+    }
+  } olderEnds{rig.team(), older};
+  // Its answer, made now: Ana and Bo.
+  ASSERT_TRUE(testsupport::waitFor([&] { return rig.team().count("sync") == 2; }, std::chrono::seconds(30)));
+  rig.team().clearFaults();
+  json cy = rig.team().post(
+      {{"action", "join"}, {"code", rig.team().team(rig.teamId)->code}, {"name", "Cy"}, {"look", json::object()}});
+  rig.team().inject(rig.teamId, cy["memberId"], "hello");
+  pollResult p = teamPoll(teamSinceNow());
+  ASSERT_TRUE(p.ok);
+  processEvents(p.events, teamSinceNow());
+  EXPECT_TRUE(teamEventsHeld()) << "Cy is not listed yet";
+
+  updateCfg([](Config* c) { c->teamName = "Alte Crew"; });
+  std::atomic<bool> between{false}, stale{false};
+  setConfigWriteHook([&] {
+    if (between.exchange(true)) return;
+    rig.team().release();
+    stale = testsupport::waitFor([] { return teamMembersCopy().size() == 2; }, std::chrono::seconds(30));
+  });
+  teamSync();  // the newer one: Ana, Bo and Cy
+  setConfigWriteHook(nullptr);
+  ASSERT_TRUE(between) << "the newer sync saved no name";
+  ASSERT_TRUE(stale) << "the older answer was not taken in between";
+  EXPECT_EQ(rig.toastsWith("Cy ist dem Team beigetreten. Hallo!"), 1u);
+  EXPECT_FALSE(teamEventsHeld());
 }
 
 TEST(TeamEvents, AHeldEventWaitsForASyncStartedAfterIt) {
