@@ -89,6 +89,8 @@ unsigned __stdcall runTask(void* p) {
   return 0;
 }
 
+thread_local bool failStarts = false;
+
 // Runs fn under guard(name) on a Windows thread of its own. Not a detached std::thread: under
 // load the threads library (winpthreads) can take a detach and the end of a thread that is
 // already over as two releases of one thread record, hand that record to the next two new
@@ -96,7 +98,11 @@ unsigned __stdcall runTask(void* p) {
 // "teampush").
 bool startTask(const std::string& name, std::function<void()> fn) {
   auto t = std::make_unique<taskStart>(taskStart{name, std::move(fn)});
-  uintptr_t h = _beginthreadex(nullptr, 0, runTask, t.get(), 0, nullptr);
+  uintptr_t h = 0;
+  if (failStarts)
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  else
+    h = _beginthreadex(nullptr, 0, runTask, t.get(), 0, nullptr);
   if (!h) {
     logf("Task %s konnte nicht gestartet werden: Fehler %lu", name.c_str(), (unsigned long)GetLastError());
     return false;
@@ -110,14 +116,30 @@ bool startTask(const std::string& name, std::function<void()> fn) {
 
 void goSafe(std::string name, std::function<void()> fn) { startTask(name, std::move(fn)); }
 
+void failTaskStartsHere(bool on) { failStarts = on; }
+
 struct taskQueue::state {
   std::string name;
   int workers = 1;
   size_t capacity = 1;
   mutable std::mutex mu;
   std::condition_variable cv;
-  std::deque<std::pair<std::string, std::function<void()>>> q;
+  struct task {
+    std::string key;
+    std::function<void()> fn;
+    uint64_t id = 0;
+  };
+  std::deque<task> q;
+  uint64_t posted = 0;  // the last task's id
   int running = 0, busy = 0;
+  // A worker's thread is being started. Until it is known to run no post counts on it: if it
+  // fails, a task left to it would wait for whichever post starts the next one.
+  bool starting = false;
+  std::condition_variable startDone;
+
+  std::deque<task>::iterator find(uint64_t id) {
+    return std::find_if(q.begin(), q.end(), [&](const task& t) { return t.id == id; });
+  }
   // Refusals not yet logged, and when the last line went out: a flood writes a line now and then.
   int refused = 0;
   steadyStamp refusalLogged;
@@ -131,11 +153,12 @@ taskQueue::taskQueue(std::string name, int workers, size_t capacity) : s_(std::m
 
 bool taskQueue::post(std::function<void()> fn, const std::string& key) {
   std::shared_ptr<state> s = s_;
+  uint64_t id = 0;
   {
     std::unique_lock lk(s->mu);
     if (!key.empty())
       for (const auto& t : s->q)
-        if (t.first == key) return false;
+        if (t.key == key) return false;
     if (s->q.size() >= s->capacity) {
       s->refused++;
       int refusals = 0;  // logged after the lock
@@ -150,19 +173,23 @@ bool taskQueue::post(std::function<void()> fn, const std::string& key) {
         logf("Task %s: Warteschlange voll (%zu) – %d Aufgabe(n) abgelehnt", s->name.c_str(), s->capacity, refusals);
       return false;
     }
-    s->q.emplace_back(key, std::move(fn));
+    id = ++s->posted;
+    s->q.push_back({key, std::move(fn), id});
+    s->startDone.wait(lk, [&] { return !s->starting; });
+    if (s->find(id) == s->q.end()) return true;  // a worker has it already
     if (s->running - s->busy >= int(s->q.size()) || s->running >= s->workers) {
       s->cv.notify_one();
       return true;
     }
     s->running++;
+    s->starting = true;
   }
   // The worker holds the state, so a queue that lives as long as the process never ends under it.
   bool started = startTask(s->name, [s] {
     std::unique_lock lk(s->mu);
     for (;;) {
       if (s->q.empty() && !s->cv.wait_for(lk, std::chrono::seconds(5), [&] { return !s->q.empty(); })) break;
-      auto task = std::move(s->q.front().second);
+      auto task = std::move(s->q.front().fn);
       s->q.pop_front();
       s->busy++;
       lk.unlock();
@@ -173,11 +200,19 @@ bool taskQueue::post(std::function<void()> fn, const std::string& key) {
     }
     s->running--;
   });
-  if (!started) {
-    std::lock_guard lk(s->mu);
-    s->running--;
+  std::lock_guard lk(s->mu);
+  s->starting = false;
+  s->startDone.notify_all();
+  if (started) return true;
+  s->running--;
+  // A worker still running takes it when it is free; with none it would wait for the next post.
+  auto mine = s->find(id);
+  if (s->running > 0 || mine == s->q.end()) {
+    s->cv.notify_one();
+    return true;
   }
-  return true;
+  s->q.erase(mine);
+  return false;
 }
 
 size_t taskQueue::pending() const {

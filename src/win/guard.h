@@ -21,6 +21,9 @@ void panicked(const std::string& name, const std::string& value, bool fatal);
 
 // Starts fn as a detached background task under guard(name, fatal = false). Returns at once.
 void goSafe(std::string name, std::function<void()> fn);
+// Tests: while on, every task this thread starts (goSafe, a queue's worker) fails to start, as
+// when Windows has no thread to give.
+void failTaskStartsHere(bool on);
 
 // A bounded queue of background tasks run by at most `workers` threads under the panic guard, for
 // work that outsiders can set off (a team mate's parcels and throws): never a thread per event.
@@ -28,9 +31,10 @@ void goSafe(std::string name, std::function<void()> fn);
 class taskQueue {
  public:
   taskQueue(std::string name, int workers, size_t capacity);
-  // true when fn will run. false when it will not: the queue is full (the refusal is logged), or,
-  // with a key, a task of that key waits already and does the work for both (fn is dropped). A
-  // caller whose own follow-up must run handles false itself.
+  // true when fn will run. false when it will not: the queue is full (the refusal is logged), no
+  // worker runs and none could be started (logged), or, with a key, a task of that key waits
+  // already and does the work for both (fn is dropped). A caller whose own follow-up must run
+  // handles false itself.
   bool post(std::function<void()> fn, const std::string& key = "");
   // Tasks waiting and running.
   size_t pending() const;

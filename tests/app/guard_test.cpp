@@ -194,6 +194,40 @@ TEST(TaskQueue, WhatIsNotQueuedIsToldAndRefusalsLogged) {
   EXPECT_LT(lines, 50u) << "a flood of refusals is not a flood of lines";
 }
 
+// A task that no worker will run is refused, not left for whichever post starts the next worker:
+// with no thread to be had and no worker running, post says false and the task never runs; a
+// worker still running takes what it is handed; and once threads start again, so do workers.
+TEST(TaskQueue, ATaskNoWorkerWillRunIsRefused) {
+  TempAppData env;
+  taskQueue q("nothread", 2, 8);
+  std::mutex mu;
+  std::condition_variable cv;
+  bool open = false;
+  std::atomic<int> blocked{0}, ran{0};
+  failTaskStartsHere(true);
+  EXPECT_FALSE(q.post([&] { ran += 1; })) << "no worker runs and none started";
+  EXPECT_EQ(q.pending(), 0u);
+  failTaskStartsHere(false);
+
+  ASSERT_TRUE(q.post([&] {
+    blocked++;
+    std::unique_lock lk(mu);
+    cv.wait(lk, [&] { return open; });
+  }));
+  ASSERT_TRUE(waitFor([&] { return blocked.load() == 1; }));
+  failTaskStartsHere(true);
+  EXPECT_TRUE(q.post([&] { ran += 10; })) << "the busy worker takes it when it is free";
+  failTaskStartsHere(false);
+  {
+    std::lock_guard lk(mu);
+    open = true;
+  }
+  cv.notify_all();
+  ASSERT_TRUE(waitFor([&] { return q.pending() == 0; }));
+  EXPECT_EQ(ran.load(), 10) << "the refused task never ran";
+  EXPECT_NE(readFile(env.log()).find("Task nothread konnte nicht gestartet werden"), std::string::npos);
+}
+
 // ---- supervisor ----
 
 namespace {
