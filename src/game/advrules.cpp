@@ -1,5 +1,7 @@
 #include "game/advrules.h"
 
+#include "game/away.h"
+
 using namespace std::chrono_literals;
 
 double advSeconds(const mascotRecord& m, steadyTime now) {
@@ -113,7 +115,7 @@ bool autoUfoDue(const autoUfoFacts& f) {
 }
 
 void awayBook::note(const std::string& text, std::chrono::milliseconds idle) {
-  if (idle < 300s || notes.size() >= maxNotes) return;
+  if (idle < kAwayIdle || notes.size() >= maxNotes) return;
   notes.push_back(text);
 }
 

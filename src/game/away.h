@@ -2,11 +2,15 @@
 // in the panel when the user comes back (the postman brings them, game/adventure.h). No Windows
 // headers: the session bridge notes finished sessions from its own tasks.
 #pragma once
+#include <chrono>
 #include <string>
 
 struct painter;
 
-// Keeps a note for the card while the user has been idle 5 minutes or more; at most 12 per
+// The user counts as away after this long without input: the card's notes are kept from then on.
+inline constexpr std::chrono::seconds kAwayIdle{300};
+
+// Keeps a note for the card while the user has been idle kAwayIdle or more; at most 12 per
 // absence (any thread).
 void awayNote(const std::string& text);
 // "Claude ist in %s fertig geworden" ("Claude" for an unnamed session).

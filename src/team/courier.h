@@ -79,18 +79,24 @@ struct inboxItem {
   steadyTime moved{};  // while saving: when its download began or last got bytes
 };
 
-// What the inbox holds at most: entries, and entries of one sender; with the texts' bounds, a few
+// What the inbox holds at most: entries, and entries of one sender (more while the user is away,
+// kAwayIdle, so what a mate sends meanwhile waits for the return); with the texts' bounds, a few
 // hundred KiB whatever mates send.
-inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3;
+inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3, kInboxPerSenderAway = 5;
 
 // A parcel that arrived from a team mate: its id, the team member's own name (never a name the
 // parcel carries) and member id. A parcel the inbox has no room for is refused (refuseParcel).
 void addInbox(const std::string& fileID, const std::string& from, const std::string& fromID);
-// A mate's parcel this program cannot take (a full queue or inbox): logged, and the user told once
-// in a while per mate. Nothing goes back: the protocol has no answer to a sender, and a "filedone"
-// for each refused parcel of a flood would crowd out the lookups of the parcels taken.
+// A mate's parcel this program cannot take (a full queue or inbox): logged, and told in one toast
+// a minute at most, which counts the refusals since the last one (expireInbox's tick shows what
+// is left when no refusal follows); while the user is away each sender's refusal goes on the away
+// card once, a flood of senders takes only a few of its lines.
+// Nothing goes back: the protocol has no answer to a sender, and a "filedone" for each refused
+// parcel of a flood would crowd out the lookups of the parcels taken.
 void refuseParcel(const std::string& fileID, const std::string& from, const std::string& fromID,
                   const std::string& why);
+// Forgets the refusals counted and told (tests start afresh).
+void forgetParcelTallies();
 void removeInbox(const std::string& fileID);
 std::vector<inboxItem> inboxCopy();
 // The entries being downloaded, and whether there are any, without copying the rest.
@@ -103,7 +109,8 @@ bool inboxInUse();
 std::optional<inboxItem> promptItem();
 bool acceptPrompt();
 bool declinePrompt();
-// Declines unanswered parcels while the user is active; restarts their 15 s while idle.
+// Declines unanswered parcels while the user is active; restarts their 15 s while idle. Tells the
+// refusals held back once their minute is up.
 void expireInbox();
 void fileDone(const std::string& fileID);
 void declineInbox(const std::string& fileID);

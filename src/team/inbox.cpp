@@ -53,7 +53,17 @@ struct attMetaT {
 
 std::vector<inboxItem> inboxList;             // under courierMu, arrival order
 std::map<std::string, attMetaT> attMetaCache;  // under courierMu
-std::map<std::string, steadyTime> refusalsTold;  // under courierMu: member id, when told
+
+// The refusals since the last toast, and the away card's lines of this absence.
+struct refusalTally {
+  steadyStamp toldAt;
+  size_t untold = 0;
+  std::string from, fromID;  // the sender of the first untold one
+  bool oneSender = true;     // every untold one is fromID's
+  std::set<std::string> awayNoted;  // member ids
+  bool awayMoreNoted = false;
+};
+refusalTally refusals;  // under courierMu
 
 constexpr auto kOfferFor = 15s;
 // The longest wait for one chunk of a parcel.
@@ -65,9 +75,12 @@ constexpr auto kMetaKeep = 10min;
 constexpr size_t kMetaMax = 64;
 // Callers that wait for one parcel's details at most; more go on without them.
 constexpr size_t kMetaWaitersMax = 8;
-// Mates told that a parcel of theirs was not taken: once per mate in this time, and only so many.
-constexpr auto kRefusalQuiet = 10min;
-constexpr size_t kRefusalsToldMax = 8;
+// Refusals are told in one toast a minute at most: a flood is no flood of toasts, and what it
+// crowds out is still counted in the next.
+constexpr auto kRefusalToastEvery = 60s;
+// Senders whose refusals go on the away card by name; a line for all further ones follows, so a
+// flood of senders leaves room for the card's other notes.
+constexpr size_t kAwayRefusalLines = 3;
 constexpr int64_t kUnknownChunkMax = int64_t(256) << 20;
 constexpr size_t kNoteMax = 4096, kNameMax = 1024, kURLMax = 2048;
 constexpr int kNumberingMax = 1000;
@@ -429,6 +442,29 @@ void fillEntry(const std::string& id, const fileInfo& f) {
   });
 }
 
+// The toast of the refusals not yet told, once their minute is up. A user back at the computer
+// starts the next absence's away lines afresh.
+void tellRefusals(bool away) {
+  std::string text;
+  {
+    std::lock_guard lk(courierMu);
+    if (!away) refusals.awayNoted.clear(), refusals.awayMoreNoted = false;
+    steadyTime now = steadyNow();
+    if (refusals.untold == 0 || (refusals.toldAt && now - *refusals.toldAt < kRefusalToastEvery)) return;
+    std::string n = std::to_string(refusals.untold);
+    if (refusals.untold == 1)
+      text = fillArgs(L("Post von %s konnte nicht angenommen werden – zu viel auf einmal."), {refusals.from});
+    else if (refusals.oneSender)
+      text = fillArgs(L("%d Päckchen von %s konnten nicht angenommen werden – zu viel auf einmal."),
+                      {n, refusals.from});
+    else
+      text = fillArgs(L("%d Päckchen konnten nicht angenommen werden – zu viel auf einmal."), {n});
+    refusals.untold = 0;
+    refusals.toldAt = now;
+  }
+  updToast(text, colWarn);
+}
+
 }  // namespace
 
 courierEnv& courierServices() {
@@ -444,6 +480,9 @@ courierEnv& courierServices() {
 void addInbox(const std::string& id, const std::string& sender, const std::string& senderID) {
   if (!fileIDOK(id)) return;
   std::string from = oneLine(sender, kTeamTextMax);
+  // An absent user finds a few more of one mate's parcels waiting: what came meanwhile is not
+  // refused unseen.
+  size_t perSender = courierServices().idle() >= kAwayIdle ? kInboxPerSenderAway : kInboxPerSender;
   std::optional<fileInfo> known;
   std::string full;
   {
@@ -457,8 +496,8 @@ void addInbox(const std::string& id, const std::string& sender, const std::strin
     // by their member id, as many may keep the same name.
     if (inboxList.size() >= kInboxMax)
       full = "Eingang voll";
-    else if (fromSender >= kInboxPerSender)
-      full = "schon " + std::to_string(kInboxPerSender) + " Päckchen dieses Absenders im Eingang";
+    else if (fromSender >= perSender)
+      full = "schon " + std::to_string(perSender) + " Päckchen dieses Absenders im Eingang";
     if (full.empty()) {
       inboxItem e;
       e.fileID = id;
@@ -488,17 +527,33 @@ void addInbox(const std::string& id, const std::string& sender, const std::strin
 void refuseParcel(const std::string& id, const std::string& from, const std::string& fromID, const std::string& why) {
   logf("Post %s von Mitglied %s nicht angenommen: %s", oneLine(id, 40).c_str(), oneLine(fromID, 40).c_str(),
        why.c_str());
-  steadyTime now = steadyNow();
-  bool tell = false;
+  // An absent user sees no toast: the away card keeps the refusals, each sender's once.
+  bool away = courierServices().idle() >= kAwayIdle;
+  bool byName = false, further = false;
   {
     std::lock_guard lk(courierMu);
-    std::erase_if(refusalsTold, [&](const auto& t) { return now - t.second > kRefusalQuiet; });
-    if (!refusalsTold.count(fromID) && refusalsTold.size() < kRefusalsToldMax) {
-      refusalsTold[fromID] = now;
-      tell = true;
+    if (refusals.untold++ == 0) {
+      refusals.from = from;
+      refusals.fromID = fromID;
+      refusals.oneSender = true;
+    } else if (fromID != refusals.fromID) {
+      refusals.oneSender = false;
+    }
+    if (away && !refusals.awayNoted.count(fromID)) {
+      if (refusals.awayNoted.size() < kAwayRefusalLines)
+        byName = refusals.awayNoted.insert(fromID).second;
+      else if (!refusals.awayMoreNoted)
+        further = refusals.awayMoreNoted = true;
     }
   }
-  if (tell) updToast(fillArgs(L("Post von %s konnte nicht angenommen werden – zu viel auf einmal."), {from}), colWarn);
+  if (byName) awayPost(from, L("nicht angenommen (zu viel auf einmal)"));
+  if (further) awayNote(L("Auch Post weiterer Teammitglieder: nicht angenommen (zu viel auf einmal)"));
+  tellRefusals(away);
+}
+
+void forgetParcelTallies() {
+  std::lock_guard lk(courierMu);
+  refusals = {};
 }
 
 void removeInbox(const std::string& id) {
@@ -566,7 +621,8 @@ bool declinePrompt() {
 
 void expireInbox() {
   steadyTime now = steadyNow();
-  bool idle = courierServices().idle() > 60s;
+  std::chrono::milliseconds idleTime = courierServices().idle();
+  bool idle = idleTime > 60s;
   std::vector<std::string> gone;
   {
     std::lock_guard lk(courierMu);
@@ -583,6 +639,7 @@ void expireInbox() {
   }
   for (const auto& id : gone) declineInbox(id);
   if (!gone.empty()) updToast(L("Post nicht angenommen – automatisch abgelehnt."), colDim);
+  tellRefusals(idleTime >= kAwayIdle);
 }
 
 void fileDone(const std::string& id) {

@@ -15,10 +15,15 @@
 #include "base/log.h"
 #include "base/text.h"
 #include "bridge/state.h"
+#include "game/adventure.h"
+#include "game/away.h"
+#include "kit/paint.h"
 #include "mascot/fxwin.h"
 #include "mascot/planes.h"
 #include "overlay/menu.h"
+#include "support/canvas.h"
 #include "support/heldclock.h"
+#include "win/idle.h"
 #include "win/mailbox.h"
 #include "team/courier.h"
 #include "team/teamwin.h"
@@ -57,6 +62,8 @@ struct courierRig : teamRig {
   std::chrono::milliseconds idle{0};
 
   courierRig() {
+    // What earlier tests left untold is not this test's.
+    forgetParcelTallies();
     courierServices().sleep = [this](std::chrono::milliseconds d) {
       std::lock_guard lk(mu);
       waits.push_back(d);
@@ -73,6 +80,11 @@ struct courierRig : teamRig {
       std::lock_guard lk(mu);
       return idle;
     };
+    // The away card's notes see the same user.
+    setIdleForTests([this] {
+      std::lock_guard lk(mu);
+      return idle;
+    });
     EXPECT_EQ(teamCreate("Crew", "Ana"), std::nullopt);
   }
   ~courierRig() {
@@ -82,6 +94,7 @@ struct courierRig : teamRig {
     waitFor([] { return !getAttach() && inboxCopy().empty(); }, 5s);
     fake.team.releaseChunks();
     courierServices() = saved;
+    setIdleForTests(nullptr);
   }
   // The member list names a mate, as a sync would: only a listed sender's events are handed out.
   void lists(const std::string& id, const std::string& name) {
@@ -1265,4 +1278,131 @@ TEST(CourierInbox, AFloodOfParcelsIsBoundedPerMember) {
   clock.advance(2min);
   expireInbox();
   EXPECT_TRUE(inboxCopy().empty()) << "entries expire while the user is away too";
+}
+
+namespace {
+// A parcel id of this program's form, one per n.
+std::string parcelID(int n) {
+  char b[17];
+  std::snprintf(b, sizeof b, "%016x", 0x9a7c0000 + n);
+  return b;
+}
+// The toasts that tell of refused parcels, in order.
+std::vector<std::string> refusalToasts() {
+  std::vector<std::string> out;
+  for (auto& t : teamtest::teamRig::toasts())
+    if (t.find("angenommen werden") != std::string::npos) out.push_back(t);
+  return out;
+}
+}  // namespace
+
+// Every refused parcel reaches the user, however many come: in one toast a minute at most, which
+// counts what the minute held back and comes when it is up, whether or not another refusal
+// follows. A flood of senders neither floods the toasts nor silences the mate who comes after it.
+TEST(CourierInbox, RefusalsAreToldOnceAMinuteAndCounted) {
+  courierRig rig;
+  heldClock clock;
+  // Twelve mates' parcels refused at once.
+  for (int i = 0; i < 12; i++) refuseParcel(parcelID(i), "Flut", "flood-" + std::to_string(i), "Eingang voll");
+  EXPECT_EQ(refusalToasts(),
+            std::vector<std::string>{"Post von Flut konnte nicht angenommen werden – zu viel auf einmal."})
+      << "the first at once, the rest wait for the minute";
+  rig.clearToasts();
+  // A genuine mate's parcel within the flood's minute.
+  clock.advance(20s);
+  refuseParcel(parcelID(40), "Gina", "gina", "Eingang voll");
+  EXPECT_TRUE(logHas("Post " + parcelID(40) + " von Mitglied gina nicht angenommen: Eingang voll"));
+  clock.advance(39s);
+  expireInbox();
+  EXPECT_TRUE(refusalToasts().empty()) << "not before the minute is up";
+  clock.advance(1s);
+  expireInbox();
+  EXPECT_EQ(refusalToasts(),
+            std::vector<std::string>{"12 Päckchen konnten nicht angenommen werden – zu viel auf einmal."})
+      << "the flood's other eleven and Gina's, with no refusal after them";
+
+  // What comes within the minute after a toast, told when it is up.
+  const struct {
+    const char* why;
+    std::vector<std::pair<std::string, std::string>> refused;  // name, member id
+    const char* told;
+  } cases[] = {
+      {"one: by name", {{"Gina", "gina"}}, "Post von Gina konnte nicht angenommen werden – zu viel auf einmal."},
+      {"several of one mate", {{"Gina", "gina"}, {"Gina", "gina"}, {"Gina", "gina"}},
+       "3 Päckchen von Gina konnten nicht angenommen werden – zu viel auf einmal."},
+      {"several mates", {{"Gina", "gina"}, {"Hugo", "hugo"}},
+       "2 Päckchen konnten nicht angenommen werden – zu viel auf einmal."},
+  };
+  int n = 100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    rig.clearToasts();
+    clock.advance(10s);
+    for (const auto& [name, id] : c.refused) refuseParcel(parcelID(n++), name, id, "Eingang voll");
+    expireInbox();
+    EXPECT_TRUE(refusalToasts().empty());
+    clock.advance(50s);
+    expireInbox();
+    EXPECT_EQ(refusalToasts(), std::vector<std::string>{c.told});
+  }
+}
+
+// An absent user sees no toast: what was refused meanwhile waits on the away card, each sender
+// once, and a flood of senders takes a few of its lines, not the places of the other notes. One
+// mate's parcels wait five deep for an absent user, three for one at the computer.
+TEST(CourierInbox, AnAbsentUserFindsRefusalsOnTheAwayCard) {
+  courierRig rig;
+  heldClock clock;
+  resetAdventure();
+  const struct {
+    const char* why;
+    std::chrono::milliseconds idle;
+    size_t taken;
+  } cases[] = {
+      {"at the computer: the fourth is refused", 0s, 3},
+      {"idle a while, not yet away", 299s, 3},
+      {"away: the fourth and fifth are taken, the sixth refused", 300s, 5},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    rig.idle = c.idle;
+    std::vector<std::string> sent;
+    for (int i = 0; i < 6; i++) {
+      sent.push_back(parcelID(n++));
+      addInbox(sent.back(), "Gina", "gina");
+    }
+    auto in = inboxCopy();
+    ASSERT_EQ(in.size(), c.taken);
+    for (size_t i = 0; i < sent.size(); i++)
+      EXPECT_EQ(logHas("Post " + sent[i] + " von Mitglied gina nicht angenommen"), i >= c.taken) << i;
+    for (const auto& e : in) removeInbox(e.fileID);
+  }
+  // The entries' lookups reach this test's server, not a later test's queue.
+  EXPECT_TRUE(waitFor([&] { return rig.fake.team.count("fileget") == 3 + 3 + 5; }, 60s));
+  // Still away: a flood of thirty mates' parcels refused, then something else happens.
+  for (int i = 0; i < 30; i++)
+    refuseParcel(parcelID(n++), "Flut " + std::to_string(i), "flood-" + std::to_string(i), "Eingang voll");
+  refuseParcel(parcelID(n++), "Gina", "gina", "Eingang voll");
+  awayNote("Das Internet war kurz weg");
+
+  showAwaySummary();
+  if (!fontNormal) makeFonts();
+  testsupport::Canvas canvas(400, 1600);
+  std::vector<std::string> shown;
+  painter p;
+  p.dc = canvas.dc;
+  p.draw = true;
+  p.width = 400;
+  p.shown = &shown;
+  ASSERT_GT(renderAwaySummary(p, 0, 0, 400), 0);
+  std::vector<std::string> want = {"✉ Während du weg warst"};
+  for (int i = 0; i < 5; i++) want.push_back("• Gina hat dir etwas geschickt: Post (wartet im Overlay)");
+  want.push_back("• Gina hat dir etwas geschickt: nicht angenommen (zu viel auf einmal)");
+  want.push_back("• Flut 0 hat dir etwas geschickt: nicht angenommen (zu viel auf einmal)");
+  want.push_back("• Flut 1 hat dir etwas geschickt: nicht angenommen (zu viel auf einmal)");
+  want.push_back("• Auch Post weiterer Teammitglieder: nicht angenommen (zu viel auf einmal)");
+  want.push_back("• Das Internet war kurz weg");
+  EXPECT_EQ(shown, want);
+  resetAdventure();
 }
