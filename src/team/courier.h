@@ -87,10 +87,10 @@ inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3, kInboxPerSenderAway
 // A parcel that arrived from a team mate: its id, the team member's own name (never a name the
 // parcel carries) and member id. A parcel the inbox has no room for is refused (refuseParcel).
 void addInbox(const std::string& fileID, const std::string& from, const std::string& fromID);
-// A mate's parcel this program cannot take (a full queue or inbox): logged, and told in one toast
-// a minute at most, which counts the refusals since the last one (expireInbox's tick shows what
-// is left when no refusal follows); while the user is away each sender's refusal goes on the away
-// card once, a flood of senders takes only a few of its lines.
+// A mate's parcel this program cannot take (a full queue or inbox, a throw over the limits):
+// logged, and told in one toast a minute at most, which counts the refusals since the last one
+// (expireInbox's tick shows what is left when no refusal follows); while the user is away each
+// sender's refusal goes on the away card once, a flood of senders takes only a few of its lines.
 // Nothing goes back: the protocol has no answer to a sender, and a "filedone" for each refused
 // parcel of a flood would crowd out the lookups of the parcels taken.
 void refuseParcel(const std::string& fileID, const std::string& from, const std::string& fromID,

@@ -122,13 +122,19 @@ void forgetThrowRates() {
 void receiveThrow(const teamEvent& e) {
   Config c = getCfg();
   if (c.teamMemberId.empty() || e.target != c.teamMemberId || !c.teamThrow) return;
+  throwIn t = parseThrowText(e.text, e.memberId);
+  bool admitted;
   {
     // A mate throws a mascot now and then; a stream of throws is a flood, and its excess is dropped.
     std::lock_guard lk(throwRateMu);
     if (throwRateTeam != c.teamId) throwRate.clear(), throwRateTeam = c.teamId;
-    if (!throwRate.admit(e.memberId, steadyNow())) return;
+    admitted = throwRate.admit(e.memberId, steadyNow());
   }
-  throwIn t = parseThrowText(e.text, e.memberId);
+  if (!admitted) {
+    // The parcel it carries is refused like any other, not lost without a word.
+    if (!t.fileID.empty()) refuseParcel(t.fileID, e.name, e.memberId, "zu viele Würfe auf einmal");
+    return;
+  }
   std::vector<teamMember> members = teamMembersCopy();
   auto listed = [&](const std::string& id) {
     return std::find_if(members.begin(), members.end(), [&](const teamMember& m) { return m.id == id; });

@@ -26,6 +26,7 @@
 #include "win/idle.h"
 #include "win/mailbox.h"
 #include "team/courier.h"
+#include "team/teamthrow.h"
 #include "team/teamwin.h"
 #include "teamrig.h"
 #include "win/tables.h"
@@ -62,8 +63,9 @@ struct courierRig : teamRig {
   std::chrono::milliseconds idle{0};
 
   courierRig() {
-    // What earlier tests left untold is not this test's.
+    // What earlier tests left untold or counted against the throw limits is not this test's.
     forgetParcelTallies();
+    forgetThrowRates();
     courierServices().sleep = [this](std::chrono::milliseconds d) {
       std::lock_guard lk(mu);
       waits.push_back(d);
@@ -1295,6 +1297,46 @@ std::vector<std::string> refusalToasts() {
   return out;
 }
 }  // namespace
+
+// A throw dropped by the limits on throws takes no parcel with it unheard of: the parcel is
+// refused like any other, logged and told.
+TEST(CourierInbox, AThrowOverTheLimitsRefusesItsParcel) {
+  courierRig rig;
+  heldClock clock;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  const struct {
+    const char* why;
+    int mates, each;     // plain throws first: so many mates, each so often
+    const char* sender;  // then the throw with a parcel
+  } cases[] = {
+      {"one mate's eleventh throw within a minute", 1, 10, "mate-0"},
+      {"the thirty-first of all mates within a minute", 10, 3, "zora"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    forgetThrowRates();
+    rig.clearToasts();
+    for (int m = 0; m < c.mates; m++)
+      for (int i = 0; i < c.each; i++) {
+        teamEvent e = throwFrom("mate-" + std::to_string(m), "Zora");
+        e.text = "left|" + e.memberId;
+        receiveThrow(e);
+      }
+    std::string id = parcelID(n++);
+    teamEvent e = throwFrom(c.sender, "Zora");
+    e.text = "left|" + e.memberId + "|f:" + id;
+    receiveThrow(e);
+    EXPECT_TRUE(logHas("Post " + id + " von Mitglied " + c.sender + " nicht angenommen: zu viele Würfe"))
+        << readFile(logPath());
+    EXPECT_EQ(refusalToasts(),
+              std::vector<std::string>{"Post von Zora konnte nicht angenommen werden – zu viel auf einmal."});
+    for (const auto& v : visitQueueCopy()) EXPECT_NE(v.attID, id) << "the dropped throw brings no guest";
+    dropGuests();
+    clock.advance(61s);  // the limits' minute and the toasts' minute are over
+  }
+}
 
 // Every refused parcel reaches the user, however many come: in one toast a minute at most, which
 // counts what the minute held back and comes when it is up, whether or not another refusal
