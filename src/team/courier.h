@@ -86,6 +86,7 @@ inline constexpr size_t kInboxMax = 20, kInboxPerSender = 3, kInboxPerSenderAway
 
 // A parcel that arrived from a team mate: its id, the team member's own name (never a name the
 // parcel carries) and member id. A parcel the inbox has no room for is refused (refuseParcel).
+// It is no longer on its way (holdForParcel).
 void addInbox(const std::string& fileID, const std::string& from, const std::string& fromID);
 // A mate's parcel this program cannot take (a full queue or inbox, a throw over the limits):
 // logged, and told in one toast a minute at most, which counts the refusals since the last one
@@ -95,7 +96,17 @@ void addInbox(const std::string& fileID, const std::string& from, const std::str
 // parcel of a flood would crowd out the lookups of the parcels taken.
 void refuseParcel(const std::string& fileID, const std::string& from, const std::string& fromID,
                   const std::string& why);
-// Forgets the refusals counted and told (tests start afresh).
+// A parcel on its way here holds an update (inboxInUse) until it reaches the inbox or will not
+// come, each step at most this long, so whatever stalls holds nothing for ever: its details asked
+// for (a lookup's 15 s, with room for those before it on the courier's queue), its plane (the
+// three planes before it, each a 7 s flight, the parcel's fall and its 15 s on the ground), its
+// guest (the three guests before it with their rests, and its own walk in).
+inline constexpr std::chrono::seconds kDetailsWait{60}, kPlaneWait{160}, kGuestWait{360};
+// The parcel is on its way for bound from now (the next step sets its own).
+void holdForParcel(const std::string& fileID, std::chrono::seconds bound);
+// It will not come: refused on the way or passed on to another mate.
+void releaseParcel(const std::string& fileID);
+// Forgets the parcels on their way and the refusals counted and told (tests start afresh).
 void forgetParcelTallies();
 void removeInbox(const std::string& fileID);
 std::vector<inboxItem> inboxCopy();
@@ -103,7 +114,8 @@ std::vector<inboxItem> inboxCopy();
 std::vector<inboxItem> inboxSaving();
 bool inboxBusy();
 // Whether quitting now would lose a parcel: a download still getting bytes (one silent for a
-// chunk's time-out holds nothing), or an offer's card on screen.
+// chunk's time-out holds nothing), an offer's card on screen, an entry whose details are still
+// asked for (kDetailsWait), or a parcel on its way (holdForParcel).
 bool inboxInUse();
 // The entry that waits for the user's answer: the newest loaded one without error, under 15 s old.
 std::optional<inboxItem> promptItem();

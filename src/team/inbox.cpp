@@ -53,6 +53,7 @@ struct attMetaT {
 
 std::vector<inboxItem> inboxList;             // under courierMu, arrival order
 std::map<std::string, attMetaT> attMetaCache;  // under courierMu
+std::map<std::string, steadyTime> parcelHolds;  // under courierMu: parcels on their way, until when
 
 // The refusals since the last toast, and the away card's lines of this absence.
 struct refusalTally {
@@ -81,6 +82,8 @@ constexpr auto kRefusalToastEvery = 60s;
 // Senders whose refusals go on the away card by name; a line for all further ones follows, so a
 // flood of senders leaves room for the card's other notes.
 constexpr size_t kAwayRefusalLines = 3;
+// More parcels on their way than planes, guests and lookups the throw limits let through at once.
+constexpr size_t kHoldsMax = 64;
 constexpr int64_t kUnknownChunkMax = int64_t(256) << 20;
 constexpr size_t kNoteMax = 4096, kNameMax = 1024, kURLMax = 2048;
 constexpr int kNumberingMax = 1000;
@@ -487,6 +490,8 @@ void addInbox(const std::string& id, const std::string& sender, const std::strin
   std::string full;
   {
     std::lock_guard lk(courierMu);
+    // Arrived: the entry holds an update from here, or the parcel is refused.
+    parcelHolds.erase(id);
     size_t fromSender = 0;
     for (const auto& e : inboxList) {
       if (e.fileID == id) return;
@@ -551,8 +556,21 @@ void refuseParcel(const std::string& id, const std::string& from, const std::str
   tellRefusals(away);
 }
 
+void holdForParcel(const std::string& id, std::chrono::seconds bound) {
+  steadyTime now = steadyNow();
+  std::lock_guard lk(courierMu);
+  std::erase_if(parcelHolds, [&](const auto& h) { return h.second <= now; });
+  if (parcelHolds.size() < kHoldsMax || parcelHolds.count(id)) parcelHolds[id] = now + bound;
+}
+
+void releaseParcel(const std::string& id) {
+  std::lock_guard lk(courierMu);
+  parcelHolds.erase(id);
+}
+
 void forgetParcelTallies() {
   std::lock_guard lk(courierMu);
+  parcelHolds.clear();
   refusals = {};
 }
 
@@ -587,8 +605,10 @@ bool inboxInUse() {
   if (promptItem()) return true;
   steadyTime now = steadyNow();
   std::lock_guard lk(courierMu);
-  return std::any_of(inboxList.begin(), inboxList.end(),
-                     [&](const inboxItem& e) { return e.saving && now - e.moved < kChunkWait; });
+  if (std::any_of(parcelHolds.begin(), parcelHolds.end(), [&](const auto& h) { return now < h.second; })) return true;
+  return std::any_of(inboxList.begin(), inboxList.end(), [&](const inboxItem& e) {
+    return (e.saving && now - e.moved < kChunkWait) || (!e.loaded && now - e.added < kDetailsWait);
+  });
 }
 
 std::optional<inboxItem> promptItem() {

@@ -176,6 +176,8 @@ void receiveThrow(const teamEvent& e) {
   // answer must not turn a file into a guest that drops it.
   std::string id = v.attID;
   auto job = std::make_shared<visit>(std::move(v));
+  // On its way from here: an update waits for its details, then for its plane or guest.
+  holdForParcel(id, kDetailsWait);
   lookupAtt(id, [job](const std::string&, const std::string& name) {
     if (!name.empty()) {
       planeJob p;
@@ -185,7 +187,10 @@ void receiveThrow(const teamEvent& e) {
       p.firework = job->firework;
       std::string fromID = job->ownerID;
       p.deliver = [fromID](const planeJob& j) { addInbox(j.attID, j.from, fromID); };
-      if (!queuePlane(p)) refuseParcel(p.attID, p.from, fromID, "drei Flugzeuge warten schon");
+      holdForParcel(p.attID, kPlaneWait);
+      if (queuePlane(p)) return;
+      releaseParcel(p.attID);
+      refuseParcel(p.attID, p.from, fromID, "drei Flugzeuge warten schon");
       return;
     }
     queueVisit(std::move(*job));

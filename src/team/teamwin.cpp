@@ -63,6 +63,8 @@ std::string signNote(const visit& v) {
 }
 
 void queueVisit(visit v) {
+  // Its parcel is on its way until the guest hands it over.
+  if (!v.attID.empty()) holdForParcel(v.attID, kGuestWait);
   bool queued = false;
   {
     std::lock_guard lk(teamMu);
@@ -73,7 +75,9 @@ void queueVisit(visit v) {
   }
   // A guest that cannot come takes its parcel with it: not without a word.
   if (queued) return postEvent(msgVisitQueued);
-  if (!v.attID.empty()) refuseParcel(v.attID, v.name, v.ownerID, "drei Besuche warten schon");
+  if (v.attID.empty()) return;
+  releaseParcel(v.attID);
+  refuseParcel(v.attID, v.name, v.ownerID, "drei Besuche warten schon");
 }
 
 std::deque<visit> visitQueueCopy() {
@@ -186,6 +190,7 @@ bool throwGuestOnTraj(bool leftSide, const std::string& traj) {
   std::string text = std::string(leftSide ? "left" : "right") + "|" + v.ownerID;
   if (!v.attID.empty()) {
     text += "|f:" + v.attID;
+    releaseParcel(v.attID);  // the next mate's now
     v.attID.clear();
   }
   if (v.firework) {

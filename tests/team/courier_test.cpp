@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "app/menuwire.h"
@@ -63,9 +64,11 @@ struct courierRig : teamRig {
   std::chrono::milliseconds idle{0};
 
   courierRig() {
-    // What earlier tests left untold or counted against the throw limits is not this test's.
+    // What earlier tests left on their way, untold, counted against the throw limits or in the air
+    // (on a held clock of their own) is not this test's.
     forgetParcelTallies();
     forgetThrowRates();
+    flight = planeFlight{};
     courierServices().sleep = [this](std::chrono::milliseconds d) {
       std::lock_guard lk(mu);
       waits.push_back(d);
@@ -1447,4 +1450,99 @@ TEST(CourierInbox, AnAbsentUserFindsRefusalsOnTheAwayCard) {
   want.push_back("• Das Internet war kurz weg");
   EXPECT_EQ(shown, want);
   resetAdventure();
+}
+
+// A parcel on its way is lost by an update's quit as much as one on its card: its details asked
+// for, its plane waiting or in the air, its guest coming. Each holds the update for a bounded time
+// only, so a step that stalls holds it no longer.
+TEST(CourierInbox, AParcelOnItsWayIsInUseForABoundedTime) {
+  courierRig rig;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  heldClock clock;
+  teamEvent e = throwFrom(rig.joinMate("Ximena"), "Ximena");
+  // Ids never seen before: no details are known for them yet.
+  const std::string entryID = newFileID(), throwID = newFileID(), guestID = newFileID();
+  auto asked = [&](const std::string& id) {
+    auto all = rig.fake.team.requests("fileget");
+    return std::any_of(all.begin(), all.end(), [&](const auto& r) { return r.value("fileId", "") == id; });
+  };
+  const struct {
+    const char* why;
+    std::function<std::string()> start;  // sets a parcel on its way: its id
+    std::chrono::seconds bound;
+    std::function<void(const std::string& id)> end;  // waits for its next step once let go
+  } cases[] = {
+      {"an entry whose details are asked for", [&] {
+         rig.holdDetails();
+         addInbox(entryID, "Ximena", e.memberId);
+         EXPECT_TRUE(waitFor([&] { return asked(entryID); }, 30s));
+         return entryID;
+       }, 60s, [&](const std::string& id) {
+         EXPECT_TRUE(waitFor([&] { return rig.entry(id) && rig.entry(id)->loaded; }, 30s));
+       }},
+      {"a throw whose details are asked for", [&] {
+         rig.holdDetails();
+         rig.throwAgain(throwID, e);
+         EXPECT_TRUE(waitFor([&] { return asked(throwID); }, 30s));
+         return throwID;
+       }, 60s, [&](const std::string&) {
+         // No details: its guest carries it.
+         EXPECT_TRUE(waitFor([] { return !visitQueueCopy().empty(); }, 30s));
+       }},
+      {"a plane that never lands", [&] {
+         std::string id = rig.offered("flieger.txt", "F").fileID;
+         rig.throwAgain(id, e);
+         EXPECT_TRUE(waitFor([&] {
+           startNextPlane();
+           return planeActive() && flight.cur.attID == id;
+         }, 30s));
+         return id;
+       }, 160s, [&](const std::string&) { EXPECT_TRUE(rig.flyPlanes(clock, [] { return !planeActive(); })); }},
+      {"a guest that never comes in", [&] {
+         rig.throwAgain(guestID, e);  // details that never come: the guest carries it
+         EXPECT_TRUE(waitFor([] { return !visitQueueCopy().empty(); }, 30s));
+         return guestID;
+       }, 360s, [](const std::string&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::string id = c.start();
+    EXPECT_TRUE(inboxInUse());
+    clock.advance(c.bound - 1s);
+    EXPECT_TRUE(inboxInUse()) << "within its bound";
+    clock.advance(2s);
+    EXPECT_FALSE(inboxInUse()) << "stalled for longer than its bound";
+    rig.fake.team.clearFaults();
+    rig.fake.team.release();
+    c.end(id);
+    dropGuests();
+    for (const auto& it : inboxCopy()) removeInbox(it.fileID);
+    forgetParcelTallies();
+  }
+}
+
+// Two parcels thrown at once hold the update from the throw until the second one's card is over:
+// the first plane's flight, the second one's wait behind it, and each card.
+TEST(CourierInbox, TwoParcelsOnPlanesAreInUseAllTheWay) {
+  courierRig rig;
+  dropGuests();
+  updateCfg([](Config* c) { c->teamThrow = true; });
+  heldClock clock;
+  teamEvent e = throwFrom(rig.joinMate("Ximena"), "Ximena");
+  std::vector<std::string> ids = {rig.throwFile("eins.txt", e).fileID, rig.throwFile("zwei.txt", e).fileID};
+  std::set<std::string> arrived, thrown(ids.begin(), ids.end());
+  int frames = 0, gaps = 0;
+  ASSERT_TRUE(rig.flyPlanes(clock, [&] {
+    for (const auto& it : inboxCopy())
+      if (it.loaded) arrived.insert(it.fileID);
+    bool over = arrived.size() == 2 && !promptItem();
+    frames++;
+    if (!over && !inboxInUse()) gaps++;
+    return over;
+  }));
+  EXPECT_EQ(arrived, thrown);
+  EXPECT_EQ(gaps, 0) << "of " << frames << " frames, not in use while a parcel was still coming";
+  EXPECT_FALSE(inboxInUse()) << "both cards are over";
+  EXPECT_TRUE(rig.flyPlanes(clock, [] { return !planeActive(); }));
 }
