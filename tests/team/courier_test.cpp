@@ -1435,10 +1435,7 @@ TEST(CourierInbox, AnAbsentUserFindsRefusalsOnTheAwayCard) {
   if (!fontNormal) makeFonts();
   testsupport::Canvas canvas(400, 1600);
   std::vector<std::string> shown;
-  painter p;
-  p.dc = canvas.dc;
-  p.draw = true;
-  p.width = 400;
+  painter p = canvas.drawing();
   p.shown = &shown;
   ASSERT_GT(renderAwaySummary(p, 0, 0, 400), 0);
   std::vector<std::string> want = {"✉ Während du weg warst"};
