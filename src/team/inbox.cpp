@@ -532,7 +532,8 @@ void addInbox(const std::string& id, const std::string& sender, const std::strin
 void refuseParcel(const std::string& id, const std::string& from, const std::string& fromID, const std::string& why) {
   logf("Post %s von Mitglied %s nicht angenommen: %s", oneLine(id, 40).c_str(), oneLine(fromID, 40).c_str(),
        why.c_str());
-  // An absent user sees no toast: the away card keeps the refusals, each sender's once.
+  // The toast alone would go unseen by an absent user: the away card keeps each sender's refusal
+  // once as well.
   bool away = courierServices().idle() >= kAwayIdle;
   bool byName = false, further = false;
   {

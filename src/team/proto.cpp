@@ -1,6 +1,7 @@
 // The team server's protocol: the records that travel, read from outside with bounds, and the one
 // envelope every action uses.
 #include <algorithm>
+#include <iterator>
 
 #include "base/config.h"
 #include "base/jsonin.h"
@@ -128,16 +129,8 @@ std::vector<teamMember> membersFrom(const json& list) {
 std::vector<teamEvent> eventsFrom(const json& list) { return listFrom<teamEvent>(list, kTeamEventsMax, eventFrom); }
 
 std::unordered_set<std::string> memberIdsFrom(const json& list) {
-  std::unordered_set<std::string> ids;
-  size_t read = 0;
-  if (list.is_array())
-    for (const auto& x : list) {
-      if (read == kTeamMemberIdsMax) break;
-      if (!x.is_object()) continue;
-      read++;
-      ids.insert(memberID(x));
-    }
-  return ids;
+  std::vector<std::string> ids = listFrom<std::string>(list, kTeamMemberIdsMax, memberID);
+  return {std::make_move_iterator(ids.begin()), std::make_move_iterator(ids.end())};
 }
 
 json eventJSON(const outEvent& e) {
